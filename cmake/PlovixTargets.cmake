@@ -1,0 +1,30 @@
+# Shared settings for the project's own targets.
+
+function(plovix_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(PLOVIX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Qt targets share one precompiled header of the common Qt modules.
+function(plovix_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QtCore>
+    <QtGui/QtGui>
+    <QtWidgets/QtWidgets>)
+endfunction()
+
+# A GoogleTest executable registered with CTest; discovery runs before the
+# tests, not at build time.
+function(plovix_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  plovix_warnings(${name})
+  target_compile_definitions(${name} PRIVATE
+    PLOVIX_FIXTURES_DIR="${PLOVIX_FIXTURES_DIR}"
+    PLOVIX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
