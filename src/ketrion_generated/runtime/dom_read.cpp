@@ -1,0 +1,146 @@
+#include "dom_read.h"
+
+#include "json_parse.h"
+
+namespace ketrion_generated::dom {
+
+namespace {
+
+thread_local bool tlsParserBusy = false;
+
+simdjson::dom::parser* threadParser() {
+  static thread_local simdjson::dom::parser parser;
+  static thread_local bool ready = false;
+  if (!ready) {
+    // A failed allocation shows up again, as an error, on the first parse.
+    [[maybe_unused]] auto err = parser.allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
+    ready = true;
+  }
+  return &parser;
+}
+
+bool cleanable(simdjson::error_code code) {
+  return code == simdjson::UTF8_ERROR || code == simdjson::STRING_ERROR ||
+         code == simdjson::NUMBER_ERROR;
+}
+
+}  // namespace
+
+Document::Document(std::string_view text) {
+  borrowed_ = !tlsParserBusy;
+  if (borrowed_) {
+    parser_ = threadParser();
+    tlsParserBusy = true;
+  } else {
+    parser_ = new simdjson::dom::parser();
+    [[maybe_unused]] auto err = parser_->allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
+  }
+  auto result = parser_->parse(text.data(), text.size(), true);
+  if (result.error() && cleanable(result.error())) {
+    cleaned_ = cleanJsonText(text);
+    if (cleaned_ != text) result = parser_->parse(cleaned_.data(), cleaned_.size(), true);
+  }
+  if (result.error()) {
+    std::string message = std::string("not valid JSON: ") + simdjson::error_message(result.error());
+    release();
+    throw FormatError(message);
+  }
+  root_ = result.value_unsafe();
+}
+
+Document::~Document() { release(); }
+
+void Document::release() {
+  if (!parser_) return;
+  if (borrowed_) tlsParserBusy = false;
+  else delete parser_;
+  parser_ = nullptr;
+}
+
+std::string_view kindName(Element e) {
+  switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: return "array";
+    case simdjson::dom::element_type::OBJECT: return "object";
+    case simdjson::dom::element_type::INT64:
+    case simdjson::dom::element_type::UINT64: return "integer";
+    case simdjson::dom::element_type::DOUBLE: return "number with a fraction or exponent";
+    case simdjson::dom::element_type::STRING: return "string";
+    case simdjson::dom::element_type::BOOL: return "boolean";
+    case simdjson::dom::element_type::NULL_VALUE: return "null";
+  }
+  return "value";
+}
+
+void mismatch(std::string_view expected, Element e) {
+  throw TypeMismatchError(expected, kindName(e));
+}
+
+Object expectObject(Element e) {
+  Object obj;
+  if (e.get_object().get(obj)) mismatch("object", e);
+  return obj;
+}
+
+JsonValue toJsonValue(Element e) {
+  switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      JsonValue::Array items;
+      auto arr = e.get_array().value_unsafe();
+      items.reserve(arr.size());
+      for (Element item : arr) items.push_back(toJsonValue(item));
+      return JsonValue::array(std::move(items));
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      JsonValue::Object members;
+      auto obj = e.get_object().value_unsafe();
+      members.reserve(obj.size());
+      for (auto field : obj) members.emplace_back(std::string(field.key), toJsonValue(field.value));
+      return JsonValue::object(std::move(members));
+    }
+    case simdjson::dom::element_type::INT64: return JsonValue(e.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64: return JsonValue(e.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE: return JsonValue(e.get_double().value_unsafe());
+    case simdjson::dom::element_type::STRING:
+      return JsonValue(std::string(e.get_string().value_unsafe()));
+    case simdjson::dom::element_type::BOOL: return JsonValue(e.get_bool().value_unsafe());
+    case simdjson::dom::element_type::NULL_VALUE: return JsonValue();
+  }
+  return JsonValue();
+}
+
+std::string readValue(Element e, Tag<std::string>) {
+  std::string_view s;
+  if (e.get_string().get(s)) {
+    throw DeserializationError("String", TypeMismatchError("string", kindName(e)).what());
+  }
+  return std::string(s);
+}
+
+int64_t readValue(Element e, Tag<int64_t>) {
+  // Only integers written without fraction or exponent, within int64.
+  if (e.type() != simdjson::dom::element_type::INT64) {
+    throw DeserializationError("int", TypeMismatchError("integer", kindName(e)).what());
+  }
+  return e.get_int64().value_unsafe();
+}
+
+bool readValue(Element e, Tag<bool>) {
+  bool b;
+  if (e.get_bool().get(b)) {
+    throw DeserializationError("bool", TypeMismatchError("boolean", kindName(e)).what());
+  }
+  return b;
+}
+
+JsonValue readValue(Element e, Tag<JsonValue>) { return toJsonValue(e); }
+
+}  // namespace ketrion_generated::dom
+
+namespace ketrion_generated {
+
+JsonValue parseJson(std::string_view text) {
+  dom::Document doc(text);
+  return dom::toJsonValue(doc.root());
+}
+
+}  // namespace ketrion_generated

@@ -1,0 +1,131 @@
+#pragma once
+
+// Reading records from the parsed document. Included by .cpp files only: it
+// brings the parser's header with it.
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "collections.h"
+#include "errors.h"
+#include "json_value.h"
+
+namespace ketrion_generated::dom {
+
+using Element = simdjson::dom::element;
+using Object = simdjson::dom::object;
+
+template <class T>
+struct Tag {};
+
+// A parsed document. The first on each thread reuses that thread's parser.
+class Document {
+ public:
+  explicit Document(std::string_view text);
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  Element root() const { return root_; }
+
+ private:
+  void release();
+  simdjson::dom::parser* parser_ = nullptr;
+  bool borrowed_ = false;
+  std::string cleaned_;
+  Element root_;
+};
+
+std::string_view kindName(Element e);
+[[noreturn]] void mismatch(std::string_view expected, Element e);
+Object expectObject(Element e);
+JsonValue toJsonValue(Element e);
+
+// The name of a type as the deserialization error writes it.
+template <class T>
+struct TypeLabel;
+template <>
+struct TypeLabel<std::string> {
+  static std::string name() { return "String"; }
+};
+template <>
+struct TypeLabel<int64_t> {
+  static std::string name() { return "int"; }
+};
+template <>
+struct TypeLabel<bool> {
+  static std::string name() { return "bool"; }
+};
+template <>
+struct TypeLabel<JsonValue> {
+  static std::string name() { return "JsonValue"; }
+};
+template <class R>
+struct TypeLabel<std::shared_ptr<const R>> {
+  static std::string name() { return std::string(R::kWireName); }
+};
+template <class T>
+struct TypeLabel<List<T>> {
+  static std::string name() { return "List<" + TypeLabel<T>::name() + ">"; }
+};
+template <class V>
+struct TypeLabel<Map<V>> {
+  static std::string name() { return "Map<String, " + TypeLabel<V>::name() + ">"; }
+};
+
+// Scalars, raw JSON and collections are read here; records, unions and enums
+// have generated overloads of readValue with their own Tag.
+std::string readValue(Element e, Tag<std::string>);
+int64_t readValue(Element e, Tag<int64_t>);
+bool readValue(Element e, Tag<bool>);
+JsonValue readValue(Element e, Tag<JsonValue>);
+
+template <class T>
+List<T> readValue(Element e, Tag<List<T>>) {
+  try {
+    simdjson::dom::array arr;
+    if (e.get_array().get(arr)) mismatch("array", e);
+    std::vector<T> items;
+    items.reserve(arr.size());
+    for (Element item : arr) items.push_back(readValue(item, Tag<T>{}));
+    return List<T>(std::move(items));
+  } catch (const std::exception& err) {
+    throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
+  }
+}
+
+// Members with null values stay and fail the read: no map value is unset.
+template <class V>
+Map<V> readValue(Element e, Tag<Map<V>>) {
+  try {
+    Object obj = expectObject(e);
+    MapBuilder<V> b;
+    for (auto field : obj) b.set(std::string(field.key), readValue(field.value, Tag<V>{}));
+    return b.build();
+  } catch (const std::exception& err) {
+    throw DeserializationError(TypeLabel<Map<V>>::name(), err.what());
+  }
+}
+
+template <class T>
+T read(Element e) {
+  return readValue(e, Tag<T>{});
+}
+
+}  // namespace ketrion_generated::dom
+
+namespace ketrion_generated::dom {
+
+// Reads a whole text as one record; a top-level null reads as nothing.
+template <class R>
+std::shared_ptr<const R> readTop(std::string_view text) {
+  Document doc(text);
+  if (doc.root().is_null()) return nullptr;
+  return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
+}
+
+}  // namespace ketrion_generated::dom

@@ -1,0 +1,38 @@
+#include "errors.h"
+
+namespace ketrion_generated {
+
+namespace {
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  size_t n = 0;
+  for (auto p : parts) n += p.size();
+  out.reserve(n);
+  for (auto p : parts) out.append(p);
+  return out;
+}
+}  // namespace
+
+NullFieldError::NullFieldError(std::string_view record, std::string_view field)
+    : RecordError(concat({"Tried to construct class \"", record,
+                          "\" with null for non-nullable field \"", field, "\"."})) {}
+
+NestedFieldError::NestedFieldError(std::string_view record, std::string_view field,
+                                   std::string_view inner)
+    : RecordError(concat({"Tried to build class \"", record, "\" but nested builder for field \"",
+                          field, "\" threw: ", inner})) {}
+
+DeserializationError::DeserializationError(std::string_view type, std::string_view inner)
+    : RecordError(concat({"Deserializing to '", type, "' failed due to: ", inner})) {}
+
+InvalidArgumentError::InvalidArgumentError(std::string_view message)
+    : RecordError(concat({"Invalid argument(s): ", message})), message_(message) {}
+
+NoMatchError::NoMatchError(std::string_view discriminatorValue)
+    : RecordError(
+          concat({"Couldn't deserialize oneOf for the discriminator value: ", discriminatorValue})) {}
+
+TypeMismatchError::TypeMismatchError(std::string_view expected, std::string_view found)
+    : RecordError(concat({"expected a JSON ", expected, " but found ", found})) {}
+
+}  // namespace ketrion_generated

@@ -1,0 +1,120 @@
+#include "json_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ketrion_generated {
+
+void JsonWriter::separate() {
+  if (needComma_) out_.push_back(',');
+}
+
+void JsonWriter::beginObject() {
+  separate();
+  out_.push_back('{');
+  needComma_ = false;
+}
+
+void JsonWriter::endObject() {
+  out_.push_back('}');
+  needComma_ = true;
+}
+
+void JsonWriter::beginArray() {
+  separate();
+  out_.push_back('[');
+  needComma_ = false;
+}
+
+void JsonWriter::endArray() {
+  out_.push_back(']');
+  needComma_ = true;
+}
+
+void JsonWriter::key(std::string_view k) {
+  separate();
+  writeString(k);
+  out_.push_back(':');
+  needComma_ = false;
+}
+
+void JsonWriter::value(std::string_view s) {
+  separate();
+  writeString(s);
+  needComma_ = true;
+}
+
+void JsonWriter::value(int64_t v) {
+  separate();
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, r.ptr);
+  needComma_ = true;
+}
+
+void JsonWriter::value(uint64_t v) {
+  separate();
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, r.ptr);
+  needComma_ = true;
+}
+
+void JsonWriter::value(double v) {
+  separate();
+  if (!std::isfinite(v)) {
+    // JSON has no form for these; they never come from parsed text.
+    out_.append("null");
+  } else {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, r.ptr);
+    // Shortest form may look like an integer; keep it a double on reading.
+    if (!std::memchr(buf, '.', r.ptr - buf) && !std::memchr(buf, 'e', r.ptr - buf)) {
+      out_.append(".0");
+    }
+  }
+  needComma_ = true;
+}
+
+void JsonWriter::value(bool v) {
+  separate();
+  out_.append(v ? "true" : "false");
+  needComma_ = true;
+}
+
+void JsonWriter::null() {
+  separate();
+  out_.append("null");
+  needComma_ = true;
+}
+
+void JsonWriter::writeString(std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  out_.push_back('"');
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out_.append(s.data() + start, i - start);
+    start = i + 1;
+    switch (c) {
+      case '"': out_.append("\\\""); break;
+      case '\\': out_.append("\\\\"); break;
+      case '\n': out_.append("\\n"); break;
+      case '\r': out_.append("\\r"); break;
+      case '\t': out_.append("\\t"); break;
+      case '\b': out_.append("\\b"); break;
+      case '\f': out_.append("\\f"); break;
+      default:
+        out_.append("\\u00");
+        out_.push_back(hex[c >> 4]);
+        out_.push_back(hex[c & 15]);
+    }
+  }
+  out_.append(s.data() + start, s.size() - start);
+  out_.push_back('"');
+}
+
+}  // namespace ketrion_generated

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ketrion_generated {
+
+// Compact JSON text, written forward. Keys come in the order the caller
+// writes them (records write their field order).
+class JsonWriter {
+ public:
+  void beginObject();
+  void endObject();
+  void beginArray();
+  void endArray();
+  void key(std::string_view k);
+  void value(std::string_view s);
+  void value(const char* s) { value(std::string_view(s)); }
+  void value(const std::string& s) { value(std::string_view(s)); }
+  void value(int64_t v);
+  void value(uint64_t v);
+  void value(double v);
+  void value(bool v);
+  void null();
+
+  const std::string& text() const { return out_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  void separate();
+  void writeString(std::string_view s);
+
+  std::string out_;
+  bool needComma_ = false;
+};
+
+}  // namespace ketrion_generated

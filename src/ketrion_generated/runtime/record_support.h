@@ -1,0 +1,119 @@
+#pragma once
+
+// What generated records include: the runtime's values, collections and
+// errors, and the per-field helpers that walk optional and required fields
+// alike.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "collections.h"
+#include "errors.h"
+#include "json_value.h"
+#include "json_writer.h"
+#include "one_of.h"
+#include "record.h"
+#include "text_writer.h"
+#include "values.h"
+
+namespace ketrion_generated {
+
+// A builder's slot for a nested record, list or map: empty, holding a built
+// value, or holding a builder. The builder is made only when a getter asks.
+template <class V, class B>
+class Slot {
+ public:
+  bool present() const { return builder_ != nullptr || held_.has_value(); }
+  B& get() {
+    if (!builder_) {
+      builder_ = held_ ? std::make_shared<B>(*held_) : std::make_shared<B>();
+      held_.reset();
+    }
+    return *builder_;
+  }
+  void set(std::shared_ptr<B> b) {
+    builder_ = std::move(b);
+    held_.reset();
+  }
+  void hold(V v) {
+    held_ = std::move(v);
+    builder_.reset();
+  }
+  void clear() {
+    held_.reset();
+    builder_.reset();
+  }
+  V buildRequired() {
+    if (held_) return *held_;
+    return get().build();
+  }
+  std::optional<V> buildOptional() {
+    if (builder_) return builder_->build();
+    return held_;
+  }
+
+ private:
+  std::optional<V> held_;
+  std::shared_ptr<B> builder_;
+};
+
+template <class E>
+E valueOf(std::string_view name);
+
+namespace fields {
+
+template <class T>
+bool isSet(const T&) {
+  return true;
+}
+template <class T>
+bool isSet(const std::optional<T>& v) {
+  return v.has_value();
+}
+template <class R>
+bool isSet(const std::shared_ptr<const R>& v) {
+  return v != nullptr;
+}
+
+template <class T>
+const T& get(const T& v) {
+  return v;
+}
+template <class T>
+const T& get(const std::optional<T>& v) {
+  return *v;
+}
+
+template <class T>
+uint32_t hash(const T& v) {
+  return isSet(v) ? values::hashOf(get(v)) : hash::kUnset;
+}
+
+template <class T>
+bool eq(const T& a, const T& b) {
+  if (isSet(a) != isSet(b)) return false;
+  return !isSet(a) || values::equal(get(a), get(b));
+}
+
+template <class T>
+void text(TextWriter& out, std::string_view name, const T& v) {
+  if (!isSet(v)) return;
+  out.indent();
+  out.append(name);
+  out.append("=");
+  values::text(out, get(v));
+  out.append(",\n");
+}
+
+template <class T>
+void json(JsonWriter& out, std::string_view key, const T& v) {
+  if (!isSet(v)) return;
+  out.key(key);
+  values::json(out, get(v));
+}
+
+}  // namespace fields
+}  // namespace ketrion_generated
