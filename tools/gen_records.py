@@ -136,8 +136,8 @@ class Field:
         self.key = d["key"]
         self.name = d.get("name") or field_name_from_key(self.key)
         self.cpp = d.get("cpp") or cpp_ident(self.name)
-        if self.cpp in RECORD_MEMBERS or self.cpp == owner:
-            fail("%s.%s: the name clashes with a record member; give it a 'cpp' name" % (owner, self.name))
+        if self.cpp in RECORD_MEMBERS:
+            self.cpp += "_"  # like a keyword: the JSON key and texts keep the name
         self.type = Type(d["type"], schema)
         presence = d.get("presence")
         if presence not in ("required", "optional"):
