@@ -314,6 +314,31 @@ def includes_for(types, own):
     return inc
 
 
+def source_prelude(name, includes):
+    c = ["// Generated from the record schema. Do not edit.",
+         '#include "%s"\n' % header_for(name)]
+    for o in includes:
+        c.append('#include "%s"' % header_for(o))
+    c.append('#include "dom_readers.h"\n')
+    c.append("namespace ketrion_generated {\n")
+    return c
+
+
+def common_members(name):
+    """The factory, JSON entry points, toBuilder and equals of records and unions alike."""
+    b = name + "Builder"
+    c = ["std::shared_ptr<const %s> %s::create(const std::function<void(%s&)>& updates) {" % (name, name, b),
+         "  %s b;\n  if (updates) updates(b);\n  return b.build();\n}\n" % b,
+         "std::shared_ptr<const %s> %s::fromJson(std::string_view json) {" % (name, name),
+         "  return dom::readTop<%s>(json);\n}\n" % name,
+         "std::shared_ptr<const %s> %s::fromJsonValue(const JsonValue& json) {" % (name, name),
+         "  return fromJson(json.toJson());\n}\n",
+         "%s %s::toBuilder() const { return %s(shared_from_this()); }\n" % (b, name, b),
+         "bool %s::equals(const Record& other) const {" % name,
+         "  auto* o = dynamic_cast<const %s*>(&other);\n  return o && *this == *o;\n}\n" % name]
+    return c
+
+
 def gen_record(r, schema):
     name = r["name"]
     fields = r["fieldObjs"]
@@ -394,27 +419,12 @@ def gen_record(r, schema):
     h.append("}  // namespace ketrion_generated\n")
 
     # --- source
-    c = ["// Generated from the record schema. Do not edit.",
-         '#include "%s"\n' % header_for(name)]
-    for o in others:
-        c.append('#include "%s"' % header_for(o))
-    c.append('#include "dom_readers.h"\n')
-    c.append("namespace ketrion_generated {\n")
-
-    c.append("std::shared_ptr<const %s> %s::create(const std::function<void(%s&)>& updates) {" % (name, name, b))
-    c.append("  %s b;\n  if (updates) updates(b);\n  return b.build();\n}\n" % b)
-    c.append("std::shared_ptr<const %s> %s::fromJson(std::string_view json) {" % (name, name))
-    c.append("  return dom::readTop<%s>(json);\n}\n" % name)
-    c.append("std::shared_ptr<const %s> %s::fromJsonValue(const JsonValue& json) {" % (name, name))
-    c.append("  return fromJson(json.toJson());\n}\n")
-    c.append("%s %s::toBuilder() const { return %s(shared_from_this()); }\n" % (b, name, b))
+    c = source_prelude(name, others) + common_members(name)
 
     c.append("uint32_t %s::hashCode() const {\n  uint32_t h = 0;" % name)
     for f in fields:
         c.append("  h = hash::combine(h, fields::hash(%s_));" % f.cpp)
     c.append("  return hash::finish(h);\n}\n")
-    c.append("bool %s::equals(const Record& other) const {" % name)
-    c.append("  auto* o = dynamic_cast<const %s*>(&other);\n  return o && *this == *o;\n}\n" % name)
     c.append("bool %s::operator==(const %s& o) const {" % (name, name))
     if fields:
         c.append("  if (this == &o) return true;")
@@ -581,29 +591,16 @@ def gen_union(u, schema):
     h.append("  std::optional<OneOf> oneOf_;\n};\n")
     h.append("}  // namespace ketrion_generated\n")
 
-    c = ["// Generated from the record schema. Do not edit.",
-         '#include "%s"\n' % header_for(name)]
-    for a in alts:
-        c.append('#include "%s"' % header_for(a))
-    c.append('#include "dom_readers.h"\n')
-    c.append("namespace ketrion_generated {\n")
+    c = source_prelude(name, alts)
     c.append("namespace {\nconstexpr std::string_view k%sAlternatives[] = {%s};\n}  // namespace\n" % (
         name, ", ".join(json.dumps(a) for a in alts)))
     c.append("const std::span<const std::string_view> %s::alternatives{k%sAlternatives};\n" % (name, name))
     for i, a in enumerate(alts):
         c.append("OneOf %s::of(std::shared_ptr<const %s> value) {" % (name, a))
         c.append("  return OneOf(alternatives, %d, std::move(value));\n}\n" % i)
-    c.append("std::shared_ptr<const %s> %s::create(const std::function<void(%s&)>& updates) {" % (name, name, b))
-    c.append("  %s b;\n  if (updates) updates(b);\n  return b.build();\n}\n" % b)
-    c.append("std::shared_ptr<const %s> %s::fromJson(std::string_view json) {" % (name, name))
-    c.append("  return dom::readTop<%s>(json);\n}\n" % name)
-    c.append("std::shared_ptr<const %s> %s::fromJsonValue(const JsonValue& json) {" % (name, name))
-    c.append("  return fromJson(json.toJson());\n}\n")
-    c.append("%s %s::toBuilder() const { return %s(shared_from_this()); }\n" % (b, name, b))
+    c += common_members(name)
     c.append("uint32_t %s::hashCode() const {" % name)
     c.append("  return hash::finish(hash::combine(0, oneOf_.hashCode()));\n}\n")
-    c.append("bool %s::equals(const Record& other) const {" % name)
-    c.append("  auto* o = dynamic_cast<const %s*>(&other);\n  return o && *this == *o;\n}\n" % name)
     c.append("void %s::writeText(TextWriter& out) const {" % name)
     c.append("  out.append(\"%s {\\n\");\n  out.deeper();\n  fields::text(out, \"oneOf\", oneOf_);" % name)
     c.append("  out.shallower();\n  out.indent();\n  out.append(\"}\");\n}\n")

@@ -45,7 +45,8 @@ void JsonWriter::value(std::string_view s) {
   needComma_ = true;
 }
 
-void JsonWriter::value(int64_t v) {
+template <class Int>
+void JsonWriter::integer(Int v) {
   separate();
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -53,13 +54,8 @@ void JsonWriter::value(int64_t v) {
   needComma_ = true;
 }
 
-void JsonWriter::value(uint64_t v) {
-  separate();
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out_.append(buf, r.ptr);
-  needComma_ = true;
-}
+void JsonWriter::value(int64_t v) { integer(v); }
+void JsonWriter::value(uint64_t v) { integer(v); }
 
 void JsonWriter::value(double v) {
   separate();

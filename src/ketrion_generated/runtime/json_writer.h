@@ -29,6 +29,8 @@ class JsonWriter {
 
  private:
   void separate();
+  template <class Int>
+  void integer(Int v);
   void writeString(std::string_view s);
 
   std::string out_;
