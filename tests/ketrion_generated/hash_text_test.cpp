@@ -7,6 +7,7 @@
 #include "ketrion_generated/model/pet_owner.h"
 #include "ketrion_generated/model/pet_union.h"
 #include "ketrion_generated/model/pet_views.h"
+#include "ketrion_generated/model/tweet_views.h"
 #include "ketrion_generated/runtime/json_parse.h"
 
 using namespace ketrion_generated;
@@ -86,6 +87,8 @@ TEST(TextForm, Records) {
   EXPECT_EQ(PetViews::create([](PetViewsBuilder& b) { b.count("12"); })->toString(),
             "PetViews {\n  count=12,\n}");
   EXPECT_EQ(PetViews::create()->toString(), "PetViews {\n}");
+  EXPECT_EQ(TweetViews::create([](TweetViewsBuilder& b) { b.count("12"); })->toString(),
+            "TweetViews {\n  count=12,\n}");
 
   auto owner = PetOwner::fromJson(
       R"({"home":{"street":"Elm","address":{"city":"Rome","zip":"1"}},"_kind":"Dog",)"
