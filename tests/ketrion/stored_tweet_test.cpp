@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "ketrion/model/tweet.h"
+#include "ketrion/util/api_util.h"
+#include "ketrion/util/console.h"
+#include "ketrion_generated/models.h"
+#include "ketrion_generated/runtime/json_parse.h"
+#include "timeline_json.h"
+
+using namespace ketrion;
+using namespace ketrion_test;
+
+namespace {
+
+struct Silence {
+  std::vector<std::string> lines;
+  console::Sink old = console::setSink([this](std::string_view l) { lines.emplace_back(l); });
+  ~Silence() { console::setSink(old); }
+};
+
+TweetApiUtils::Ptr tweetRecord(const std::string& id, const std::string& extra = "",
+                               std::optional<kg::JsonValue> promoted = std::nullopt) {
+  return buildTweetApiUtils(kg::ItemResult::fromJson(result(tweetJson(id, "", extra))), promoted);
+}
+
+// Storage as the local collections keep it: compact text, decoded again.
+TweetApiUtils::Ptr roundTrip(const TweetApiUtils::Ptr& r) {
+  return TweetApiUtils::fromJson(kg::parseJson(r->toJson()));
+}
+
+TEST(StoredTweet, EmptyRecordStoresNullsAndDoesNotReadBack) {
+  auto empty = TweetApiUtils::create();
+  ASSERT_TRUE(empty->reply());
+  EXPECT_TRUE(empty->reply()->empty());
+  EXPECT_EQ(empty->toJson(),
+            R"({"raw":"null","tweet":"null","user":"null","reply":[],"quoted":null,"retweeted":null,)"
+            R"("promotedMetadata":"null"})");
+  Silence s;
+  EXPECT_FALSE(TweetApiUtils::fromJson(empty->toJsonValue()));
+  EXPECT_EQ(s.lines.size(), 1u);
+}
+
+TEST(StoredTweet, RoundTripWithRepliesQuoteAndPromotion) {
+  auto quoted = R"(,"quoted_status_result":)" + result(tweetJson("Q"));
+  auto head = kg::ItemResult::fromJson(result(tweetJson("H", "", quoted)));
+  auto r1 = kg::ItemResult::fromJson(result(tweetJson("R1")));
+  auto r2 = kg::ItemResult::fromJson(result(tweetJson("R2")));
+  std::vector<TimelineTweetPtr> replies{
+      kg::TimelineTweet::fromJson(timelineTweet(result(tweetJson("R1")))),
+      kg::TimelineTweet::fromJson(timelineTweet(result(tweetJson("R2")), R"({"impressionId":"i"})"))};
+  auto rec = buildTweetApiUtils(head, kg::parseJson(R"({"b":1,"a":[true]})"), &replies);
+  ASSERT_EQ(rec->reply()->size(), 2u);
+
+  auto back = roundTrip(rec);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(kit::eq(back->raw(), rec->raw()));
+  EXPECT_TRUE(kit::eq(back->tweet(), rec->tweet()));
+  EXPECT_TRUE(kit::eq(back->user(), rec->user()));
+  EXPECT_EQ(back->promotedMetadata(), rec->promotedMetadata());
+  ASSERT_EQ(back->reply()->size(), 2u);
+  EXPECT_EQ((*back->reply())[0]->tweet()->restId(), "R1");
+  EXPECT_EQ((*back->reply())[1]->promotedMetadata()->toJson(), R"({"impressionId":"i"})");
+  ASSERT_TRUE(back->quoted());
+  EXPECT_TRUE(back->quoted()->tweet()->equals(*rec->quoted()->tweet()));
+  EXPECT_FALSE(back->twitterList());
+  EXPECT_FALSE(back->userList());
+  // Reply lists are compared by identity, so the copy is not equal as a whole.
+  EXPECT_FALSE(back->equals(*rec));
+  EXPECT_EQ(back->toJson(), rec->toJson());
+}
+
+TEST(StoredTweet, LenientAndStrictKeys) {
+  auto rec = tweetRecord("1");
+  auto stored = rec->toJsonValue();
+  auto with = [&](std::string_view key, kg::JsonValue v) {
+    auto members = stored.members();
+    for (auto& m : members)
+      if (m.first == key) m.second = v;
+    return kg::JsonValue::object(members);
+  };
+  auto without = [&](std::string_view key) {
+    kg::JsonValue::Object members;
+    for (auto& m : stored.members())
+      if (m.first != key) members.push_back(m);
+    return kg::JsonValue::object(members);
+  };
+  Silence s;
+  auto a = TweetApiUtils::fromJson(with("reply", "null"));
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->reply()->empty());
+  auto b = TweetApiUtils::fromJson(with("quoted", kg::parseJson(R"({"raw":5})")));
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->quoted());
+  EXPECT_EQ(b->tweet()->restId(), "1");
+  EXPECT_FALSE(TweetApiUtils::fromJson(with("promotedMetadata", "null"))->promotedMetadata());
+  auto c = TweetApiUtils::fromJson(with("promotedMetadata", R"({"x":[1,2]})"));
+  ASSERT_TRUE(c && c->promotedMetadata());
+  EXPECT_EQ(*c->promotedMetadata(), kg::parseJson(R"({"x":[1,2]})"));
+  EXPECT_FALSE(TweetApiUtils::fromJson(without("raw")));
+  EXPECT_FALSE(TweetApiUtils::fromJson(with("tweet", 3)));
+  EXPECT_FALSE(TweetApiUtils::fromJson(with("reply", kg::JsonValue::array({kg::parseJson("{}")}))));
+  EXPECT_FALSE(TweetApiUtils::fromJson(kg::JsonValue("text")));
+}
+
+TEST(StoredTweet, CarriersDoNotReadBack) {
+  Silence s;
+  auto lists = buildTweetApiUtils2({});
+  EXPECT_FALSE(TweetApiUtils::fromJson(lists->toJsonValue()));
+}
+
+TEST(StoredTweet, RepliesCompareByIdentity) {
+  auto rec = tweetRecord("1");
+  auto b1 = rec->toBuilder();
+  b1.reply(plainList<TweetApiUtils::Ptr>());
+  auto b2 = rec->toBuilder();
+  b2.reply(plainList<TweetApiUtils::Ptr>());
+  EXPECT_FALSE(b1.build()->equals(*b2.build()));
+}
+
+TEST(StoredTweet, NestedBuildFailureNamesTheField) {
+  TweetApiUtilsBuilder b;
+  b.quoted(tweetRecord("1"));
+  b.quoted()->tweet()->restId(std::nullopt);
+  try {
+    b.build();
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Tried to build class \"TweetApiUtils\" but nested builder for field \"quoted\" threw: ", 0),
+              0u)
+        << e.what();
+  }
+}
+
+}  // namespace
