@@ -101,7 +101,8 @@ void registerAnswer(const std::string& file) {
   });
 }
 
-// Keeps each run's time so that main can print read/bare-parse speed ratios.
+// Keeps each run's CPU time (steadier than wall time on a busy machine) so
+// that main can print read/bare-parse speed ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> times;
@@ -109,9 +110,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // With --benchmark_repetitions the median stands in for the single runs.
     for (auto& run : runs) {
       if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration) times[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) times[run.run_name.str()] = run.GetAdjustedCPUTime();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times[run.run_name.str()] = run.GetAdjustedRealTime();
+        times[run.run_name.str()] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
