@@ -47,7 +47,7 @@ TEST(RoundTrip, StoredTweetKeepsEveryPart) {
   EXPECT_EQ(quoted.as<TweetWithVisibilityResults>()->tweet()->restId(), "1600000000000000002");
   auto retweeted = tweet->legacy()->retweetedStatusResult()->result()->oneOf().as<Tweet>();
   EXPECT_EQ(retweeted->legacy()->fullText(), "Retweeted");
-  auto variants = tweet->legacy()->extendedEntities()->media()[0]->videoInfo()->variants();
+  const auto& variants = tweet->legacy()->extendedEntities()->media()[0]->videoInfo()->variants();
   ASSERT_EQ(variants->size(), 3u);
   EXPECT_FALSE((*variants)[0]->bitrate());
   EXPECT_EQ((*variants)[2]->bitrate(), 2176000);
