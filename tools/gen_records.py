@@ -502,14 +502,16 @@ def gen_record(r, schema):
         elif f.required:
             c.append("  if (!%s_) {\n    buildNestedFrom(%d);" % (f.cpp, i + 1))
             c.append("    throw NullFieldError(\"%s\", \"%s\");\n  }" % (name, f.name))
-    # every check passed: take the scalar values
+    # every check passed: take the scalar values. They are moved, not
+    # copied: the builder now holds the record, and edit() refills every
+    # scalar slot from it before any slot is read again.
     for f in fields:
         if f.type.has_slot():
             continue
         if f.required:
-            c.append("  r->%s_ = *%s_;" % (f.cpp, f.cpp))
+            c.append("  r->%s_ = std::move(*%s_);" % (f.cpp, f.cpp))
         else:
-            c.append("  r->%s_ = %s_;" % (f.cpp, f.cpp))
+            c.append("  r->%s_ = std::move(%s_);" % (f.cpp, f.cpp))
     c.append("  held_ = r;\n  return r;\n}\n")
 
     # reader
