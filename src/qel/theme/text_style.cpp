@@ -44,7 +44,17 @@ TextStyle TextStyle::withSizeDelta(double delta) const {
     return r;
 }
 
-QFont TextStyle::toFont(const QFont& base) const {
+bool hasJoiningScript(const QString& text) {
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if ((u >= 0x0600 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) ||
+            (u >= 0xFE70 && u <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
+QFont TextStyle::toFont(const QFont& base, const QString& text) const {
     QFont f = base;
     if (fontFamily && !fontFamily->isEmpty()) {
         QStringList families{*fontFamily};
@@ -58,7 +68,7 @@ QFont TextStyle::toFont(const QFont& base) const {
         f.setPixelSize(std::max(1, static_cast<int>(std::lround(*fontSize))));
     if (fontWeight)
         f.setWeight(toQtWeight(*fontWeight));
-    if (letterSpacing)
+    if (letterSpacing && !hasJoiningScript(text))
         f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
     return f;
 }

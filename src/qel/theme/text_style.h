@@ -27,10 +27,15 @@ struct TextStyle {
     [[nodiscard]] TextStyle mergedOver(const TextStyle& base) const;
     [[nodiscard]] TextStyle withColor(Argb c) const;
     [[nodiscard]] TextStyle withSizeDelta(double delta) const;
-    [[nodiscard]] QFont toFont(const QFont& base) const;
+    // Letter spacing is left out for text in a joining script (Arabic),
+    // whose letters it would pull apart.
+    [[nodiscard]] QFont toFont(const QFont& base, const QString& text = {}) const;
 
     bool operator==(const TextStyle&) const = default;
 };
+
+// Whether the text holds letters of a script whose letters join (Arabic).
+bool hasJoiningScript(const QString& text);
 
 // The fifteen roles of the type scale, in the order of the scale.
 enum class TextRole {
