@@ -175,3 +175,86 @@ TEST(BottomSheet, WithoutNavigatorCompletesEmpty) {
     ASSERT_TRUE(result.isFinished());
     EXPECT_FALSE(result.result().isValid());
 }
+
+#include "qel/widgets/popup_menu.h"
+#include "qel/widgets/qel_icon.h"
+
+TEST(PopupMenu, PicksAValueOrDismissesEmpty) {
+    Fixture f;
+    auto* retweet = new QelPopupMenuListTile(new QelIcon(IconGlyph::add), QStringLiteral("retweet"),
+                                             QStringLiteral("retweet"));
+    auto* quote = new QelPopupMenuListTile(nullptr, QStringLiteral("quote tweet"), QStringLiteral("quote"));
+    auto picked = showQelMenu(f.nav, {retweet, quote}, {300, 100, 200, 600});
+    f.nav->completeTransitions();
+    settle(f.root.get());
+    auto* route = qobject_cast<PopupMenuRoute*>(f.nav->currentRoute());
+    ASSERT_TRUE(route);
+    EXPECT_GE(route->menuSize().width(), 112);
+    EXPECT_LE(route->menuSize().width(), 280);
+    EXPECT_EQ(route->menuSize().width() % 56, 0);
+    EXPECT_EQ(route->content()->geometry().top(), 100); // opens at the anchor's top
+    EXPECT_EQ(route->entryOpacity(1), 1.0);
+    click(quote);
+    ASSERT_TRUE(picked.isFinished());
+    EXPECT_EQ(picked.result().toString(), QStringLiteral("quote"));
+
+    auto dismissed = showQelMenu(f.nav, {new QelPopupMenuListTile(nullptr, "a", 1)}, {10, 10, 500, 700});
+    f.nav->completeTransitions();
+    settle(f.root.get());
+    clickAt(f.nav, {500, 700});
+    ASSERT_TRUE(dismissed.isFinished());
+    EXPECT_FALSE(dismissed.result().isValid());
+}
+
+TEST(PopupMenu, DisabledIconKeepsTheMenuOpen) {
+    Fixture f;
+    auto* back = QelPopupMenuIcon(new QelIcon(IconGlyph::chevronBack), QStringLiteral("back"), false);
+    auto* reload = QelPopupMenuIcon(new QelIcon(IconGlyph::add), QStringLiteral("reload"));
+    auto picked = showQelMenu(f.nav, {QelPopupMenuRow({back, reload})}, {300, 50, 50, 700});
+    f.nav->completeTransitions();
+    settle(f.root.get());
+    click(back);
+    EXPECT_FALSE(picked.isFinished());
+    click(reload);
+    ASSERT_TRUE(picked.isFinished());
+    EXPECT_EQ(picked.result().toString(), QStringLiteral("reload"));
+}
+
+TEST(PopupMenu, ButtonReportsPicksOnlyWhileItLives) {
+    Fixture f;
+    auto* page = f.nav->currentRoute()->page();
+    QList<QString> selected;
+    int built = 0;
+    bool offer = false;
+    auto* button = new QelPopupMenuButton<QString>(
+        [&](QWidget*) -> QList<QWidget*> {
+            ++built;
+            if (!offer)
+                return {};
+            return {new QelPopupMenuListTile(nullptr, QStringLiteral("share url"), QStringLiteral("share"))};
+        },
+        [&](const QString& v) { selected << v; });
+    button->setParent(page);
+    button->move(500, 20);
+    button->show();
+    settle(f.root.get());
+
+    click(button); // no entries: no menu
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(f.nav->routes().size(), 1);
+
+    offer = true;
+    click(button);
+    f.nav->completeTransitions();
+    ASSERT_EQ(f.nav->routes().size(), 2);
+    f.nav->pop(QStringLiteral("share"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selected, QList<QString>{QStringLiteral("share")});
+
+    click(button);
+    f.nav->completeTransitions();
+    delete button; // gone before the pick arrives
+    f.nav->pop(QStringLiteral("share"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selected.size(), 1);
+}

@@ -53,9 +53,10 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void applyTheme() override;
 
-private:
     QelButton(Variant variant, QWidget* icon, QWidget* label, Action onTap,
               std::optional<EdgeInsets> padding, QWidget* parent);
+
+private:
     [[nodiscard]] ControlStates states() const;
 
     Variant variant_;
