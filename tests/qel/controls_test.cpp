@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +15,8 @@
 #include "qt_printers.h"
 #include "widget_support.h"
 
+#include "qel/animations/animations.h"
+#include "qel/widgets/color_picker.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/expansion_card.h"
@@ -300,6 +303,73 @@ TEST(LoadMoreListenerWidget, OneLoadAtATimeAndClearsOnFailure) {
     listener.setListen(false);
     listener.onScrollMetrics(0, 800);
     EXPECT_EQ(calls, 2);
+}
+
+TEST(ColorPickerWidget, FieldAndDialogResults) {
+    auto root = host(themeFor(freshSky()), {1200, 1000});
+    auto* nav = new Navigator(root.get());
+    nav->setGeometry(root->rect());
+    nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+    nav->completeTransitions();
+    settle(root.get());
+
+    QList<Argb> changes;
+    auto selected = showColorPickerDialog(nav, 0xFF336699, true, [&](Argb c) { changes << c; });
+    nav->completeTransitions();
+    settle(root.get());
+    auto* dialog = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
+    ASSERT_TRUE(dialog);
+    ColorPicker* picker = dialog->picker();
+    EXPECT_EQ(picker->field()->text(), QStringLiteral("#336699ff"));
+
+    // Typing: lower-cased, read, reported; the typed text stays.
+    picker->field()->setText(QStringLiteral("#ABC"));
+    emit picker->field()->textEdited(QStringLiteral("#ABC"));
+    EXPECT_EQ(picker->field()->text(), QStringLiteral("#abc"));
+    EXPECT_EQ(picker->color(), 0xFFAABBCCu);
+    // An unreadable text changes nothing.
+    emit picker->field()->textEdited(QStringLiteral("#12345"));
+    EXPECT_EQ(picker->color(), 0xFFAABBCCu);
+    // A change from a slider rewrites the field.
+    picker->setHsv(QColor::fromRgba(0xFF00FF00));
+    EXPECT_EQ(picker->field()->text(), QStringLiteral("#00ff00ff"));
+    EXPECT_EQ(changes.size(), 2);
+
+    // "discard" answers the starting colour although changes were reported.
+    QList<QelButton*> buttons = dialog->findChildren<QelButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    click(buttons[0]);
+    ASSERT_TRUE(selected.isFinished());
+    EXPECT_EQ(selected.result().value<Argb>(), 0xFF336699u);
+
+    auto again = showColorPickerDialog(nav, 0xFF112233, false, {});
+    nav->completeTransitions();
+    auto* second = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->picker()->field()->text(), QStringLiteral("#112233"));
+    click(second->findChildren<QelButton*>()[1]); // "select" at once
+    ASSERT_TRUE(again.isFinished());
+    EXPECT_EQ(again.result().value<Argb>(), 0xFF112233u);
+}
+
+TEST(AnimatedNumberWidget, SecondChangeOnlyRetargets) {
+    AnimatedNumber number(19, [](std::int64_t n) { return QString::number(n); }, 500);
+    EXPECT_EQ(number.oldText(), QStringLiteral("19"));
+    number.setNumber(20);
+    EXPECT_TRUE(number.running());
+    EXPECT_EQ(number.newText(), QStringLiteral("20"));
+    number.setNumber(22);
+    EXPECT_EQ(number.newText(), QStringLiteral("22"));
+    EXPECT_EQ(number.oldText(), QStringLiteral("19"));
+    EXPECT_EQ(number.oldNumber(), 19);
+}
+
+TEST(ImmediateAnimationWidget, StartsAtBeginAndMayGoEarly) {
+    auto* fade = new ImmediateOpacityAnimation(new QLabel("x"), {.durationMs = 250, .begin = 0, .end = 1, .delayMs = 500});
+    EXPECT_EQ(fade->value(), 0);
+    delete fade; // before the delay: the pending start does nothing
+    QCoreApplication::processEvents();
+    SUCCEED();
 }
 
 #include "controls_test.moc"
