@@ -15,6 +15,7 @@
 #include "qt_printers.h"
 #include "widget_support.h"
 
+#include "platform/async/clock.h"
 #include "qel/animations/animations.h"
 #include "qel/widgets/color_picker.h"
 #include "qel/widgets/dialog.h"
@@ -364,12 +365,20 @@ TEST(AnimatedNumberWidget, SecondChangeOnlyRetargets) {
     EXPECT_EQ(number.oldNumber(), 19);
 }
 
-TEST(ImmediateAnimationWidget, StartsAtBeginAndMayGoEarly) {
-    auto* fade = new ImmediateOpacityAnimation(new QLabel("x"), {.durationMs = 250, .begin = 0, .end = 1, .delayMs = 500});
-    EXPECT_EQ(fade->value(), 0);
-    delete fade; // before the delay: the pending start does nothing
-    QCoreApplication::processEvents();
-    SUCCEED();
+TEST(ImmediateAnimationWidget, WaitsForTheDelayAndMayGoEarly) {
+    platform::VirtualClock clock;
+    ImmediateOpacityAnimation fade(new QLabel("x"), {.durationMs = 250, .begin = 0, .end = 1,
+                                                     .delayMs = 500, .clock = &clock});
+    clock.advance(std::chrono::milliseconds(499));
+    EXPECT_FALSE(fade.running());
+    EXPECT_EQ(fade.value(), 0);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(fade.running());
+
+    auto* early = new ImmediateScaleAnimation(new QLabel("y"), {.delayMs = 500, .clock = &clock});
+    delete early; // before the delay: the pending start does nothing
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
 #include "controls_test.moc"

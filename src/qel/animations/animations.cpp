@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QTimer>
 #include <QVariantAnimation>
 
+#include "platform/async/clock.h"
 #include "qel/animations/number_slide.h"
 #include "qel/theme/theme_scope.h"
 
@@ -30,10 +30,15 @@ ImmediateImplicitAnimation::ImmediateImplicitAnimation(QWidget* child, Config co
         apply(value_);
     });
     QPointer<ImmediateImplicitAnimation> self(this);
-    QTimer::singleShot(config_.delayMs, this, [self] {
+    platform::Clock& clock = config_.clock ? *config_.clock : platform::Clock::system();
+    clock.singleShot(platform::Duration(config_.delayMs), [self] {
         if (self)
             self->start();
     });
+}
+
+bool ImmediateImplicitAnimation::running() const {
+    return animation_->state() == QAbstractAnimation::Running;
 }
 
 void ImmediateImplicitAnimation::start() {

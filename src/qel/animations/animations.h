@@ -9,6 +9,10 @@
 
 class QVariantAnimation;
 
+namespace platform {
+class Clock;
+}
+
 namespace qel {
 
 // Shows its child at `begin` and, after `delay` (a zero delay still yields to
@@ -23,9 +27,12 @@ public:
         double end = 1;
         QEasingCurve curve{QEasingCurve::InOutCubic};
         int delayMs = 0;
+        // The clock the delay runs on; the process's own when absent.
+        platform::Clock* clock = nullptr;
     };
     [[nodiscard]] double value() const { return value_; }
     [[nodiscard]] QWidget* child() const { return child_; }
+    [[nodiscard]] bool running() const;
 
 protected:
     ImmediateImplicitAnimation(QWidget* child, Config config, QWidget* parent);
