@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QEvent>
+#include <QMargins>
+
+#include <memory>
+
+#include "qel/theme/qel_theme.h"
+
+class QWidget;
+
+namespace qel {
+
+using ThemePtr = std::shared_ptr<const ThemeData>;
+
+// Makes `theme` the theme of `root` and everything below it, and tells every
+// widget below that the theme changed.
+void setTheme(QWidget* root, ThemePtr theme);
+// The theme of the nearest ancestor (the widget itself included) that has
+// one; else the kit's plain light theme.
+const ThemeData& themeOf(const QWidget* widget);
+ThemePtr themePtrOf(const QWidget* widget);
+ThemePtr defaultTheme();
+
+// Sent to every widget under a root whose theme changed.
+QEvent::Type themeChangeEventType();
+
+// The accessors of the kit's extensions.
+inline const QelSpacingTheme& spacingOf(const QWidget* w) { return themeOf(w).spacing; }
+inline const QelShapeTheme& shapeOf(const QWidget* w) { return themeOf(w).shape; }
+inline const QelAnimationTheme& animationOf(const QWidget* w) { return themeOf(w).animation; }
+inline const QelIconDataTheme& iconDataOf(const QWidget* w) { return themeOf(w).iconData; }
+
+// Direction-aware insets as Qt margins for the widget's layout direction.
+QMargins toMargins(const EdgeInsets& insets, Qt::LayoutDirection direction);
+inline QColor toQColor(Argb c) { return QColor::fromRgba(c); }
+
+} // namespace qel
