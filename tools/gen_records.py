@@ -531,9 +531,9 @@ def gen_record(r, schema):
             c.append("        case %d:" % ln)
             for f in by_len[ln]:
                 if f.type.has_slot():
-                    c.append("          if (k == %s) {\n            b.%s_.hold(dom::read<%s>(member.value));\n            continue;\n          }" % (json.dumps(f.key), f.cpp, f.type.cpp()))
+                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            b.%s_.hold(dom::read<%s>(member.value));\n            continue;\n          }" % (json.dumps(f.key), ln, f.cpp, f.type.cpp()))
                 else:
-                    c.append("          if (k == %s) {\n            b.%s_ = dom::read<%s>(member.value);\n            continue;\n          }" % (json.dumps(f.key), f.cpp, f.type.cpp()))
+                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            b.%s_ = dom::read<%s>(member.value);\n            continue;\n          }" % (json.dumps(f.key), ln, f.cpp, f.type.cpp()))
             c.append("          break;")
         c.append("        default:\n          break;\n      }")
     c.append("    }")

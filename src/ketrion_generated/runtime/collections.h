@@ -28,7 +28,9 @@ template <class T>
 class List {
  public:
   List() : data_(emptyData()) {}
-  explicit List(std::vector<T> items) : data_(std::make_shared<Data>(std::move(items))) {}
+  // Empty lists are common in answers; they all share one.
+  explicit List(std::vector<T> items)
+      : data_(items.empty() ? emptyData() : std::make_shared<Data>(std::move(items))) {}
   List(std::initializer_list<T> items) : List(std::vector<T>(items)) {}
 
   size_t size() const { return data_->items.size(); }
@@ -157,7 +159,8 @@ class Map {
  public:
   using Entry = std::pair<std::string, V>;
   Map() : data_(emptyData()) {}
-  explicit Map(std::vector<Entry> entries) : data_(std::make_shared<Data>(std::move(entries))) {}
+  explicit Map(std::vector<Entry> entries)
+      : data_(entries.empty() ? emptyData() : std::make_shared<Data>(std::move(entries))) {}
 
   size_t size() const { return data_->entries.size(); }
   bool empty() const { return data_->entries.empty(); }

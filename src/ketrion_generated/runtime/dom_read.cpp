@@ -1,5 +1,8 @@
 #include "dom_read.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "json_parse.h"
 
 namespace ketrion_generated::dom {
@@ -35,10 +38,10 @@ Document::Document(std::string_view text) {
     parser_ = new simdjson::dom::parser();
     [[maybe_unused]] auto err = parser_->allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
   }
-  auto result = parser_->parse(text.data(), text.size(), true);
+  auto result = parsePadded(text);
   if (result.error() && cleanable(result.error())) {
     cleaned_ = cleanJsonText(text);
-    if (cleaned_ != text) result = parser_->parse(cleaned_.data(), cleaned_.size(), true);
+    if (cleaned_ != text) result = parsePadded(cleaned_);
   }
   if (result.error()) {
     std::string message = std::string("not valid JSON: ") + simdjson::error_message(result.error());
@@ -46,6 +49,22 @@ Document::Document(std::string_view text) {
     throw FormatError(message);
   }
   root_ = result.value_unsafe();
+}
+
+simdjson::simdjson_result<Element> Document::parsePadded(std::string_view text) {
+  if (!borrowed_) return parser_->parse(text.data(), text.size(), true);
+  // The parser wants padding after the text; one buffer per thread saves a
+  // large allocation and free on every answer.
+  static thread_local std::unique_ptr<char[]> buffer;
+  static thread_local size_t capacity = 0;
+  size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+  if (needed > capacity) {
+    capacity = std::max(needed, capacity * 2);
+    buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  }
+  std::memcpy(buffer.get(), text.data(), text.size());
+  std::memset(buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  return parser_->parse(buffer.get(), text.size(), false);
 }
 
 Document::~Document() { release(); }

@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ class Document {
   Element root() const { return root_; }
 
  private:
+  simdjson::simdjson_result<Element> parsePadded(std::string_view text);
   void release();
   simdjson::dom::parser* parser_ = nullptr;
   bool borrowed_ = false;
