@@ -218,11 +218,11 @@ int64_t headerInteger(const std::string* value) {
 
 std::shared_ptr<const ApiUtilsHeader> buildHeader(std::shared_ptr<const HttpHeaders> headers) {
   if (!headers) headers = std::make_shared<const HttpHeaders>();
-  auto text = [&](std::string_view name) -> std::optional<std::string> {
-    if (auto* v = headers->value(name)) return *v;
-    return std::nullopt;
+  auto text = [&](std::string_view name) { return headers->value(name); };
+  auto number = [&](std::string_view name) {
+    auto v = headers->value(name);
+    return headerInteger(v ? &*v : nullptr);
   };
-  auto number = [&](std::string_view name) { return headerInteger(headers->value(name)); };
   ApiUtilsHeaderBuilder b;
   b.raw(headers);
   b.connectionHash(text("x-connection-hash"));
@@ -232,7 +232,7 @@ std::shared_ptr<const ApiUtilsHeader> buildHeader(std::shared_ptr<const HttpHead
   b.rateLimitRemaining(number("x-rate-limit-remaining"));
   b.rateLimitReset(number("x-rate-limit-reset"));
   b.responseTime(number("x-response-time"));
-  auto* tfe = headers->value("x-tfe-preserve-body");
+  auto tfe = headers->value("x-tfe-preserve-body");
   b.tfePreserveBody(tfe && *tfe == "true");
   b.transactionId(text("x-transaction-id"));
   b.twitterResponseTags(text("x-twitter-response-tags"));
