@@ -20,3 +20,14 @@ class TypeError : public std::runtime_error {
 };
 
 }  // namespace ketrion
+
+namespace ketrion {
+
+// An answer that carries only the service's list of errors where a
+// mutation's result was expected.
+class ServiceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace ketrion

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the wrappers share: the operation-table lookups made before anything
+// is sent, and the pages built from a decoded timeline answer.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ketrion/model/http.h"
+#include "ketrion/model/timeline.h"
+#include "ketrion/model/tweet.h"
+#include "ketrion/model/user_list.h"
+#include "ketrion/util/operation_table.h"
+
+namespace ketrion::api {
+
+namespace kg = ketrion_generated;
+using Variables = kg::JsonValue::Object;
+using Table = std::shared_ptr<const OperationTable>;
+
+// The entry's "queryId". Throws NullValueError when the table has no entry
+// for the operation, TypeError when the id is not text.
+std::string queryIdOf(const OperationTable& table, std::string_view operation);
+
+struct ReadInput {
+  std::string queryId;
+  std::string variables;  // the stored variables with the caller's put over them
+  std::string features;   // the stored features as they are ("null" when none)
+};
+ReadInput readInput(const OperationTable& table, std::string_view operation, const Variables& caller);
+
+std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(std::shared_ptr<const ApiResponse> response,
+                                                           const InstructionList& instructions);
+std::shared_ptr<const UserListApiUtilsResponse> userPage(std::shared_ptr<const ApiResponse> response,
+                                                         const InstructionList& instructions);
+
+// The record, or NullValueError naming what is missing.
+template <class T>
+const T& present(const std::shared_ptr<const T>& v, const char* what);
+
+}  // namespace ketrion::api
+
+#include "ketrion/util/errors.h"
+
+template <class T>
+const T& ketrion::api::present(const std::shared_ptr<const T>& v, const char* what) {
+  if (!v) throw NullValueError(std::string("the answer has no ") + what);
+  return *v;
+}

@@ -1,0 +1,71 @@
+#include "ketrion/gen/operation.h"
+
+#include "ketrion/auth/interceptors.h"
+#include "ketrion/util/errors.h"
+
+namespace ketrion::gen {
+
+http::Request operationRequest(QByteArray method, QString path, const CallOptions& options) {
+  http::Request request;
+  request.method = std::move(method);
+  request.path = std::move(path);
+  if (options.headers) request.headers = *options.headers;
+  setSecurity(request, securityList());
+  if (options.extra) {
+    for (auto it = options.extra->cbegin(); it != options.extra->cend(); ++it) request.extra.insert(it.key(), it.value());
+  }
+  request.validateStatus = options.validateStatus;
+  request.cancelToken = options.cancelToken;
+  request.onSendProgress = options.onSendProgress;
+  request.onReceiveProgress = options.onReceiveProgress;
+  return request;
+}
+
+Body bodyOf(const http::Response& response) {
+  std::string_view text(response.body.constData(), static_cast<size_t>(response.body.size()));
+  if (text.empty()) return {};
+  if (!response.isJson()) return {Body::Kind::Text, text};
+  auto trimmed = text;
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.remove_suffix(1);
+  if (trimmed.empty() || trimmed == "null") return {};
+  return {Body::Kind::Json, text};
+}
+
+http::HttpException decodeFailure(const http::Response& response, std::exception_ptr cause) {
+  QString message = QStringLiteral("the answer did not read");
+  try {
+    if (cause) std::rethrow_exception(cause);
+  } catch (const std::exception& e) {
+    message += QStringLiteral(": ") + QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return http::HttpException(http::HttpErrorKind::unknown, message, response.request, response, cause);
+}
+
+QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client, http::Request request,
+                                                            Decode decode) {
+  auto pending = client.send(std::move(request));
+  http::Response response = co_await pending;
+  std::shared_ptr<const kg::Record> record;
+  if (!decode) co_return ApiResponse::of(std::move(response), nullptr);
+  try {
+    auto body = bodyOf(response);
+    if (body.kind == Body::Kind::Text) throw TypeError("the answer is text, not JSON");
+    if (body.kind == Body::Kind::Json) {
+      record = decode(body.text);
+      if (!record) throw TypeError("the answer read as nothing");
+    }
+  } catch (...) {
+    throw decodeFailure(response, std::current_exception());
+  }
+  co_return ApiResponse::of(std::move(response), std::move(record));
+}
+
+QString graphqlPath(std::string_view queryId, std::string_view operation) {
+  QString path = QStringLiteral("/graphql/{pathQueryId}/") + QString::fromUtf8(operation.data(), static_cast<qsizetype>(operation.size()));
+  path.replace(QStringLiteral("{pathQueryId}"), QString::fromUtf8(queryId.data(), static_cast<qsizetype>(queryId.size())));
+  return path;
+}
+
+}  // namespace ketrion::gen

@@ -1,0 +1,162 @@
+#include "ketrion/ketrion.h"
+
+#include "ketrion/auth/cookies.h"
+#include "ketrion/auth/interceptors.h"
+#include "ketrion/util/console.h"
+#include "platform/http/request_logger.h"
+
+namespace ketrion {
+
+namespace http = platform::http;
+
+const char* const Ketrion::kDefaultBearerToken =
+    "AAAAAAAAAAAAAAAAAAAAANRILgAAAAAAnNwIzUejRCOuH5E6I8xnZz4puTs%3D1Zv7ttfk8LF81IUq16cHjhLTvJu4FA33AGWWjCpTnA";
+
+const std::vector<std::string> Ketrion::charset = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                                   "8", "9", "a", "b", "c", "d", "e", "f"};
+
+KetrionClient::KetrionClient(std::shared_ptr<gen::KetrionGenerated> root,
+                             std::shared_ptr<const OperationTable> placeholder, QString webOrigin,
+                             QString uploadOrigin)
+    : root_(std::move(root)),
+      placeholder_(std::move(placeholder)),
+      webOrigin_(std::move(webOrigin)),
+      uploadOrigin_(std::move(uploadOrigin)) {}
+
+api::MediaApiUtils KetrionClient::getMediaApi() const {
+  return {gen::PostApiExtends(root_->dio(), root_->serializers(), webOrigin_), uploadOrigin_};
+}
+
+api::InitialStateApi KetrionClient::getInitialStateApi() const {
+  return {root_->dio(), QUrl(webOrigin_ + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
+}
+
+QUrl Ketrion::base() const { return QUrl(webOrigin + QStringLiteral("/")); }
+QUrl Ketrion::home() const { return base().resolved(QUrl(QStringLiteral("home"))); }
+
+namespace {
+
+QNetworkCookie domainCookie(const std::string& name, const std::string& value, const QUrl& base) {
+  QNetworkCookie cookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+  cookie.setDomain(QStringLiteral(".") + base.host());
+  return cookie;
+}
+
+void printError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    console::print(e.what());
+  } catch (...) {
+    console::print("unknown error");
+  }
+}
+
+QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
+  auto jar = std::make_shared<http::CookieJar>();
+  http::HttpOptions options;
+  options.connectTimeout = std::chrono::seconds(30);
+  options.receiveTimeout = std::chrono::seconds(30);
+  http::HttpClient dio(options, settings.clock);
+  dio.interceptors().push_back(std::make_shared<http::CookieManager>(jar));
+  const QUrl base = settings.base();
+
+  http::Request first;
+  first.path = base.toString();
+  first.headers.set("User-Agent", QByteArray::fromStdString(settings.userAgent));
+  first.followRedirects = false;
+  first.validateStatus = [](int status) { return status <= 399; };
+  auto firstVisit = dio.send(first);
+  co_await firstVisit;
+
+  jar->saveFromResponse(base, {domainCookie("ct0", randomCt0(), base)});
+
+  http::Request second;
+  second.path = base.toString();
+  second.headers.set("User-Agent", QByteArray::fromStdString(settings.userAgent));
+  auto secondVisit = dio.send(second);
+  http::Response page = co_await secondVisit;
+
+  std::vector<std::string> known;
+  for (auto& cookie : jar->loadForRequest(base)) known.push_back(cookie.name().toStdString());
+  try {
+    if (gen::bodyOf(page).kind == gen::Body::Kind::Json) throw TypeError("the root page is not text");
+    QList<QNetworkCookie> found;
+    for (auto& [name, value] : inlineScriptCookies(page.body.toStdString(), known))
+      found.append(QNetworkCookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value)));
+    jar->saveFromResponse(base, found);
+  } catch (...) {
+    console::print("getCookie by html  error !!!!!!!!!!!!!!!!!!!!!!!!");
+    printError(std::current_exception());
+  }
+  co_return jar;
+}
+
+QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholderText,
+                                       std::vector<std::shared_ptr<http::Interceptor>> extra) {
+  auto root = std::make_shared<gen::KetrionGenerated>(settings.webOrigin + QStringLiteral("/i/api"), settings.clock);
+  auto& chain = root->dio().interceptors();
+  chain.insert(chain.end(), extra.begin(), extra.end());
+  chain.push_back(std::make_shared<HeaderAuth>());
+  http::RequestLoggerOptions logging;
+  logging.print = [](const QString& line) { console::print(line.toStdString()); };
+  chain.push_back(std::make_shared<http::RequestLogger>(logging));
+  root->dio().options().connectTimeout = std::chrono::seconds(20);
+  root->dio().options().receiveTimeout = std::chrono::seconds(20);
+  root->setApiKey("UserAgent", settings.userAgent);
+  root->setBearerAuth("BearerAuth", settings.bearerToken);
+  root->setApiKey("ClientLanguage", settings.language);
+  root->setApiKey("ActiveUser", "yes");
+  auto pending = settings.getPlaceholder(std::move(placeholderText));
+  auto table = std::make_shared<const OperationTable>(co_await pending);
+  co_return KetrionClient(root, table, settings.webOrigin, settings.uploadOrigin);
+}
+
+QCoro::Task<KetrionClient> fromCookies(Ketrion settings, std::string placeholderText, std::string authToken,
+                                       std::string ct0) {
+  std::shared_ptr<http::CookieJar> jar;
+  try {
+    auto visit = settings.getCookieJar();
+    jar = co_await visit;
+  } catch (...) {
+    printError(std::current_exception());
+  }
+  if (!jar) jar = std::make_shared<http::CookieJar>();
+  const QUrl base = settings.base();
+  // The session's cookies win over any the root visit left under these names.
+  for (auto& cookie : jar->all())
+    if (cookie.name() == "ct0" || cookie.name() == "auth_token") jar->deleteCookie(cookie);
+  jar->saveFromResponse(base, {domainCookie("ct0", ct0, base), domainCookie("auth_token", authToken, base)});
+  auto build = settings.getKetrionClient(std::move(placeholderText), {std::make_shared<http::CookieManager>(jar)});
+  co_return co_await build;
+}
+
+QCoro::Task<KetrionClient> fromCookieString(Ketrion settings, std::string cookies, std::string placeholderText) {
+  auto session = sessionCookies(cookies);
+  auto build = settings.getClientFromCookies(std::move(placeholderText), session.authToken, session.ct0);
+  co_return co_await build;
+}
+
+}  // namespace
+
+QCoro::Task<KetrionClient> Ketrion::getClient2(std::string cookies, std::string placeholderText) const {
+  return fromCookieString(*this, std::move(cookies), std::move(placeholderText));
+}
+
+QCoro::Task<KetrionClient> Ketrion::getClientFromCookies(std::string placeholderText, std::string authToken,
+                                                         std::string ct0) const {
+  return fromCookies(*this, std::move(placeholderText), std::move(authToken), std::move(ct0));
+}
+
+QCoro::Task<KetrionClient> Ketrion::getKetrionClient(std::string placeholderText,
+                                                     std::vector<std::shared_ptr<http::Interceptor>> interceptors) const {
+  return buildClient(*this, std::move(placeholderText), std::move(interceptors));
+}
+
+QCoro::Task<OperationTable> Ketrion::getPlaceholder(std::string text) const {
+  co_return ketrion::getPlaceholder(text);
+}
+
+QCoro::Task<std::shared_ptr<http::CookieJar>> Ketrion::getCookieJar() const { return visitRoot(*this); }
+
+}  // namespace ketrion
