@@ -31,7 +31,14 @@ inline std::vector<std::pair<std::string, std::string>> serviceHeaders(
                                                        {"x-rate-limit-limit", "500"},
                                                        {"x-rate-limit-remaining", "499"},
                                                        {"x-rate-limit-reset", "1700000000"}};
-  all.insert(all.end(), extra.begin(), extra.end());
+  for (auto& [name, value] : extra) {
+    auto same = std::find_if(all.begin(), all.end(), [&](auto& h) { return h.first == name; });
+    if (same != all.end()) {
+      same->second = value;
+    } else {
+      all.emplace_back(name, value);
+    }
+  }
   return all;
 }
 
@@ -94,13 +101,19 @@ inline std::vector<std::string> cookiePieces(const RecordedRequest& r) {
   return out;
 }
 
-// A home or search timeline body with tweets and both cursors.
-inline std::string homeBody(const std::vector<std::string>& ids, const std::string& top, const std::string& bottom) {
+// A timeline of tweets "1" and "2" with the cursors "t1" and "b1".
+inline std::string homeBodyTimeline(const std::vector<std::string>& ids = {"1", "2"}, const std::string& top = "t1",
+                                    const std::string& bottom = "b1") {
   std::vector<std::string> entries;
   for (auto& id : ids) entries.push_back(entry("tweet-" + id, itemContent(timelineTweet(result(tweetJson(id))))));
   entries.push_back(entry("cursor-top", cursorEntryContent("Top", top)));
   entries.push_back(entry("cursor-bottom", cursorEntryContent("Bottom", bottom)));
-  return R"({"data":{"home":{"home_timeline_urt":)" + timeline({addEntries(entries)}) + "}}}";
+  return timeline({addEntries(entries)});
+}
+
+// A home or search timeline body with tweets and both cursors.
+inline std::string homeBody(const std::vector<std::string>& ids, const std::string& top, const std::string& bottom) {
+  return R"({"data":{"home":{"home_timeline_urt":)" + homeBodyTimeline(ids, top, bottom) + "}}}";
 }
 
 }  // namespace ketrion_test

@@ -29,7 +29,7 @@ constexpr std::pair<const char*, const char*> kFlags[] = {
     {"responsive_web_media_download_video_enabled", "f---f---"},
     {"responsive_web_enhance_cards_enabled", "fff-ffff"},
     {"graphql_timeline_v2_bookmark_timeline", "-t------"},
-    {"blue_business_profile_image_shape_enabled", "-ttttt--"},
+    {"blue_business_profile_image_shape_enabled", "-tttt---"},
     {"vibe_api_enabled", "-tt-t---"},
     {"interactive_text_enabled", "-tt-t-t-"},
     {"responsive_web_text_conversations_enabled", "-ff-f-f-"},
