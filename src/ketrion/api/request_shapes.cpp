@@ -1,38 +1,16 @@
 #include "ketrion/api/request_shapes.h"
 
 #include "ketrion/util/errors.h"
+#include "platform/http/body.h"
 
 namespace ketrion {
 
 namespace kg = ketrion_generated;
 
-namespace {
-void encodeComponent(std::string& out, std::string_view s) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : s) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-}
-}  // namespace
-
 std::string encodeQuery(const Pairs& pairs) {
-  std::string out;
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    if (i) out += '&';
-    encodeComponent(out, pairs[i].first);
-    out += '=';
-    encodeComponent(out, pairs[i].second);
-  }
-  return out;
+  platform::http::QueryParameters query;
+  for (auto& [k, v] : pairs) query.append({QString::fromStdString(k), QString::fromStdString(v)});
+  return platform::http::encodeQuery(query).toStdString();
 }
 
 kg::JsonValue mergeVariables(const kg::JsonValue* stored, const kg::JsonValue::Object& caller) {
