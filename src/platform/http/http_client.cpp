@@ -1,0 +1,274 @@
+#include "platform/http/http_client.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <coroutine>
+
+namespace platform::http {
+
+struct HttpClient::Core {
+  HttpOptions options;
+  std::vector<std::shared_ptr<Interceptor>> interceptors;
+  Clock* clock;
+  QNetworkAccessManager manager;
+};
+
+namespace {
+
+bool defaultValidate(int status) { return status >= 200 && status <= 299; }
+
+bool isWebUrl(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+         a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+             b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool carriesCredentials(const Headers& headers) {
+  return headers.contains("cookie") || headers.contains("authorization") || headers.contains("x-csrf-token");
+}
+
+// Resumes the coroutine when the reply finishes. Holds a plain pointer: the
+// caller keeps the reply alive, and g++ 12 may destroy a co_await operand's
+// members twice.
+struct ReplyFinished {
+  QNetworkReply* reply;
+  bool await_ready() const { return reply->isFinished(); }
+  void await_suspend(std::coroutine_handle<> handle) {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [handle] { handle.resume(); },
+                     Qt::SingleShotConnection);
+  }
+  void await_resume() const {}
+};
+
+enum class Abort { none, connectTimeout, receiveTimeout, cancel };
+
+struct Hop {
+  Response response;
+  Abort abort = Abort::none;
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  QString errorText;
+};
+
+Headers collectHeaders(QNetworkReply* reply) {
+  Headers headers;
+  for (const auto& [name, value] : reply->rawHeaderPairs()) {
+    // Qt joins repeated Set-Cookie lines with line breaks.
+    if (Headers::sameName(name, "set-cookie")) {
+      for (const QByteArray& line : value.split('\n')) headers.add(name, line);
+    } else {
+      headers.add(name, value);
+    }
+  }
+  return headers;
+}
+
+QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request& request, QByteArray method,
+                          QUrl url, QByteArray body, bool withBody) {
+  QNetworkRequest qrequest(url);
+  qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  Headers headers = core->options.headers;
+  headers.merge(request.headers);
+  if (withBody && !request.body.isEmpty() && !headers.contains("content-type")) {
+    headers.set("content-type", request.body.contentType());
+  }
+  for (const auto& [name, value] : headers.entries()) qrequest.setRawHeader(name, value);
+
+  QNetworkReply* reply = withBody && !request.body.isEmpty()
+                             ? core->manager.sendCustomRequest(qrequest, method, body)
+                             : core->manager.sendCustomRequest(qrequest, method);
+  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+  Hop hop;
+  Clock& clock = *core->clock;
+  const Duration connectTimeout = request.connectTimeout.value_or(core->options.connectTimeout);
+  const Duration receiveTimeout = request.receiveTimeout.value_or(core->options.receiveTimeout);
+  TimerHandle connectTimer;
+  TimerHandle receiveTimer;
+  QPointer<QNetworkReply> guard(reply);
+  auto abortWith = [&hop, guard](Abort why) {
+    if (!guard || guard->isFinished() || hop.abort != Abort::none) return;
+    hop.abort = why;
+    guard->abort();
+  };
+  auto armReceive = [&] {
+    receiveTimer.cancel();
+    if (receiveTimeout > Duration(0)) {
+      receiveTimer = clock.singleShot(receiveTimeout, [&abortWith] { abortWith(Abort::receiveTimeout); });
+    }
+  };
+  if (connectTimeout > Duration(0)) {
+    connectTimer = clock.singleShot(connectTimeout, [&abortWith] { abortWith(Abort::connectTimeout); });
+  }
+  bool connected = false;
+  auto onConnected = [&] {
+    if (connected) return;
+    connected = true;
+    connectTimer.cancel();
+    armReceive();
+  };
+  QObject::connect(reply, &QNetworkReply::requestSent, reply, onConnected);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, onConnected);
+  QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 done, qint64 total) {
+    onConnected();
+    if (request.onSendProgress) request.onSendProgress(done, total);
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64 total) {
+    onConnected();
+    armReceive();
+    if (request.onReceiveProgress) request.onReceiveProgress(done, total);
+  });
+  int cancelId = -1;
+  if (request.cancelToken) cancelId = request.cancelToken->onCancel([&abortWith] { abortWith(Abort::cancel); });
+
+  co_await ReplyFinished{reply};
+
+  connectTimer.cancel();
+  receiveTimer.cancel();
+  if (request.cancelToken) request.cancelToken->removeCallback(cancelId);
+  QObject::disconnect(reply, nullptr, nullptr, nullptr);
+
+  hop.error = reply->error();
+  hop.errorText = reply->errorString();
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && hop.abort == Abort::none) {
+    hop.response.statusCode = status.toInt();
+    hop.response.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    hop.response.headers = collectHeaders(reply);
+    hop.response.body = reply->readAll();
+    hop.response.realUrl = url;
+  }
+  co_return hop;
+}
+
+HttpException failure(const Hop& hop, const Request& request) {
+  switch (hop.abort) {
+    case Abort::connectTimeout:
+      return HttpException(HttpErrorKind::connectionTimeout, QStringLiteral("no connection in time"), request);
+    case Abort::receiveTimeout:
+      return HttpException(HttpErrorKind::receiveTimeout, QStringLiteral("no answer in time"), request);
+    case Abort::cancel:
+      return HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"), request);
+    case Abort::none: break;
+  }
+  return HttpException(HttpErrorKind::connectionError, hop.errorText, request);
+}
+
+QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request request) {
+  if (request.cancelToken && request.cancelToken->isCancelled()) {
+    throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"), request);
+  }
+  QUrl url = request.url();
+  if (!isWebUrl(url) || !url.isValid()) {
+    throw HttpException(HttpErrorKind::unknown, QStringLiteral("only http and https addresses are requested"), request);
+  }
+  const bool follow = request.followRedirects.value_or(core->options.followRedirects);
+  const int maxRedirects = request.maxRedirects.value_or(core->options.maxRedirects);
+  Headers effective = core->options.headers;
+  effective.merge(request.headers);
+  const bool credentials = carriesCredentials(effective);
+
+  QByteArray method = request.method.toUpper();
+  bool withBody = true;
+  std::vector<RedirectRecord> redirects;
+  Response response;
+  for (;;) {
+    auto pending = sendOnce(core, request, method, url, request.body.data(), withBody);
+    Hop hop = co_await pending;
+    if (hop.response.statusCode == 0) throw failure(hop, request);
+    response = std::move(hop.response);
+    const int status = response.statusCode;
+    const auto location = response.headers.value("location");
+    if (!follow || status < 300 || status > 399 || status == 304 || !location) break;
+    const QUrl target = url.resolved(QUrl::fromEncoded(*location));
+    // Credentials never travel to another origin; the redirect answer itself
+    // goes to the status check instead.
+    if (!isWebUrl(target) || (credentials && !sameOrigin(url, target))) break;
+    if (static_cast<int>(redirects.size()) >= maxRedirects) {
+      response.request = request;
+      response.redirects = std::move(redirects);
+      throw HttpException(HttpErrorKind::unknown, QStringLiteral("too many redirects"), request, response);
+    }
+    redirects.push_back({status, method, target, response.headers});
+    if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+      method = "GET";
+      withBody = false;
+    }
+    url = target;
+  }
+  response.request = request;
+  response.redirects = std::move(redirects);
+  const auto& validate = request.validateStatus ? request.validateStatus
+                         : core->options.validateStatus ? core->options.validateStatus
+                                                         : std::function<bool(int)>(defaultValidate);
+  if (!validate(response.statusCode)) {
+    throw HttpException(HttpErrorKind::badResponse,
+                        QStringLiteral("status %1 %2").arg(response.statusCode).arg(response.statusMessage), request,
+                        response);
+  }
+  co_return response;
+}
+
+QCoro::Task<Response> runChain(std::shared_ptr<HttpClient::Core> core,
+                               std::shared_ptr<const std::vector<std::shared_ptr<Interceptor>>> chain, size_t index,
+                               Request request) {
+  if (index == chain->size()) {
+    auto pending = transport(core, std::move(request));
+    co_return co_await pending;
+  }
+  Next next = [core, chain, index](Request r) { return runChain(core, chain, index + 1, std::move(r)); };
+  auto pending = (*chain)[index]->intercept(std::move(request), std::move(next));
+  co_return co_await pending;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(HttpOptions options, Clock* clock) : core_(std::make_shared<Core>()) {
+  core_->options = std::move(options);
+  core_->clock = clock ? clock : &Clock::system();
+  // Our own redirect and cookie handling; no cache and no stored credentials.
+  core_->manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpOptions& HttpClient::options() { return core_->options; }
+std::vector<std::shared_ptr<Interceptor>>& HttpClient::interceptors() { return core_->interceptors; }
+Clock& HttpClient::clock() const { return *core_->clock; }
+
+QCoro::Task<Response> HttpClient::send(Request request) const {
+  request.baseUrl = core_->options.baseUrl;
+  // The chain as it is now; later changes affect later requests only.
+  auto chain = std::make_shared<const std::vector<std::shared_ptr<Interceptor>>>(core_->interceptors);
+  return runChain(core_, std::move(chain), 0, std::move(request));
+}
+
+QCoro::Task<Response> HttpClient::get(QString path, QueryParameters query, Headers headers) const {
+  Request request;
+  request.method = "GET";
+  request.path = std::move(path);
+  request.query = std::move(query);
+  request.headers = std::move(headers);
+  return send(std::move(request));
+}
+
+QCoro::Task<Response> HttpClient::post(QString path, RequestBody body, QueryParameters query, Headers headers) const {
+  Request request;
+  request.method = "POST";
+  request.path = std::move(path);
+  request.body = std::move(body);
+  request.query = std::move(query);
+  request.headers = std::move(headers);
+  return send(std::move(request));
+}
+
+}  // namespace platform::http

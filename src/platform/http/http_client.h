@@ -1,0 +1,47 @@
+#pragma once
+// The HTTP client: options shared by all requests (base URL, time-outs on
+// the clock, default headers, status check, redirects), an interceptor chain
+// and a QNetworkAccessManager of its own. Copies share one client.
+//
+// Redirects are followed here, hop by hop: only to http(s), at most
+// maxRedirects, and for a request carrying credentials (a cookie,
+// authorization or csrf header) only within the same origin. TLS errors are
+// never ignored.
+
+#include "platform/http/interceptor.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::http {
+
+struct HttpOptions {
+  QString baseUrl;
+  Duration connectTimeout{0};  // zero: none
+  Duration receiveTimeout{0};
+  Headers headers;  // sent with every request; a request's own win
+  std::function<bool(int)> validateStatus;  // empty: 200 to 299
+  bool followRedirects = true;
+  int maxRedirects = 5;
+};
+
+class HttpClient {
+ public:
+  explicit HttpClient(HttpOptions options = {}, Clock* clock = nullptr);
+
+  HttpOptions& options();
+  std::vector<std::shared_ptr<Interceptor>>& interceptors();
+  Clock& clock() const;
+
+  QCoro::Task<Response> send(Request request) const;
+  QCoro::Task<Response> get(QString path, QueryParameters query = {}, Headers headers = {}) const;
+  QCoro::Task<Response> post(QString path, RequestBody body = {}, QueryParameters query = {},
+                             Headers headers = {}) const;
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace platform::http

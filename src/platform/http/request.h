@@ -1,0 +1,75 @@
+#pragma once
+// One request as interceptors see and change it, and the answer.
+
+#include "platform/async/clock.h"
+#include "platform/http/body.h"
+#include "platform/http/headers.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::http {
+
+// Cancels the requests that carry it; a cancel is told apart from a time-out.
+class CancelToken {
+ public:
+  void cancel();
+  bool isCancelled() const { return cancelled_; }
+  int onCancel(std::function<void()> callback);
+  void removeCallback(int id);
+
+ private:
+  bool cancelled_ = false;
+  int nextId_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> callbacks_;
+};
+
+struct Request {
+  QByteArray method = "GET";
+  QString baseUrl;  // set from the client's options when sent
+  QString path;     // a full http(s) URL, or appended to the base URL
+  QueryParameters query;
+  Headers headers;
+  RequestBody body;
+  QVariantMap extra;
+  std::function<bool(int)> validateStatus;  // empty: the client's
+  std::optional<bool> followRedirects;
+  std::optional<int> maxRedirects;
+  std::optional<Duration> connectTimeout;  // zero: none
+  std::optional<Duration> receiveTimeout;
+  std::shared_ptr<CancelToken> cancelToken;
+  std::function<void(qint64, qint64)> onSendProgress;
+  std::function<void(qint64, qint64)> onReceiveProgress;
+
+  // The URL the request goes to: base and path joined as text (the path is
+  // appended, not resolved), then the encoded query.
+  QUrl url() const;
+};
+
+struct RedirectRecord {
+  int statusCode = 0;
+  QByteArray method;
+  QUrl location;
+  Headers headers;  // of the redirect answer (its Set-Cookie lines among them)
+};
+
+struct Response {
+  Request request;
+  int statusCode = 0;
+  QString statusMessage;
+  Headers headers;
+  QByteArray body;
+  QUrl realUrl;
+  std::vector<RedirectRecord> redirects;
+
+  bool isRedirect() const { return !redirects.empty(); }
+  QString text() const { return QString::fromUtf8(body); }
+  bool isJson() const;
+};
+
+}  // namespace platform::http

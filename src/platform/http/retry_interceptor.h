@@ -1,0 +1,31 @@
+#pragma once
+// Sends a failed request again, after pauses on the clock. Retried: answers
+// with one of the listed statuses, failures without a status (connection
+// errors, time-outs). Never retried: cancels and answers that failed to
+// parse. Each retry prints one diagnostic line.
+
+#include "platform/http/interceptor.h"
+
+#include <QSet>
+
+namespace platform::http {
+
+struct RetryOptions {
+  int retries = 3;
+  std::vector<Duration> delays{std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(3)};
+  QSet<int> statuses{408, 429, 440, 460, 499, 500, 502, 503, 504, 520, 521, 522, 523, 524, 525, 527, 598, 599};
+  std::function<void(const QString&)> print;  // default: standard output
+};
+
+class RetryInterceptor final : public Interceptor {
+ public:
+  explicit RetryInterceptor(Clock& clock, RetryOptions options = {});
+  QCoro::Task<Response> intercept(Request request, Next next) override;
+  bool shouldRetry(const HttpException& error) const;
+
+ private:
+  Clock& clock_;
+  RetryOptions options_;
+};
+
+}  // namespace platform::http

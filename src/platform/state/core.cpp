@@ -1,0 +1,392 @@
+#include "platform/state/core.h"
+
+#include "platform/logging/logger.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace platform::state {
+
+namespace {
+const Logger& containerLog() { return Logger::get(QStringLiteral("ProviderContainer")); }
+}  // namespace
+
+// --- ElementBase --------------------------------------------------------------
+
+void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
+                         const ProviderBase& creator, std::shared_ptr<const ProviderBase> creatorOwner) {
+  core_ = core;
+  origin_ = &origin;
+  creator_ = &creator;
+  originRef_ = origin.retain();
+  creatorRef_ = creatorOwner ? std::move(creatorOwner) : creator.retain();
+}
+
+void ElementBase::buildGuarded() {
+  auto self = shared_from_this();
+  newDependencies_.clear();
+  building_ = true;
+  try {
+    runBuild(Ref(self, generation_, core_));
+  } catch (...) {
+    setBuildError(std::current_exception());
+  }
+  building_ = false;
+  // Drop what the old build watched and the new one does not, only now, so a
+  // dependency watched by both builds is never disposed in between.
+  auto old = std::move(dependencies_);
+  dependencies_ = std::move(newDependencies_);
+  newDependencies_.clear();
+  for (auto it = old.begin(); it != old.end();) {
+    if (dependencies_.count(it->first)) {
+      it = old.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  releaseDependencies(old);
+}
+
+void ElementBase::mount() {
+  mounted_ = true;
+  buildGuarded();
+  if (auto c = core(); c && c->hasObservers()) {
+    const ObservedValue value = observe();
+    c->forEachObserver([&](ProviderObserver& o) { o.didAddProvider(origin(), value); });
+  }
+}
+
+void ElementBase::runDisposeCallbacks() {
+  auto callbacks = std::move(disposeCallbacks_);
+  disposeCallbacks_.clear();
+  auto listeners = std::move(buildListeners_);
+  buildListeners_.clear();
+  for (auto& remove : listeners) remove();
+  for (auto& callback : callbacks) {
+    try {
+      callback();
+    } catch (...) {
+      containerLog().severe(QStringLiteral("a dispose callback failed"), std::current_exception());
+    }
+  }
+}
+
+void ElementBase::rebuild() {
+  if (!mounted_ || building_) return;
+  auto self = shared_from_this();
+  auto c = core();
+  const bool observed = c && c->hasObservers();
+  ObservedValue previous;
+  if (observed) previous = observe();
+  runDisposeCallbacks();
+  keepAlive_ = 0;
+  disposeBuild();
+  ++generation_;
+  buildGuarded();
+  if (!mounted_) return;
+  if (lastBuildChanged()) {
+    if (observed) {
+      const ObservedValue next = observe();
+      c->forEachObserver([&](ProviderObserver& o) { o.didUpdateProvider(origin(), previous, next); });
+    }
+    notify(kOnRebuild | kOnValue);
+  }
+  resumeSettleWaiters();
+  maybeDispose();
+}
+
+void ElementBase::valueChanged(const ObservedValue& previous) {
+  if (!mounted_ || building_) return;
+  auto self = shared_from_this();
+  if (auto c = core(); c && c->hasObservers()) {
+    const ObservedValue next = observe();
+    c->forEachObserver([&](ProviderObserver& o) { o.didUpdateProvider(origin(), previous, next); });
+  }
+  notify(kOnValue);
+}
+
+void ElementBase::notify(int flags) {
+  auto self = shared_from_this();
+  std::vector<ElementBase*> toRebuild;
+  for (const auto& [dependent, wanted] : dependents_) {
+    if (wanted & flags) toRebuild.push_back(dependent);
+  }
+  for (ElementBase* dependent : toRebuild) {
+    // A rebuild above may have let this one go.
+    if (dependents_.count(dependent) == 0) continue;
+    auto keep = dependent->shared_from_this();
+    dependent->rebuild();
+  }
+  const auto snapshot = listeners_;
+  for (const auto& listener : snapshot) {
+    if (!(listener.flags & flags)) continue;
+    const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
+                                        [&](const Listener& l) { return l.id == listener.id; });
+    if (!stillThere) continue;
+    try {
+      (*listener.callback)();
+    } catch (...) {
+      containerLog().severe(QStringLiteral("a provider listener failed"), std::current_exception());
+    }
+  }
+}
+
+void ElementBase::resumeSettleWaiters() {
+  auto waiters = std::move(settleWaiters_);
+  settleWaiters_.clear();
+  for (auto& resume : waiters) resume();
+}
+
+int ElementBase::addListener(int flags, std::function<void()> callback) {
+  const int id = nextListenerId_++;
+  listeners_.push_back({id, flags, std::make_shared<std::function<void()>>(std::move(callback))});
+  return id;
+}
+
+void ElementBase::removeListener(int id) {
+  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void ElementBase::addDependency(const std::shared_ptr<ElementBase>& dependency, int flags) {
+  if (dependency.get() == this) throw CircularDependencyError();
+  auto& target = building_ ? newDependencies_ : dependencies_;
+  auto& entry = target[dependency.get()];
+  entry.first = dependency;
+  entry.second |= flags;
+  dependency->dependents_[this] |= flags;
+}
+
+void ElementBase::releaseDependencies(std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps) {
+  for (auto& [raw, entry] : deps) {
+    entry.first->dependents_.erase(this);
+    entry.first->maybeDispose();
+  }
+  deps.clear();
+}
+
+void ElementBase::addBuildListener(std::function<void()> remove) { buildListeners_.push_back(std::move(remove)); }
+
+void ElementBase::addDisposeCallback(std::function<void()> callback) {
+  disposeCallbacks_.push_back(std::move(callback));
+}
+
+void ElementBase::releaseKeepAlive(uint64_t generation) {
+  if (generation != generation_ || keepAlive_ == 0) return;
+  --keepAlive_;
+  maybeDispose();
+}
+
+void ElementBase::maybeDispose() {
+  if (!mounted_ || building_ || !origin_->isAutoDispose()) return;
+  if (!listeners_.empty() || !dependents_.empty() || keepAlive_ > 0) return;
+  dispose();
+}
+
+void ElementBase::scheduleDisposeCheck() {
+  if (!origin_->isAutoDispose() || disposeCheckQueued_) return;
+  auto c = core();
+  if (!c) return;
+  disposeCheckQueued_ = true;
+  std::weak_ptr<ElementBase> weak = shared_from_this();
+  QTimer::singleShot(0, c->context(), [weak] {
+    if (auto e = weak.lock()) {
+      e->disposeCheckQueued_ = false;
+      e->maybeDispose();
+    }
+  });
+}
+
+void ElementBase::dispose() {
+  if (!mounted_) return;
+  auto self = shared_from_this();
+  mounted_ = false;
+  runDisposeCallbacks();
+  disposeBuild();
+  releaseDependencies(dependencies_);
+  listeners_.clear();
+  resumeSettleWaiters();
+  if (auto c = core()) {
+    c->removeElement(*this);
+    c->forEachObserver([&](ProviderObserver& o) { o.didDisposeProvider(origin()); });
+  }
+}
+
+// --- ContainerCore --------------------------------------------------------------
+
+ContainerCore::ContainerCore(std::shared_ptr<ContainerCore> parent, std::vector<Override> overrides,
+                             std::vector<std::shared_ptr<ProviderObserver>> observers, Clock* clock)
+    : parent_(std::move(parent)),
+      overrides_(std::move(overrides)),
+      observers_(std::move(observers)),
+      clock_(clock ? clock : parent_ ? &parent_->clock() : &Clock::system()),
+      context_(std::make_unique<QObject>()) {}
+
+ContainerCore::~ContainerCore() { disposeAll(); }
+
+std::shared_ptr<const ProviderBase> ContainerCore::overrideFor(const ProviderBase& provider) const {
+  for (const auto& o : overrides_) {
+    if (o.provider == &provider) return o.replacement;
+  }
+  for (const auto& o : overrides_) {
+    if (o.family && o.family == provider.family()) return o.familyReplacement(provider);
+  }
+  return nullptr;
+}
+
+ContainerCore& ContainerCore::ownerFor(const ProviderBase& provider) {
+  ContainerCore* c = this;
+  for (;;) {
+    if (c->elements_.count(&provider)) return *c;
+    const bool overridden = std::any_of(c->overrides_.begin(), c->overrides_.end(), [&](const Override& o) {
+      return o.provider == &provider || (o.family && o.family == provider.family());
+    });
+    if (overridden || !c->parent_) return *c;
+    c = c->parent_.get();
+  }
+}
+
+std::shared_ptr<ElementBase> ContainerCore::existingElement(const ProviderBase& provider) const {
+  for (const ContainerCore* c = this; c; c = c->parent_.get()) {
+    auto it = c->elements_.find(&provider);
+    if (it != c->elements_.end()) return it->second;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ElementBase> ContainerCore::elementFor(const ProviderBase& provider) {
+  if (disposed_) throw std::logic_error("the provider container was disposed");
+  ContainerCore& owner = ownerFor(provider);
+  auto it = owner.elements_.find(&provider);
+  if (it != owner.elements_.end()) {
+    if (it->second->building()) throw CircularDependencyError();
+    return it->second;
+  }
+  auto replacement = owner.overrideFor(provider);
+  const ProviderBase& creator = replacement ? *replacement : provider;
+  auto element = creator.createElement();
+  element->attach(owner.shared_from_this(), provider, creator, replacement);
+  owner.elements_[&provider] = element;
+  owner.creationOrder_.push_back(element);
+  element->mount();
+  return element;
+}
+
+void ContainerCore::removeElement(const ElementBase& element) {
+  auto it = elements_.find(&element.origin());
+  if (it != elements_.end() && it->second.get() == &element) elements_.erase(it);
+  std::erase_if(creationOrder_, [](const std::weak_ptr<ElementBase>& w) { return w.expired(); });
+}
+
+void ContainerCore::disposeAll() {
+  if (disposed_) return;
+  disposed_ = true;
+  // Dependents were created after what they watch: dispose newest first.
+  auto order = std::move(creationOrder_);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (auto e = it->lock()) e->dispose();
+  }
+  elements_.clear();
+}
+
+bool ContainerCore::hasObservers() const {
+  for (const ContainerCore* c = this; c; c = c->parent_.get()) {
+    if (!c->observers_.empty()) return true;
+  }
+  return false;
+}
+
+void ContainerCore::forEachObserver(const std::function<void(ProviderObserver&)>& call) const {
+  for (const ContainerCore* c = this; c; c = c->parent_.get()) {
+    for (const auto& o : c->observers_) {
+      try {
+        call(*o);
+      } catch (...) {
+        containerLog().severe(QStringLiteral("a provider observer failed"), std::current_exception());
+      }
+    }
+  }
+}
+
+// --- links, subscriptions, refs ---------------------------------------------
+
+void KeepAliveLink::close() {
+  if (!open_ || !*open_) return;
+  *open_ = false;
+  if (auto e = element_.lock()) e->releaseKeepAlive(generation_);
+}
+
+ProviderSubscription::ProviderSubscription(ProviderSubscription&& other) noexcept
+    : element_(std::move(other.element_)), id_(other.id_) {
+  other.id_ = -1;
+}
+
+ProviderSubscription& ProviderSubscription::operator=(ProviderSubscription&& other) noexcept {
+  if (this != &other) {
+    close();
+    element_ = std::move(other.element_);
+    id_ = other.id_;
+    other.id_ = -1;
+  }
+  return *this;
+}
+
+void ProviderSubscription::close() {
+  if (id_ < 0) return;
+  const int id = id_;
+  id_ = -1;
+  if (auto e = element_.lock()) {
+    e->removeListener(id);
+    e->maybeDispose();
+  }
+  element_.reset();
+}
+
+bool ProviderSubscription::isActive() const {
+  auto e = element_.lock();
+  return id_ >= 0 && e && e->mounted();
+}
+
+std::shared_ptr<ElementBase> Ref::current() const {
+  auto e = element_.lock();
+  if (!e || !e->mounted() || e->generation() != generation_) return nullptr;
+  return e;
+}
+
+std::shared_ptr<ContainerCore> Ref::core() const {
+  auto c = core_.lock();
+  if (!c) throw std::logic_error("the provider container is gone");
+  return c;
+}
+
+bool Ref::mounted() const { return current() != nullptr; }
+
+Clock& Ref::clock() const { return core()->clock(); }
+
+void Ref::onDispose(std::function<void()> callback) const {
+  if (auto self = current()) {
+    self->addDisposeCallback(std::move(callback));
+  } else {
+    callback();  // this build is already over
+  }
+}
+
+KeepAliveLink Ref::keepAlive() const {
+  auto self = current();
+  if (!self) return {};
+  self->retainKeepAlive();
+  return KeepAliveLink(self, generation_);
+}
+
+void Ref::cacheFor(Duration duration) const {
+  auto link = keepAlive();
+  auto timer = clock().singleShot(duration, [link]() mutable { link.close(); });
+  onDispose([timer]() mutable { timer.cancel(); });
+}
+
+void Ref::invalidateSelf() const {
+  if (auto self = current()) self->rebuild();
+}
+
+}  // namespace platform::state

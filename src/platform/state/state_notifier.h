@@ -1,0 +1,86 @@
+#pragma once
+// A holder of one immutable state value that tells its listeners about every
+// set. After dispose() a set is dropped: late results of work the notifier
+// started never reach anyone.
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform::state {
+
+class StateNotifierBase : public std::enable_shared_from_this<StateNotifierBase> {
+ public:
+  virtual ~StateNotifierBase() = default;
+  bool mounted() const { return mounted_; }
+  virtual void dispose() { mounted_ = false; }
+
+ protected:
+  // Coroutine members take this first, so the notifier outlives its own
+  // suspended work even when its provider lets it go.
+  std::shared_ptr<StateNotifierBase> retain() { return shared_from_this(); }
+
+ private:
+  bool mounted_ = true;
+};
+
+template <class T>
+class StateNotifier : public StateNotifierBase {
+ public:
+  using State = T;
+  using Listener = std::function<void(const T&)>;
+
+  explicit StateNotifier(T initial) : state_(std::move(initial)) {}
+
+  const T& state() const { return state_; }
+
+  // Returns an id for removeListener.
+  int addListener(Listener listener, bool fireImmediately = false) {
+    const int id = nextId_++;
+    listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+    if (fireImmediately) (*listeners_.back().second)(state_);
+    return id;
+  }
+  void removeListener(int id) {
+    std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
+  }
+
+  void dispose() override {
+    StateNotifierBase::dispose();
+    listeners_.clear();
+  }
+
+ protected:
+  // Notifies on every set, equal values included.
+  void setState(T value) {
+    if (!mounted()) return;
+    state_ = std::move(value);
+    const auto snapshot = listeners_;
+    for (const auto& [id, listener] : snapshot) {
+      if (!mounted()) return;
+      (*listener)(state_);
+    }
+  }
+
+ private:
+  T state_;
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
+  int nextId_ = 0;
+};
+
+// The notifier of a state provider: anyone holding it may set the state.
+template <class T>
+class StateController : public StateNotifier<T> {
+ public:
+  using StateNotifier<T>::StateNotifier;
+  using StateNotifier<T>::setState;
+  template <class F>
+  void update(F&& change) {
+    setState(change(this->state()));
+  }
+};
+
+}  // namespace platform::state
