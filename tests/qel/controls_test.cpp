@@ -200,6 +200,33 @@ TEST(QelDialogWidget, BodyScrollsWithinTheHeightCap) {
     EXPECT_GE(dialog->actionBar()->geometry().bottom(), dialog->height() - 1 - 16);
 }
 
+TEST(QelDialogWidget, GrowsSmoothlyWhenItsContentChanges) {
+    auto root = host(themeFor(freshSky()), {1200, 1400});
+    auto* nav = new Navigator(root.get());
+    nav->setGeometry(root->rect());
+    nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(new QLabel(QStringLiteral("one line")));
+    auto* dialog = new QelDialog({.title = QStringLiteral("Title"), .content = content});
+    showQelDialog(nav, dialog);
+    nav->completeTransitions();
+    settle(root.get());
+    auto* animated = qobject_cast<QelAnimatedSize*>(dialog->parentWidget());
+    ASSERT_NE(animated, nullptr);
+    const int before = animated->height();
+    for (int i = 0; i < 10; ++i)
+        column->addWidget(new QLabel(QStringLiteral("more")));
+    // The layout request climbs one level per turn of the event loop.
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    // The size animates toward the new height instead of jumping there.
+    auto* animation = animated->findChild<QVariantAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+    EXPECT_GT(animation->endValue().toInt(), before);
+}
+
 TEST(QelDialogWidget, EmptyContentStillHasAPaddedBody) {
     auto root = host(themeFor(freshSky()));
     auto* dialog = new QelDialog({.title = QStringLiteral("Only a title")}, root.get());

@@ -157,8 +157,11 @@ QSize QelAnimatedSize::sizeHint() const {
 bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
     if (watched == child_ && e->type() == QEvent::LayoutRequest) {
         const int target = child_->sizeHint().height();
-        const int from = shownHeight_ < 0 ? target : shownHeight_;
-        if (from != target) {
+        // The first height is where the animation starts from, not a change.
+        if (shownHeight_ < 0)
+            shownHeight_ = target;
+        const int from = shownHeight_;
+        if (from != target && animation_->endValue().toInt() != target) {
             animation_->stop();
             animation_->setStartValue(from);
             animation_->setEndValue(target);

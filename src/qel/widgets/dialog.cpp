@@ -1,5 +1,7 @@
 #include "qel/widgets/dialog.h"
 
+#include <QCoreApplication>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -146,6 +148,7 @@ QelDialog::QelDialog(Options options, QWidget* parent)
     if (options_.content)
         inner->addWidget(options_.content);
     body_->setWidget(bodyInner_);
+    bodyInner_->installEventFilter(this);
     column_->addWidget(body_, 1);
 
     if (options_.actions) {
@@ -176,6 +179,16 @@ void QelDialog::applyTheme() {
     p.setColor(QPalette::WindowText, toQColor(t.colorScheme.onBackground));
     setPalette(p);
     updateGeometry();
+}
+
+bool QelDialog::eventFilter(QObject* watched, QEvent* e) {
+    // The scroll area keeps its content's changes to itself; the dialog's
+    // height follows the content, so pass them on.
+    if (watched == bodyInner_ && e->type() == QEvent::LayoutRequest) {
+        column_->invalidate();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+    return Themed<QWidget>::eventFilter(watched, e);
 }
 
 QSize QelDialog::sizeHint() const {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "qel/animations/animations.h"
 #include "qel/widgets/elided_text.h"
 
 namespace qel {
@@ -25,7 +26,14 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), toQColor(route_->currentBarrierColor()));
     }
-    void resizeEvent(QResizeEvent*) override {
+    void resizeEvent(QResizeEvent*) override { layoutContent(); }
+    bool event(QEvent* e) override {
+        // A popup whose size changes (an animated dialog) asks for a new place.
+        if (e->type() == QEvent::LayoutRequest)
+            layoutContent();
+        return QWidget::event(e);
+    }
+    void layoutContent() {
         if (route_ && route_->content())
             route_->layoutContent(route_->content(), rect());
     }
@@ -67,6 +75,11 @@ void PopupRoute::applyTransition(double value, bool closing) {
 
 DialogRoute::DialogRoute(QWidget* dialog, bool barrierDismissible)
     : PopupRoute(0x8A000000, barrierDismissible, 150), dialog_(dialog) {}
+
+QWidget* DialogRoute::buildContent() {
+    // The dialog resizes smoothly when its content changes.
+    return new QelAnimatedSize(dialog_, QEasingCurve::InOutCubic, Qt::AlignTop | Qt::AlignHCenter);
+}
 
 void DialogRoute::layoutContent(QWidget* content, const QRect& area) {
     // Dialogs keep 40 pixels from the sides and 24 from top and bottom.

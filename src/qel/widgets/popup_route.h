@@ -46,7 +46,7 @@ public:
     void layoutContent(QWidget* content, const QRect& area) override;
 
 protected:
-    QWidget* buildContent() override { return dialog_; }
+    QWidget* buildContent() override;
     void transitionContent(QWidget* content, double value, bool closing) override;
 
 private:
