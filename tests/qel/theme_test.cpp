@@ -43,6 +43,9 @@ struct DerivationCase {
     Brightness statusIcons, navIcons;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DerivationCase& c, std::ostream* os) { *os << c.name; }
+
 class ThemeDerivation : public ::testing::TestWithParam<DerivationCase> {};
 
 TEST_P(ThemeDerivation, DerivesTheWorkedColours) {
