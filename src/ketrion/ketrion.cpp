@@ -24,11 +24,11 @@ KetrionClient::KetrionClient(std::shared_ptr<gen::KetrionGenerated> root,
       uploadOrigin_(std::move(uploadOrigin)) {}
 
 api::MediaApiUtils KetrionClient::getMediaApi() const {
-  return {gen::PostApiExtends(root_->dio(), root_->serializers(), webOrigin_), uploadOrigin_};
+  return {gen::PostApiExtends(root_->httpClient(), root_->serializers(), webOrigin_), uploadOrigin_};
 }
 
 api::InitialStateApi KetrionClient::getInitialStateApi() const {
-  return {root_->dio(), QUrl(webOrigin_ + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
+  return {root_->httpClient(), QUrl(webOrigin_ + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
 }
 
 QUrl Ketrion::base() const { return QUrl(webOrigin + QStringLiteral("/")); }
@@ -57,8 +57,8 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
   http::HttpOptions options;
   options.connectTimeout = std::chrono::seconds(30);
   options.receiveTimeout = std::chrono::seconds(30);
-  http::HttpClient dio(options, settings.clock);
-  dio.interceptors().push_back(std::make_shared<http::CookieManager>(jar));
+  http::HttpClient httpClient(options, settings.clock);
+  httpClient.interceptors().push_back(std::make_shared<http::CookieManager>(jar));
   const QUrl base = settings.base();
 
   http::Request first;
@@ -66,7 +66,7 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
   first.headers.set("User-Agent", QByteArray::fromStdString(settings.userAgent));
   first.followRedirects = false;
   first.validateStatus = [](int status) { return status <= 399; };
-  auto firstVisit = dio.send(first);
+  auto firstVisit = httpClient.send(first);
   co_await firstVisit;
 
   jar->saveFromResponse(base, {domainCookie("ct0", randomCt0(), base)});
@@ -74,7 +74,7 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
   http::Request second;
   second.path = base.toString();
   second.headers.set("User-Agent", QByteArray::fromStdString(settings.userAgent));
-  auto secondVisit = dio.send(second);
+  auto secondVisit = httpClient.send(second);
   http::Response page = co_await secondVisit;
 
   std::vector<std::string> known;
@@ -95,14 +95,14 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
 QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholderText,
                                        std::vector<std::shared_ptr<http::Interceptor>> extra) {
   auto root = std::make_shared<gen::KetrionGenerated>(settings.webOrigin + QStringLiteral("/i/api"), settings.clock);
-  auto& chain = root->dio().interceptors();
+  auto& chain = root->httpClient().interceptors();
   chain.insert(chain.end(), extra.begin(), extra.end());
   chain.push_back(std::make_shared<HeaderAuth>());
   http::RequestLoggerOptions logging;
   logging.print = [](const QString& line) { console::print(line.toStdString()); };
   chain.push_back(std::make_shared<http::RequestLogger>(logging));
-  root->dio().options().connectTimeout = std::chrono::seconds(20);
-  root->dio().options().receiveTimeout = std::chrono::seconds(20);
+  root->httpClient().options().connectTimeout = std::chrono::seconds(20);
+  root->httpClient().options().receiveTimeout = std::chrono::seconds(20);
   root->setApiKey("UserAgent", settings.userAgent);
   root->setBearerAuth("BearerAuth", settings.bearerToken);
   root->setApiKey("ClientLanguage", settings.language);

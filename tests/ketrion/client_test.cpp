@@ -86,7 +86,7 @@ TEST(ClientBuild, UnreachableRootStillBuildsWithTheSessionCookies) {
   factory.webOrigin = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
   auto client = run(factory.getClient2("ct0=c0; auth_token=t0", tableText()));
   // Requests go to the unreachable origin; point a copy of the chain's base at the live server.
-  client.generated().dio().options().baseUrl = QString::fromStdString(api.url("/i/api"));
+  client.generated().httpClient().options().baseUrl = QString::fromStdString(api.url("/i/api"));
   EXPECT_EQ(printed.lines.size(), 1u);
   EXPECT_FALSE(printed.contains("t0"));
   EXPECT_EQ(cookiePieces(oneRead(api, client)), (std::vector<std::string>{"auth_token=t0", "ct0=c0"}));
@@ -154,7 +154,7 @@ TEST(Headers, HomePageCarriesItsOwnAgentAndNoApiHeaders) {
 
 TEST(Headers, InterceptorTablesAndQueryKeys) {
   gen::KetrionGenerated bare(QStringLiteral("http://127.0.0.1:1/i/api"));
-  bare.dio().interceptors().clear();
+  bare.httpClient().interceptors().clear();
   bare.setApiKey("UserAgent", "x");  // no interceptor of that kind: nothing happens
   bare.setBearerAuth("BearerAuth", "y");
 
@@ -189,7 +189,7 @@ TEST(ClientBuild, GettersShareOneHttpClient) {
   (void)a;
   (void)b;
   // Default headers set through one client are seen by every group.
-  client.generated().dio().options().headers.set("X-Probe", "1");
+  client.generated().httpClient().options().headers.set("X-Probe", "1");
   EXPECT_EQ(oneRead(server, client).header("x-probe"), "1");
 }
 

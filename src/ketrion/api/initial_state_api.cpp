@@ -10,7 +10,7 @@ QCoro::Task<platform::http::Response> InitialStateApi::request(QUrl uri) const {
   request.method = "GET";
   request.path = uri.toString(QUrl::FullyEncoded);
   request.headers.set("User-Agent", kUserAgent);
-  return dio_.send(std::move(request));
+  return httpClient_.send(std::move(request));
 }
 
 QCoro::Task<std::shared_ptr<const InitialStateApiUtilsResponse>> InitialStateApi::getInitialState(QUrl uri) const {

@@ -18,14 +18,14 @@ class InitialStateApi {
       "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/113.0.0.0 "
       "Safari/537.36";
 
-  InitialStateApi(platform::http::HttpClient dio, QUrl home) : dio_(std::move(dio)), home_(std::move(home)) {}
+  InitialStateApi(platform::http::HttpClient httpClient, QUrl home) : httpClient_(std::move(httpClient)), home_(std::move(home)) {}
 
   QCoro::Task<std::shared_ptr<const InitialStateApiUtilsResponse>> getHome() const { return getInitialState(home_); }
   QCoro::Task<std::shared_ptr<const InitialStateApiUtilsResponse>> getInitialState(QUrl uri) const;
   QCoro::Task<platform::http::Response> request(QUrl uri) const;
 
  private:
-  platform::http::HttpClient dio_;
+  platform::http::HttpClient httpClient_;
   QUrl home_;
 };
 

@@ -14,27 +14,27 @@ http::HttpOptions rootOptions(QString apiBase) {
 }
 
 template <class I>
-I* first(http::HttpClient& dio) {
-  for (auto& i : dio.interceptors())
+I* first(http::HttpClient& httpClient) {
+  for (auto& i : httpClient.interceptors())
     if (auto* hit = dynamic_cast<I*>(i.get())) return hit;
   return nullptr;
 }
 }  // namespace
 
 KetrionGenerated::KetrionGenerated(QString apiBase, platform::Clock* clock)
-    : dio_(rootOptions(std::move(apiBase)), clock), serializers_(&kg::standardSerializers()) {
-  dio_.interceptors().push_back(std::make_shared<OAuthInterceptor>());
-  dio_.interceptors().push_back(std::make_shared<BasicAuthInterceptor>());
-  dio_.interceptors().push_back(std::make_shared<BearerAuthInterceptor>());
-  dio_.interceptors().push_back(std::make_shared<ApiKeyAuthInterceptor>());
+    : httpClient_(rootOptions(std::move(apiBase)), clock), serializers_(&kg::standardSerializers()) {
+  httpClient_.interceptors().push_back(std::make_shared<OAuthInterceptor>());
+  httpClient_.interceptors().push_back(std::make_shared<BasicAuthInterceptor>());
+  httpClient_.interceptors().push_back(std::make_shared<BearerAuthInterceptor>());
+  httpClient_.interceptors().push_back(std::make_shared<ApiKeyAuthInterceptor>());
 }
 
 void KetrionGenerated::setBearerAuth(const std::string& name, const std::string& token) {
-  if (auto* bearer = first<BearerAuthInterceptor>(dio_)) bearer->tokens[name] = token;
+  if (auto* bearer = first<BearerAuthInterceptor>(httpClient_)) bearer->tokens[name] = token;
 }
 
 void KetrionGenerated::setApiKey(const std::string& name, const std::string& value) {
-  if (auto* keys = first<ApiKeyAuthInterceptor>(dio_)) keys->apiKeys[name] = value;
+  if (auto* keys = first<ApiKeyAuthInterceptor>(httpClient_)) keys->apiKeys[name] = value;
 }
 
 }  // namespace ketrion::gen

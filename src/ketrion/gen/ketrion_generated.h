@@ -18,23 +18,23 @@ class KetrionGenerated {
   // `apiBase`: the service's web origin followed by "/i/api".
   explicit KetrionGenerated(QString apiBase, platform::Clock* clock = nullptr);
 
-  http::HttpClient& dio() { return dio_; }
-  const http::HttpClient& dio() const { return dio_; }
+  http::HttpClient& httpClient() { return httpClient_; }
+  const http::HttpClient& httpClient() const { return httpClient_; }
   const kg::Serializers& serializers() const { return *serializers_; }
 
   // Store into the first interceptor of that kind; nothing without one.
   void setBearerAuth(const std::string& name, const std::string& token);
   void setApiKey(const std::string& name, const std::string& value);
 
-  TweetApi getTweetApi() const { return {dio_, *serializers_}; }
-  PostApi getPostApi() const { return {dio_, *serializers_}; }
-  UserApi getUserApi() const { return {dio_, *serializers_}; }
-  UserListApi getUserListApi() const { return {dio_, *serializers_}; }
-  V11PostApi getV11PostApi() const { return {dio_, *serializers_}; }
-  V20GetApi getV20GetApi() const { return {dio_, *serializers_}; }
+  TweetApi getTweetApi() const { return {httpClient_, *serializers_}; }
+  PostApi getPostApi() const { return {httpClient_, *serializers_}; }
+  UserApi getUserApi() const { return {httpClient_, *serializers_}; }
+  UserListApi getUserListApi() const { return {httpClient_, *serializers_}; }
+  V11PostApi getV11PostApi() const { return {httpClient_, *serializers_}; }
+  V20GetApi getV20GetApi() const { return {httpClient_, *serializers_}; }
 
  private:
-  http::HttpClient dio_;
+  http::HttpClient httpClient_;
   const kg::Serializers* serializers_;
 };
 

@@ -98,17 +98,17 @@ http::Request uploadRequest(QString url) { return operationRequest("POST", std::
 }  // namespace
 
 QCoro::Task<TypedResponse<kg::MediaUploadResponse>> PostApiExtends::postMediaUploadByInit(QString url) const {
-  http::HttpClient shared = dio_;
+  http::HttpClient shared = httpClient_;
   shared.options().headers.set("Origin", webOrigin_.toUtf8());
   shared.options().headers.set("Referer", webOrigin_.toUtf8());
   auto request = uploadRequest(std::move(url));
   request.body = http::RequestBody::json({});
   return typed<kg::MediaUploadResponse>(
-      sendDecoded(dio_, std::move(request), decoderOf<kg::MediaUploadResponse>(*registry_)));
+      sendDecoded(httpClient_, std::move(request), decoderOf<kg::MediaUploadResponse>(*registry_)));
 }
 
 QCoro::Task<bool> PostApiExtends::postMediaUploadByAppend(QByteArray chunk, QString url) const {
-  http::HttpClient shared = dio_;
+  http::HttpClient shared = httpClient_;
   shared.options().headers.set("Origin", webOrigin_.toUtf8());
   auto request = uploadRequest(std::move(url));
   http::FormData form;
@@ -120,12 +120,12 @@ QCoro::Task<bool> PostApiExtends::postMediaUploadByAppend(QByteArray chunk, QStr
 }
 
 QCoro::Task<TypedResponse<kg::MediaUploadResponse>> PostApiExtends::postMediaUploadByFINALIZE(QString url) const {
-  http::HttpClient shared = dio_;
+  http::HttpClient shared = httpClient_;
   shared.options().headers.set("Origin", webOrigin_.toUtf8());
   auto request = uploadRequest(std::move(url));
   request.body = http::RequestBody::json({});
   return typed<kg::MediaUploadResponse>(
-      sendDecoded(dio_, std::move(request), decoderOf<kg::MediaUploadResponse>(*registry_)));
+      sendDecoded(httpClient_, std::move(request), decoderOf<kg::MediaUploadResponse>(*registry_)));
 }
 
 }  // namespace ketrion::gen

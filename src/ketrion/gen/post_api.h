@@ -65,7 +65,7 @@ class PostApi : public OperationGroup {
 class PostApiExtends : public PostApi {
  public:
   PostApiExtends(http::HttpClient client, const kg::Serializers& serializers, QString webOrigin)
-      : PostApi(client, serializers), dio_(client), registry_(&serializers), webOrigin_(std::move(webOrigin)) {}
+      : PostApi(client, serializers), httpClient_(client), registry_(&serializers), webOrigin_(std::move(webOrigin)) {}
 
   Task<kg::MediaUploadResponse> postMediaUploadByInit(QString url) const;
   // True when the answer's status is 204.
@@ -73,7 +73,7 @@ class PostApiExtends : public PostApi {
   Task<kg::MediaUploadResponse> postMediaUploadByFINALIZE(QString url) const;
 
  private:
-  http::HttpClient dio_;
+  http::HttpClient httpClient_;
   const kg::Serializers* registry_;
   QString webOrigin_;
 };
