@@ -123,6 +123,8 @@ VelkoSliverAppBar::VelkoSliverAppBar(QWidget* title, QList<QWidget*> actions, bo
     applyTheme();
 }
 
+QelButton* VelkoSliverAppBar::leadingButton() const { return leading_; }
+
 double VelkoSliverAppBar::barHeight() const {
     const ThemeData& t = themeOf(this);
     const double fontSize = t.textTheme.styleOr(TextRole::titleLarge).fontSize.value_or(22);

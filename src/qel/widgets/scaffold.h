@@ -71,7 +71,7 @@ public:
 
     [[nodiscard]] double barHeight() const;
     [[nodiscard]] std::pair<Argb, Argb> gradient() const { return gradient_; }
-    [[nodiscard]] QelButton* leadingButton() const { return leading_; }
+    [[nodiscard]] QelButton* leadingButton() const;
     [[nodiscard]] QWidget* title() const { return title_; }
     [[nodiscard]] QWidget* actionsRow() const { return actionsRow_; }
 
