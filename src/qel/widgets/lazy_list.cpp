@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "qel/widgets/scroll_notification.h"
+#include "qel/widgets/visibility.h"
 
 namespace qel {
 
@@ -187,11 +188,15 @@ int LazyList::measure(QWidget* w, int width) const {
 
 void LazyList::dropBuilt() {
     for (auto& [index, w] : built_)
-        if (w) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (w)
+            retire(w);
     built_.clear();
+}
+
+void LazyList::retire(QWidget* w) {
+    markLeavingTree(w);
+    w->hide();
+    w->deleteLater();
 }
 
 void LazyList::scheduleLayout() {
@@ -275,10 +280,8 @@ bool LazyList::buildRange(bool& builtOne) {
 
     for (auto it = built_.begin(); it != built_.end();) {
         if (it->first < first || it->first > last || !it->second) {
-            if (it->second) {
-                it->second->hide();
-                it->second->deleteLater();
-            }
+            if (it->second)
+                retire(it->second);
             it = built_.erase(it);
         } else {
             ++it;

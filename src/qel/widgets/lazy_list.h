@@ -104,6 +104,8 @@ private:
     void placeWidgets();
     void captureAnchor();
     void dropBuilt();
+    // Takes an item out: hidden now, deleted on the next turn of the loop.
+    static void retire(QWidget* w);
     void onScrolled(int value);
     [[nodiscard]] int heightOf(int index) const;
     [[nodiscard]] int measure(QWidget* w, int width) const;

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -76,6 +77,11 @@ void VelkoBackground::applyTheme() {
     auto next = backgroundColorsOf(this);
     if (next == colors_)
         return;
+    if (!isVisible()) {
+        // Nothing shown yet: nothing to animate from.
+        colors_ = std::move(next);
+        return;
+    }
     previous_ = colors_;
     colors_ = std::move(next);
     blend_ = 0;
@@ -136,8 +142,12 @@ QSize VelkoSliverAppBar::sizeHint() const {
 }
 
 bool VelkoSliverAppBar::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange)
+    if (e->type() == QEvent::Show)
         updateLeading();
+    // A page is built before its route places it in the navigator: look
+    // again once the current turn of the loop is over.
+    if (e->type() == QEvent::ParentChange)
+        QTimer::singleShot(0, this, &VelkoSliverAppBar::updateLeading);
     return Themed<QWidget>::event(e);
 }
 
@@ -152,7 +162,7 @@ void VelkoSliverAppBar::updateLeading() {
     QelIconDataTheme::Builder builder;
     if (route && route->fullscreenDialog())
         builder = icons.close;
-    else if (nav && nav->canPop())
+    else if (route ? !route->isFirst() : nav && nav->canPop()) // a page lies below
         builder = icons.back;
     if (leading_) {
         leading_->deleteLater();

@@ -44,10 +44,13 @@ void VisibilityChangeListener::report(double h) {
     if (change == VisibilityTracker::Change::none)
         return;
     const bool nowVisible = change == VisibilityTracker::Change::becameVisible;
-    // A copy: the list must not change while it is being told.
-    const auto callbacks = callbacks_;
-    for (const auto& [id, cb] : callbacks)
-        cb(nowVisible);
+    // Only a listener still in the tree tells; a copy, as the list must not
+    // change while it is being told.
+    if (!isLeavingTree(this)) {
+        const auto callbacks = callbacks_;
+        for (const auto& [id, cb] : callbacks)
+            cb(nowVisible);
+    }
     if (!nowVisible && player_)
         player_->pause();
 }
@@ -120,6 +123,19 @@ void VisibilityChangeListener::scheduleCheck() {
         checkQueued_ = false;
         report(visibleHeight());
     });
+}
+
+namespace {
+constexpr const char* leavingProperty = "qelLeavingTree";
+}
+
+void markLeavingTree(QWidget* widget) { widget->setProperty(leavingProperty, true); }
+
+bool isLeavingTree(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->property(leavingProperty).toBool())
+            return true;
+    return false;
 }
 
 VisibilityChangeListener* VisibilityChange::of(const QWidget* widget) {

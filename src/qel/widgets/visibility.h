@@ -52,6 +52,11 @@ private:
     bool checkQueued_ = false;
 };
 
+// Marks a widget that is being taken out of the view tree (its deletion is
+// on its way): the listeners inside it no longer tell their callbacks.
+void markLeavingTree(QWidget* widget);
+bool isLeavingTree(const QWidget* widget);
+
 // The registration side of the nearest VisibilityChangeListener.
 class VisibilityChange {
 public:
