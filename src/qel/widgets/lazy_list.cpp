@@ -31,7 +31,10 @@ LazyList::~LazyList() = default;
 
 void LazyList::adopt(QWidget* w) {
     w->setParent(viewport());
-    w->show();
+    // Showing polishes; a list not yet shown (maybe not yet under its
+    // themed root) lets its children be shown, and polished, with it.
+    if (viewport()->isVisible())
+        w->show();
 }
 
 void LazyList::setSegments(QList<QPointer<QWidget>>& list, const QList<QWidget*>& segments) {

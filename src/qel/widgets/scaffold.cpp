@@ -1,6 +1,7 @@
 #include "qel/widgets/scaffold.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
@@ -187,9 +188,12 @@ void VelkoSliverAppBar::applyTheme() {
     TextStyle style = t.textTheme.styleOr(TextRole::titleLarge);
     style.height = 1.0;
     if (title_) {
-        title_->setFont(style.toFont(font()));
+        title_->setFont(style.toFont(font(), titleText()));
         QPalette p = title_->palette();
-        p.setColor(QPalette::WindowText, toQColor(style.color.value_or(t.colorScheme.onBackground)));
+        // Inside a scroll view a label draws in the Text role.
+        const QColor c = toQColor(style.color.value_or(t.colorScheme.onBackground));
+        p.setColor(QPalette::WindowText, c);
+        p.setColor(QPalette::Text, c);
         title_->setPalette(p);
     }
     const QWidget* top = window();
@@ -205,7 +209,14 @@ void VelkoSliverAppBar::fitTitle() {
     const ThemeData& t = themeOf(this);
     TextStyle style = t.textTheme.styleOr(TextRole::titleLarge);
     style.height = 1.0;
-    title_->setFont(style.toFont(font()));
+    title_->setFont(style.toFont(font(), titleText()));
+}
+
+QString VelkoSliverAppBar::titleText() const {
+    // The text decides whether letter spacing applies (not to joining scripts).
+    if (const auto* label = qobject_cast<const QLabel*>(title_.data()))
+        return label->text();
+    return {};
 }
 
 void VelkoSliverAppBar::resizeEvent(QResizeEvent*) {

@@ -86,6 +86,7 @@ protected:
 private:
     void updateLeading();
     void fitTitle();
+    [[nodiscard]] QString titleText() const;
 
     QPointer<QWidget> title_;
     bool fittedTitle_;

@@ -250,6 +250,7 @@ VelkoTabBar::VelkoTabBar(Options options, QWidget* parent)
         l->addWidget(scope, 0, Qt::AlignTop);
     }
     setWidget(row);
+    row->setAutoFillBackground(false); // the bar lies on the caller's surface
     connect(autoScroll_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { horizontalScrollBar()->setValue(v.toInt()); });
     autoScroll_->setEasingCurve(easeInOutCurve());
