@@ -293,58 +293,72 @@ TEST(ScrollToTopWidget, ShowsWhenMovingUpPastOneScreen) {
     EXPECT_EQ(page.list->verticalScrollBar()->value(), 0);
 }
 
+namespace {
+// What the fake page load works on; shared, as a load may finish after the
+// test body (its coroutine must not reach into a finished test's frame).
+struct PagingState {
+    int calls = 0;
+    bool fail = false;
+    int count = 3;
+    QPointer<LazyList> list;
+    std::unique_ptr<QPromise<void>> pending;
+};
+
+QCoro::Task<void> fakeLoad(std::shared_ptr<PagingState> s) {
+    ++s->calls;
+    s->pending = std::make_unique<QPromise<void>>();
+    s->pending->start();
+    auto future = s->pending->future();
+    co_await future;
+    if (s->fail)
+        throw std::runtime_error("network");
+    s->count += 2;
+    if (s->list) {
+        s->list->setItemCount(s->count);
+        s->list->layoutNow();
+    }
+}
+} // namespace
+
 TEST(LoadMoreHandlerWidget, OneLoadAtATimeAndNeverStuck) {
     auto root = host(themeFor(freshSky()), {400, 600});
+    auto state = std::make_shared<PagingState>();
     auto* list = new LazyList;
-    int count = 3;
+    state->list = list;
     list->setBuilder([](int) {
         auto* w = new QWidget;
         w->setFixedHeight(100);
         return w;
     });
-    list->setItemCount(count);
-    int calls = 0;
-    bool fail = false;
-    std::unique_ptr<QPromise<void>> pending;
-    auto* handler = new LoadMoreHandler(list, list, [&]() -> QCoro::Task<void> {
-        ++calls;
-        pending = std::make_unique<QPromise<void>>();
-        pending->start();
-        auto future = pending->future();
-        co_await future;
-        if (fail)
-            throw std::runtime_error("network");
-        count += 2;
-        list->setItemCount(count);
-        list->layoutNow();
-    }, false);
+    list->setItemCount(state->count);
+    auto* handler = new LoadMoreHandler(list, list, [state] { return fakeLoad(state); }, false);
     auto* l = new QVBoxLayout(root.get());
     l->addWidget(handler);
     settle(root.get());
     list->layoutNow();
     drain();
-    EXPECT_EQ(calls, 0); // not listening
+    EXPECT_EQ(state->calls, 0); // not listening
     handler->setListen(true);
     drain();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state->calls, 1);
     handler->check();
     list->verticalScrollBar()->setValue(1);
     drain();
-    EXPECT_EQ(calls, 1); // one at a time
+    EXPECT_EQ(state->calls, 1); // one at a time
     // A short list goes on loading after each completed load.
-    pending->finish();
+    state->pending->finish();
     drain();
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(state->calls, 2);
     // A failed load clears the flag and waits for the next scroll.
-    fail = true;
-    pending->finish();
+    state->fail = true;
+    state->pending->finish();
     drain();
     EXPECT_FALSE(handler->loading());
-    EXPECT_EQ(calls, 2);
-    fail = false;
+    EXPECT_EQ(state->calls, 2);
+    state->fail = false;
     handler->check();
-    EXPECT_EQ(calls, 3);
-    pending->finish();
+    EXPECT_EQ(state->calls, 3);
+    state->pending->finish();
     drain();
 }
 
