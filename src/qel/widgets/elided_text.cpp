@@ -82,9 +82,20 @@ QStringList ElidedText::layoutLines(int width) const {
 QStringList ElidedText::visibleLines() const { return layoutLines(contentsRect().width()); }
 
 QSize ElidedText::sizeHint() const {
-    const QFontMetrics fm(font());
+    // Measure with the same layout engine that wraps the lines: a shaped
+    // script (Arabic) can be wider laid out than its plain advance.
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double natural = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        natural = std::max(natural, line.naturalTextWidth());
+    layout.endLayout();
     const QMargins m = contentsMargins();
-    const int w = fm.horizontalAdvance(text_) + 1 + m.left() + m.right();
+    const int w = static_cast<int>(std::ceil(natural)) + 1 + m.left() + m.right();
     return {w, heightForWidth(w)};
 }
 

@@ -48,6 +48,13 @@ bool FadeIn::hasHeightForWidth() const { return child()->hasHeightForWidth(); }
 int FadeIn::heightForWidth(int w) const { return child()->heightForWidth(w); }
 void FadeIn::resizeEvent(QResizeEvent*) { child()->setGeometry(rect()); }
 
+bool FadeIn::event(QEvent* e) {
+    // Without a layout of its own, pass the child's new size on upwards.
+    if (e->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return ImmediateOpacityAnimation::event(e);
+}
+
 ThemedText::ThemedText(const QString& text, TextRole role, Qt::Alignment alignment,
                        QWidget* parent)
     : Themed<ElidedText>(text, parent), role_(role) {

@@ -33,6 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
 };
 
 // A text in one of the theme's text roles, following theme changes.
