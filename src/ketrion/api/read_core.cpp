@@ -22,9 +22,9 @@ std::string queryIdOf(const OperationTable& table, std::string_view operation) {
   return id->asString();
 }
 
-ReadInput readInput(const OperationTable& table, std::string_view operation, const Variables& caller) {
-  ReadInput out;
-  out.queryId = queryIdOf(table, operation);
+gen::GetParams readInput(const OperationTable& table, std::string_view operation, const Variables& caller) {
+  gen::GetParams out;
+  out.pathQueryId = queryIdOf(table, operation);
   auto& entry = entryOf(table, operation);
   out.variables = mergeVariables(entry.find("variables"), caller).toJson();
   auto* features = entry.find("features");

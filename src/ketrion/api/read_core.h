@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "ketrion/gen/get_api.h"
 #include "ketrion/model/http.h"
 #include "ketrion/model/timeline.h"
 #include "ketrion/model/tweet.h"
 #include "ketrion/model/user_list.h"
+#include "ketrion/util/errors.h"
 #include "ketrion/util/operation_table.h"
 
 namespace ketrion::api {
@@ -23,12 +25,16 @@ using Table = std::shared_ptr<const OperationTable>;
 // for the operation, TypeError when the id is not text.
 std::string queryIdOf(const OperationTable& table, std::string_view operation);
 
-struct ReadInput {
-  std::string queryId;
-  std::string variables;  // the stored variables with the caller's put over them
-  std::string features;   // the stored features as they are ("null" when none)
-};
-ReadInput readInput(const OperationTable& table, std::string_view operation, const Variables& caller);
+// The operation's query id, its stored variables with the caller's put over
+// them, and its stored features as they are ("null" when none).
+gen::GetParams readInput(const OperationTable& table, std::string_view operation, const Variables& caller);
+
+// The decoded answer, or TypeError when the answer had no body.
+template <class R>
+const R& bodyOf(const TypedResponse<R>& response, std::string_view operation) {
+  if (!response.data()) throw TypeError("the answer to \"" + std::string(operation) + "\" has no body");
+  return *response.data();
+}
 
 std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(std::shared_ptr<const ApiResponse> response,
                                                            const InstructionList& instructions);

@@ -34,14 +34,9 @@ namespace ketrion::api {
 template <class R>
 TweetPage TweetApiUtils::request(gen::GetCall<R> call, std::function<InstructionList(const R&)> path, Table table,
                                  std::string operation, Variables variables) {
-  auto input = readInput(*table, operation, variables);
-  auto pending = call(gen::GetParams{.pathQueryId = input.queryId,
-                                     .variables = std::move(input.variables),
-                                     .features = std::move(input.features)});
+  auto pending = call(readInput(*table, operation, variables));
   TypedResponse<R> response = co_await pending;
-  auto record = response.data();
-  if (!record) throw TypeError("the answer to \"" + operation + "\" has no body");
-  co_return tweetPage(response.response, path(*record));
+  co_return tweetPage(response.response, path(bodyOf(response, operation)));
 }
 
 namespace {

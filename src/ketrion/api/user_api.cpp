@@ -20,13 +20,9 @@ namespace ketrion::api {
 namespace {
 
 QCoro::Task<std::shared_ptr<const UserApiUtilsResponse>> lookUp(gen::UserApi api, Table table, Variables variables) {
-  auto input = readInput(*table, "UserByScreenName", variables);
-  auto pending = api.getUserByScreenName(gen::GetParams{
-      .pathQueryId = input.queryId, .variables = std::move(input.variables), .features = std::move(input.features)});
+  auto pending = api.getUserByScreenName(readInput(*table, "UserByScreenName", variables));
   TypedResponse<kg::UserResponse> response = co_await pending;
-  auto record = response.data();
-  if (!record) throw TypeError("the answer to \"UserByScreenName\" has no body");
-  auto& results = present(present(record->data(), "data").user(), "user");
+  auto& results = present(present(bodyOf(response, "UserByScreenName").data(), "data").user(), "user");
   auto header = buildHeader(response.response->headers);
   auto raw = UserApiUtilsRaw::create([&](auto& b) { b.response(response.response); });
   co_return UserApiUtilsResponse::create([&](auto& b) { b.raw(raw).header(header).data(results.result()); });
@@ -47,14 +43,9 @@ QCoro::Task<std::shared_ptr<const UserApiUtilsResponse>> UserApiUtils::getUserBy
 template <class R>
 UserPage UserListApiUtils::request(gen::GetCall<R> call, std::function<InstructionList(const R&)> path, Table table,
                                    std::string operation, Variables variables) {
-  auto input = readInput(*table, operation, variables);
-  auto pending = call(gen::GetParams{.pathQueryId = input.queryId,
-                                     .variables = std::move(input.variables),
-                                     .features = std::move(input.features)});
+  auto pending = call(readInput(*table, operation, variables));
   TypedResponse<R> response = co_await pending;
-  auto record = response.data();
-  if (!record) throw TypeError("the answer to \"" + operation + "\" has no body");
-  co_return userPage(response.response, path(*record));
+  co_return userPage(response.response, path(bodyOf(response, operation)));
 }
 
 #define KETRION_CALL(R, method) \
