@@ -409,3 +409,20 @@ TEST(ImmediateAnimationWidget, WaitsForTheDelayAndMayGoEarly) {
 }
 
 #include "controls_test.moc"
+
+TEST(ElidedTextWidget, ItsOwnSizeHoldsItsTextOnOneLine) {
+    // Shaped scripts lay out wider than their plain advance; the hint must
+    // measure the way the text wraps.
+    for (const QString& text : {QStringLiteral("Error loading"),
+                                QString::fromUtf8("\xd8\xae\xd8\xb7\xd8\xa3 \xd9\x81\xd9\x8a "
+                                                  "\xd8\xa7\xd9\x84\xd8\xaa\xd8\xad\xd9\x85\xd9\x8a\xd9\x84"),
+                                QString::fromUtf8("\xe3\x83\xad\xe3\x83\xbc\xe3\x83\x89\xe4\xb8\xad\xe3\x81\xab"
+                                                  "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc")}) {
+        ElidedText label(text);
+        QFont f = label.font();
+        f.setPixelSize(20);
+        label.setFont(f);
+        label.resize(label.sizeHint());
+        EXPECT_EQ(label.visibleLines().size(), 1) << text.toStdString();
+    }
+}

@@ -91,8 +91,10 @@ QSize ElidedText::sizeHint() const {
     layout.setTextOption(option);
     layout.beginLayout();
     double natural = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);  // a line is laid out only once it has a width
         natural = std::max(natural, line.naturalTextWidth());
+    }
     layout.endLayout();
     const QMargins m = contentsMargins();
     const int w = static_cast<int>(std::ceil(natural)) + 1 + m.left() + m.right();
