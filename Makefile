@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean format format-check
 
 all: build
 
@@ -30,3 +30,12 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Every tracked C++ file in the house style; CI fails on a file that differs.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES)

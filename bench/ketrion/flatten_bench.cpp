@@ -2,6 +2,12 @@
 // page, beside simdjson's bare parse of the same compact bytes. Prints the
 // ratio of the two per answer.
 
+#include "ketrion/util/api_util.h"
+#include "ketrion/util/console.h"
+#include "ketrion_generated/model/search_timeline_response.h"
+#include "ketrion_generated/models.h"
+#include "ketrion_generated/runtime/json_parse.h"
+
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -11,12 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-
-#include "ketrion/util/api_util.h"
-#include "ketrion/util/console.h"
-#include "ketrion_generated/model/search_timeline_response.h"
-#include "ketrion_generated/models.h"
-#include "ketrion_generated/runtime/json_parse.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ using Flatten = std::function<size_t(const std::string&)>;
 
 size_t flattenSearch(const std::string& text) {
   auto r = kg::SearchTimelineResponse::fromJson(text);
-  auto entries = ketrion::instructionToEntry(r->data()->searchByRawQuery()->searchTimeline()->timeline()->instructions());
+  auto entries = ketrion::instructionToEntry(
+      r->data()->searchByRawQuery()->searchTimeline()->timeline()->instructions());
   auto page = ketrion::tweetEntriesConverter(entries);
   auto cursor = ketrion::entriesCursor(entries);
   return page->size() + (cursor->bottom() ? 1 : 0);
@@ -42,13 +43,16 @@ size_t flattenSearch(const std::string& text) {
 
 size_t flattenDetail(const std::string& text) {
   auto r = kg::TweetDetailResponse::fromJson(text);
-  auto entries = ketrion::instructionToEntry(r->data()->threadedConversationWithInjectionsV2()->instructions());
-  return ketrion::tweetEntriesConverter(entries)->size() + (ketrion::entriesCursor(entries)->top() ? 1 : 0);
+  auto entries = ketrion::instructionToEntry(
+      r->data()->threadedConversationWithInjectionsV2()->instructions());
+  return ketrion::tweetEntriesConverter(entries)->size() +
+         (ketrion::entriesCursor(entries)->top() ? 1 : 0);
 }
 
 size_t flattenFollowers(const std::string& text) {
   auto r = kg::FollowResponse::fromJson(text);
-  auto entries = ketrion::instructionToEntry(r->data()->user()->result()->timeline()->timeline()->instructions());
+  auto entries = ketrion::instructionToEntry(
+      r->data()->user()->result()->timeline()->timeline()->instructions());
   size_t n = 0;
   for (auto& u : ketrion::userEntriesConverter(entries)) n += ketrion::buildUserResponse(u) ? 1 : 0;
   return n;
@@ -110,7 +114,8 @@ int main(int argc, char** argv) {
       continue;
     }
     benchmark::RegisterBenchmark((std::string("BareParse/") + a.file).c_str(), bareParse, text);
-    benchmark::RegisterBenchmark((std::string("FlattenPage/") + a.file).c_str(), flattenPage, text, a.flatten);
+    benchmark::RegisterBenchmark((std::string("FlattenPage/") + a.file).c_str(), flattenPage, text,
+                                 a.flatten);
     simdjson::dom::parser parser;
     double bare = meanSeconds([&] {
       simdjson::dom::element doc;

@@ -3,6 +3,8 @@
 // of the same compact bytes. Run by hand from a Release build, for example
 // build/bench/ketrion_generated/bench_records --benchmark_repetitions=5
 
+#include "ketrion_generated/models.h"
+
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -14,29 +16,29 @@
 #include <sstream>
 #include <string>
 
-#include "ketrion_generated/models.h"
-
 using namespace ketrion_generated;
 
 namespace {
 
-const char kMedia[] = R"({"display_url":"pic.example.com/abc","expanded_url":"https://example.com/u/status/1/video/1",)"
-                      R"("ext_media_availability":{"status":"Available","reason":null},"id_str":"1700000000000000009",)"
-                      R"("indices":[40,63],"mediaStats":{"view_count":123456},"media_key":"7_1700000000000000009",)"
-                      R"("media_url_https":"https://img.example.com/thumb/1.jpg",)"
-                      R"("original_info":{"focus_rects":[],"height":720,"width":1280},)"
-                      R"("sizes":{"large":{"h":720,"resize":"fit","w":1280},"medium":{"h":675,"resize":"fit","w":1200},)"
-                      R"("small":{"h":383,"resize":"fit","w":680},"thumb":{"h":150,"resize":"crop","w":150}},)"
-                      R"("type":"video","url":"https://t.co/abc",)"
-                      R"("video_info":{"aspect_ratio":[16,9],"duration_millis":30033,"variants":[)"
-                      R"({"content_type":"application/x-mpegURL","url":"https://video.example.com/pl/1.m3u8?tag=12"},)"
-                      R"({"bitrate":256000,"content_type":"video/mp4","url":"https://video.example.com/vid/480x270/1.mp4?tag=12"},)"
-                      R"({"bitrate":832000,"content_type":"video/mp4","url":"https://video.example.com/vid/640x360/1.mp4?tag=12"},)"
-                      R"({"bitrate":2176000,"content_type":"video/mp4","url":"https://video.example.com/vid/1280x720/1.mp4?tag=12"}]}})";
+const char kMedia[] =
+    R"({"display_url":"pic.example.com/abc","expanded_url":"https://example.com/u/status/1/video/1",)"
+    R"("ext_media_availability":{"status":"Available","reason":null},"id_str":"1700000000000000009",)"
+    R"("indices":[40,63],"mediaStats":{"view_count":123456},"media_key":"7_1700000000000000009",)"
+    R"("media_url_https":"https://img.example.com/thumb/1.jpg",)"
+    R"("original_info":{"focus_rects":[],"height":720,"width":1280},)"
+    R"("sizes":{"large":{"h":720,"resize":"fit","w":1280},"medium":{"h":675,"resize":"fit","w":1200},)"
+    R"("small":{"h":383,"resize":"fit","w":680},"thumb":{"h":150,"resize":"crop","w":150}},)"
+    R"("type":"video","url":"https://t.co/abc",)"
+    R"("video_info":{"aspect_ratio":[16,9],"duration_millis":30033,"variants":[)"
+    R"({"content_type":"application/x-mpegURL","url":"https://video.example.com/pl/1.m3u8?tag=12"},)"
+    R"({"bitrate":256000,"content_type":"video/mp4","url":"https://video.example.com/vid/480x270/1.mp4?tag=12"},)"
+    R"({"bitrate":832000,"content_type":"video/mp4","url":"https://video.example.com/vid/640x360/1.mp4?tag=12"},)"
+    R"({"bitrate":2176000,"content_type":"video/mp4","url":"https://video.example.com/vid/1280x720/1.mp4?tag=12"}]}})";
 
 void mediaRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Media::fromJson(kMedia));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sizeof kMedia - 1));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(sizeof kMedia - 1));
 }
 BENCHMARK(mediaRead);
 
@@ -74,31 +76,35 @@ void registerAnswer(const std::string& file) {
   std::string json = compactFixture(file);
   if (json.empty()) return;
   const auto bytes = static_cast<int64_t>(json.size());
-  benchmark::RegisterBenchmark(("bareParse/" + file).c_str(), [json, bytes](benchmark::State& state) {
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-      simdjson::dom::element root;
-      if (parser.parse(json).get(root)) state.SkipWithError("parse failed");
-      benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-  });
+  benchmark::RegisterBenchmark(("bareParse/" + file).c_str(),
+                               [json, bytes](benchmark::State& state) {
+                                 simdjson::dom::parser parser;
+                                 for (auto _ : state) {
+                                   simdjson::dom::element root;
+                                   if (parser.parse(json).get(root))
+                                     state.SkipWithError("parse failed");
+                                   benchmark::DoNotOptimize(root);
+                                 }
+                                 state.SetBytesProcessed(state.iterations() * bytes);
+                               });
   // The read alone: the record is freed outside the timing, as a client
   // frees an answer only after it is done with it.
-  benchmark::RegisterBenchmark(("recordRead/" + file).c_str(), [json, bytes](benchmark::State& state) {
-    for (auto _ : state) {
-      auto record = R::fromJson(json);
-      benchmark::DoNotOptimize(record);
-      state.PauseTiming();
-      record.reset();
-      state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-  });
-  benchmark::RegisterBenchmark(("recordReadAndFree/" + file).c_str(), [json, bytes](benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(R::fromJson(json));
-    state.SetBytesProcessed(state.iterations() * bytes);
-  });
+  benchmark::RegisterBenchmark(("recordRead/" + file).c_str(),
+                               [json, bytes](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   auto record = R::fromJson(json);
+                                   benchmark::DoNotOptimize(record);
+                                   state.PauseTiming();
+                                   record.reset();
+                                   state.ResumeTiming();
+                                 }
+                                 state.SetBytesProcessed(state.iterations() * bytes);
+                               });
+  benchmark::RegisterBenchmark(("recordReadAndFree/" + file).c_str(),
+                               [json, bytes](benchmark::State& state) {
+                                 for (auto _ : state) benchmark::DoNotOptimize(R::fromJson(json));
+                                 state.SetBytesProcessed(state.iterations() * bytes);
+                               });
 }
 
 // Keeps each run's CPU time (steadier than wall time on a busy machine) so
@@ -134,8 +140,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   // The goal: a record read at no less than a quarter of the bare parse's speed.
-  std::printf("\n%-32s %11s %11s %7s %14s %7s\n", "answer", "bare parse", "read", "ratio", "read and free",
-              "ratio");
+  std::printf("\n%-32s %11s %11s %7s %14s %7s\n", "answer", "bare parse", "read", "ratio",
+              "read and free", "ratio");
   for (auto& [name, bareTime] : reporter.times) {
     if (name.rfind("bareParse/", 0) != 0) continue;
     std::string file = name.substr(10);

@@ -10,7 +10,8 @@ namespace ketrion {
 namespace http = platform::http;
 
 const char* const Ketrion::kDefaultBearerToken =
-    "AAAAAAAAAAAAAAAAAAAAANRILgAAAAAAnNwIzUejRCOuH5E6I8xnZz4puTs%3D1Zv7ttfk8LF81IUq16cHjhLTvJu4FA33AGWWjCpTnA";
+    "AAAAAAAAAAAAAAAAAAAAANRILgAAAAAAnNwIzUejRCOuH5E6I8xnZz4puTs%"
+    "3D1Zv7ttfk8LF81IUq16cHjhLTvJu4FA33AGWWjCpTnA";
 
 const std::vector<std::string> Ketrion::charset = {"0", "1", "2", "3", "4", "5", "6", "7",
                                                    "8", "9", "a", "b", "c", "d", "e", "f"};
@@ -24,11 +25,13 @@ KetrionClient::KetrionClient(std::shared_ptr<gen::KetrionGenerated> root,
       uploadOrigin_(std::move(uploadOrigin)) {}
 
 api::MediaApiUtils KetrionClient::getMediaApi() const {
-  return {gen::PostApiExtends(root_->httpClient(), root_->serializers(), webOrigin_), uploadOrigin_};
+  return {gen::PostApiExtends(root_->httpClient(), root_->serializers(), webOrigin_),
+          uploadOrigin_};
 }
 
 api::InitialStateApi KetrionClient::getInitialStateApi() const {
-  return {root_->httpClient(), QUrl(webOrigin_ + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
+  return {root_->httpClient(),
+          QUrl(webOrigin_ + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
 }
 
 QUrl Ketrion::base() const { return QUrl(webOrigin + QStringLiteral("/")); }
@@ -80,10 +83,12 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
   std::vector<std::string> known;
   for (auto& cookie : jar->loadForRequest(base)) known.push_back(cookie.name().toStdString());
   try {
-    if (gen::bodyOf(page).kind == gen::Body::Kind::Json) throw TypeError("the root page is not text");
+    if (gen::bodyOf(page).kind == gen::Body::Kind::Json)
+      throw TypeError("the root page is not text");
     QList<QNetworkCookie> found;
     for (auto& [name, value] : inlineScriptCookies(page.body.toStdString(), known))
-      found.append(QNetworkCookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value)));
+      found.append(
+          QNetworkCookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value)));
     jar->saveFromResponse(base, found);
   } catch (...) {
     console::print("getCookie by html  error !!!!!!!!!!!!!!!!!!!!!!!!");
@@ -94,7 +99,8 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
 
 QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholderText,
                                        std::vector<std::shared_ptr<http::Interceptor>> extra) {
-  auto root = std::make_shared<gen::KetrionGenerated>(settings.webOrigin + QStringLiteral("/i/api"), settings.clock);
+  auto root = std::make_shared<gen::KetrionGenerated>(settings.webOrigin + QStringLiteral("/i/api"),
+                                                      settings.clock);
   auto& chain = root->httpClient().interceptors();
   chain.insert(chain.end(), extra.begin(), extra.end());
   chain.push_back(std::make_shared<HeaderAuth>());
@@ -112,8 +118,8 @@ QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholder
   co_return KetrionClient(root, table, settings.webOrigin, settings.uploadOrigin);
 }
 
-QCoro::Task<KetrionClient> fromCookies(Ketrion settings, std::string placeholderText, std::string authToken,
-                                       std::string ct0) {
+QCoro::Task<KetrionClient> fromCookies(Ketrion settings, std::string placeholderText,
+                                       std::string authToken, std::string ct0) {
   std::shared_ptr<http::CookieJar> jar;
   try {
     auto visit = settings.getCookieJar();
@@ -126,30 +132,37 @@ QCoro::Task<KetrionClient> fromCookies(Ketrion settings, std::string placeholder
   // The session's cookies win over any the root visit left under these names.
   for (auto& cookie : jar->all())
     if (cookie.name() == "ct0" || cookie.name() == "auth_token") jar->deleteCookie(cookie);
-  jar->saveFromResponse(base, {domainCookie("ct0", ct0, base), domainCookie("auth_token", authToken, base)});
-  auto build = settings.getKetrionClient(std::move(placeholderText), {std::make_shared<http::CookieManager>(jar)});
+  jar->saveFromResponse(
+      base, {domainCookie("ct0", ct0, base), domainCookie("auth_token", authToken, base)});
+  auto build = settings.getKetrionClient(std::move(placeholderText),
+                                         {std::make_shared<http::CookieManager>(jar)});
   co_return co_await build;
 }
 
-QCoro::Task<KetrionClient> fromCookieString(Ketrion settings, std::string cookies, std::string placeholderText) {
+QCoro::Task<KetrionClient> fromCookieString(Ketrion settings, std::string cookies,
+                                            std::string placeholderText) {
   auto session = sessionCookies(cookies);
-  auto build = settings.getClientFromCookies(std::move(placeholderText), session.authToken, session.ct0);
+  auto build =
+      settings.getClientFromCookies(std::move(placeholderText), session.authToken, session.ct0);
   co_return co_await build;
 }
 
 }  // namespace
 
-QCoro::Task<KetrionClient> Ketrion::getClient2(std::string cookies, std::string placeholderText) const {
+QCoro::Task<KetrionClient> Ketrion::getClient2(std::string cookies,
+                                               std::string placeholderText) const {
   return fromCookieString(*this, std::move(cookies), std::move(placeholderText));
 }
 
-QCoro::Task<KetrionClient> Ketrion::getClientFromCookies(std::string placeholderText, std::string authToken,
+QCoro::Task<KetrionClient> Ketrion::getClientFromCookies(std::string placeholderText,
+                                                         std::string authToken,
                                                          std::string ct0) const {
   return fromCookies(*this, std::move(placeholderText), std::move(authToken), std::move(ct0));
 }
 
-QCoro::Task<KetrionClient> Ketrion::getKetrionClient(std::string placeholderText,
-                                                     std::vector<std::shared_ptr<http::Interceptor>> interceptors) const {
+QCoro::Task<KetrionClient> Ketrion::getKetrionClient(
+    std::string placeholderText,
+    std::vector<std::shared_ptr<http::Interceptor>> interceptors) const {
   return buildClient(*this, std::move(placeholderText), std::move(interceptors));
 }
 
@@ -157,6 +170,8 @@ QCoro::Task<OperationTable> Ketrion::getPlaceholder(std::string text) const {
   co_return ketrion::getPlaceholder(text);
 }
 
-QCoro::Task<std::shared_ptr<http::CookieJar>> Ketrion::getCookieJar() const { return visitRoot(*this); }
+QCoro::Task<std::shared_ptr<http::CookieJar>> Ketrion::getCookieJar() const {
+  return visitRoot(*this);
+}
 
 }  // namespace ketrion

@@ -6,12 +6,6 @@
 // operation group of that client shares its one HTTP client, cookie jar and
 // default headers.
 
-#include <QCoroTask>
-#include <QUrl>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "ketrion/api/initial_state_api.h"
 #include "ketrion/api/media.h"
 #include "ketrion/api/post.h"
@@ -21,18 +15,28 @@
 #include "ketrion/gen/ketrion_generated.h"
 #include "platform/http/cookie_jar.h"
 
+#include <QCoroTask>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace ketrion {
 
 class KetrionClient {
  public:
-  KetrionClient(std::shared_ptr<gen::KetrionGenerated> root, std::shared_ptr<const OperationTable> placeholder,
-                QString webOrigin, QString uploadOrigin);
+  KetrionClient(std::shared_ptr<gen::KetrionGenerated> root,
+                std::shared_ptr<const OperationTable> placeholder, QString webOrigin,
+                QString uploadOrigin);
 
   api::TweetApiUtils getTweetApi() const { return {root_->getTweetApi(), placeholder_}; }
   api::UserApiUtils getUserApi() const { return {root_->getUserApi(), placeholder_}; }
   api::UserListApiUtils getUserListApi() const { return {root_->getUserListApi(), placeholder_}; }
   api::PostApiUtils getPostApi() const { return {root_->getPostApi(), placeholder_}; }
-  api::V11PostApiUtils getV11PostApi() const { return api::V11PostApiUtils(root_->getV11PostApi()); }
+  api::V11PostApiUtils getV11PostApi() const {
+    return api::V11PostApiUtils(root_->getV11PostApi());
+  }
   api::V20GetApiUtils getV20GetApi() const { return api::V20GetApiUtils(root_->getV20GetApi()); }
   api::MediaApiUtils getMediaApi() const;
   api::InitialStateApi getInitialStateApi() const;
@@ -52,7 +56,8 @@ class Ketrion {
   // The web client's bearer token: public, but still a key; never logged.
   static const char* const kDefaultBearerToken;
   static constexpr const char* kDefaultUserAgent =
-      "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/112.0.0.0 "
+      "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+      "Chrome/112.0.0.0 "
       "Safari/537.36";
   // The characters of the random "ct0" of the root visit.
   static const std::vector<std::string> charset;
@@ -72,10 +77,11 @@ class Ketrion {
   QUrl home() const;
 
   QCoro::Task<KetrionClient> getClient2(std::string cookies, std::string placeholderText) const;
-  QCoro::Task<KetrionClient> getClientFromCookies(std::string placeholderText, std::string authToken,
-                                                  std::string ct0) const;
+  QCoro::Task<KetrionClient> getClientFromCookies(std::string placeholderText,
+                                                  std::string authToken, std::string ct0) const;
   QCoro::Task<KetrionClient> getKetrionClient(
-      std::string placeholderText, std::vector<std::shared_ptr<platform::http::Interceptor>> interceptors) const;
+      std::string placeholderText,
+      std::vector<std::shared_ptr<platform::http::Interceptor>> interceptors) const;
   QCoro::Task<OperationTable> getPlaceholder(std::string text) const;
   QCoro::Task<std::shared_ptr<platform::http::CookieJar>> getCookieJar() const;
 };

@@ -3,12 +3,6 @@
 // forms), the instructions are read one by one and those that read are
 // flattened.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "ketrion/util/api_util.h"
 #include "ketrion/util/console.h"
 #include "ketrion_generated/model/follow_response.h"
@@ -18,6 +12,12 @@
 #include "ketrion_generated/model/user_response.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace ketrion;
 
@@ -72,18 +72,19 @@ struct Quiet {
   ~Quiet() { console::setSink(old); }
 };
 
-#define FIXTURE_OR_SKIP(var, name)                         \
-  auto var##_opt = fixture(name);                          \
-  if (!var##_opt) {                                        \
-    GTEST_SKIP() << "no captured answers";                 \
-  }                                                        \
+#define FIXTURE_OR_SKIP(var, name)         \
+  auto var##_opt = fixture(name);          \
+  if (!var##_opt) {                        \
+    GTEST_SKIP() << "no captured answers"; \
+  }                                        \
   const std::string& var = *var##_opt
 
 TEST(Captured, SearchPageHasTweetsAndBothCursors) {
   FIXTURE_OR_SKIP(text, "raw_search.json");
   Quiet q;
   auto whole = kg::SearchTimelineResponse::fromJson(text);
-  auto entries = instructionToEntry(whole->data()->searchByRawQuery()->searchTimeline()->timeline()->instructions());
+  auto entries = instructionToEntry(
+      whole->data()->searchByRawQuery()->searchTimeline()->timeline()->instructions());
   auto page = tweetEntriesConverter(entries);
   EXPECT_GT(page->size(), 5u);
   for (auto& t : *page) {
@@ -108,8 +109,10 @@ TEST(Captured, TweetDetailConversationModules) {
     Quiet q;
     EntryList entries;
     try {
-      entries = instructionToEntry(
-          kg::TweetDetailResponse::fromJson(*text)->data()->threadedConversationWithInjectionsV2()->instructions());
+      entries = instructionToEntry(kg::TweetDetailResponse::fromJson(*text)
+                                       ->data()
+                                       ->threadedConversationWithInjectionsV2()
+                                       ->instructions());
     } catch (const kg::RecordError&) {
       auto r = readInstructions(*text);
       ASSERT_LT(r.unreadable, r.instructions) << name;
@@ -155,7 +158,8 @@ TEST(Captured, FollowersGiveUsersAndABottomCursor) {
   EntryList entries;
   try {
     auto whole = kg::FollowResponse::fromJson(text);
-    entries = instructionToEntry(whole->data()->user()->result()->timeline()->timeline()->instructions());
+    entries =
+        instructionToEntry(whole->data()->user()->result()->timeline()->timeline()->instructions());
   } catch (const kg::RecordError&) {
     entries = readInstructions(text).entries;
   }

@@ -52,8 +52,8 @@ TEST(ClientBuild, RootVisitsCollectCookiesAndTheSessionCt0Wins) {
   EXPECT_EQ(second[1], "ct0=fromServer");
 
   auto sent = cookiePieces(oneRead(server, client));
-  EXPECT_EQ(sent, (std::vector<std::string>{"auth_token=secretTok", "ct0=csrf123", "gt=1234", "guest_id=v1_1",
-                                            "k=a=b"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"auth_token=secretTok", "ct0=csrf123", "gt=1234",
+                                            "guest_id=v1_1", "k=a=b"}));
   EXPECT_FALSE(printed.contains("getCookie by html"));
 }
 
@@ -62,7 +62,8 @@ TEST(ClientBuild, CookieStringsThatFailSendNothing) {
   struct Case {
     const char* cookies;
     const char* names;
-  } cases[] = {{"auth_token=t", "ct0"}, {"lang=en", "auth_token"}, {"auth_token=t; ct0=a=b", "ct0"}};
+  } cases[] = {
+      {"auth_token=t", "ct0"}, {"lang=en", "auth_token"}, {"auth_token=t; ct0=a=b", "ct0"}};
   for (auto& c : cases) {
     try {
       buildClient(server, c.cookies);
@@ -89,12 +90,14 @@ TEST(ClientBuild, UnreachableRootStillBuildsWithTheSessionCookies) {
   client.generated().httpClient().options().baseUrl = QString::fromStdString(api.url("/i/api"));
   EXPECT_EQ(printed.lines.size(), 1u);
   EXPECT_FALSE(printed.contains("t0"));
-  EXPECT_EQ(cookiePieces(oneRead(api, client)), (std::vector<std::string>{"auth_token=t0", "ct0=c0"}));
+  EXPECT_EQ(cookiePieces(oneRead(api, client)),
+            (std::vector<std::string>{"auth_token=t0", "ct0=c0"}));
 }
 
 TEST(ClientBuild, PageWithoutCookieScriptKeepsTheVisitCookies) {
   FakeServer server;
-  server.script("/", {ScriptedReply{200, {}, {"guest_id=g; Path=/"}, "<html>plain</html>", "text/html"}});
+  server.script(
+      "/", {ScriptedReply{200, {}, {"guest_id=g; Path=/"}, "<html>plain</html>", "text/html"}});
   Printed printed;
   auto client = buildClient(server);
   ASSERT_EQ(printed.lines.size(), 2u);
@@ -164,7 +167,8 @@ TEST(Headers, InterceptorTablesAndQueryKeys) {
   keys.apiKeys["K"] = "v";
   auto pass = [&keys](platform::http::Request r) {
     auto seen = std::make_shared<platform::http::Request>();
-    platform::http::Next next = [seen](platform::http::Request in) -> QCoro::Task<platform::http::Response> {
+    platform::http::Next next =
+        [seen](platform::http::Request in) -> QCoro::Task<platform::http::Response> {
       *seen = in;
       co_return platform::http::Response{};
     };

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/util/date_format.h"
+
 #include "ketrion_generated/runtime/errors.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,8 +33,10 @@ TEST(DateFormat, Table) {
 }
 
 TEST(DateFormat, Failures) {
-  for (auto* text : {"", "Wed Oct 10 20:19:24 +00002018", "yesterday", "Wed Foo 10 20:19:24 +0000 2018"}) {
-    EXPECT_THROW(ketrion::dateFormatFromTwitterFormat(text), ketrion_generated::FormatError) << text;
+  for (auto* text :
+       {"", "Wed Oct 10 20:19:24 +00002018", "yesterday", "Wed Foo 10 20:19:24 +0000 2018"}) {
+    EXPECT_THROW(ketrion::dateFormatFromTwitterFormat(text), ketrion_generated::FormatError)
+        << text;
   }
 }
 

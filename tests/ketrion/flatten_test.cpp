@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/util/api_util.h"
 #include "ketrion/util/console.h"
 #include "ketrion_generated/models.h"
 #include "timeline_json.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion;
 using namespace ketrion_test;
@@ -32,7 +32,9 @@ struct CapturedConsole {
 
 TEST(Flatten, NoEntriesGiveAnEmptyPage) {
   for (auto& instructions : std::vector<std::vector<std::string>>{
-           {}, {clearCache(), terminate(), pinEntry(entry("p", itemContent(timelineTweet(result(tweetJson("9"))))))}}) {
+           {},
+           {clearCache(), terminate(),
+            pinEntry(entry("p", itemContent(timelineTweet(result(tweetJson("9"))))))}}) {
     auto entries = entriesOf(instructions);
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(tweetEntriesConverter(entries)->empty());
@@ -43,9 +45,10 @@ TEST(Flatten, NoEntriesGiveAnEmptyPage) {
 }
 
 TEST(Flatten, ReplaceEntryCountsLikeAnAddedOneInInstructionOrder) {
-  auto entries = entriesOf({addEntries({entry("a", itemContent(timelineTweet(result(tweetJson("1")))))}),
-                            replaceEntry(entry("b", itemContent(timelineTweet(result(tweetJson("2")))))),
-                            addEntries({entry("c", itemContent(timelineTweet(result(tweetJson("3")))))})});
+  auto entries =
+      entriesOf({addEntries({entry("a", itemContent(timelineTweet(result(tweetJson("1")))))}),
+                 replaceEntry(entry("b", itemContent(timelineTweet(result(tweetJson("2")))))),
+                 addEntries({entry("c", itemContent(timelineTweet(result(tweetJson("3")))))})});
   EXPECT_EQ(ids(tweetEntriesConverter(entries)), (std::vector<std::string>{"1", "2", "3"}));
 }
 
@@ -67,9 +70,10 @@ TEST(Flatten, TombstonesAndEmptyResultsDropVisibilityWrappersUnwrap) {
 
 TEST(Flatten, ConversationModuleGivesHeadWithRepliesSkippingCursors) {
   auto entries = entriesOf({addEntries({
-      entry("conversation-1", moduleContent({timelineTweet(result(tweetJson("A"))), cursorContent("ShowMore", "x"),
-                                             timelineTweet(result(tweetJson("B"))),
-                                             timelineTweet(result(tweetJson("C")))})),
+      entry("conversation-1",
+            moduleContent({timelineTweet(result(tweetJson("A"))), cursorContent("ShowMore", "x"),
+                           timelineTweet(result(tweetJson("B"))),
+                           timelineTweet(result(tweetJson("C")))})),
       entry("conversation-2", moduleContent({timelineTweet(result(tweetJson("D")))})),
   })});
   auto page = tweetEntriesConverter(entries);
@@ -82,7 +86,8 @@ TEST(Flatten, ListModulesUserModulesAndListToFollow) {
   CapturedConsole out;
   auto entries = entriesOf({addEntries({
       entry("listToFollowModule-1", moduleContent({timelineList("1")})),
-      entry("lists-2", moduleContent({timelineList("2"), timelineTweet(result(tweetJson("T"))), timelineList("3")})),
+      entry("lists-2", moduleContent({timelineList("2"), timelineTweet(result(tweetJson("T"))),
+                                      timelineList("3")})),
       entry("whoToFollow-3", moduleContent({timelineUser("9")})),
       entry("list-4", itemContent(timelineList("4"))),
       entry("user-5", itemContent(timelineUser("5"))),
@@ -95,14 +100,16 @@ TEST(Flatten, ListModulesUserModulesAndListToFollow) {
   ASSERT_TRUE((*page)[2]->userList());
   EXPECT_EQ((*page)[2]->userList()->size(), 1u);
   ASSERT_EQ(out.lines.size(), 1u);
-  EXPECT_EQ(out.lines[0].rfind("TimelineTimelineModule: ItemContentUnion {", 0), 0u) << out.lines[0];
+  EXPECT_EQ(out.lines[0].rfind("TimelineTimelineModule: ItemContentUnion {", 0), 0u)
+      << out.lines[0];
   EXPECT_NE(out.lines[0].find("TimelineUser {"), std::string::npos);
 }
 
 TEST(Flatten, PromotedMetadataStaysOnTheItemNotItsQuote) {
   auto quoted = R"(,"quoted_status_result":)" + result(tweetJson("Q"));
-  auto entries = entriesOf({addEntries({entry(
-      "promoted", itemContent(timelineTweet(result(tweetJson("P", "", quoted)), R"({"advertiser":"x"})")))})});
+  auto entries = entriesOf(
+      {addEntries({entry("promoted", itemContent(timelineTweet(result(tweetJson("P", "", quoted)),
+                                                               R"({"advertiser":"x"})")))})});
   auto page = tweetEntriesConverter(entries);
   ASSERT_EQ(page->size(), 1u);
   auto& rec = (*page)[0];
@@ -143,7 +150,9 @@ TEST(Flatten, CursorsFirstTopAndBottomWinOthersIgnored) {
 TEST(Flatten, MentionsCursorConverts) {
   auto entries = entriesOf({addEntries({
       entry("m1", R"({"entryType":"MentionsTimelineTimelineCursor","operation":{}})"),
-      entry("m2", R"({"entryType":"MentionsTimelineTimelineCursor","operation":{"cursor":{"cursorType":"Bottom","value":"mb"}}})"),
+      entry(
+          "m2",
+          R"({"entryType":"MentionsTimelineTimelineCursor","operation":{"cursor":{"cursorType":"Bottom","value":"mb"}}})"),
   })});
   auto cursor = entriesCursor(entries);
   ASSERT_TRUE(cursor->bottom());
@@ -166,10 +175,13 @@ TEST(Flatten, UserPages) {
   EXPECT_EQ(buildUserResponse(users[1])->user()->restId(), "2");
 }
 
-std::shared_ptr<const HttpHeaders> serviceHeaders(std::vector<std::pair<std::string, std::string>> extra) {
+std::shared_ptr<const HttpHeaders> serviceHeaders(
+    std::vector<std::pair<std::string, std::string>> extra) {
   std::vector<std::pair<std::string, std::string>> all{
-      {"X-Connection-Hash", "h"},        {"x-content-type-options", "nosniff"},
-      {"x-frame-options", "SAMEORIGIN"}, {"x-transaction-id", "tid"},
+      {"X-Connection-Hash", "h"},
+      {"x-content-type-options", "nosniff"},
+      {"x-frame-options", "SAMEORIGIN"},
+      {"x-transaction-id", "tid"},
       {"x-twitter-response-tags", "BouncerCompliant"}};
   all.insert(all.end(), extra.begin(), extra.end());
   return std::make_shared<const HttpHeaders>(std::move(all));
@@ -195,9 +207,19 @@ TEST(BuildHeader, HeaderIntegerTable) {
   struct Case {
     const char* text;
     int64_t want;
-  } cases[] = {{"42", 42},   {"+5", 5},     {"  12\t", 12},         {"0x10", 16}, {"", 0},
-               {"1.5", 0},   {"abc", 0},    {"--1", 0},             {"0x", 0},    {"12a", 0},
-               {"-0x10", -16}, {"9223372036854775807", INT64_MAX}, {"9223372036854775808", 0}};
+  } cases[] = {{"42", 42},
+               {"+5", 5},
+               {"  12\t", 12},
+               {"0x10", 16},
+               {"", 0},
+               {"1.5", 0},
+               {"abc", 0},
+               {"--1", 0},
+               {"0x", 0},
+               {"12a", 0},
+               {"-0x10", -16},
+               {"9223372036854775807", INT64_MAX},
+               {"9223372036854775808", 0}};
   for (auto& c : cases) {
     std::string s = c.text;
     EXPECT_EQ(headerInteger(&s), c.want) << c.text;
@@ -206,17 +228,21 @@ TEST(BuildHeader, HeaderIntegerTable) {
 }
 
 TEST(BuildHeader, MissingServiceHeaderOrRepeatedValueFails) {
-  auto headers = std::make_shared<const HttpHeaders>(std::vector<std::pair<std::string, std::string>>{
-      {"x-connection-hash", "h"}, {"x-content-type-options", "n"}, {"x-frame-options", "f"},
-      {"x-twitter-response-tags", "t"}});
+  auto headers = std::make_shared<const HttpHeaders>(
+      std::vector<std::pair<std::string, std::string>>{{"x-connection-hash", "h"},
+                                                       {"x-content-type-options", "n"},
+                                                       {"x-frame-options", "f"},
+                                                       {"x-twitter-response-tags", "t"}});
   try {
     buildHeader(headers);
     FAIL();
   } catch (const kg::NullFieldError& e) {
     EXPECT_STREQ(e.what(),
-                 "Tried to construct class \"ApiUtilsHeader\" with null for non-nullable field \"transactionId\".");
+                 "Tried to construct class \"ApiUtilsHeader\" with null for non-nullable field "
+                 "\"transactionId\".");
   }
-  EXPECT_ANY_THROW(buildHeader(serviceHeaders({{"x-rate-limit-limit", "1"}, {"x-rate-limit-limit", "2"}})));
+  EXPECT_ANY_THROW(
+      buildHeader(serviceHeaders({{"x-rate-limit-limit", "1"}, {"x-rate-limit-limit", "2"}})));
 }
 
 }  // namespace

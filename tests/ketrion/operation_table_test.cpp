@@ -1,15 +1,25 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/util/operation_table.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(OperationTable, AssetHoldsAllOperations) {
   auto table = ketrion::getPlaceholder(ketrion::operationTableAsset());
   EXPECT_EQ(table.size(), 24u);
-  const char* reads[] = {"SearchTimeline", "Bookmarks", "Likes", "UserTweets", "UserMedia",
-                         "UserTweetsAndReplies", "ListLatestTweetsTimeline", "TweetDetail", "CombinedLists",
-                         "ListsManagementPageTimeline", "UserByScreenName", "Followers", "Following",
+  const char* reads[] = {"SearchTimeline",
+                         "Bookmarks",
+                         "Likes",
+                         "UserTweets",
+                         "UserMedia",
+                         "UserTweetsAndReplies",
+                         "ListLatestTweetsTimeline",
+                         "TweetDetail",
+                         "CombinedLists",
+                         "ListsManagementPageTimeline",
+                         "UserByScreenName",
+                         "Followers",
+                         "Following",
                          "ListMembers"};
   for (auto* name : reads) {
     auto* e = table.find(name);

@@ -1,8 +1,6 @@
 // The operations on the wire against the fake server: exact queries and
 // bodies, the outcomes of odd answers, the REST calls and the upload.
 
-#include <QUrlQuery>
-
 #include "client_fixture.h"
 #include "ketrion/auth/interceptors.h"
 #include "ketrion/gen/get_defaults.h"
@@ -18,6 +16,8 @@
 #include "ketrion_generated/model/user_response.h"
 #include "ketrion_generated/model/user_tweets_response.h"
 
+#include <QUrlQuery>
+
 using namespace ketrion;
 using namespace ketrion_test;
 namespace http = platform::http;
@@ -30,7 +30,9 @@ const std::string kSearchPath = "/i/api/graphql/BGd0T_j7oVwlW5U79tO_0A/SearchTim
 std::string param(const RecordedRequest& r, const std::string& key) {
   auto at = r.target.find('?');
   QUrlQuery query(QString::fromStdString(at == std::string::npos ? "" : r.target.substr(at + 1)));
-  return query.queryItemValue(QString::fromStdString(key), QUrl::FullyDecoded).replace('+', ' ').toStdString();
+  return query.queryItemValue(QString::fromStdString(key), QUrl::FullyDecoded)
+      .replace('+', ' ')
+      .toStdString();
 }
 
 template <class F>
@@ -60,11 +62,12 @@ TEST(ReadDefaults, FeatureTextsHoldTheirFlags) {
     EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), ':')), n) << set;
     EXPECT_EQ(text.find(",\""), std::string::npos) << "one space after every comma";
   }
-  EXPECT_EQ(gen::featuresText('D'),
-            R"({"responsive_web_graphql_exclude_directive_enabled": true, "verified_phone_label_enabled": false, )"
-            R"("responsive_web_graphql_timeline_navigation_enabled": true, )"
-            R"("responsive_web_graphql_skip_user_profile_image_extensions_enabled": false, )"
-            R"("blue_business_profile_image_shape_enabled": true})");
+  EXPECT_EQ(
+      gen::featuresText('D'),
+      R"({"responsive_web_graphql_exclude_directive_enabled": true, "verified_phone_label_enabled": false, )"
+      R"("responsive_web_graphql_timeline_navigation_enabled": true, )"
+      R"("responsive_web_graphql_skip_user_profile_image_extensions_enabled": false, )"
+      R"("blue_business_profile_image_shape_enabled": true})");
 }
 
 TEST_F(Client, GeneratedReadSendsItsDefaultsByteForByte) {
@@ -72,17 +75,23 @@ TEST_F(Client, GeneratedReadSendsItsDefaultsByteForByte) {
   server.reply("/i/api/graphql/q-1/UserByScreenName", nullBody);
   auto users = client.generated().getUserApi();
   (void)run(users.getUserByScreenName({.pathQueryId = "q-1"}));
-  EXPECT_EQ(requestsTo(server, "/i/api/graphql/q-1/UserByScreenName").at(0).target,
-            "/i/api/graphql/q-1/UserByScreenName?variables=%7B%22screen_name%22%3A+%22example%22%2C+"
-            "%22withSafetyModeUserFields%22%3A+true%7D&features=%7B%22responsive_web_graphql_exclude_directive_"
-            "enabled%22%3A+true%2C+%22verified_phone_label_enabled%22%3A+false%2C+%22responsive_web_graphql_"
-            "timeline_navigation_enabled%22%3A+true%2C+%22responsive_web_graphql_skip_user_profile_image_"
-            "extensions_enabled%22%3A+false%2C+%22blue_business_profile_image_shape_enabled%22%3A+true%7D");
+  EXPECT_EQ(
+      requestsTo(server, "/i/api/graphql/q-1/UserByScreenName").at(0).target,
+      "/i/api/graphql/q-1/UserByScreenName?variables=%7B%22screen_name%22%3A+%22example%22%2C+"
+      "%22withSafetyModeUserFields%22%3A+true%7D&features=%7B%22responsive_web_graphql_exclude_"
+      "directive_"
+      "enabled%22%3A+true%2C+%22verified_phone_label_enabled%22%3A+false%2C+%22responsive_web_"
+      "graphql_"
+      "timeline_navigation_enabled%22%3A+true%2C+%22responsive_web_graphql_skip_user_profile_image_"
+      "extensions_enabled%22%3A+false%2C+%22blue_business_profile_image_shape_enabled%22%3A+true%"
+      "7D");
 
   server.reply("/i/api/graphql/abc/SearchTimeline", nullBody);
-  (void)run(client.generated().getTweetApi().getSearchTimeline({.pathQueryId = "abc", .variables = "V", .features = "F"}));
+  (void)run(client.generated().getTweetApi().getSearchTimeline(
+      {.pathQueryId = "abc", .variables = "V", .features = "F"}));
   EXPECT_EQ(requestsTo(server, "/i/api/graphql/abc/SearchTimeline").at(0).target,
-            "/i/api/graphql/abc/SearchTimeline?variables=V&features=F&fieldToggles=%7B%22withArticleRichContentState"
+            "/i/api/graphql/abc/"
+            "SearchTimeline?variables=V&features=F&fieldToggles=%7B%22withArticleRichContentState"
             "%22%3A+false%7D");
 }
 
@@ -91,7 +100,8 @@ TEST_F(Client, CallersExtraReplacesTheSecurityList) {
   QVariantMap extra;
   extra.insert(QStringLiteral("secure"), QVariant::fromValue(SecurityList{}));
   extra.insert(QStringLiteral("mine"), 1);
-  auto response = run(client.generated().getTweetApi().getLikes({.pathQueryId = "id", .options = {.extra = extra}}));
+  auto response = run(client.generated().getTweetApi().getLikes(
+      {.pathQueryId = "id", .options = {.extra = extra}}));
   auto r = requestsTo(server, "/i/api/graphql/id/Likes").at(0);
   EXPECT_FALSE(r.header("authorization"));
   EXPECT_FALSE(r.header("x-csrf-token"));
@@ -104,16 +114,20 @@ TEST_F(Client, CallersExtraReplacesTheSecurityList) {
 }
 
 TEST_F(Client, SearchMergesTheStoredVariablesOnTheWire) {
-  server.reply(kSearchPath, jsonReply(R"({"data":{"search_by_raw_query":{"search_timeline":{"timeline":)" +
-                                      homeBodyTimeline() + "}}}}"));
+  server.reply(kSearchPath,
+               jsonReply(R"({"data":{"search_by_raw_query":{"search_timeline":{"timeline":)" +
+                         homeBodyTimeline() + "}}}}"));
   auto page = run(client.getTweetApi().getSearchTimeline("cats & dogs", "Latest", ""));
   auto page2 = run(client.getTweetApi().getSearchTimeline("cats"));
   auto sent = requestsTo(server, kSearchPath);
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(param(sent[0], "variables"),
-            R"({"rawQuery":"cats & dogs","count":20,"querySource":"typed_query","product":"Latest","cursor":""})");
-  EXPECT_EQ(param(sent[1], "variables"), R"({"rawQuery":"cats","count":20,"querySource":"typed_query","product":"Top"})");
-  EXPECT_EQ(param(sent[0], "features"), client.placeholder().find("SearchTimeline")->find("features")->toJson());
+  EXPECT_EQ(
+      param(sent[0], "variables"),
+      R"({"rawQuery":"cats & dogs","count":20,"querySource":"typed_query","product":"Latest","cursor":""})");
+  EXPECT_EQ(param(sent[1], "variables"),
+            R"({"rawQuery":"cats","count":20,"querySource":"typed_query","product":"Top"})");
+  EXPECT_EQ(param(sent[0], "features"),
+            client.placeholder().find("SearchTimeline")->find("features")->toJson());
   EXPECT_EQ(param(sent[0], "fieldToggles"), R"({"withArticleRichContentState": false})");
 
   ASSERT_EQ(page->data()->size(), 2u);
@@ -136,8 +150,10 @@ TEST_F(Client, ReadVariablesTable) {
   const Case cases[] = {
       {[&] { (void)run(tweets.getBookmarks(std::nullopt)); }, "Bookmarks",
        R"({"count":40,"includePromotedContent":true,"cursor":null})"},
-      {[&] { (void)run(tweets.getListsManagementPageTimeline()); }, "ListsManagementPageTimeline", R"({"count":100})"},
-      {[&] { (void)run(tweets.getCombinedLists("7")); }, "CombinedLists", R"({"userId":"7","count":100})"},
+      {[&] { (void)run(tweets.getListsManagementPageTimeline()); }, "ListsManagementPageTimeline",
+       R"({"count":100})"},
+      {[&] { (void)run(tweets.getCombinedLists("7")); }, "CombinedLists",
+       R"({"userId":"7","count":100})"},
       {[&] { (void)run(tweets.getTweetDetail("9")); }, "TweetDetail",
        R"({"focalTweetId":"9","with_rux_injections":false,"includePromotedContent":true,"withCommunity":true,)"
        R"("withQuickPromoteEligibilityTweetFields":true,"withBirdwatchNotes":true,"withVoice":true,"withV2Timeline":true})"},
@@ -172,7 +188,9 @@ TEST_F(Client, OddAnswersOfReads) {
   EXPECT_EQ(html.kind(), http::HttpErrorKind::unknown);
   EXPECT_EQ(html.response()->body, "<html>busy</html>");
 
-  server.reply(kSearchPath, {429, serviceHeaders({{"x-rate-limit-remaining", "0"}}), {}, errorsOnly, "application/json"});
+  server.reply(
+      kSearchPath,
+      {429, serviceHeaders({{"x-rate-limit-remaining", "0"}}), {}, errorsOnly, "application/json"});
   auto limited = transportFailure([&] { run(client.getTweetApi().getSearchTimeline("x")); });
   EXPECT_EQ(limited.kind(), http::HttpErrorKind::badResponse);
   EXPECT_EQ(limited.response()->headers.value("x-rate-limit-remaining"), QByteArray("0"));
@@ -181,7 +199,8 @@ TEST_F(Client, OddAnswersOfReads) {
   // An empty body is a type error; followers without a user result a null-value error.
   server.reply(kSearchPath, {200, serviceHeaders(), {}, "", "application/json"});
   EXPECT_THROW(run(client.getTweetApi().getSearchTimeline("x")), TypeError);
-  server.reply("/i/api/graphql/vJijlO_CM7dyGFNjDd7iqQ/Followers", jsonReply(R"({"data":{"user":{}}})"));
+  server.reply("/i/api/graphql/vJijlO_CM7dyGFNjDd7iqQ/Followers",
+               jsonReply(R"({"data":{"user":{}}})"));
   EXPECT_THROW(run(client.getUserListApi().getFollowers("1", "")), NullValueError);
   // A page without the service headers fails on its digest.
   server.reply(kSearchPath, {200, {}, {}, "{}", "application/json"});

@@ -1,23 +1,25 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/model/tweet.h"
 #include "ketrion/model/user.h"
 #include "ketrion/model/user_list.h"
 #include "ketrion_generated/model/user_results.h"
 #include "ketrion_generated/runtime/text_writer.h"
 
+#include <gtest/gtest.h>
+
 using namespace ketrion;
 
 namespace {
 
-std::shared_ptr<const kg::TimelineTimelineCursor> cursor(const std::string& type, const std::string& value) {
+std::shared_ptr<const kg::TimelineTimelineCursor> cursor(const std::string& type,
+                                                         const std::string& value) {
   kg::TimelineTimelineCursorBuilder b;
   b.typename_(kg::TypeName::timelineTimelineCursor).cursorType(type).value(value);
   return b.build();
 }
 
 TEST(PageRecords, TweetPageWithOnlyDataGetsAnEmptyCursor) {
-  auto page = TweetListApiUtilsResponse::create([](auto& b) { b.data(plainList<TweetApiUtils::Ptr>()); });
+  auto page =
+      TweetListApiUtilsResponse::create([](auto& b) { b.data(plainList<TweetApiUtils::Ptr>()); });
   EXPECT_FALSE(page->raw());
   EXPECT_FALSE(page->header());
   ASSERT_TRUE(page->cursor());
@@ -33,7 +35,8 @@ TEST(PageRecords, BuildFailures) {
     FAIL();
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(),
-                 "Tried to construct class \"TweetListApiUtilsResponse\" with null for non-nullable field \"data\".");
+                 "Tried to construct class \"TweetListApiUtilsResponse\" with null for "
+                 "non-nullable field \"data\".");
   }
   try {
     UserListApiUtilsResponseBuilder b;
@@ -41,9 +44,11 @@ TEST(PageRecords, BuildFailures) {
     b.build();
     FAIL();
   } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "Tried to build class \"UserListApiUtilsResponse\" but nested builder for field \"raw\" threw: "
-                 "Tried to construct class \"ApiUtilsRaw\" with null for non-nullable field \"response\".");
+    EXPECT_STREQ(
+        e.what(),
+        "Tried to build class \"UserListApiUtilsResponse\" but nested builder for field \"raw\" "
+        "threw: "
+        "Tried to construct class \"ApiUtilsRaw\" with null for non-nullable field \"response\".");
   }
 }
 
@@ -57,9 +62,12 @@ TEST(PageRecords, RawWithOnlyResponseHasEmptyLists) {
 
 TEST(PageRecords, PlainListsCompareByIdentity) {
   auto cursors = CursorApiUtilsResponse::create([](auto& b) { b.bottom(cursor("Bottom", "b")); });
-  auto a = TweetListApiUtilsResponse::create([&](auto& b) { b.cursor(cursors).data(plainList<TweetApiUtils::Ptr>()); });
-  auto same = TweetListApiUtilsResponse::create([&](auto& b) { b.cursor(cursors).data(a->data()); });
-  auto other = TweetListApiUtilsResponse::create([&](auto& b) { b.cursor(cursors).data(plainList<TweetApiUtils::Ptr>()); });
+  auto a = TweetListApiUtilsResponse::create(
+      [&](auto& b) { b.cursor(cursors).data(plainList<TweetApiUtils::Ptr>()); });
+  auto same =
+      TweetListApiUtilsResponse::create([&](auto& b) { b.cursor(cursors).data(a->data()); });
+  auto other = TweetListApiUtilsResponse::create(
+      [&](auto& b) { b.cursor(cursors).data(plainList<TweetApiUtils::Ptr>()); });
   EXPECT_TRUE(a->equals(*a));
   EXPECT_TRUE(a->equals(*same));
   EXPECT_EQ(a->hashCode(), same->hashCode());
@@ -81,8 +89,10 @@ TEST(PageRecords, ToBuilderKeepsTheInstanceUntilTouched) {
 
 TEST(PageRecords, CursorTextForm) {
   EXPECT_EQ(CursorApiUtilsResponse::create()->toString(), "CursorApiUtilsResponse {\n}");
-  auto text = CursorApiUtilsResponse::create([](auto& b) { b.bottom(cursor("Bottom", "v")); })->toString();
-  EXPECT_EQ(text.rfind("CursorApiUtilsResponse {\n  bottom=TimelineTimelineCursor {\n    ", 0), 0u) << text;
+  auto text =
+      CursorApiUtilsResponse::create([](auto& b) { b.bottom(cursor("Bottom", "v")); })->toString();
+  EXPECT_EQ(text.rfind("CursorApiUtilsResponse {\n  bottom=TimelineTimelineCursor {\n    ", 0), 0u)
+      << text;
   EXPECT_NE(text.find("\n    value=v,\n  },\n}"), std::string::npos) << text;
 }
 
@@ -93,9 +103,10 @@ TEST(PageRecords, UserLookupFillsDefaultsAndNamesFailingNested) {
     b.build();
     FAIL();
   } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Tried to build class \"UserApiUtilsResponse\" but nested builder for "
-                                          "field \"header\" threw: ",
-                                          0),
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Tried to build class \"UserApiUtilsResponse\" but nested builder for "
+                  "field \"header\" threw: ",
+                  0),
               0u)
         << e.what();
   }
@@ -107,7 +118,10 @@ TEST(PageRecords, UserApiUtilsTextAndEquality) {
   auto user = ub.build();
   auto a = UserApiUtils::create([&](auto& b) {
     b.user(user);
-    b.raw().typename_(kg::TypeName::timelineUser).itemType(kg::ContentItemType::timelineUser).userDisplayType("User");
+    b.raw()
+        .typename_(kg::TypeName::timelineUser)
+        .itemType(kg::ContentItemType::timelineUser)
+        .userDisplayType("User");
     b.raw().userResults().result(std::make_shared<kg::UserBuilder>(user->toBuilder()));
   });
   auto again = a->toBuilder();

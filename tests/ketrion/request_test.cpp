@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/api/request_shapes.h"
 #include "ketrion/auth/cookies.h"
 #include "ketrion/auth/security.h"
 #include "ketrion/util/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion;
 namespace kg = ketrion_generated;
@@ -51,9 +51,10 @@ TEST(CookieString, RandomCt0) {
 const std::string kNonce(48, 'N');
 
 TEST(InlineCookies, ScriptAssignmentsSkipKnownNames) {
-  std::string html = "<html><script nonce=\"" + kNonce +
-                     "\">document.cookie=\"gt=123; Max-Age=9000; Domain=.x.com; Path=/; Secure\";"
-                     "document.cookie=\"k=a=b; Path=/\";document.cookie=\"ct0=zzz\";</script></html>";
+  std::string html =
+      "<html><script nonce=\"" + kNonce +
+      "\">document.cookie=\"gt=123; Max-Age=9000; Domain=.x.com; Path=/; Secure\";"
+      "document.cookie=\"k=a=b; Path=/\";document.cookie=\"ct0=zzz\";</script></html>";
   auto got = inlineScriptCookies(html, {"ct0"});
   EXPECT_EQ(got, (CookiePairs{{"gt", "123"}, {"k", "a=b"}}));
   EXPECT_THROW(inlineScriptCookies("<script nonce=\"short\">document.cookie=\"a=b\";</script>", {}),
@@ -74,7 +75,8 @@ TEST(Security, ListAndInterceptorEdits) {
   ASSERT_EQ(bearer.size(), 1u);
   EXPECT_EQ(bearer[0].value, "Bearer T");
 
-  SecurityList queryEntry{{{"type", "apiKey"}, {"name", "K"}, {"keyName", "k"}, {"where", "query"}}};
+  SecurityList queryEntry{
+      {{"type", "apiKey"}, {"name", "K"}, {"keyName", "k"}, {"where", "query"}}};
   EXPECT_EQ(apiKeyEdits(queryEntry, {{"K", "v"}})[0].where, AuthEdit::Where::Query);
 }
 
@@ -100,7 +102,8 @@ TEST(RequestShapes, QueryEncoding) {
 
 TEST(RequestShapes, VariablesMergeKeepsOrder) {
   auto stored = kg::parseJson(R"({"rawQuery":"q","count":20,"product":"Top"})");
-  auto merged = mergeVariables(&stored, {{"rawQuery", "mine"}, {"product", "Latest"}, {"cursor", ""}});
+  auto merged =
+      mergeVariables(&stored, {{"rawQuery", "mine"}, {"product", "Latest"}, {"cursor", ""}});
   EXPECT_EQ(merged.toJson(), R"({"rawQuery":"mine","count":20,"product":"Latest","cursor":""})");
   EXPECT_EQ(stored.toJson(), R"({"rawQuery":"q","count":20,"product":"Top"})");
   auto withNull = mergeVariables(&stored, {{"cursor", nullptr}});
@@ -113,17 +116,19 @@ TEST(RequestShapes, VariablesMergeKeepsOrder) {
 TEST(RequestShapes, CreateTweetVariables) {
   EXPECT_EQ(createTweetVariables("", "", {}, "hi").toJson(),
             R"({"tweet_text":"hi","semantic_annotation_ids":[],"dark_request":false})");
-  EXPECT_EQ(createTweetVariables("https://a/b", "42", {"1", "2"}, "hi").toJson(),
-            R"({"tweet_text":"hi","attachment_url":"https://a/b","semantic_annotation_ids":[],"dark_request":false,)"
-            R"("reply":{"in_reply_to_tweet_id":"42","exclude_reply_user_ids":[]},)"
-            R"("media":{"media_entities":[{"media_id":"1","tagged_users":[]},{"media_id":"2","tagged_users":[]}],)"
-            R"("possibly_sensitive":false}})");
+  EXPECT_EQ(
+      createTweetVariables("https://a/b", "42", {"1", "2"}, "hi").toJson(),
+      R"({"tweet_text":"hi","attachment_url":"https://a/b","semantic_annotation_ids":[],"dark_request":false,)"
+      R"("reply":{"in_reply_to_tweet_id":"42","exclude_reply_user_ids":[]},)"
+      R"("media":{"media_entities":[{"media_id":"1","tagged_users":[]},{"media_id":"2","tagged_users":[]}],)"
+      R"("possibly_sensitive":false}})");
 }
 
 TEST(RequestShapes, RestFormsAndQueries) {
   EXPECT_EQ(encodeQuery(friendshipsForm("12")),
             "include_blocked_by=1&include_blocking=1&include_can_dm=1&include_can_media_tag=1&"
-            "include_ext_has_nft_avatar=1&include_ext_is_blue_verified=1&include_ext_profile_image_shape=1&"
+            "include_ext_has_nft_avatar=1&include_ext_is_blue_verified=1&include_ext_profile_image_"
+            "shape=1&"
             "include_ext_verified_type=1&include_followed_by=1&include_mute_edge=1&"
             "include_profile_interstitial_type=1&include_want_retweets=1&skip_status=1&user_id=12");
   auto m = mentionsQuery();
@@ -140,9 +145,12 @@ TEST(RequestShapes, RestFormsAndQueries) {
 
 TEST(RequestShapes, UploadPaths) {
   EXPECT_EQ(uploadInitPath(1234, "image/png", "TWEET_IMAGE"),
-            "/i/media/upload.json?command=INIT&total_bytes=1234&media_type=image/png&media_category=TWEET_IMAGE");
-  EXPECT_EQ(uploadAppendPath("99", 2), "/i/media/upload.json?command=APPEND&media_id=99&segment_index=2");
-  EXPECT_EQ(uploadFinalizePath("99"), "/i/media/upload.json?command=FINALIZE&media_id=99&allow_async=true");
+            "/i/media/upload.json?command=INIT&total_bytes=1234&media_type=image/"
+            "png&media_category=TWEET_IMAGE");
+  EXPECT_EQ(uploadAppendPath("99", 2),
+            "/i/media/upload.json?command=APPEND&media_id=99&segment_index=2");
+  EXPECT_EQ(uploadFinalizePath("99"),
+            "/i/media/upload.json?command=FINALIZE&media_id=99&allow_async=true");
   EXPECT_EQ(kSearchFieldToggles.size(), 38u);
 }
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/model/initial_state.h"
 #include "ketrion/util/console.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion;
 
@@ -10,8 +10,8 @@ namespace {
 const std::string kNonce(48, 'a');
 
 std::string page(const std::string& script, const std::string& before = "") {
-  return "<html>" + before + R"(<script type="text/javascript" charset="utf-8" nonce=")" + kNonce + "\">" +
-         script + "</script></html>";
+  return "<html>" + before + R"(<script type="text/javascript" charset="utf-8" nonce=")" + kNonce +
+         "\">" + script + "</script></html>";
 }
 
 std::string state(const std::string& users, const std::string& session) {
@@ -19,7 +19,8 @@ std::string state(const std::string& users, const std::string& session) {
          R"(};window.__META_DATA__={"env":"prod"};)";
 }
 
-const std::string kUsers = R"({"2":{"id_str":"2","screen_name":"first","entities":{}},"1":{"id_str":"1"}})";
+const std::string kUsers =
+    R"({"2":{"id_str":"2","screen_name":"first","entities":{}},"1":{"id_str":"1"}})";
 const std::string kSession =
     R"(,"session":{"communitiesActions":{"create":false},"country":"US","guestId":"g","hasCommunityMemberships":false,)"
     R"("isActiveCreator":false,"isRestrictedSession":false,"isSuperFollowSubscriber":false,"language":"en",)"
@@ -44,7 +45,8 @@ TEST(Scrape, FirstUserAndSession) {
 TEST(Scrape, SeveralMegabytesAndFirstScriptWins) {
   std::string filler(4 << 20, 'x');
   std::string big = state(kUsers, R"(,"padding":")" + filler + "\"" + kSession);
-  std::string other = R"(<script type="text/javascript" charset="utf-8" nonce=")" + std::string(48, 'b') +
+  std::string other = R"(<script type="text/javascript" charset="utf-8" nonce=")" +
+                      std::string(48, 'b') +
                       "\">window.__INITIAL_STATE__={};window.__META_DATA__={};</script>";
   auto html = page(big) + other;
   auto r = parseInitialState(html);
@@ -67,8 +69,10 @@ TEST(Scrape, Failures) {
   EXPECT_ANY_THROW(parseInitialState("<html>no script</html>"));
   EXPECT_ANY_THROW(parseInitialState(page("\n" + state(kUsers, kSession))));
   EXPECT_ANY_THROW(parseInitialState(page("window.__INITIAL_STATE__={;window.__META_DATA__={};")));
-  EXPECT_ANY_THROW(parseInitialState(page("window.__INITIAL_STATE__=[1];window.__META_DATA__={};")));
-  EXPECT_ANY_THROW(parseInitialState(page("window.__INITIAL_STATE__={};window.__META_DATA__={}; ")));
+  EXPECT_ANY_THROW(
+      parseInitialState(page("window.__INITIAL_STATE__=[1];window.__META_DATA__={};")));
+  EXPECT_ANY_THROW(
+      parseInitialState(page("window.__INITIAL_STATE__={};window.__META_DATA__={}; ")));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "ketrion/model/tweet.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion/util/console.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "timeline_json.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion;
 using namespace ketrion_test;
@@ -32,9 +32,10 @@ TEST(StoredTweet, EmptyRecordStoresNullsAndDoesNotReadBack) {
   auto empty = TweetApiUtils::create();
   ASSERT_TRUE(empty->reply());
   EXPECT_TRUE(empty->reply()->empty());
-  EXPECT_EQ(empty->toJson(),
-            R"({"raw":"null","tweet":"null","user":"null","reply":[],"quoted":null,"retweeted":null,)"
-            R"("promotedMetadata":"null"})");
+  EXPECT_EQ(
+      empty->toJson(),
+      R"({"raw":"null","tweet":"null","user":"null","reply":[],"quoted":null,"retweeted":null,)"
+      R"("promotedMetadata":"null"})");
   Silence s;
   EXPECT_FALSE(TweetApiUtils::fromJson(empty->toJsonValue()));
   EXPECT_EQ(s.lines.size(), 1u);
@@ -47,7 +48,8 @@ TEST(StoredTweet, RoundTripWithRepliesQuoteAndPromotion) {
   auto r2 = kg::ItemResult::fromJson(result(tweetJson("R2")));
   std::vector<TimelineTweetPtr> replies{
       kg::TimelineTweet::fromJson(timelineTweet(result(tweetJson("R1")))),
-      kg::TimelineTweet::fromJson(timelineTweet(result(tweetJson("R2")), R"({"impressionId":"i"})"))};
+      kg::TimelineTweet::fromJson(
+          timelineTweet(result(tweetJson("R2")), R"({"impressionId":"i"})"))};
   auto rec = buildTweetApiUtils(head, kg::parseJson(R"({"b":1,"a":[true]})"), &replies);
   ASSERT_EQ(rec->reply()->size(), 2u);
 
@@ -125,8 +127,9 @@ TEST(StoredTweet, NestedBuildFailureNamesTheField) {
     b.build();
     FAIL();
   } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  "Tried to build class \"TweetApiUtils\" but nested builder for field \"quoted\" threw: ", 0),
+    EXPECT_EQ(std::string(e.what()).rfind("Tried to build class \"TweetApiUtils\" but nested "
+                                          "builder for field \"quoted\" threw: ",
+                                          0),
               0u)
         << e.what();
   }

@@ -37,21 +37,22 @@ TEST_F(Writes, HomeTimelineBodyAndPage) {
   auto page = run(client.getPostApi().postHomeTimeline("", std::vector<std::string>{"9", "8"}));
   auto sent = last(kHome);
   EXPECT_EQ(sent.header("content-type"), "application/json");
-  EXPECT_EQ(sent.body,
-            R"({"features":{"blue_business_profile_image_shape_enabled":true,)"
-            R"("freedom_of_speech_not_reach_fetch_enabled":false,)"
-            R"("graphql_is_translatable_rweb_tweet_is_translatable_enabled":true,"interactive_text_enabled":true,)"
-            R"("longform_notetweets_consumption_enabled":true,"longform_notetweets_rich_text_read_enabled":true,)"
-            R"("responsive_web_edit_tweet_api_enabled":true,"responsive_web_enhance_cards_enabled":false,)"
-            R"("responsive_web_graphql_exclude_directive_enabled":true,)"
-            R"("responsive_web_graphql_skip_user_profile_image_extensions_enabled":false,)"
-            R"("responsive_web_graphql_timeline_navigation_enabled":true,"responsive_web_text_conversations_enabled":false,)"
-            R"("standardized_nudges_misinfo":true,"tweet_awards_web_tipping_enabled":false,)"
-            R"("tweet_with_visibility_results_prefer_gql_limited_actions_policy_enabled":false,)"
-            R"("tweetypie_unmention_optimization_enabled":true,"verified_phone_label_enabled":false,)"
-            R"("vibe_api_enabled":true,"view_counts_everywhere_api_enabled":true},"queryId":"HCosKfLNW1AcOo3la3mMgg",)"
-            R"("variables":{"count":20,"cursor":"","includePromotedContent":true,"latestControlAvailable":true,)"
-            R"("requestContext":"launch","seenTweetIds":["9","8"],"withCommunity":true}})");
+  EXPECT_EQ(
+      sent.body,
+      R"({"features":{"blue_business_profile_image_shape_enabled":true,)"
+      R"("freedom_of_speech_not_reach_fetch_enabled":false,)"
+      R"("graphql_is_translatable_rweb_tweet_is_translatable_enabled":true,"interactive_text_enabled":true,)"
+      R"("longform_notetweets_consumption_enabled":true,"longform_notetweets_rich_text_read_enabled":true,)"
+      R"("responsive_web_edit_tweet_api_enabled":true,"responsive_web_enhance_cards_enabled":false,)"
+      R"("responsive_web_graphql_exclude_directive_enabled":true,)"
+      R"("responsive_web_graphql_skip_user_profile_image_extensions_enabled":false,)"
+      R"("responsive_web_graphql_timeline_navigation_enabled":true,"responsive_web_text_conversations_enabled":false,)"
+      R"("standardized_nudges_misinfo":true,"tweet_awards_web_tipping_enabled":false,)"
+      R"("tweet_with_visibility_results_prefer_gql_limited_actions_policy_enabled":false,)"
+      R"("tweetypie_unmention_optimization_enabled":true,"verified_phone_label_enabled":false,)"
+      R"("vibe_api_enabled":true,"view_counts_everywhere_api_enabled":true},"queryId":"HCosKfLNW1AcOo3la3mMgg",)"
+      R"("variables":{"count":20,"cursor":"","includePromotedContent":true,"latestControlAvailable":true,)"
+      R"("requestContext":"launch","seenTweetIds":["9","8"],"withCommunity":true}})");
   ASSERT_EQ(page->data()->size(), 2u);
   EXPECT_EQ(page->data()->at(0)->tweet()->restId(), "1");
   EXPECT_EQ(page->cursor()->bottom()->value(), "b1");
@@ -60,8 +61,10 @@ TEST_F(Writes, HomeTimelineBodyAndPage) {
 
 TEST_F(Writes, TableQueryIdGoesIntoThePathOnly) {
   auto factory = factoryFor(server);
-  auto other = run(factory.getClient2("ct0=a; auth_token=b", R"({"HomeLatestTimeline":{"queryId":"mine"}})"));
-  server.reply("/i/api/graphql/mine/HomeLatestTimeline", jsonReply(R"({"errors":[{"message":"x"}]})"));
+  auto other = run(
+      factory.getClient2("ct0=a; auth_token=b", R"({"HomeLatestTimeline":{"queryId":"mine"}})"));
+  server.reply("/i/api/graphql/mine/HomeLatestTimeline",
+               jsonReply(R"({"errors":[{"message":"x"}]})"));
   auto page = run(other.getPostApi().postHomeLatestTimeline("c"));
   EXPECT_TRUE(page->data()->empty());
   EXPECT_FALSE(page->cursor()->bottom());
@@ -79,18 +82,20 @@ TEST_F(Writes, TableQueryIdGoesIntoThePathOnly) {
 
 TEST_F(Writes, CreateTweetBody) {
   const std::string path = "/i/api/graphql/q88fRuxEq8t_M95MIQ53vw/CreateTweet";
-  server.reply(path, jsonReply(R"({"data":{"create_tweet":{"tweet_results":)" + result(tweetJson("77")) + "}}}"));
+  server.reply(path, jsonReply(R"({"data":{"create_tweet":{"tweet_results":)" +
+                               result(tweetJson("77")) + "}}}"));
   auto response = run(client.getPostApi().postCreateTweet("", "42", {"m1", "m2"}, "hello \"you\""));
   ASSERT_TRUE(response.data());
   auto body = last(path).body;
   auto at = body.find(R"("queryId":"q88fRuxEq8t_M95MIQ53vw","variables":)");
   ASSERT_NE(at, std::string::npos) << body;
-  EXPECT_EQ(body.substr(at),
-            R"("queryId":"q88fRuxEq8t_M95MIQ53vw","variables":{"tweet_text":"hello \"you\"",)"
-            R"("semantic_annotation_ids":[],"dark_request":false,)"
-            R"("reply":{"in_reply_to_tweet_id":"42","exclude_reply_user_ids":[]},)"
-            R"("media":{"media_entities":[{"media_id":"m1","tagged_users":[]},{"media_id":"m2","tagged_users":[]}],)"
-            R"("possibly_sensitive":false}}})");
+  EXPECT_EQ(
+      body.substr(at),
+      R"("queryId":"q88fRuxEq8t_M95MIQ53vw","variables":{"tweet_text":"hello \"you\"",)"
+      R"("semantic_annotation_ids":[],"dark_request":false,)"
+      R"("reply":{"in_reply_to_tweet_id":"42","exclude_reply_user_ids":[]},)"
+      R"("media":{"media_entities":[{"media_id":"m1","tagged_users":[]},{"media_id":"m2","tagged_users":[]}],)"
+      R"("possibly_sensitive":false}}})");
   EXPECT_EQ(body.rfind(R"({"features":{)", 0), 0u);
 }
 
@@ -98,10 +103,13 @@ TEST_F(Writes, MutationsAndTheirAnswers) {
   const std::string del = "/i/api/graphql/VaenaVgh5q5ih7kvyVjgtg/DeleteTweet";
   server.reply(del, jsonReply(R"({"data":{"delete_tweet":{"tweet_results":{}}}})"));
   EXPECT_NO_THROW(run(client.getPostApi().postDeleteTweet("5")));
-  EXPECT_EQ(last(del).body, R"({"queryId":"VaenaVgh5q5ih7kvyVjgtg","variables":{"dark_request":false,"tweet_id":"5"}})");
+  EXPECT_EQ(
+      last(del).body,
+      R"({"queryId":"VaenaVgh5q5ih7kvyVjgtg","variables":{"dark_request":false,"tweet_id":"5"}})");
 
   // A body with only the service's errors is a failure, not a deleted tweet.
-  server.reply(del, jsonReply(R"({"errors":[{"message":"No status found with that ID.","code":144}]})"));
+  server.reply(del,
+               jsonReply(R"({"errors":[{"message":"No status found with that ID.","code":144}]})"));
   try {
     run(client.getPostApi().postDeleteTweet("5"));
     FAIL();
@@ -116,8 +124,9 @@ TEST_F(Writes, MutationsAndTheirAnswers) {
   const std::string unretweet = "/i/api/graphql/iQtK4dl5hBmXewYZuEOKVw/DeleteRetweet";
   server.reply(unretweet, jsonReply("{}"));
   run(client.getPostApi().postDeleteRetweet("6"));
-  EXPECT_EQ(last(unretweet).body,
-            R"({"queryId":"iQtK4dl5hBmXewYZuEOKVw","variables":{"dark_request":false,"source_tweet_id":"6"}})");
+  EXPECT_EQ(
+      last(unretweet).body,
+      R"({"queryId":"iQtK4dl5hBmXewYZuEOKVw","variables":{"dark_request":false,"source_tweet_id":"6"}})");
 
   const std::string fav = "/i/api/graphql/lI07N6Otwv1PhnEgXILM7A/FavoriteTweet";
   server.reply(fav, jsonReply(R"({"data":{"favorite_tweet":"Done"}})"));
@@ -132,17 +141,20 @@ TEST_F(Writes, BookmarkAnswers) {
   struct Case {
     ScriptedReply reply;
     bool want;
-  } cases[] = {{jsonReply(R"({"data":{"tweet_bookmark_put":"Done","tweet_bookmark_delete":"Done"}})"), true},
-               {jsonReply(R"({"data":{"tweet_bookmark_put":"done","tweet_bookmark_delete":"DONE"}})"), true},
-               {jsonReply(R"({"data":{"tweet_bookmark_put":"pending","tweet_bookmark_delete":"no"}})"), false},
-               {{200, {}, {}, "", "application/json"}, false}};
+  } cases[] = {
+      {jsonReply(R"({"data":{"tweet_bookmark_put":"Done","tweet_bookmark_delete":"Done"}})"), true},
+      {jsonReply(R"({"data":{"tweet_bookmark_put":"done","tweet_bookmark_delete":"DONE"}})"), true},
+      {jsonReply(R"({"data":{"tweet_bookmark_put":"pending","tweet_bookmark_delete":"no"}})"),
+       false},
+      {{200, {}, {}, "", "application/json"}, false}};
   for (auto& c : cases) {
     server.reply(put, c.reply);
     server.reply(drop, c.reply);
     EXPECT_EQ(run(client.getPostApi().createBookMark("1")), c.want) << c.reply.body;
     EXPECT_EQ(run(client.getPostApi().deleteBookMark("1")), c.want) << c.reply.body;
   }
-  EXPECT_EQ(last(drop).body, R"({"queryId":"Wlmlj2-xzyS1GN3a6cj-mQ","variables":{"tweet_id":"1"}})");
+  EXPECT_EQ(last(drop).body,
+            R"({"queryId":"Wlmlj2-xzyS1GN3a6cj-mQ","variables":{"tweet_id":"1"}})");
   server.reply(put, jsonReply(R"({"errors":[{"message":"denied"}]})"));
   EXPECT_THROW(run(client.getPostApi().createBookMark("1")), http::HttpException);
 }
@@ -155,7 +167,8 @@ TEST_F(Writes, FriendshipsFormAndRestQueries) {
   EXPECT_EQ(sent.header("content-type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(sent.body,
             "include_blocked_by=1&include_blocking=1&include_can_dm=1&include_can_media_tag=1&"
-            "include_ext_has_nft_avatar=1&include_ext_is_blue_verified=1&include_ext_profile_image_shape=1&"
+            "include_ext_has_nft_avatar=1&include_ext_is_blue_verified=1&include_ext_profile_image_"
+            "shape=1&"
             "include_ext_verified_type=1&include_followed_by=1&include_mute_edge=1&"
             "include_profile_interstitial_type=1&include_want_retweets=1&skip_status=1&user_id=12");
   server.reply("/i/api/1.1/friendships/destroy.json", {403, {}, {}, "{}", "application/json"});
@@ -165,7 +178,8 @@ TEST_F(Writes, FriendshipsFormAndRestQueries) {
   auto guide = run(client.getV20GetApi().getGuide());
   EXPECT_TRUE(guide.data());
   auto target = last("/i/api/2/guide.json").target;
-  EXPECT_NE(target.find("&count=20&requestContext=launch&candidate_source=trends&include_page_configuration=false&"
+  EXPECT_NE(target.find("&count=20&requestContext=launch&candidate_source=trends&include_page_"
+                        "configuration=false&"
                         "entity_tokens=false&ext=mediaStats%2ChighlightedLabel"),
             std::string::npos)
       << target;
@@ -173,21 +187,27 @@ TEST_F(Writes, FriendshipsFormAndRestQueries) {
 }
 
 std::string legacyJson(const std::string& id, const std::string& userId) {
-  return R"({"conversation_id_str":")" + id + R"(","created_at":"Wed Oct 10 20:19:24 +0000 2018",)"
+  return R"({"conversation_id_str":")" + id +
+         R"(","created_at":"Wed Oct 10 20:19:24 +0000 2018",)"
          R"("display_text_range":[],"entities":{"hashtags":[],"symbols":[],"urls":[],"user_mentions":[]},)"
-         R"("favorite_count":0,"favorited":false,"full_text":"hi","id_str":")" + id +
+         R"("favorite_count":0,"favorited":false,"full_text":"hi","id_str":")" +
+         id +
          R"(","is_quote_status":false,"lang":"en","quote_count":0,"reply_count":0,"retweet_count":0,)"
-         R"("retweeted":false,"user_id_str":")" + userId + "\"}";
+         R"("retweeted":false,"user_id_str":")" +
+         userId + "\"}";
 }
 
 TEST_F(Writes, MentionsJoinTweetsWithTheirAuthors) {
-  server.reply("/i/api/2/notifications/mentions.json",
-               jsonReply(R"({"globalObjects":{"tweets":{"20":)" + legacyJson("20", "1") + R"(,"10":)" +
-                         legacyJson("10", "404") + "}," +
-                         R"("users":{"1":{"id_str":"1","screen_name":"first"},"1b":{"id_str":"1","screen_name":"second"}}},)"
-                         R"("timeline":{"id":"m","instructions":[]}})"));
+  server.reply(
+      "/i/api/2/notifications/mentions.json",
+      jsonReply(
+          R"({"globalObjects":{"tweets":{"20":)" + legacyJson("20", "1") + R"(,"10":)" +
+          legacyJson("10", "404") + "}," +
+          R"("users":{"1":{"id_str":"1","screen_name":"first"},"1b":{"id_str":"1","screen_name":"second"}}},)"
+          R"("timeline":{"id":"m","instructions":[]}})"));
   auto page = run(client.getV20GetApi().getNotificationsMentions());
-  EXPECT_NE(last("/i/api/2/notifications/mentions.json").target.find("&count=20&cursor=&ext="), std::string::npos);
+  EXPECT_NE(last("/i/api/2/notifications/mentions.json").target.find("&count=20&cursor=&ext="),
+            std::string::npos);
   ASSERT_EQ(page->data()->size(), 2u);
   auto& first = page->data()->at(0);
   EXPECT_EQ(first->tweet()->restId(), "20");
@@ -201,20 +221,24 @@ TEST_F(Writes, MentionsJoinTweetsWithTheirAuthors) {
   EXPECT_FALSE(page->cursor()->bottom());
   EXPECT_FALSE(page->raw());
 
-  server.reply("/i/api/2/notifications/mentions.json", jsonReply(R"({"globalObjects":{},"timeline":{"id":"m","instructions":[]}})"));
+  server.reply("/i/api/2/notifications/mentions.json",
+               jsonReply(R"({"globalObjects":{},"timeline":{"id":"m","instructions":[]}})"));
   EXPECT_TRUE(run(client.getV20GetApi().getNotificationsMentions())->data()->empty());
 }
 
 TEST_F(Writes, UploadRequestsAndTheirDefaultHeaders) {
-  server.reply("/i/media/upload.json",
-               jsonReply(R"({"media_id":99,"media_id_string":"99","media_key":"3_99","expires_after_secs":86400})"));
+  server.reply(
+      "/i/media/upload.json",
+      jsonReply(
+          R"({"media_id":99,"media_id_string":"99","media_key":"3_99","expires_after_secs":86400})"));
   auto media = client.getMediaApi();
   auto init = run(media.postMediaUploadByInit("TWEET_IMAGE", "image/png", 1234));
   ASSERT_TRUE(init.data());
   EXPECT_EQ(init.data()->mediaId(), 99);
   auto sent = server.requests().back();
   EXPECT_EQ(sent.target,
-            "/i/media/upload.json?command=INIT&total_bytes=1234&media_type=image/png&media_category=TWEET_IMAGE");
+            "/i/media/upload.json?command=INIT&total_bytes=1234&media_type=image/"
+            "png&media_category=TWEET_IMAGE");
   EXPECT_EQ(sent.header("origin"), server.baseUrl());
   EXPECT_EQ(sent.header("referer"), server.baseUrl());
   EXPECT_TRUE(sent.header("x-csrf-token"));
@@ -233,7 +257,8 @@ TEST_F(Writes, UploadRequestsAndTheirDefaultHeaders) {
 
   server.reply("/i/media/upload.json", {200, {}, {}, "", "application/json"});
   EXPECT_FALSE(run(media.postMediaUploadByFINALIZE("99")).data());
-  EXPECT_EQ(server.requests().back().target, "/i/media/upload.json?command=FINALIZE&media_id=99&allow_async=true");
+  EXPECT_EQ(server.requests().back().target,
+            "/i/media/upload.json?command=FINALIZE&media_id=99&allow_async=true");
   server.reply("/i/media/upload.json", jsonReply(R"({"media_id":99})"));
   EXPECT_THROW(run(media.postMediaUploadByFINALIZE("99")), http::HttpException);
 

@@ -1,7 +1,5 @@
 // Builders: presets, copy on write, identity, nested-first failures.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/model/pet_address.h"
 #include "ketrion_generated/model/pet_cat.h"
 #include "ketrion_generated/model/pet_dog.h"
@@ -12,6 +10,8 @@
 #include "ketrion_generated/model/retweet.h"
 #include "ketrion_generated/model/retweet_legacy.h"
 #include "test_util.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -45,8 +45,7 @@ TEST(Builder, BuildFailures) {
       {"nested failure beats an earlier missing scalar", [] { PetShelterBuilder().build(); },
        R"(Tried to build class "PetShelter" but nested builder for field "keeper" threw: )"
        R"(Tried to construct class "PetAddress" with null for non-nullable field "city".)"},
-      {"nested first even when the scalar is later",
-       [] { RetweetBuilder().build(); },
+      {"nested first even when the scalar is later", [] { RetweetBuilder().build(); },
        R"(Tried to build class "Retweet" but nested builder for field "legacy" threw: )"
        R"(Tried to construct class "RetweetLegacy" with null for non-nullable field "fullText".)"},
       {"optional nested is built only when touched",
@@ -130,8 +129,8 @@ TEST(Builder, NestedBuildersFromBeforeABuildNoLongerBelong) {
   auto& address = b.address();
   address.city("Rome").zip("1");
   auto first = b.build();
-  b.rooms(2);              // the builder is refilled from the record
-  address.city("Milan");   // the old nested builder is detached
+  b.rooms(2);             // the builder is refilled from the record
+  address.city("Milan");  // the old nested builder is detached
   auto second = b.build();
   EXPECT_EQ(first->address()->city(), "Rome");
   EXPECT_EQ(second->address()->city(), "Rome");

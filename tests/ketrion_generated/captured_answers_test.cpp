@@ -2,16 +2,16 @@
 // record. The answers are newer than the record tables; the tables hold, so
 // what a newer shape does to the read is asserted here as it is.
 
+#include "ketrion_generated/models.h"
+#include "ketrion_generated/runtime/serializers.h"
+#include "test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-
-#include "ketrion_generated/models.h"
-#include "ketrion_generated/runtime/serializers.h"
-#include "test_util.h"
 
 using namespace ketrion_generated;
 
@@ -30,8 +30,8 @@ struct Case {
   const char* file;
   const char* type;
   std::function<const Instructions*(const std::any&)> instructions;  // null: no timeline
-  std::vector<int> positions;                                          // of the instructions
-  size_t entries;                                                      // of the add-entries one
+  std::vector<int> positions;                                        // of the instructions
+  size_t entries;                                                    // of the add-entries one
 };
 
 template <class R>
@@ -40,28 +40,67 @@ std::shared_ptr<const R> as(const std::any& v) {
 }
 
 const Case kCases[] = {
-    {"raw_search.json", "SearchTimelineResponse",
+    {"raw_search.json",
+     "SearchTimelineResponse",
      [](const std::any& v) {
-       return &as<SearchTimelineResponse>(v)->data()->searchByRawQuery()->searchTimeline()->timeline()->instructions();
+       return &as<SearchTimelineResponse>(v)
+                   ->data()
+                   ->searchByRawQuery()
+                   ->searchTimeline()
+                   ->timeline()
+                   ->instructions();
      },
-     {0}, 22},
+     {0},
+     22},
     // Today's answer holds its timeline under "timeline", a key that
     // `UserTweetsResult` does not know: it is skipped, and the required
     // "timeline_v2" reads as an empty timeline.
-    {"raw_user_tweets.json", "UserTweetsResponse",
+    {"raw_user_tweets.json",
+     "UserTweetsResponse",
      [](const std::any& v) {
-       return &as<UserTweetsResponse>(v)->data()->user()->result()->timelineV2()->timeline()->instructions();
+       return &as<UserTweetsResponse>(v)
+                   ->data()
+                   ->user()
+                   ->result()
+                   ->timelineV2()
+                   ->timeline()
+                   ->instructions();
      },
-     {}, 0},
-    {"raw_tweet_details.json", "TweetDetailResponse",
-     [](const std::any& v) { return &as<TweetDetailResponse>(v)->data()->threadedConversationWithInjectionsV2()->instructions(); },
-     {2, 0, 6}, 36},
-    {"manual_tweet_with_video_1.json", "TweetDetailResponse",
-     [](const std::any& v) { return &as<TweetDetailResponse>(v)->data()->threadedConversationWithInjectionsV2()->instructions(); },
-     {0, 6}, 11},
-    {"raw_followers.json", "FollowResponse",
-     [](const std::any& v) { return &as<FollowResponse>(v)->data()->user()->result()->timeline()->timeline()->instructions(); },
-     {2, 6, 6, 0}, 71},
+     {},
+     0},
+    {"raw_tweet_details.json",
+     "TweetDetailResponse",
+     [](const std::any& v) {
+       return &as<TweetDetailResponse>(v)
+                   ->data()
+                   ->threadedConversationWithInjectionsV2()
+                   ->instructions();
+     },
+     {2, 0, 6},
+     36},
+    {"manual_tweet_with_video_1.json",
+     "TweetDetailResponse",
+     [](const std::any& v) {
+       return &as<TweetDetailResponse>(v)
+                   ->data()
+                   ->threadedConversationWithInjectionsV2()
+                   ->instructions();
+     },
+     {0, 6},
+     11},
+    {"raw_followers.json",
+     "FollowResponse",
+     [](const std::any& v) {
+       return &as<FollowResponse>(v)
+                   ->data()
+                   ->user()
+                   ->result()
+                   ->timeline()
+                   ->timeline()
+                   ->instructions();
+     },
+     {2, 6, 6, 0},
+     71},
     {"raw_user_by_login.json", "UserResponse", nullptr, {}, 0},
 };
 
@@ -105,9 +144,19 @@ TEST(CapturedAnswers, UserByScreenNameGivesTheUser) {
 TEST(CapturedAnswers, VideoVariantsOfTheVideoTweet) {
   if (!std::filesystem::is_directory(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
   auto answer = TweetDetailResponse::fromJson(fixture("manual_tweet_with_video_1.json"));
-  auto& add = *answer->data()->threadedConversationWithInjectionsV2()->instructions()[0]->oneOf().as<TimelineAddEntries>();
+  auto& add = *answer->data()
+                   ->threadedConversationWithInjectionsV2()
+                   ->instructions()[0]
+                   ->oneOf()
+                   .as<TimelineAddEntries>();
   auto item = add.entries()[0]->content()->oneOf().as<TimelineTimelineItem>();
-  auto tweet = item->itemContent()->oneOf().as<TimelineTweet>()->tweetResults()->result()->oneOf().as<Tweet>();
+  auto tweet = item->itemContent()
+                   ->oneOf()
+                   .as<TimelineTweet>()
+                   ->tweetResults()
+                   ->result()
+                   ->oneOf()
+                   .as<Tweet>();
   ASSERT_TRUE(tweet);
   auto& media = *tweet->legacy()->extendedEntities()->media()[0];
   EXPECT_EQ(media.type(), "video");

@@ -1,7 +1,5 @@
 // Equality, the 29-bit hash and the text form.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/model/pet_dog.h"
 #include "ketrion_generated/model/pet_home.h"
 #include "ketrion_generated/model/pet_owner.h"
@@ -9,6 +7,8 @@
 #include "ketrion_generated/model/pet_views.h"
 #include "ketrion_generated/model/tweet_views.h"
 #include "ketrion_generated/runtime/json_parse.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -26,14 +26,21 @@ TEST(Equality, RecordsListsMapsAndRawJson) {
     bool equal;
   };
   const Case cases[] = {
-      {R"({"home":{"street":"x"},"names":["a","b"]})", R"({"names":["a","b"],"home":{"street":"x"}})", true},
-      {R"({"home":{"street":"x"},"names":["a","b"]})", R"({"home":{"street":"x"},"names":["b","a"]})", false},
-      {R"({"home":{"street":"x"},"scores":{"a":1,"b":2}})", R"({"home":{"street":"x"},"scores":{"b":2,"a":1}})", true},
-      {R"({"home":{"street":"x"},"scores":{"a":1}})", R"({"home":{"street":"x"},"scores":{"a":2}})", false},
-      {R"({"home":{"street":"x"},"extra":{"p":1,"q":[1,2]}})", R"({"home":{"street":"x"},"extra":{"q":[1,2],"p":1}})", true},
-      {R"({"home":{"street":"x"},"extra":[1,2]})", R"({"home":{"street":"x"},"extra":[2,1]})", false},
+      {R"({"home":{"street":"x"},"names":["a","b"]})",
+       R"({"names":["a","b"],"home":{"street":"x"}})", true},
+      {R"({"home":{"street":"x"},"names":["a","b"]})",
+       R"({"home":{"street":"x"},"names":["b","a"]})", false},
+      {R"({"home":{"street":"x"},"scores":{"a":1,"b":2}})",
+       R"({"home":{"street":"x"},"scores":{"b":2,"a":1}})", true},
+      {R"({"home":{"street":"x"},"scores":{"a":1}})", R"({"home":{"street":"x"},"scores":{"a":2}})",
+       false},
+      {R"({"home":{"street":"x"},"extra":{"p":1,"q":[1,2]}})",
+       R"({"home":{"street":"x"},"extra":{"q":[1,2],"p":1}})", true},
+      {R"({"home":{"street":"x"},"extra":[1,2]})", R"({"home":{"street":"x"},"extra":[2,1]})",
+       false},
       {R"({"home":{"street":"x"},"extra":1})", R"({"home":{"street":"x"},"extra":1.0})", true},
-      {R"({"home":{"street":"x"},"extra":{"a":null}})", R"({"home":{"street":"x"},"extra":{}})", false},
+      {R"({"home":{"street":"x"},"extra":{"a":null}})", R"({"home":{"street":"x"},"extra":{}})",
+       false},
       {R"({"home":{"street":"x"},"names":[]})", R"({"home":{"street":"x"}})", false},
       {R"({"home":{"street":"x"}})", R"({"home":{"street":"x"},"Nick":null})", true},
   };
@@ -53,11 +60,14 @@ TEST(Equality, RawNumbersCompareByValue) {
     bool equal;
   };
   const Case cases[] = {
-      {"1", "1.0", true},       {"-0", "0.0", true},
-      {"1", "1.5", false},      {"9223372036854775807", "9223372036854775807", true},
+      {"1", "1.0", true},
+      {"-0", "0.0", true},
+      {"1", "1.5", false},
+      {"9223372036854775807", "9223372036854775807", true},
       {"18446744073709551615", "18446744073709551615", true},
       {"9223372036854775808", "9.223372036854775808e18", true},
-      {"[1,2]", "[1.0,2.0]", true}, {"\"1\"", "1", false},
+      {"[1,2]", "[1.0,2.0]", true},
+      {"\"1\"", "1", false},
       {"true", "1", false},
   };
   for (auto& c : cases) {

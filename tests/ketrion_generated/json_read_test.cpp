@@ -1,8 +1,6 @@
 // Reading and writing the JSON form: error texts and their wrapping, nulls,
 // strict scalars, key order, unions and enums.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/model/media.h"
 #include "ketrion_generated/model/pet_cat.h"
 #include "ketrion_generated/model/pet_dog.h"
@@ -13,6 +11,8 @@
 #include "ketrion_generated/model/retweet.h"
 #include "ketrion_generated/model/type_name.h"
 #include "test_util.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -52,7 +52,8 @@ TEST(JsonRead, WrappingOfFailures) {
       {R"({"legacy":{"full_text":"RT"}})",
        "ERROR Deserializing to 'Retweet' failed due to: Tried to construct class \"Retweet\" "
        "with null for non-nullable field \"restId\"."},
-      {R"({"legacy":{"full_text":"RT"},"rest_id":"1"})", R"({"legacy":{"full_text":"RT"},"rest_id":"1"})"},
+      {R"({"legacy":{"full_text":"RT"},"rest_id":"1"})",
+       R"({"legacy":{"full_text":"RT"},"rest_id":"1"})"},
       // Member failures come in member order, before build failures.
       {R"({"rest_id":1,"legacy":{"full_text":2}})",
        "ERROR Deserializing to 'Retweet' failed due to: Deserializing to 'String' failed due to: "
@@ -63,7 +64,8 @@ TEST(JsonRead, WrappingOfFailures) {
       {R"({"legacy":[]})",
        "ERROR Deserializing to 'Retweet' failed due to: Deserializing to 'RetweetLegacy' failed "
        "due to: expected a JSON object but found array"},
-      {R"("text")", "ERROR Deserializing to 'Retweet' failed due to: expected a JSON object but found string"},
+      {R"("text")",
+       "ERROR Deserializing to 'Retweet' failed due to: expected a JSON object but found string"},
       {"null", "<nothing>"},
       {R"({"legacy":null,"rest_id":"1"})",
        "ERROR Deserializing to 'Retweet' failed due to: Tried to build class \"Retweet\" but "
@@ -138,12 +140,12 @@ TEST(JsonRead, StrictScalars) {
   };
   for (auto& c : cases) {
     std::string json;
-    if (std::string(c.kind) == "int") json = std::string(R"({"street":"x","rooms":)") + c.value + "}";
+    if (std::string(c.kind) == "int")
+      json = std::string(R"({"street":"x","rooms":)") + c.value + "}";
     if (std::string(c.kind) == "bool") json = std::string(R"({"name":"x","good":)") + c.value + "}";
     if (std::string(c.kind) == "string") json = std::string(R"({"name":)") + c.value + "}";
-    std::string err = std::string(c.kind) == "int"
-                          ? errorOf([&] { PetHome::fromJson(json); })
-                          : errorOf([&] { PetDog::fromJson(json); });
+    std::string err = std::string(c.kind) == "int" ? errorOf([&] { PetHome::fromJson(json); })
+                                                   : errorOf([&] { PetDog::fromJson(json); });
     EXPECT_EQ(err.empty(), c.reads) << json << " -> " << err;
   }
   // Limits come back exactly.
@@ -251,6 +253,7 @@ TEST(Unions, ReadAndWrite) {
 
 TEST(JsonRead, NotJsonAndTooDeep) {
   EXPECT_NE(errorOf([] { PetDog::fromJson("{"); }).find("not valid JSON"), std::string::npos);
-  std::string deep = "{\"name\":\"x\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::string deep =
+      "{\"name\":\"x\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   EXPECT_NE(errorOf([&] { PetDog::fromJson(deep); }).find("not valid JSON"), std::string::npos);
 }

@@ -1,11 +1,11 @@
 // The raw JSON value, our writer and the parser bridge.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/runtime/date.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "test_util.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -42,7 +42,10 @@ TEST(JsonParse, CleanAndRetry) {
       {R"(["\ud800"])", "[\"\xef\xbf\xbd\"]"},
       {R"(["\ud800x"])", "[\"\xef\xbf\xbdx\"]"},
       {R"(["\udc00\ud83d\ude00"])", "[\"\xef\xbf\xbd\xf0\x9f\x98\x80\"]"},
-      {"[\"a\xff" "b\"]", "[\"a\xef\xbf\xbd" "b\"]"},
+      {"[\"a\xff"
+       "b\"]",
+       "[\"a\xef\xbf\xbd"
+       "b\"]"},
       {"[\"\xc3\"]", "[\"\xef\xbf\xbd\"]"},
       {"[18446744073709551616]", "[18446744073709551616.0]"},
       {"[-9223372036854775809]", "[-9223372036854775808.0]"},
@@ -78,7 +81,8 @@ TEST(Date, Serializer) {
       {"2024-03-05T23:30:00Z", Date(2024, 3, 5)},
       {"2024-03-05T23:30:00.123456", Date(2024, 3, 5)},
   };
-  for (auto& c : cases) EXPECT_EQ(DateSerializer::deserialize(JsonValue(c.text)), c.expected) << c.text;
+  for (auto& c : cases)
+    EXPECT_EQ(DateSerializer::deserialize(JsonValue(c.text)), c.expected) << c.text;
   for (auto bad : {"2024-13-01", "2024-02-30", "yesterday", "2024-03-05T", ""}) {
     EXPECT_THROW(DateSerializer::deserialize(JsonValue(bad)), FormatError) << bad;
   }
@@ -90,5 +94,6 @@ TEST(DateTime, OnlyUtcIsWritten) {
   EXPECT_TRUE(t.isUtc);
   EXPECT_EQ(DateTimeSerializer::serialize(t).asString(), "2024-03-06T01:30:00.500Z");
   t.isUtc = false;
-  EXPECT_EQ(errorOf([&] { DateTimeSerializer::serialize(t); }), "Must be in utc for serialization.");
+  EXPECT_EQ(errorOf([&] { DateTimeSerializer::serialize(t); }),
+            "Must be in utc for serialization.");
 }

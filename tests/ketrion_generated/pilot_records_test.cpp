@@ -1,8 +1,6 @@
 // The media, entity, retweet and upload records read and write as the
 // service's JSON form says.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/model/entities.h"
 #include "ketrion_generated/model/extended_entities.h"
 #include "ketrion_generated/model/hashtag.h"
@@ -15,6 +13,8 @@
 #include "ketrion_generated/model/media_video_info.h"
 #include "ketrion_generated/model/symbols.h"
 #include "ketrion_generated/model/url.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -77,7 +77,8 @@ TEST(MediaRecords, ReadAndWrite) {
 }
 
 TEST(EntityRecords, ReadAndWrite) {
-  EXPECT_EQ(roundTrip<Entities>("{}"), R"({"hashtags":[],"symbols":[],"urls":[],"user_mentions":[]})");
+  EXPECT_EQ(roundTrip<Entities>("{}"),
+            R"({"hashtags":[],"symbols":[],"urls":[],"user_mentions":[]})");
   EXPECT_EQ(roundTrip<Entities>(R"({"media":[]})"),
             R"({"hashtags":[],"media":[],"symbols":[],"urls":[],"user_mentions":[]})");
   EXPECT_FALSE(*Entities::fromJson("{}") == *Entities::fromJson(R"({"media":[]})"));

@@ -1,14 +1,14 @@
 // The serializer registry: every name resolves, every record round-trips.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <utility>
-
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/date.h"
 #include "ketrion_generated/runtime/serializers.h"
 #include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace ketrion_generated;
 
@@ -51,21 +51,25 @@ TEST(Registry, CollectionsNeedABuilderFactory) {
   const auto& s = serializers();
   EXPECT_TRUE(s.hasBuilderFactory(FullType::list(FullType("Media"))));
   EXPECT_TRUE(s.hasBuilderFactory(FullType::list(FullType("int"))));
-  auto ids = std::any_cast<List<int64_t>>(s.deserialize(std::string_view("[1,2,3]"), FullType::list(FullType("int"))));
+  auto ids = std::any_cast<List<int64_t>>(
+      s.deserialize(std::string_view("[1,2,3]"), FullType::list(FullType("int"))));
   EXPECT_EQ(ids.hashCode(), 1964623u);
-  EXPECT_EQ(errorOf([&] { s.deserialize(std::string_view("[]"), FullType::list(FullType("Retweet"))); }),
-            "No builder factory for 'List<Retweet>'");
+  EXPECT_EQ(
+      errorOf([&] { s.deserialize(std::string_view("[]"), FullType::list(FullType("Retweet"))); }),
+      "No builder factory for 'List<Retweet>'");
   EXPECT_EQ(errorOf([&] { s.deserialize(std::string_view("{}"), FullType("Nothing")); }),
             "No serializer for 'Nothing'");
 }
 
 TEST(Registry, ValuesAndDates) {
   const auto& s = serializers();
-  EXPECT_EQ(std::any_cast<TypeName>(s.deserialize(std::string_view("\"user\""), FullType("TypeName"))),
-            TypeName::user);
+  EXPECT_EQ(
+      std::any_cast<TypeName>(s.deserialize(std::string_view("\"user\""), FullType("TypeName"))),
+      TypeName::user);
   EXPECT_EQ(s.serialize(TypeName::user, FullType("TypeName")), "\"User\"");
   EXPECT_EQ(s.serialize(Date(987, 3, 2), FullType("Date")), "\"987-03-02\"");
-  EXPECT_EQ(std::any_cast<Date>(s.deserialize(std::string_view("\"2024-03-05T23:30:00-02:00\""), FullType("Date"))),
+  EXPECT_EQ(std::any_cast<Date>(
+                s.deserialize(std::string_view("\"2024-03-05T23:30:00-02:00\""), FullType("Date"))),
             Date(2024, 3, 6));
   // The date's format error is not wrapped.
   EXPECT_EQ(errorOf([&] { s.deserialize(std::string_view("\"soon\""), FullType("Date")); }),

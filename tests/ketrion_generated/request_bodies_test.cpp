@@ -1,10 +1,10 @@
 // Golden bytes of the request bodies, built the way the web API client builds them.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "ketrion_generated/runtime/serializers.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -40,12 +40,13 @@ const std::string kCreateTweetFeatures =
 
 // As the client's postHomeTimeline does: only `variables`, from a record
 // made with the seen ids and the cursor.
-std::shared_ptr<const PostHomeTimelineRequest> homeTimeline(const std::string& cursor,
-                                                            std::shared_ptr<ListBuilder<std::string>> seen) {
-  auto vars = PostHomeTimelineRequestVariables::create([&](PostHomeTimelineRequestVariablesBuilder& v) {
-    v.seenTweetIds(seen);
-    v.cursor(cursor);
-  });
+std::shared_ptr<const PostHomeTimelineRequest> homeTimeline(
+    const std::string& cursor, std::shared_ptr<ListBuilder<std::string>> seen) {
+  auto vars =
+      PostHomeTimelineRequestVariables::create([&](PostHomeTimelineRequestVariablesBuilder& v) {
+        v.seenTweetIds(seen);
+        v.cursor(cursor);
+      });
   return PostHomeTimelineRequest::create([&](PostHomeTimelineRequestBuilder& b) {
     b.variables(std::make_shared<PostHomeTimelineRequestVariablesBuilder>(vars->toBuilder()));
   });
@@ -66,7 +67,8 @@ std::string engagementBody(const std::string& tweetId) {
   auto vars = PostCreateRetweetRequestVariables::create(
       [&](PostCreateRetweetRequestVariablesBuilder& v) { v.tweetId(tweetId); });
   return Request::create([&](typename Request::Builder& b) {
-           b.variables(std::make_shared<PostCreateRetweetRequestVariablesBuilder>(vars->toBuilder()));
+           b.variables(
+               std::make_shared<PostCreateRetweetRequestVariablesBuilder>(vars->toBuilder()));
          })
       ->toJson();
 }
@@ -86,19 +88,21 @@ std::string bookmarkBody(const std::string& tweetId) {
 TEST(RequestBodies, HomeTimeline) {
   auto seen = std::make_shared<ListBuilder<std::string>>();
   seen->add("1800000000000000001").add("1800000000000000002");
-  EXPECT_EQ(homeTimeline("", seen)->toJson(),
-            R"({"features":)" + kHomeFeatures +
-                R"(,"queryId":"HCosKfLNW1AcOo3la3mMgg","variables":{"count":20,"cursor":"",)"
-                R"("includePromotedContent":true,"latestControlAvailable":true,"requestContext":"launch",)"
-                R"("seenTweetIds":["1800000000000000001","1800000000000000002"],"withCommunity":true}})");
+  EXPECT_EQ(
+      homeTimeline("", seen)->toJson(),
+      R"({"features":)" + kHomeFeatures +
+          R"(,"queryId":"HCosKfLNW1AcOo3la3mMgg","variables":{"count":20,"cursor":"",)"
+          R"("includePromotedContent":true,"latestControlAvailable":true,"requestContext":"launch",)"
+          R"("seenTweetIds":["1800000000000000001","1800000000000000002"],"withCommunity":true}})");
 }
 
 TEST(RequestBodies, HomeLatestTimeline) {
-  EXPECT_EQ(homeLatestTimeline("DAABCgABBottom")->toJson(),
-            R"({"features":)" + kHomeFeatures +
-                R"(,"queryId":"zhX91JE87mWvfprhYE97xA","variables":{"count":20,"cursor":"DAABCgABBottom",)"
-                R"("includePromotedContent":true,"latestControlAvailable":true,"requestContext":"launch",)"
-                R"("seenTweetIds":[]}})");
+  EXPECT_EQ(
+      homeLatestTimeline("DAABCgABBottom")->toJson(),
+      R"({"features":)" + kHomeFeatures +
+          R"(,"queryId":"zhX91JE87mWvfprhYE97xA","variables":{"count":20,"cursor":"DAABCgABBottom",)"
+          R"("includePromotedContent":true,"latestControlAvailable":true,"requestContext":"launch",)"
+          R"("seenTweetIds":[]}})");
 }
 
 TEST(RequestBodies, HomeRequestsFromEmptyObjectsEqualTheDefaults) {
@@ -106,14 +110,16 @@ TEST(RequestBodies, HomeRequestsFromEmptyObjectsEqualTheDefaults) {
   auto built = PostHomeTimelineRequest::create();
   EXPECT_EQ(*fromJson, *built);
   EXPECT_EQ(built->variables()->cursor(), "SampleCursorOfTheFirstHomeTimelinePage00000001");
-  EXPECT_EQ(*PostHomeLatestTimelineRequest::fromJson("{}"), *PostHomeLatestTimelineRequest::create());
+  EXPECT_EQ(*PostHomeLatestTimelineRequest::fromJson("{}"),
+            *PostHomeLatestTimelineRequest::create());
 }
 
 TEST(RequestBodies, CreateTweetKeepsRawVariablesByteForByte) {
   // Quotes, a newline, U+2028 and an emoji, in the writer's own form.
   const std::string variables =
       "{\"tweet_text\":\"say \\\"hi\\\"\\nnext\xE2\x80\xA8line \xF0\x9F\x98\x80\",\"reply\":null,"
-      "\"media\":{\"media_entities\":[],\"possibly_sensitive\":false},\"semantic_annotation_ids\":[1.0]}";
+      "\"media\":{\"media_entities\":[],\"possibly_sensitive\":false},\"semantic_annotation_ids\":["
+      "1.0]}";
   auto request = PostCreateTweetRequest::create([&](PostCreateTweetRequestBuilder& b) {
     b.variables(parseJson(variables));
     b.features(std::make_shared<PostCreateTweetRequestFeaturesBuilder>(
@@ -127,7 +133,8 @@ TEST(RequestBodies, CreateTweetKeepsRawVariablesByteForByte) {
 }
 
 TEST(RequestBodies, Engagement) {
-  const std::string vars = R"("variables":{"dark_request":false,"tweet_id":"1700000000000000001"}})";
+  const std::string vars =
+      R"("variables":{"dark_request":false,"tweet_id":"1700000000000000001"}})";
   EXPECT_EQ(engagementBody<PostCreateRetweetRequest>("1700000000000000001"),
             R"({"queryId":"ojPdsZsimiJrUGLR1sjUtA",)" + vars);
   EXPECT_EQ(engagementBody<PostDeleteTweetRequest>("1700000000000000001"),
@@ -159,11 +166,12 @@ TEST(RequestBodies, Bookmarks) {
 }
 
 TEST(RequestBodies, UserLegacyFromEmptyObject) {
-  EXPECT_EQ(UserLegacy::fromJson("{}")->toJson(),
-            R"({"blocked_by":false,"blocking":false,"can_dm":false,"can_media_tag":false,)"
-            R"("default_profile":false,"default_profile_image":false,"entities":{},"favourites_count":0,)"
-            R"("follow_request_sent":false,"followed_by":false,"followers_count":0,"following":false,)"
-            R"("friends_count":0,"has_custom_timelines":false,"is_translator":false,"listed_count":0,)"
-            R"("media_count":0,"muting":false,"normal_followers_count":0,"notifications":false,)"
-            R"("possibly_sensitive":false,"protected":false,"statuses_count":0,"want_retweets":false})");
+  EXPECT_EQ(
+      UserLegacy::fromJson("{}")->toJson(),
+      R"({"blocked_by":false,"blocking":false,"can_dm":false,"can_media_tag":false,)"
+      R"("default_profile":false,"default_profile_image":false,"entities":{},"favourites_count":0,)"
+      R"("follow_request_sent":false,"followed_by":false,"followers_count":0,"following":false,)"
+      R"("friends_count":0,"has_custom_timelines":false,"is_translator":false,"listed_count":0,)"
+      R"("media_count":0,"muting":false,"normal_followers_count":0,"notifications":false,)"
+      R"("possibly_sensitive":false,"protected":false,"statuses_count":0,"want_retweets":false})");
 }

@@ -1,9 +1,9 @@
 // The exact failure texts of whole answers read through the registry.
 
-#include <gtest/gtest.h>
-
 #include "ketrion_generated/runtime/serializers.h"
 #include "test_util.h"
+
+#include <gtest/gtest.h>
 
 using namespace ketrion_generated;
 
@@ -16,10 +16,10 @@ struct Case {
 };
 
 // A tweet that is complete but for its "rest_id".
-#define TWEET_WITHOUT_REST_ID                                                                       \
+#define TWEET_WITHOUT_REST_ID                                                                                 \
   R"({"__typename":"Tweet","core":{"user_results":{"result":{"__typename":"User","id":"u","rest_id":"1"}}},)" \
-  R"("legacy":{"conversation_id_str":"1","created_at":"c","favorite_count":0,"favorited":false,)"      \
-  R"("full_text":"t","id_str":"1","is_quote_status":false,"lang":"en","quote_count":0,"reply_count":0,)" \
+  R"("legacy":{"conversation_id_str":"1","created_at":"c","favorite_count":0,"favorited":false,)"             \
+  R"("full_text":"t","id_str":"1","is_quote_status":false,"lang":"en","quote_count":0,"reply_count":0,)"      \
   R"("retweet_count":0,"retweeted":false,"user_id_str":"1"}})"
 
 const Case kCases[] = {
@@ -35,7 +35,8 @@ const Case kCases[] = {
      R"(Tried to build class "UserTweetsUser" but nested builder for field "result" threw: )"
      R"(Tried to construct class "UserTweetsResult" with null for non-nullable field "typename".)"},
     // Every level above the result was read, so each wraps it as a read, not as a build.
-    {"FollowResponse", R"({"data":{"user":{"result":{"timeline":{"timeline":{"instructions":[]}}}}}})",
+    {"FollowResponse",
+     R"({"data":{"user":{"result":{"timeline":{"timeline":{"instructions":[]}}}}}})",
      R"(Deserializing to 'FollowResponse' failed due to: Deserializing to 'FollowResponseData' failed due to: )"
      R"(Deserializing to 'FollowResponseUser' failed due to: Deserializing to 'FollowResponseResult' failed due to: )"
      R"(Tried to construct class "FollowResponseResult" with null for non-nullable field "typename".)"},
@@ -60,7 +61,8 @@ const Case kCases[] = {
      R"(Tried to build class "TimelineTimelineItem" but nested builder for field "itemContent" threw: )"
      R"(Tried to construct class "ItemContentUnion" with null for non-nullable field "oneOf".)"},
     {"TweetUnion", R"({"__typename":"TimelineTweet"})",
-     "Deserializing to 'TweetUnion' failed due to: Couldn't deserialize oneOf for the discriminator value: TimelineTweet"},
+     "Deserializing to 'TweetUnion' failed due to: Couldn't deserialize oneOf for the "
+     "discriminator value: TimelineTweet"},
     {"TimelinePinEntry", R"({"type":"TimelinePinEntry"})",
      R"(Deserializing to 'TimelinePinEntry' failed due to: )"
      R"(Tried to build class "TimelinePinEntry" but nested builder for field "entry" threw: )"
@@ -82,12 +84,18 @@ const Case kCases[] = {
      R"({"data":{"home":{"home_timeline_urt":{"instructions":[{"type":"TimelineAddEntries","entries":[)"
      R"({"entryId":"e","sortIndex":"1","content":{"entryType":"TimelineTimelineItem","__typename":"Timeline_Item",)"
      R"("itemContent":{"itemType":"TimelinePrompt"}}}]}]}}}})",
-     "Deserializing to 'TimelineResponse' failed due to: Deserializing to 'HomeTimelineResponseData' failed due to: "
-     "Deserializing to 'HomeTimelineHome' failed due to: Deserializing to 'Timeline' failed due to: "
-     "Deserializing to 'List<InstructionUnion>' failed due to: Deserializing to 'InstructionUnion' failed due to: "
-     "Deserializing to 'TimelineAddEntries' failed due to: Deserializing to 'List<TimelineAddEntry>' failed due to: "
-     "Deserializing to 'TimelineAddEntry' failed due to: Deserializing to 'ContentUnion' failed due to: "
-     "Deserializing to 'TimelineTimelineItem' failed due to: Deserializing to 'TypeName' failed due to: "
+     "Deserializing to 'TimelineResponse' failed due to: Deserializing to "
+     "'HomeTimelineResponseData' failed due to: "
+     "Deserializing to 'HomeTimelineHome' failed due to: Deserializing to 'Timeline' failed due "
+     "to: "
+     "Deserializing to 'List<InstructionUnion>' failed due to: Deserializing to 'InstructionUnion' "
+     "failed due to: "
+     "Deserializing to 'TimelineAddEntries' failed due to: Deserializing to "
+     "'List<TimelineAddEntry>' failed due to: "
+     "Deserializing to 'TimelineAddEntry' failed due to: Deserializing to 'ContentUnion' failed "
+     "due to: "
+     "Deserializing to 'TimelineTimelineItem' failed due to: Deserializing to 'TypeName' failed "
+     "due to: "
      "Invalid argument(s): Timeline_Item"},
 };
 
@@ -96,7 +104,8 @@ const Case kCases[] = {
 TEST(ResponseErrors, ExactTexts) {
   const auto& s = standardSerializers();
   for (auto& c : kCases) {
-    EXPECT_EQ(errorOf([&] { s.deserialize(std::string_view(c.json), FullType(c.type)); }), c.error) << c.type;
+    EXPECT_EQ(errorOf([&] { s.deserialize(std::string_view(c.json), FullType(c.type)); }), c.error)
+        << c.type;
   }
 }
 

@@ -1,13 +1,13 @@
 // Hand-made stored tweet and home page: read, write, read again equal, and the
 // second write is byte-identical to the first.
 
+#include "ketrion_generated/models.h"
+#include "ketrion_generated/runtime/serializers.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
-
-#include "ketrion_generated/models.h"
-#include "ketrion_generated/runtime/serializers.h"
 
 using namespace ketrion_generated;
 
@@ -72,6 +72,7 @@ TEST(RoundTrip, HomePageKeepsEveryInstruction) {
   EXPECT_FALSE(module->footer());  // null reads as absent
   EXPECT_EQ(entries[2]->content()->oneOf().as<TimelineTimelineCursor>()->cursorType(), "Top");
   auto bottom = entries[3]->content()->oneOf().as<TimelineTimelineItem>()->itemContent()->oneOf();
-  EXPECT_EQ(bottom.as<TimelineTimelineCursor>()->itemType(), ContentEntryType::timelineTimelineCursor);
+  EXPECT_EQ(bottom.as<TimelineTimelineCursor>()->itemType(),
+            ContentEntryType::timelineTimelineCursor);
   EXPECT_EQ(bottom.as<TimelineTimelineCursor>()->value(), "DAABCgABBottom");
 }

@@ -1,4 +1,5 @@
 #include "platform/async/clock.h"
+
 #include "platform/async/run_task.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ QCoro::Task<void> failing() {
   co_return;
 }
 
-TEST(RunTask, RethrowsTheTaskError) { EXPECT_THROW(platform::runTask(failing()), std::runtime_error); }
+TEST(RunTask, RethrowsTheTaskError) {
+  EXPECT_THROW(platform::runTask(failing()), std::runtime_error);
+}
 
 }  // namespace

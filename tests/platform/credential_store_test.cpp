@@ -1,6 +1,7 @@
+#include "platform/secrets/credential_store.h"
+
 #include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
-#include "platform/secrets/credential_store.h"
 
 #include <gtest/gtest.h>
 

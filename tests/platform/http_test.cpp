@@ -1,12 +1,11 @@
+#include "fake_server.h"
+#include "output_capture.h"
 #include "platform/async/run_task.h"
 #include "platform/http/cookie_jar.h"
 #include "platform/http/http_client.h"
 #include "platform/http/request_logger.h"
 #include "platform/http/retry_interceptor.h"
 #include "platform/logging/logger.h"
-
-#include "fake_server.h"
-#include "output_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,8 @@ TEST(Http, QueryValuesArriveByteForByte) {
 
 TEST(Http, PathsJoinTheBaseAndHeadersIgnoreCase) {
   FakeServer server;
-  server.reply("/i/api/graphql/abc/Likes", {200, {{"X-Rate-Limit-Reset", "99"}}, {}, "{}", "application/json"});
+  server.reply("/i/api/graphql/abc/Likes",
+               {200, {{"X-Rate-Limit-Reset", "99"}}, {}, "{}", "application/json"});
   HttpOptions options;
   options.baseUrl = q(server.url("/i/api"));
   options.headers.set("User-Agent", "default-agent");
@@ -172,7 +172,9 @@ TEST(Http, RetriesListedStatusesWithPausesOnTheClock) {
   HttpClient client({q(server.baseUrl())}, &clock);
   std::vector<QString> printed;
   client.interceptors().push_back(std::make_shared<RetryInterceptor>(
-      clock, RetryOptions{3, {1s, 2s, 3s}, RetryOptions().statuses, [&](const QString& l) { printed.push_back(l); }}));
+      clock, RetryOptions{3, {1s, 2s, 3s}, RetryOptions().statuses, [&](const QString& l) {
+                            printed.push_back(l);
+                          }}));
 
   EXPECT_EQ(runAdvancing(client.get("/flaky"), clock).body, "ok");
   EXPECT_EQ(server.requestCount(), 4u);
@@ -217,14 +219,16 @@ TEST(Http, MultipartFormAndJsonBodies) {
   const Response uploaded = platform::runTask(client.post("/upload", RequestBody::multipart(data)));
   EXPECT_EQ(uploaded.statusCode, 204);
   const auto upload = server.requests().at(0);
-  EXPECT_EQ(upload.header("content-type").value_or("").rfind("multipart/form-data; boundary=", 0), 0u);
+  EXPECT_EQ(upload.header("content-type").value_or("").rfind("multipart/form-data; boundary=", 0),
+            0u);
   ASSERT_EQ(upload.parts.size(), 2u);
   const auto& file = upload.parts[0].name == "media" ? upload.parts[0] : upload.parts[1];
   EXPECT_EQ(file.filename, "blob");
   EXPECT_EQ(file.contentType, "application/octet-stream");
   EXPECT_EQ(file.content, chunk.toStdString());
 
-  platform::runTask(client.post("/form", RequestBody::form({{"user_id", "12"}, {"note", "a b&c"}})));
+  platform::runTask(
+      client.post("/form", RequestBody::form({{"user_id", "12"}, {"note", "a b&c"}})));
   EXPECT_EQ(server.requests().at(1).body, "user_id=12&note=a+b%26c");
   EXPECT_EQ(server.requests().at(1).header("content-type"), "application/x-www-form-urlencoded");
 
@@ -256,13 +260,16 @@ TEST(Http, InterceptorsRunInChainOrder) {
   server.reply("/bad", {500});
   HttpClient client({q(server.baseUrl())});
   std::vector<QString> log;
-  for (const char* name : {"a", "b", "c"}) client.interceptors().push_back(std::make_shared<Recording>(name, &log));
+  for (const char* name : {"a", "b", "c"})
+    client.interceptors().push_back(std::make_shared<Recording>(name, &log));
   platform::runTask(client.get("/"));
   EXPECT_EQ(server.requests().at(0).header("x-order"), "abc");
-  EXPECT_EQ(log, (std::vector<QString>{"request a", "request b", "request c", "response c", "response b", "response a"}));
+  EXPECT_EQ(log, (std::vector<QString>{"request a", "request b", "request c", "response c",
+                                       "response b", "response a"}));
   log.clear();
   expectFailure(client.get("/bad"));
-  EXPECT_EQ(log, (std::vector<QString>{"request a", "request b", "request c", "error c", "error b", "error a"}));
+  EXPECT_EQ(log, (std::vector<QString>{"request a", "request b", "request c", "error c", "error b",
+                                       "error a"}));
 }
 
 TEST(Http, EachClientKeepsItsOwnCookies) {
@@ -294,19 +301,20 @@ TEST(Http, NoSecretReachesLogsOrOutput) {
   server.script("/fail", {{503}, {401}});
 
   std::vector<QString> records;
-  auto sub = platform::Logger::root().onRecord([&](const platform::LogRecord& r) {
-    records.push_back(r.message + " " + r.errorText);
-  });
+  auto sub = platform::Logger::root().onRecord(
+      [&](const platform::LogRecord& r) { records.push_back(r.message + " " + r.errorText); });
   plovix_test::OutputCapture capture;
   {
     platform::VirtualClock clock;
     HttpClient client({q(server.baseUrl())}, &clock);
     auto jar = std::make_shared<CookieJar>();
-    jar->saveFromResponse(QUrl(q(server.baseUrl())), QNetworkCookie::parseCookies("auth_token=" + cookieValue));
+    jar->saveFromResponse(QUrl(q(server.baseUrl())),
+                          QNetworkCookie::parseCookies("auth_token=" + cookieValue));
     client.options().headers.set("Authorization", "Bearer " + bearer);
     client.options().headers.set("x-csrf-token", csrf);
     client.interceptors().push_back(std::make_shared<CookieManager>(jar));
-    client.interceptors().push_back(std::make_shared<RequestLogger>(RequestLoggerOptions{true, true, true}));
+    client.interceptors().push_back(
+        std::make_shared<RequestLogger>(RequestLoggerOptions{true, true, true}));
     client.interceptors().push_back(std::make_shared<RetryInterceptor>(clock));
     runAdvancing(client.get("/api"), clock);
     try {

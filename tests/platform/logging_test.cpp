@@ -1,11 +1,9 @@
+#include "output_capture.h"
 #include "platform/async/run_task.h"
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
 
-#include "output_capture.h"
-
 #include <QCoro/QCoroTask>
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -19,7 +17,8 @@ using platform::LogRecord;
 
 struct Records {
   std::vector<LogRecord> all;
-  platform::LogSubscription sub = Logger::root().onRecord([this](const LogRecord& r) { all.push_back(r); });
+  platform::LogSubscription sub =
+      Logger::root().onRecord([this](const LogRecord& r) { all.push_back(r); });
 };
 
 namespace app {

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +15,9 @@ using platform::PreferenceTypeError;
 class PreferencesTest : public ::testing::Test {
  protected:
   QString path() const { return dir.filePath("prefs/settings.json"); }
-  std::shared_ptr<PreferenceStore> open() const { return std::make_shared<PreferenceStore>(path()); }
+  std::shared_ptr<PreferenceStore> open() const {
+    return std::make_shared<PreferenceStore>(path());
+  }
   QTemporaryDir dir;
 };
 
@@ -118,10 +119,11 @@ TEST_F(PreferencesTest, AnInterruptedWriteLeavesThePreviousFileWhole) {
   before.close();
 
   // The writer dies half-way through the new contents.
-  auto failing = std::make_shared<PreferenceStore>(path(), [](QIODevice& file, const QByteArray& bytes) -> bool {
-    file.write(bytes.left(bytes.size() / 2));
-    throw std::runtime_error("power lost");
-  });
+  auto failing = std::make_shared<PreferenceStore>(
+      path(), [](QIODevice& file, const QByteArray& bytes) -> bool {
+        file.write(bytes.left(bytes.size() / 2));
+        throw std::runtime_error("power lost");
+      });
   Preferences prefs(failing);
   EXPECT_FALSE(prefs.setString("theme", "a much longer value that would change the file"));
   // The memory copy has the new value; the file keeps the old one.

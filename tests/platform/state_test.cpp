@@ -5,7 +5,6 @@
 #include "platform/state/provider_scope.h"
 
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,7 +18,8 @@ using platform::VirtualClock;
 // A notifier that counts what happens to it.
 class CounterNotifier : public StateNotifier<int> {
  public:
-  explicit CounterNotifier(int start, std::vector<QString>* events) : StateNotifier(start), events_(events) {}
+  explicit CounterNotifier(int start, std::vector<QString>* events)
+      : StateNotifier(start), events_(events) {}
   void set(int v) { setState(v); }
   // Work that finishes after a wait on the clock; its result may come late.
   QCoro::Task<void> loadLater(platform::Clock& clock, int v) {
@@ -46,11 +46,13 @@ using ProviderState = Fixture;
 
 TEST_F(ProviderState, AutoDisposeFollowsTheLastListener) {
   int builds = 0;
-  Provider<int> value([&](const Ref& ref) {
-    ++builds;
-    ref.onDispose([&] { events.push_back("disposed"); });
-    return 42;
-  }, {"value", true});
+  Provider<int> value(
+      [&](const Ref& ref) {
+        ++builds;
+        ref.onDispose([&] { events.push_back("disposed"); });
+        return 42;
+      },
+      {"value", true});
   ProviderContainer container(options());
 
   auto first = container.listen(value, [](const int&) {});
@@ -71,11 +73,13 @@ TEST_F(ProviderState, AutoDisposeFollowsTheLastListener) {
 }
 
 TEST_F(ProviderState, CacheForKeepsAliveForTheDurationOnly) {
-  Provider<int> cached([&](const Ref& ref) {
-    ref.cacheFor(300s);
-    ref.onDispose([&] { events.push_back("disposed"); });
-    return 1;
-  }, {"cached", true});
+  Provider<int> cached(
+      [&](const Ref& ref) {
+        ref.cacheFor(300s);
+        ref.onDispose([&] { events.push_back("disposed"); });
+        return 1;
+      },
+      {"cached", true});
   ProviderContainer container(options());
 
   // Nobody watches: alive for 300 s from the build, then released.
@@ -96,17 +100,20 @@ TEST_F(ProviderState, CacheForKeepsAliveForTheDurationOnly) {
 
 TEST_F(ProviderState, RebuildCancelsThePendingCacheTimer) {
   StateProvider<int> source([](const Ref&) { return 0; });
-  Provider<int> cached([&](const Ref& ref) {
-    const int v = ref.watch(source);
-    ref.cacheFor(100s);
-    return v;
-  }, {"cached", true});
+  Provider<int> cached(
+      [&](const Ref& ref) {
+        const int v = ref.watch(source);
+        ref.cacheFor(100s);
+        return v;
+      },
+      {"cached", true});
   ProviderContainer container(options());
   auto keepSource = container.listen(source, [](const int&) {});
   auto sub = container.listen(cached, [](const int&) {});
   EXPECT_EQ(clock.pendingTimers(), 1u);
   clock.advance(60s);
-  container.read(source.notifier())->setState(1);  // rebuilds: the old timer goes, a new 100 s one starts
+  container.read(source.notifier())
+      ->setState(1);  // rebuilds: the old timer goes, a new 100 s one starts
   EXPECT_EQ(clock.pendingTimers(), 1u);
   sub.close();
   clock.advance(99s);  // 159 s after the first build, 99 s after the rebuild
@@ -160,10 +167,12 @@ TEST_F(ProviderState, StateNotifierNotifiesOnEverySetAndDropsLateResults) {
 
 TEST_F(ProviderState, FamilyKeysByValue) {
   int builds = 0;
-  Family<Provider<QString>, QString> userName([&](const Ref&, const QString& id) {
-    ++builds;
-    return "user " + id;
-  }, {"userName", true});
+  Family<Provider<QString>, QString> userName(
+      [&](const Ref&, const QString& id) {
+        ++builds;
+        return "user " + id;
+      },
+      {"userName", true});
   ProviderContainer container(options());
   auto a = userName(QString("1"));
   auto b = userName(QString("1"));
@@ -182,7 +191,8 @@ TEST_F(ProviderState, OverridesAtTheRootAndInANestedScope) {
   Provider<QString> label([&](const Ref& ref) { return "theme " + ref.watch(theme); });
   Family<Provider<int>, int> doubled([](const Ref&, const int& x) { return 2 * x; });
 
-  ProviderContainer root({{theme.overrideWithValue("dark"), doubled.overrideWith([](Ref, const int& x) { return 3 * x; })},
+  ProviderContainer root({{theme.overrideWithValue("dark"),
+                           doubled.overrideWith([](Ref, const int& x) { return 3 * x; })},
                           {},
                           &clock});
   EXPECT_EQ(root.read(label), "theme dark");
@@ -197,11 +207,13 @@ TEST_F(ProviderState, OverridesAtTheRootAndInANestedScope) {
 
 TEST_F(ProviderState, FutureProviderLoadsAndRebuilds) {
   int builds = 0;
-  FutureProvider<int> answer([&](Ref ref) -> QCoro::Task<int> {
-    ++builds;
-    co_await ref.clock().sleep(2s);
-    co_return 42;
-  }, {"answer", true});
+  FutureProvider<int> answer(
+      [&](Ref ref) -> QCoro::Task<int> {
+        ++builds;
+        co_await ref.clock().sleep(2s);
+        co_return 42;
+      },
+      {"answer", true});
   FutureProvider<QString> text([&](Ref ref) -> QCoro::Task<QString> {
     const int v = co_await ref.watchFuture(answer);
     co_return QString::number(v);
@@ -209,7 +221,8 @@ TEST_F(ProviderState, FutureProviderLoadsAndRebuilds) {
   ProviderContainer container(options());
 
   std::vector<QString> states;
-  auto sub = container.listen(answer, [&](const AsyncValue<int>& v) { states.push_back(v.kindName()); });
+  auto sub =
+      container.listen(answer, [&](const AsyncValue<int>& v) { states.push_back(v.kindName()); });
   EXPECT_TRUE(container.read(answer).isLoading());
   auto pending = container.readFuture(text);
   clock.advance(2s);
@@ -228,13 +241,16 @@ TEST_F(ProviderState, FutureProviderLoadsAndRebuilds) {
 
 TEST_F(ProviderState, AFutureResultAfterDisposeIsDropped) {
   std::vector<QString> heard;
-  FutureProvider<int> slow([&](Ref ref) -> QCoro::Task<int> {
-    co_await ref.clock().sleep(2s);
-    heard.push_back("computed");
-    co_return 1;
-  }, {"slow", true});
+  FutureProvider<int> slow(
+      [&](Ref ref) -> QCoro::Task<int> {
+        co_await ref.clock().sleep(2s);
+        heard.push_back("computed");
+        co_return 1;
+      },
+      {"slow", true});
   ProviderContainer container(options());
-  auto sub = container.listen(slow, [&](const AsyncValue<int>& v) { heard.push_back(v.kindName()); });
+  auto sub =
+      container.listen(slow, [&](const AsyncValue<int>& v) { heard.push_back(v.kindName()); });
   sub.close();
   EXPECT_FALSE(container.exists(slow));
   clock.advance(2s);
@@ -257,18 +273,24 @@ TEST_F(ProviderState, FailuresReachReadersAndAwaiters) {
 TEST_F(ProviderState, ProviderLoggerWritesItsLines) {
   std::vector<QString> lines;
   auto capture = platform::Logger::root().onRecord([&](const platform::LogRecord& r) {
-    if (r.loggerName.isEmpty()) lines.push_back((r.level == platform::LogLevel::warning ? "W " : "") + r.message);
+    if (r.loggerName.isEmpty())
+      lines.push_back((r.level == platform::LogLevel::warning ? "W " : "") + r.message);
   });
   StateNotifierProvider<CounterNotifier> counter(
-      [&](const Ref&) { return std::make_shared<CounterNotifier>(1, &events); }, {"CounterProvider", true});
-  FutureProvider<int> future([&](Ref ref) -> QCoro::Task<int> {
-    co_await ref.clock().sleep(1s);
-    co_return 7;
-  }, {"FutureProvider"});
-  FutureProvider<int> failing([&](Ref ref) -> QCoro::Task<int> {
-    co_await ref.clock().sleep(1s);
-    throw std::runtime_error("down");
-  }, {"FailingProvider"});
+      [&](const Ref&) { return std::make_shared<CounterNotifier>(1, &events); },
+      {"CounterProvider", true});
+  FutureProvider<int> future(
+      [&](Ref ref) -> QCoro::Task<int> {
+        co_await ref.clock().sleep(1s);
+        co_return 7;
+      },
+      {"FutureProvider"});
+  FutureProvider<int> failing(
+      [&](Ref ref) -> QCoro::Task<int> {
+        co_await ref.clock().sleep(1s);
+        throw std::runtime_error("down");
+      },
+      {"FailingProvider"});
   Provider<int> unnamed([](const Ref&) { return 0; });
   // Providers outlive the containers that build them.
   auto logger = std::make_shared<ProviderLogger>(platform::Logger::root());
@@ -307,7 +329,8 @@ TEST_F(ProviderState, ScopesAreFoundThroughTheObjectTree) {
   QObject page(&window);
   QObject button(&page);
   auto* root = new ProviderScope(&window, options());
-  auto* nested = new ProviderScope(&page, root->container(), {{theme.overrideWithValue("edited")}, {}, nullptr});
+  auto* nested = new ProviderScope(&page, root->container(),
+                                   {{theme.overrideWithValue("edited")}, {}, nullptr});
   EXPECT_EQ(ProviderScope::containerOf(&button), &nested->container());
   EXPECT_EQ(ProviderScope::containerOf(&window), &root->container());
   EXPECT_EQ(ProviderScope::containerOf(&button)->read(theme), "edited");

@@ -1,20 +1,6 @@
 // Kit controls under the offscreen platform: buttons, tiles, radio and switch
 // tiles, disabled looks, the dialog and its action bar, the expansion card and
 // the load-more listener.
-#include <gtest/gtest.h>
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
-
-#include <QCoro/QCoroSignal>
-
-#include "qt_printers.h"
-#include "widget_support.h"
-
 #include "platform/async/clock.h"
 #include "qel/animations/animations.h"
 #include "qel/widgets/color_picker.h"
@@ -28,401 +14,419 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
 #include "qel/widgets/spacers.h"
+#include "qt_printers.h"
+#include "widget_support.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 using namespace qel;
 using namespace qel::test;
 
 TEST(QelButtonWidget, WithoutActionIsDisabledAndDimmed) {
-    auto root = host(themeFor(freshSky()));
-    auto* layout = new QVBoxLayout(root.get());
-    auto* transparent = QelButton::transparent(new QelIcon(IconGlyph::add), nullptr, {});
-    auto* card = QelButton::card(nullptr, QelButton::label("x"), {});
-    auto* enabledCard = QelButton::card(nullptr, QelButton::label("x"), [] {});
-    for (QWidget* w : {static_cast<QWidget*>(transparent), static_cast<QWidget*>(card),
-                       static_cast<QWidget*>(enabledCard)})
-        layout->addWidget(w);
-    settle(root.get());
+  auto root = host(themeFor(freshSky()));
+  auto* layout = new QVBoxLayout(root.get());
+  auto* transparent = QelButton::transparent(new QelIcon(IconGlyph::add), nullptr, {});
+  auto* card = QelButton::card(nullptr, QelButton::label("x"), {});
+  auto* enabledCard = QelButton::card(nullptr, QelButton::label("x"), [] {});
+  for (QWidget* w : {static_cast<QWidget*>(transparent), static_cast<QWidget*>(card),
+                     static_cast<QWidget*>(enabledCard)})
+    layout->addWidget(w);
+  settle(root.get());
 
-    EXPECT_FALSE(transparent->isEnabled());
-    EXPECT_EQ(transparent->foregroundColor(), 0x80000000u); // on-background at 50%
-    EXPECT_EQ(card->foregroundColor(), 0x80000000u);
-    EXPECT_EQ(alphaOf(card->backgroundColor()), 0);
-    EXPECT_EQ(enabledCard->backgroundColor(), 0x14618DE3u);
-    EXPECT_EQ(enabledCard->foregroundColor(), 0xFF000000u);
+  EXPECT_FALSE(transparent->isEnabled());
+  EXPECT_EQ(transparent->foregroundColor(), 0x80000000u);  // on-background at 50%
+  EXPECT_EQ(card->foregroundColor(), 0x80000000u);
+  EXPECT_EQ(alphaOf(card->backgroundColor()), 0);
+  EXPECT_EQ(enabledCard->backgroundColor(), 0x14618DE3u);
+  EXPECT_EQ(enabledCard->foregroundColor(), 0xFF000000u);
 }
 
 TEST(QelButtonWidget, SpacerOnlyBetweenIconAndLabel) {
-    auto root = host(themeFor(freshSky()));
-    int taps = 0;
-    auto* iconOnly = QelButton::text(new QelIcon(IconGlyph::add), nullptr, [&] { ++taps; }, root.get());
-    auto* both = QelButton::text(new QelIcon(IconGlyph::add), QelButton::label("Add"), [] {}, root.get());
-    auto* elevated = QelButton::elevated(QelButton::label("Go"), [] {}, root.get());
-    settle(root.get());
-    EXPECT_EQ(iconOnly->spacerWidget(), nullptr);
-    ASSERT_NE(both->spacerWidget(), nullptr);
-    EXPECT_EQ(static_cast<Spacer*>(both->spacerWidget())->extent(), 8);
-    EXPECT_EQ(elevated->iconWidget(), nullptr);
-    click(iconOnly);
-    EXPECT_EQ(taps, 1);
-    // The transparent look falls back to the base spacing all round.
-    auto* plain = QelButton::transparent(nullptr, QelButton::label("p"), [] {}, std::nullopt, root.get());
-    EXPECT_EQ(plain->contentPadding(), EdgeInsets::all(16));
+  auto root = host(themeFor(freshSky()));
+  int taps = 0;
+  auto* iconOnly = QelButton::text(
+      new QelIcon(IconGlyph::add), nullptr, [&] { ++taps; }, root.get());
+  auto* both = QelButton::text(
+      new QelIcon(IconGlyph::add), QelButton::label("Add"), [] {}, root.get());
+  auto* elevated = QelButton::elevated(
+      QelButton::label("Go"), [] {}, root.get());
+  settle(root.get());
+  EXPECT_EQ(iconOnly->spacerWidget(), nullptr);
+  ASSERT_NE(both->spacerWidget(), nullptr);
+  EXPECT_EQ(static_cast<Spacer*>(both->spacerWidget())->extent(), 8);
+  EXPECT_EQ(elevated->iconWidget(), nullptr);
+  click(iconOnly);
+  EXPECT_EQ(taps, 1);
+  // The transparent look falls back to the base spacing all round.
+  auto* plain = QelButton::transparent(
+      nullptr, QelButton::label("p"), [] {}, std::nullopt, root.get());
+  EXPECT_EQ(plain->contentPadding(), EdgeInsets::all(16));
 }
 
 TEST(QelListTileWidget, TrailingSitsAtTheEndWithoutTitle) {
-    auto root = host(themeFor(freshSky()), {400, 100});
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    QelListTile::Options o;
-    o.trailing = new QelIcon(IconGlyph::check);
-    auto* tile = new QelListTile(std::move(o));
-    layout->addWidget(tile);
-    layout->addStretch();
-    settle(root.get());
-    EXPECT_EQ(tile->trailingBox()->geometry().right(), tile->width() - 1);
+  auto root = host(themeFor(freshSky()), {400, 100});
+  auto* layout = new QVBoxLayout(root.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  QelListTile::Options o;
+  o.trailing = new QelIcon(IconGlyph::check);
+  auto* tile = new QelListTile(std::move(o));
+  layout->addWidget(tile);
+  layout->addStretch();
+  settle(root.get());
+  EXPECT_EQ(tile->trailingBox()->geometry().right(), tile->width() - 1);
 
-    // Right to left: the far end is the left edge.
-    root->setLayoutDirection(Qt::RightToLeft);
-    settle(root.get());
-    EXPECT_EQ(tile->trailingBox()->geometry().left(), 0);
+  // Right to left: the far end is the left edge.
+  root->setLayoutDirection(Qt::RightToLeft);
+  settle(root.get());
+  EXPECT_EQ(tile->trailingBox()->geometry().left(), 0);
 }
 
 TEST(QelListTileWidget, DisabledIgnoresTapsAndDims) {
-    auto root = host(themeFor(freshSky()), {400, 200});
-    auto* layout = new QVBoxLayout(root.get());
-    int taps = 0;
-    QelListTile::Options o;
-    o.leading = new QelIcon(IconGlyph::add);
-    o.title = QStringLiteral("Title");
-    o.subtitle = QStringLiteral("Subtitle");
-    o.onTap = [&] { ++taps; };
-    o.enabled = false;
-    auto* tile = new QelListTile(o);
-    o.enabled = true;
-    o.leading = nullptr;
-    auto* enabled = new QelListTile(o);
-    layout->addWidget(tile);
-    layout->addWidget(enabled);
-    settle(root.get());
+  auto root = host(themeFor(freshSky()), {400, 200});
+  auto* layout = new QVBoxLayout(root.get());
+  int taps = 0;
+  QelListTile::Options o;
+  o.leading = new QelIcon(IconGlyph::add);
+  o.title = QStringLiteral("Title");
+  o.subtitle = QStringLiteral("Subtitle");
+  o.onTap = [&] { ++taps; };
+  o.enabled = false;
+  auto* tile = new QelListTile(o);
+  o.enabled = true;
+  o.leading = nullptr;
+  auto* enabled = new QelListTile(o);
+  layout->addWidget(tile);
+  layout->addWidget(enabled);
+  settle(root.get());
 
-    click(tile);
-    EXPECT_EQ(taps, 0);
-    click(enabled);
-    EXPECT_EQ(taps, 1);
-    EXPECT_EQ(tile->titleText()->textStyle().color, 0x80000000u);
-    EXPECT_EQ(tile->subtitleText()->textStyle().color, 0x66000000u);
-    EXPECT_EQ(enabled->subtitleText()->textStyle().color, 0xCC000000u);
-    EXPECT_EQ(tile->iconColor(), 0x80000000u);
-    // Subtitle two points below the small title style.
-    EXPECT_EQ(tile->subtitleText()->textStyle().fontSize, 14);
+  click(tile);
+  EXPECT_EQ(taps, 0);
+  click(enabled);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(tile->titleText()->textStyle().color, 0x80000000u);
+  EXPECT_EQ(tile->subtitleText()->textStyle().color, 0x66000000u);
+  EXPECT_EQ(enabled->subtitleText()->textStyle().color, 0xCC000000u);
+  EXPECT_EQ(tile->iconColor(), 0x80000000u);
+  // Subtitle two points below the small title style.
+  EXPECT_EQ(tile->subtitleText()->textStyle().fontSize, 14);
 }
 
 TEST(QelListTileWidget, LongTitlesAreCut) {
-    auto root = host(themeFor(freshSky()), {300, 400});
-    auto* layout = new QVBoxLayout(root.get());
-    const QString longTitle = QString("word ").repeated(60).trimmed();
-    QelListTile::Options o;
-    o.title = longTitle;
-    auto* single = new QelListTile(o);
-    o.multilineTitle = true;
-    auto* multi = new QelListTile(o);
-    layout->addWidget(single);
-    layout->addWidget(multi);
-    layout->addStretch();
-    settle(root.get());
-    const QStringList one = single->titleText()->visibleLines();
-    ASSERT_EQ(one.size(), 1);
-    EXPECT_TRUE(one.last().endsWith(QStringLiteral("…")));
-    const QStringList three = multi->titleText()->visibleLines();
-    ASSERT_EQ(three.size(), 3);
-    EXPECT_TRUE(three.last().endsWith(QStringLiteral("…")));
+  auto root = host(themeFor(freshSky()), {300, 400});
+  auto* layout = new QVBoxLayout(root.get());
+  const QString longTitle = QString("word ").repeated(60).trimmed();
+  QelListTile::Options o;
+  o.title = longTitle;
+  auto* single = new QelListTile(o);
+  o.multilineTitle = true;
+  auto* multi = new QelListTile(o);
+  layout->addWidget(single);
+  layout->addWidget(multi);
+  layout->addStretch();
+  settle(root.get());
+  const QStringList one = single->titleText()->visibleLines();
+  ASSERT_EQ(one.size(), 1);
+  EXPECT_TRUE(one.last().endsWith(QStringLiteral("…")));
+  const QStringList three = multi->titleText()->visibleLines();
+  ASSERT_EQ(three.size(), 3);
+  EXPECT_TRUE(three.last().endsWith(QStringLiteral("…")));
 }
 
 TEST(QelRadioTileWidget, TapsSelectAndPaddingLinesUp) {
-    struct Case {
-        bool compact;
-        int padding;
-    };
-    for (const Case c : {Case{false, 6}, Case{true, 2}}) {
-        auto root = host(themeFor(freshSky(), c.compact), {400, 200});
-        auto* layout = new QVBoxLayout(root.get());
-        QList<QString> changes;
-        auto* tile = new QelRadioTile<QString>(QStringLiteral("en"), QStringLiteral("en"),
-                                               [&](const QString& v) { changes << v; },
-                                               QStringLiteral("English"));
-        layout->addWidget(tile);
-        settle(root.get());
-        EXPECT_TRUE(tile->radio()->selected());
-        EXPECT_EQ(tile->leadingBox()->layout()->contentsMargins(),
-                  QMargins(c.padding, c.padding, c.padding, c.padding));
-        click(tile);                 // already selected: reported again
-        click(tile->radio());
-        EXPECT_EQ(changes, (QList<QString>{"en", "en"}));
-    }
+  struct Case {
+    bool compact;
+    int padding;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 2}}) {
+    auto root = host(themeFor(freshSky(), c.compact), {400, 200});
+    auto* layout = new QVBoxLayout(root.get());
+    QList<QString> changes;
+    auto* tile = new QelRadioTile<QString>(
+        QStringLiteral("en"), QStringLiteral("en"), [&](const QString& v) { changes << v; },
+        QStringLiteral("English"));
+    layout->addWidget(tile);
+    settle(root.get());
+    EXPECT_TRUE(tile->radio()->selected());
+    EXPECT_EQ(tile->leadingBox()->layout()->contentsMargins(),
+              QMargins(c.padding, c.padding, c.padding, c.padding));
+    click(tile);  // already selected: reported again
+    click(tile->radio());
+    EXPECT_EQ(changes, (QList<QString>{"en", "en"}));
+  }
 }
 
 TEST(QelSwitchTileWidget, ReportsTheNegation) {
-    auto root = host(themeFor(freshSky()), {400, 200});
-    auto* layout = new QVBoxLayout(root.get());
-    QList<bool> reported;
-    auto* tile = new QelSwitchTile(true, [&](bool v) { reported << v; }, QStringLiteral("Media"));
-    layout->addWidget(tile);
-    settle(root.get());
-    click(tile, {10, tile->height() / 2});
-    click(tile->switchControl());
-    EXPECT_EQ(reported, (QList<bool>{false, false}));
-    // It shows what it was built with until the caller rebuilds it.
-    EXPECT_TRUE(tile->switchControl()->value());
-    EXPECT_EQ(tile->trailingBox()->layout()->contentsMargins(), QMargins());
+  auto root = host(themeFor(freshSky()), {400, 200});
+  auto* layout = new QVBoxLayout(root.get());
+  QList<bool> reported;
+  auto* tile = new QelSwitchTile(
+      true, [&](bool v) { reported << v; }, QStringLiteral("Media"));
+  layout->addWidget(tile);
+  settle(root.get());
+  click(tile, {10, tile->height() / 2});
+  click(tile->switchControl());
+  EXPECT_EQ(reported, (QList<bool>{false, false}));
+  // It shows what it was built with until the caller rebuilds it.
+  EXPECT_TRUE(tile->switchControl()->value());
+  EXPECT_EQ(tile->trailingBox()->layout()->contentsMargins(), QMargins());
 }
 
 TEST(QelDialogWidget, BodyScrollsWithinTheHeightCap) {
-    auto root = host(themeFor(freshSky()), {1200, 1400});
-    auto* nav = new Navigator(root.get());
-    nav->setGeometry(root->rect());
-    nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+  auto root = host(themeFor(freshSky()), {1200, 1400});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
 
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    for (int i = 0; i < 80; ++i)
-        column->addWidget(new QLabel(QStringLiteral("line %1").arg(i)));
-    auto* dialog = new QelDialog({.title = QStringLiteral("Title"),
-                                  .content = content,
-                                  .actions = QList<QWidget*>{QelButton::text(nullptr, QelButton::label("ok"), [] {})}});
-    showQelDialog(nav, dialog);
-    nav->completeTransitions();
-    settle(root.get());
-    EXPECT_LE(dialog->height(), QelDialog::maxHeight);
-    EXPECT_LE(dialog->width(), QelDialog::maxWidth);
-    EXPECT_GT(dialog->body()->verticalScrollBar()->maximum(), 0);
-    // Title and actions stay in place while the body scrolls.
-    EXPECT_TRUE(dialog->actionBar()->isVisible());
-    EXPECT_GE(dialog->actionBar()->geometry().bottom(), dialog->height() - 1 - 16);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QStringLiteral("line %1").arg(i)));
+  auto* dialog = new QelDialog(
+      {.title = QStringLiteral("Title"),
+       .content = content,
+       .actions = QList<QWidget*>{QelButton::text(nullptr, QelButton::label("ok"), [] {})}});
+  showQelDialog(nav, dialog);
+  nav->completeTransitions();
+  settle(root.get());
+  EXPECT_LE(dialog->height(), QelDialog::maxHeight);
+  EXPECT_LE(dialog->width(), QelDialog::maxWidth);
+  EXPECT_GT(dialog->body()->verticalScrollBar()->maximum(), 0);
+  // Title and actions stay in place while the body scrolls.
+  EXPECT_TRUE(dialog->actionBar()->isVisible());
+  EXPECT_GE(dialog->actionBar()->geometry().bottom(), dialog->height() - 1 - 16);
 }
 
 TEST(QelDialogWidget, GrowsSmoothlyWhenItsContentChanges) {
-    auto root = host(themeFor(freshSky()), {1200, 1400});
-    auto* nav = new Navigator(root.get());
-    nav->setGeometry(root->rect());
-    nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->addWidget(new QLabel(QStringLiteral("one line")));
-    auto* dialog = new QelDialog({.title = QStringLiteral("Title"), .content = content});
-    showQelDialog(nav, dialog);
-    nav->completeTransitions();
-    settle(root.get());
-    auto* animated = qobject_cast<QelAnimatedSize*>(dialog->parentWidget());
-    ASSERT_NE(animated, nullptr);
-    const int before = animated->height();
-    for (int i = 0; i < 10; ++i)
-        column->addWidget(new QLabel(QStringLiteral("more")));
-    // The layout request climbs one level per turn of the event loop.
-    for (int turn = 0; turn < 5; ++turn)
-        QApplication::processEvents();
-    // The size animates toward the new height instead of jumping there.
-    auto* animation = animated->findChild<QVariantAnimation*>();
-    ASSERT_NE(animation, nullptr);
-    EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
-    EXPECT_GT(animation->endValue().toInt(), before);
+  auto root = host(themeFor(freshSky()), {1200, 1400});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addWidget(new QLabel(QStringLiteral("one line")));
+  auto* dialog = new QelDialog({.title = QStringLiteral("Title"), .content = content});
+  showQelDialog(nav, dialog);
+  nav->completeTransitions();
+  settle(root.get());
+  auto* animated = qobject_cast<QelAnimatedSize*>(dialog->parentWidget());
+  ASSERT_NE(animated, nullptr);
+  const int before = animated->height();
+  for (int i = 0; i < 10; ++i) column->addWidget(new QLabel(QStringLiteral("more")));
+  // The layout request climbs one level per turn of the event loop.
+  for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+  // The size animates toward the new height instead of jumping there.
+  auto* animation = animated->findChild<QVariantAnimation*>();
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+  EXPECT_GT(animation->endValue().toInt(), before);
 }
 
 TEST(QelDialogWidget, EmptyContentStillHasAPaddedBody) {
-    auto root = host(themeFor(freshSky()));
-    auto* dialog = new QelDialog({.title = QStringLiteral("Only a title")}, root.get());
-    settle(root.get());
-    const QMargins m = dialog->body()->widget()->layout()->contentsMargins();
-    EXPECT_EQ(m, QMargins(16, 16, 16, 16));
-    EXPECT_GE(dialog->sizeHint().height(), 32);
+  auto root = host(themeFor(freshSky()));
+  auto* dialog = new QelDialog({.title = QStringLiteral("Only a title")}, root.get());
+  settle(root.get());
+  const QMargins m = dialog->body()->widget()->layout()->contentsMargins();
+  EXPECT_EQ(m, QMargins(16, 16, 16, 16));
+  EXPECT_GE(dialog->sizeHint().height(), 32);
 }
 
 TEST(QelDialogWidget, ActionBarStacksWhenTooNarrow) {
-    auto root = host(themeFor(freshSky()), {900, 400});
-    QList<QWidget*> actions;
-    for (const char* label : {"discard changes", "keep editing", "select this colour"})
-        actions << QelButton::text(nullptr, QelButton::label(QString::fromLatin1(label)), [] {});
-    auto* bar = new QelDialogActionBar(actions, root.get());
+  auto root = host(themeFor(freshSky()), {900, 400});
+  QList<QWidget*> actions;
+  for (const char* label : {"discard changes", "keep editing", "select this colour"})
+    actions << QelButton::text(nullptr, QelButton::label(QString::fromLatin1(label)), [] {});
+  auto* bar = new QelDialogActionBar(actions, root.get());
 
-    bar->setGeometry(0, 0, 800, bar->heightForWidth(800));
-    bar->actionLayout()->setGeometry(bar->rect());
-    EXPECT_FALSE(bar->actionLayout()->stacked());
-    EXPECT_EQ(actions[0]->y(), actions[2]->y());
+  bar->setGeometry(0, 0, 800, bar->heightForWidth(800));
+  bar->actionLayout()->setGeometry(bar->rect());
+  EXPECT_FALSE(bar->actionLayout()->stacked());
+  EXPECT_EQ(actions[0]->y(), actions[2]->y());
 
-    const int narrow = 150;
-    bar->setGeometry(0, 0, narrow, bar->heightForWidth(narrow));
-    bar->actionLayout()->setGeometry(bar->rect());
-    EXPECT_TRUE(bar->actionLayout()->stacked());
-    EXPECT_LT(actions[0]->y(), actions[1]->y());
-    EXPECT_EQ(actions[1]->y() - actions[0]->geometry().bottom() - 1, 8); // small gap
-    for (QWidget* a : actions) // centred
-        EXPECT_NEAR(a->geometry().center().x(), narrow / 2, 1);
+  const int narrow = 150;
+  bar->setGeometry(0, 0, narrow, bar->heightForWidth(narrow));
+  bar->actionLayout()->setGeometry(bar->rect());
+  EXPECT_TRUE(bar->actionLayout()->stacked());
+  EXPECT_LT(actions[0]->y(), actions[1]->y());
+  EXPECT_EQ(actions[1]->y() - actions[0]->geometry().bottom() - 1, 8);  // small gap
+  for (QWidget* a : actions)                                            // centred
+    EXPECT_NEAR(a->geometry().center().x(), narrow / 2, 1);
 }
 
 TEST(ExpansionCardWidget, CollapsesAndExpands) {
-    auto root = host(themeFor(freshSky()), {400, 400});
-    auto* layout = new QVBoxLayout(root.get());
-    auto* card = new ExpansionCard(QStringLiteral("Filters"),
-                                   {new QLabel(QStringLiteral("a")), new QLabel(QStringLiteral("b"))},
-                                   true);
-    layout->addWidget(card);
-    layout->addStretch();
-    settle(root.get());
-    EXPECT_TRUE(card->collapsed());
-    EXPECT_FALSE(card->body()->isVisible());
-    EXPECT_EQ(card->chevronTurns(), 0.5);
+  auto root = host(themeFor(freshSky()), {400, 400});
+  auto* layout = new QVBoxLayout(root.get());
+  auto* card =
+      new ExpansionCard(QStringLiteral("Filters"),
+                        {new QLabel(QStringLiteral("a")), new QLabel(QStringLiteral("b"))}, true);
+  layout->addWidget(card);
+  layout->addStretch();
+  settle(root.get());
+  EXPECT_TRUE(card->collapsed());
+  EXPECT_FALSE(card->body()->isVisible());
+  EXPECT_EQ(card->chevronTurns(), 0.5);
 
-    click(card->titleRow(), {5, 5}); // empty space of the row counts
-    EXPECT_FALSE(card->collapsed());
-    EXPECT_TRUE(card->body()->isVisible());
-    EXPECT_EQ(card->chevronTurns(), 0.0);
-    click(card->toggleButton());
-    EXPECT_TRUE(card->collapsed());
+  click(card->titleRow(), {5, 5});  // empty space of the row counts
+  EXPECT_FALSE(card->collapsed());
+  EXPECT_TRUE(card->body()->isVisible());
+  EXPECT_EQ(card->chevronTurns(), 0.0);
+  click(card->toggleButton());
+  EXPECT_TRUE(card->collapsed());
 
-    // Created expanded: the state is the card's own afterwards.
-    auto* open = new ExpansionCard(QStringLiteral("x"), {new QLabel("c")}, false);
-    layout->addWidget(open);
-    settle(root.get());
-    EXPECT_TRUE(open->body()->isVisible());
+  // Created expanded: the state is the card's own afterwards.
+  auto* open = new ExpansionCard(QStringLiteral("x"), {new QLabel("c")}, false);
+  layout->addWidget(open);
+  settle(root.get());
+  EXPECT_TRUE(open->body()->isVisible());
 }
 
 namespace {
 class Gate : public QObject {
-    Q_OBJECT
-signals:
-    void opened();
+  Q_OBJECT
+ signals:
+  void opened();
 };
 
 QCoro::Task<void> waitFor(Gate* gate, bool fail) {
-    co_await qCoro(gate, &Gate::opened);
-    if (fail)
-        throw std::runtime_error("page failed");
+  co_await qCoro(gate, &Gate::opened);
+  if (fail) throw std::runtime_error("page failed");
 }
-} // namespace
+}  // namespace
 
 TEST(LoadMoreListenerWidget, OneLoadAtATimeAndClearsOnFailure) {
-    Gate gate;
-    int calls = 0;
-    bool fail = true;
-    auto* list = new QListWidget;
-    LoadMoreListener listener(list, [&]() -> QCoro::Task<void> {
+  Gate gate;
+  int calls = 0;
+  bool fail = true;
+  auto* list = new QListWidget;
+  LoadMoreListener listener(
+      list,
+      [&]() -> QCoro::Task<void> {
         ++calls;
         return waitFor(&gate, fail);
-    }, true);
+      },
+      true);
 
-    listener.onScrollMetrics(401, 800);
-    EXPECT_EQ(calls, 0);
-    listener.onScrollMetrics(400, 800);
-    listener.onScrollMetrics(10, 800); // during the load: ignored
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(listener.loading());
+  listener.onScrollMetrics(401, 800);
+  EXPECT_EQ(calls, 0);
+  listener.onScrollMetrics(400, 800);
+  listener.onScrollMetrics(10, 800);  // during the load: ignored
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(listener.loading());
 
-    emit gate.opened(); // the load fails
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(listener.loading());
-    EXPECT_EQ(calls, 1); // no retry by itself
+  emit gate.opened();  // the load fails
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(listener.loading());
+  EXPECT_EQ(calls, 1);  // no retry by itself
 
-    fail = false;
-    listener.onScrollMetrics(0, 800);
-    EXPECT_EQ(calls, 2);
-    emit gate.opened();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(listener.loading());
+  fail = false;
+  listener.onScrollMetrics(0, 800);
+  EXPECT_EQ(calls, 2);
+  emit gate.opened();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(listener.loading());
 
-    listener.setListen(false);
-    listener.onScrollMetrics(0, 800);
-    EXPECT_EQ(calls, 2);
+  listener.setListen(false);
+  listener.onScrollMetrics(0, 800);
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(ColorPickerWidget, FieldAndDialogResults) {
-    auto root = host(themeFor(freshSky()), {1200, 1000});
-    auto* nav = new Navigator(root.get());
-    nav->setGeometry(root->rect());
-    nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
-    nav->completeTransitions();
-    settle(root.get());
+  auto root = host(themeFor(freshSky()), {1200, 1000});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+  nav->completeTransitions();
+  settle(root.get());
 
-    QList<Argb> changes;
-    auto selected = showColorPickerDialog(nav, 0xFF336699, true, [&](Argb c) { changes << c; });
-    nav->completeTransitions();
-    settle(root.get());
-    auto* dialog = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
-    ASSERT_TRUE(dialog);
-    ColorPicker* picker = dialog->picker();
-    EXPECT_EQ(picker->field()->text(), QStringLiteral("#336699ff"));
+  QList<Argb> changes;
+  auto selected = showColorPickerDialog(nav, 0xFF336699, true, [&](Argb c) { changes << c; });
+  nav->completeTransitions();
+  settle(root.get());
+  auto* dialog = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
+  ASSERT_TRUE(dialog);
+  ColorPicker* picker = dialog->picker();
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#336699ff"));
 
-    // Typing: lower-cased, read, reported; the typed text stays.
-    picker->field()->setText(QStringLiteral("#ABC"));
-    emit picker->field()->textEdited(QStringLiteral("#ABC"));
-    EXPECT_EQ(picker->field()->text(), QStringLiteral("#abc"));
-    EXPECT_EQ(picker->color(), 0xFFAABBCCu);
-    // An unreadable text changes nothing.
-    emit picker->field()->textEdited(QStringLiteral("#12345"));
-    EXPECT_EQ(picker->color(), 0xFFAABBCCu);
-    // A change from a slider rewrites the field.
-    picker->setHsv(QColor::fromRgba(0xFF00FF00));
-    EXPECT_EQ(picker->field()->text(), QStringLiteral("#00ff00ff"));
-    EXPECT_EQ(changes.size(), 2);
+  // Typing: lower-cased, read, reported; the typed text stays.
+  picker->field()->setText(QStringLiteral("#ABC"));
+  emit picker->field()->textEdited(QStringLiteral("#ABC"));
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#abc"));
+  EXPECT_EQ(picker->color(), 0xFFAABBCCu);
+  // An unreadable text changes nothing.
+  emit picker->field()->textEdited(QStringLiteral("#12345"));
+  EXPECT_EQ(picker->color(), 0xFFAABBCCu);
+  // A change from a slider rewrites the field.
+  picker->setHsv(QColor::fromRgba(0xFF00FF00));
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#00ff00ff"));
+  EXPECT_EQ(changes.size(), 2);
 
-    // "discard" answers the starting colour although changes were reported.
-    QList<QelButton*> buttons = dialog->findChildren<QelButton*>();
-    ASSERT_EQ(buttons.size(), 2);
-    click(buttons[0]);
-    ASSERT_TRUE(selected.isFinished());
-    EXPECT_EQ(selected.result().value<Argb>(), 0xFF336699u);
+  // "discard" answers the starting colour although changes were reported.
+  QList<QelButton*> buttons = dialog->findChildren<QelButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  click(buttons[0]);
+  ASSERT_TRUE(selected.isFinished());
+  EXPECT_EQ(selected.result().value<Argb>(), 0xFF336699u);
 
-    auto again = showColorPickerDialog(nav, 0xFF112233, false, {});
-    nav->completeTransitions();
-    auto* second = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->picker()->field()->text(), QStringLiteral("#112233"));
-    click(second->findChildren<QelButton*>()[1]); // "select" at once
-    ASSERT_TRUE(again.isFinished());
-    EXPECT_EQ(again.result().value<Argb>(), 0xFF112233u);
+  auto again = showColorPickerDialog(nav, 0xFF112233, false, {});
+  nav->completeTransitions();
+  auto* second = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->picker()->field()->text(), QStringLiteral("#112233"));
+  click(second->findChildren<QelButton*>()[1]);  // "select" at once
+  ASSERT_TRUE(again.isFinished());
+  EXPECT_EQ(again.result().value<Argb>(), 0xFF112233u);
 }
 
 TEST(AnimatedNumberWidget, SecondChangeOnlyRetargets) {
-    AnimatedNumber number(19, [](std::int64_t n) { return QString::number(n); }, 500);
-    EXPECT_EQ(number.oldText(), QStringLiteral("19"));
-    number.setNumber(20);
-    EXPECT_TRUE(number.running());
-    EXPECT_EQ(number.newText(), QStringLiteral("20"));
-    number.setNumber(22);
-    EXPECT_EQ(number.newText(), QStringLiteral("22"));
-    EXPECT_EQ(number.oldText(), QStringLiteral("19"));
-    EXPECT_EQ(number.oldNumber(), 19);
+  AnimatedNumber number(
+      19, [](std::int64_t n) { return QString::number(n); }, 500);
+  EXPECT_EQ(number.oldText(), QStringLiteral("19"));
+  number.setNumber(20);
+  EXPECT_TRUE(number.running());
+  EXPECT_EQ(number.newText(), QStringLiteral("20"));
+  number.setNumber(22);
+  EXPECT_EQ(number.newText(), QStringLiteral("22"));
+  EXPECT_EQ(number.oldText(), QStringLiteral("19"));
+  EXPECT_EQ(number.oldNumber(), 19);
 }
 
 TEST(ImmediateAnimationWidget, WaitsForTheDelayAndMayGoEarly) {
-    platform::VirtualClock clock;
-    ImmediateOpacityAnimation fade(new QLabel("x"), {.durationMs = 250, .begin = 0, .end = 1,
-                                                     .delayMs = 500, .clock = &clock});
-    clock.advance(std::chrono::milliseconds(499));
-    EXPECT_FALSE(fade.running());
-    EXPECT_EQ(fade.value(), 0);
-    clock.advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(fade.running());
+  platform::VirtualClock clock;
+  ImmediateOpacityAnimation fade(
+      new QLabel("x"), {.durationMs = 250, .begin = 0, .end = 1, .delayMs = 500, .clock = &clock});
+  clock.advance(std::chrono::milliseconds(499));
+  EXPECT_FALSE(fade.running());
+  EXPECT_EQ(fade.value(), 0);
+  clock.advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(fade.running());
 
-    auto* early = new ImmediateScaleAnimation(new QLabel("y"), {.delayMs = 500, .clock = &clock});
-    delete early; // before the delay: the pending start does nothing
-    clock.advance(std::chrono::milliseconds(500));
-    EXPECT_EQ(clock.pendingTimers(), 0u);
+  auto* early = new ImmediateScaleAnimation(new QLabel("y"), {.delayMs = 500, .clock = &clock});
+  delete early;  // before the delay: the pending start does nothing
+  clock.advance(std::chrono::milliseconds(500));
+  EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
 #include "controls_test.moc"
 
 TEST(ElidedTextWidget, ItsOwnSizeHoldsItsTextOnOneLine) {
-    // Shaped scripts lay out wider than their plain advance; the hint must
-    // measure the way the text wraps.
-    for (const QString& text : {QStringLiteral("Error loading"),
-                                QString::fromUtf8("\xd8\xae\xd8\xb7\xd8\xa3 \xd9\x81\xd9\x8a "
-                                                  "\xd8\xa7\xd9\x84\xd8\xaa\xd8\xad\xd9\x85\xd9\x8a\xd9\x84"),
-                                QString::fromUtf8("\xe3\x83\xad\xe3\x83\xbc\xe3\x83\x89\xe4\xb8\xad\xe3\x81\xab"
-                                                  "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc")}) {
-        ElidedText label(text);
-        QFont f = label.font();
-        f.setPixelSize(20);
-        label.setFont(f);
-        label.resize(label.sizeHint());
-        EXPECT_EQ(label.visibleLines().size(), 1) << text.toStdString();
-    }
+  // Shaped scripts lay out wider than their plain advance; the hint must
+  // measure the way the text wraps.
+  for (const QString& text :
+       {QStringLiteral("Error loading"),
+        QString::fromUtf8("\xd8\xae\xd8\xb7\xd8\xa3 \xd9\x81\xd9\x8a "
+                          "\xd8\xa7\xd9\x84\xd8\xaa\xd8\xad\xd9\x85\xd9\x8a\xd9\x84"),
+        QString::fromUtf8("\xe3\x83\xad\xe3\x83\xbc\xe3\x83\x89\xe4\xb8\xad\xe3\x81\xab"
+                          "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc")}) {
+    ElidedText label(text);
+    QFont f = label.font();
+    f.setPixelSize(20);
+    label.setFont(f);
+    label.resize(label.sizeHint());
+    EXPECT_EQ(label.visibleLines().size(), 1) << text.toStdString();
+  }
 }

@@ -1,18 +1,7 @@
 // The image loader and view against the local fake server: caches, retries
 // on the virtual clock, only web URLs, and what drag, copy and the context
 // menu hand out.
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QBuffer>
-#include <QClipboard>
-#include <QLabel>
-#include <QMenu>
-#include <QTemporaryDir>
-
 #include "fake_server.h"
-#include "widget_support.h"
-
 #include "platform/async/clock.h"
 #include "platform/async/run_task.h"
 #include "qel/l10n/l10n.h"
@@ -20,6 +9,15 @@
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/velko_image.h"
+#include "widget_support.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -30,343 +28,346 @@ using plovix_test::ScriptedReply;
 namespace {
 
 std::string encoded(const char* format, QColor color) {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes.toStdString();
 }
 
 ScriptedReply picture(const std::string& bytes, const char* type = "image/jpeg") {
-    ScriptedReply r;
-    r.body = bytes;
-    r.contentType = type;
-    return r;
+  ScriptedReply r;
+  r.body = bytes;
+  r.contentType = type;
+  return r;
 }
 
 ScriptedReply failure(int status) {
-    ScriptedReply r;
-    r.status = status;
-    r.body = "nope";
-    return r;
+  ScriptedReply r;
+  r.status = status;
+  r.body = "nope";
+  return r;
 }
 
 struct LoaderFixture : ::testing::Test {
-    FakeServer server;
-    QTemporaryDir cacheDir;
-    platform::VirtualClock clock;
-    const std::string jpeg = encoded("JPEG", Qt::red);
-    const std::string png = encoded("PNG", Qt::blue);
+  FakeServer server;
+  QTemporaryDir cacheDir;
+  platform::VirtualClock clock;
+  const std::string jpeg = encoded("JPEG", Qt::red);
+  const std::string png = encoded("PNG", Qt::blue);
 
-    std::unique_ptr<ImageLoader> makeLoader() {
-        ImageLoader::Options o;
-        o.diskCacheDir = cacheDir.path();
-        o.clock = &clock;
-        return std::make_unique<ImageLoader>(o);
-    }
+  std::unique_ptr<ImageLoader> makeLoader() {
+    ImageLoader::Options o;
+    o.diskCacheDir = cacheDir.path();
+    o.clock = &clock;
+    return std::make_unique<ImageLoader>(o);
+  }
 
-    QString url(const std::string& path) const { return QString::fromStdString(server.url(path)); }
+  QString url(const std::string& path) const { return QString::fromStdString(server.url(path)); }
 
-    // Loads and waits for the answer, advancing the clock through retries.
-    LoadedImagePtr load(ImageLoader& loader, const QString& u) {
-        QObject receiver;
-        bool done = false;
-        LoadedImagePtr result;
-        loader.load(u, &receiver, [&](LoadedImagePtr img) {
-            result = std::move(img);
-            done = true;
-        });
-        platform::waitUntil([&] {
-            clock.advance(0ms);
-            if (!done && clock.pendingTimers() > 0)
-                clock.advanceToNext();
-            return done;
-        });
-        return result;
-    }
+  // Loads and waits for the answer, advancing the clock through retries.
+  LoadedImagePtr load(ImageLoader& loader, const QString& u) {
+    QObject receiver;
+    bool done = false;
+    LoadedImagePtr result;
+    loader.load(u, &receiver, [&](LoadedImagePtr img) {
+      result = std::move(img);
+      done = true;
+    });
+    platform::waitUntil([&] {
+      clock.advance(0ms);
+      if (!done && clock.pendingTimers() > 0) clock.advanceToNext();
+      return done;
+    });
+    return result;
+  }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
-    server.reply("/media/a.jpg", picture(jpeg));
-    auto loader = makeLoader();
-    const LoadedImagePtr first = load(*loader, url("/media/a.jpg"));
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->mimeType, QStringLiteral("image/jpeg"));
-    EXPECT_EQ(first->bytes.toStdString(), jpeg); // the bytes as they came
-    EXPECT_EQ(first->image.size(), QSize(8, 6));
-    EXPECT_EQ(server.requestCount(), 1u);
+  server.reply("/media/a.jpg", picture(jpeg));
+  auto loader = makeLoader();
+  const LoadedImagePtr first = load(*loader, url("/media/a.jpg"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->mimeType, QStringLiteral("image/jpeg"));
+  EXPECT_EQ(first->bytes.toStdString(), jpeg);  // the bytes as they came
+  EXPECT_EQ(first->image.size(), QSize(8, 6));
+  EXPECT_EQ(server.requestCount(), 1u);
 
-    // From memory, at once.
-    bool immediate = false;
-    QObject receiver;
-    loader->load(url("/media/a.jpg"), &receiver, [&](LoadedImagePtr img) { immediate = img != nullptr; });
-    EXPECT_TRUE(immediate);
+  // From memory, at once.
+  bool immediate = false;
+  QObject receiver;
+  loader->load(url("/media/a.jpg"), &receiver,
+               [&](LoadedImagePtr img) { immediate = img != nullptr; });
+  EXPECT_TRUE(immediate);
 
-    // A new process (a new loader) reads the disk cache.
-    auto second = makeLoader();
-    ASSERT_TRUE(load(*second, url("/media/a.jpg")));
-    EXPECT_EQ(server.requestCount(), 1u);
+  // A new process (a new loader) reads the disk cache.
+  auto second = makeLoader();
+  ASSERT_TRUE(load(*second, url("/media/a.jpg")));
+  EXPECT_EQ(server.requestCount(), 1u);
 
-    // After five days the disk copy is stale.
-    clock.advance(std::chrono::seconds(432000));
-    auto third = makeLoader();
-    ASSERT_TRUE(load(*third, url("/media/a.jpg")));
-    EXPECT_EQ(server.requestCount(), 2u);
+  // After five days the disk copy is stale.
+  clock.advance(std::chrono::seconds(432000));
+  auto third = makeLoader();
+  ASSERT_TRUE(load(*third, url("/media/a.jpg")));
+  EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST_F(LoaderFixture, RetriesThreeTimes200msApartOnTheClock) {
-    server.script("/flaky.png", {failure(503), failure(500), picture(png, "image/png")});
-    auto loader = makeLoader();
-    QObject receiver;
-    LoadedImagePtr result;
-    loader->load(url("/flaky.png"), &receiver, [&](LoadedImagePtr img) { result = std::move(img); });
-    platform::waitUntil([&] { return clock.pendingTimers() == 1; });
-    EXPECT_EQ(server.requestCount(), 1u);
-    clock.advance(199ms);
-    EXPECT_EQ(loader->requestsSent(), 1); // still waiting
-    clock.advance(1ms);
-    EXPECT_EQ(loader->requestsSent(), 2);
-    platform::waitUntil([&] { return clock.pendingTimers() == 1; });
-    clock.advance(200ms);
-    platform::waitUntil([&] { return result != nullptr; });
-    EXPECT_EQ(server.requestCount(), 3u);
-    EXPECT_EQ(result->mimeType, QStringLiteral("image/png"));
-    EXPECT_EQ(clock.requestedDelays(), (std::vector<platform::Duration>{200ms, 200ms}));
+  server.script("/flaky.png", {failure(503), failure(500), picture(png, "image/png")});
+  auto loader = makeLoader();
+  QObject receiver;
+  LoadedImagePtr result;
+  loader->load(url("/flaky.png"), &receiver, [&](LoadedImagePtr img) { result = std::move(img); });
+  platform::waitUntil([&] { return clock.pendingTimers() == 1; });
+  EXPECT_EQ(server.requestCount(), 1u);
+  clock.advance(199ms);
+  EXPECT_EQ(loader->requestsSent(), 1);  // still waiting
+  clock.advance(1ms);
+  EXPECT_EQ(loader->requestsSent(), 2);
+  platform::waitUntil([&] { return clock.pendingTimers() == 1; });
+  clock.advance(200ms);
+  platform::waitUntil([&] { return result != nullptr; });
+  EXPECT_EQ(server.requestCount(), 3u);
+  EXPECT_EQ(result->mimeType, QStringLiteral("image/png"));
+  EXPECT_EQ(clock.requestedDelays(), (std::vector<platform::Duration>{200ms, 200ms}));
 
-    // Four failures in a row: no picture, and no fifth request.
-    server.reply("/broken.png", failure(500));
-    EXPECT_EQ(load(*loader, url("/broken.png")), nullptr);
-    EXPECT_EQ(server.requestCount(), 3u + 4u);
-    // Bytes that are no picture fail too.
-    server.reply("/text", picture("hello", "text/plain"));
-    EXPECT_EQ(load(*loader, url("/text")), nullptr);
+  // Four failures in a row: no picture, and no fifth request.
+  server.reply("/broken.png", failure(500));
+  EXPECT_EQ(load(*loader, url("/broken.png")), nullptr);
+  EXPECT_EQ(server.requestCount(), 3u + 4u);
+  // Bytes that are no picture fail too.
+  server.reply("/text", picture("hello", "text/plain"));
+  EXPECT_EQ(load(*loader, url("/text")), nullptr);
 }
 
 TEST_F(LoaderFixture, OnlyWebUrlsAndOneRequestPerUrl) {
-    auto loader = makeLoader();
-    for (const char* u : {"file:///etc/hostname", "data:image/png;base64,AAAA", "ftp://127.0.0.1/x.png", ""})
-        EXPECT_EQ(load(*loader, QString::fromLatin1(u)), nullptr) << u;
-    EXPECT_EQ(loader->requestsSent(), 0);
+  auto loader = makeLoader();
+  for (const char* u :
+       {"file:///etc/hostname", "data:image/png;base64,AAAA", "ftp://127.0.0.1/x.png", ""})
+    EXPECT_EQ(load(*loader, QString::fromLatin1(u)), nullptr) << u;
+  EXPECT_EQ(loader->requestsSent(), 0);
 
-    server.reply("/shared.jpg", picture(jpeg));
-    int answers = 0;
-    QObject a, b;
-    auto gone = std::make_unique<QObject>();
-    bool goneCalled = false;
-    loader->load(url("/shared.jpg"), &a, [&](LoadedImagePtr i) { answers += i != nullptr; });
-    loader->load(url("/shared.jpg"), &b, [&](LoadedImagePtr i) { answers += i != nullptr; });
-    loader->load(url("/shared.jpg"), gone.get(), [&](LoadedImagePtr) { goneCalled = true; });
-    gone.reset();
-    platform::waitUntil([&] { return answers == 2; });
-    EXPECT_EQ(server.requestCount(), 1u);
-    EXPECT_FALSE(goneCalled);
+  server.reply("/shared.jpg", picture(jpeg));
+  int answers = 0;
+  QObject a, b;
+  auto gone = std::make_unique<QObject>();
+  bool goneCalled = false;
+  loader->load(url("/shared.jpg"), &a, [&](LoadedImagePtr i) { answers += i != nullptr; });
+  loader->load(url("/shared.jpg"), &b, [&](LoadedImagePtr i) { answers += i != nullptr; });
+  loader->load(url("/shared.jpg"), gone.get(), [&](LoadedImagePtr) { goneCalled = true; });
+  gone.reset();
+  platform::waitUntil([&] { return answers == 2; });
+  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_FALSE(goneCalled);
 }
 
 namespace {
 
 struct ViewFixture : LoaderFixture {
-    std::unique_ptr<ImageLoader> loader = makeLoader();
-    std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, 400});
+  std::unique_ptr<ImageLoader> loader = makeLoader();
+  std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, 400});
 
-    void SetUp() override {
-        resetLocalisationForTesting();
-        server.reply("/media/small.jpg", picture(jpeg));
-        server.reply("/media/full.png", picture(png, "image/png"));
-    }
+  void SetUp() override {
+    resetLocalisationForTesting();
+    server.reply("/media/small.jpg", picture(jpeg));
+    server.reply("/media/full.png", picture(png, "image/png"));
+  }
 
-    VelkoImage* view(VelkoImage::Options o) {
-        o.loader = loader.get();
-        auto* v = new VelkoImage(std::move(o), root.get());
-        v->resize(100, 100);
-        return v;
-    }
+  VelkoImage* view(VelkoImage::Options o) {
+    o.loader = loader.get();
+    auto* v = new VelkoImage(std::move(o), root.get());
+    v->resize(100, 100);
+    return v;
+  }
 
-    void waitLoaded(VelkoImage* v, bool full = false) {
-        platform::waitUntil([&] {
-            const auto img = full ? v->dragImage() : v->shownImage();
-            return img != nullptr;
-        });
-    }
+  void waitLoaded(VelkoImage* v, bool full = false) {
+    platform::waitUntil([&] {
+      const auto img = full ? v->dragImage() : v->shownImage();
+      return img != nullptr;
+    });
+  }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ViewFixture, DragAndCopyOfferTheTrueBytesAndASafeName) {
-    QByteArray blockPron;
-    TweetDelegates delegates;
-    delegates.onBlockPron = [&](QWidget*, const QByteArray& bytes) { blockPron = bytes; };
-    VelkoImage* v = view({.imageUrl = url("/media/small.jpg?format=jpg&name=small"),
-                          .delegates = delegates});
-    waitLoaded(v);
-    EXPECT_EQ(v->suggestedName(), QStringLiteral("small.jpg"));
-    EXPECT_EQ(blockPron.toStdString(), jpeg);
+  QByteArray blockPron;
+  TweetDelegates delegates;
+  delegates.onBlockPron = [&](QWidget*, const QByteArray& bytes) { blockPron = bytes; };
+  VelkoImage* v =
+      view({.imageUrl = url("/media/small.jpg?format=jpg&name=small"), .delegates = delegates});
+  waitLoaded(v);
+  EXPECT_EQ(v->suggestedName(), QStringLiteral("small.jpg"));
+  EXPECT_EQ(blockPron.toStdString(), jpeg);
 
-    std::unique_ptr<ImageMimeData> data(v->createMimeData());
-    ASSERT_TRUE(data);
-    EXPECT_TRUE(data->hasFormat(QStringLiteral("image/jpeg")));
-    EXPECT_EQ(data->data(QStringLiteral("image/jpeg")).toStdString(), jpeg);
-    EXPECT_EQ(data->data(ImageMimeData::localMarkerFormat), ImageMimeData::localMarker);
-    EXPECT_EQ(data->data(ImageMimeData::suggestedNameFormat), QByteArray("small.jpg"));
-    EXPECT_TRUE(data->hasImage());
+  std::unique_ptr<ImageMimeData> data(v->createMimeData());
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->hasFormat(QStringLiteral("image/jpeg")));
+  EXPECT_EQ(data->data(QStringLiteral("image/jpeg")).toStdString(), jpeg);
+  EXPECT_EQ(data->data(ImageMimeData::localMarkerFormat), ImageMimeData::localMarker);
+  EXPECT_EQ(data->data(ImageMimeData::suggestedNameFormat), QByteArray("small.jpg"));
+  EXPECT_TRUE(data->hasImage());
 
-    v->copyImage();
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->data(QStringLiteral("image/jpeg")).toStdString(), jpeg);
+  v->copyImage();
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->data(QStringLiteral("image/jpeg")).toStdString(), jpeg);
 
-    // A URL without a file name offers "media".
-    server.reply("/", picture(jpeg));
-    EXPECT_EQ(view({.imageUrl = url("/")})->suggestedName(), QStringLiteral("media"));
+  // A URL without a file name offers "media".
+  server.reply("/", picture(jpeg));
+  EXPECT_EQ(view({.imageUrl = url("/")})->suggestedName(), QStringLiteral("media"));
 }
 
 TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {
-    int blockPronCalls = 0;
-    TweetDelegates delegates;
-    delegates.onBlockPron = [&](QWidget*, const QByteArray&) { ++blockPronCalls; };
-    VelkoImage* v = view({.imageUrl = url("/media/small.jpg"),
-                          .fullImageUrl = url("/media/full.png"),
-                          .delegates = delegates});
-    EXPECT_TRUE(v->usesFullImage());
-    waitLoaded(v, true);
-    EXPECT_EQ(v->shownImage()->mimeType, QStringLiteral("image/png"));
-    std::unique_ptr<ImageMimeData> data(v->createMimeData());
-    EXPECT_EQ(data->data(QStringLiteral("image/png")).toStdString(), png);
-    EXPECT_EQ(blockPronCalls, 0); // only the single-picture form reports its bytes
+  int blockPronCalls = 0;
+  TweetDelegates delegates;
+  delegates.onBlockPron = [&](QWidget*, const QByteArray&) { ++blockPronCalls; };
+  VelkoImage* v = view({.imageUrl = url("/media/small.jpg"),
+                        .fullImageUrl = url("/media/full.png"),
+                        .delegates = delegates});
+  EXPECT_TRUE(v->usesFullImage());
+  waitLoaded(v, true);
+  EXPECT_EQ(v->shownImage()->mimeType, QStringLiteral("image/png"));
+  std::unique_ptr<ImageMimeData> data(v->createMimeData());
+  EXPECT_EQ(data->data(QStringLiteral("image/png")).toStdString(), png);
+  EXPECT_EQ(blockPronCalls, 0);  // only the single-picture form reports its bytes
 
-    // The same URL twice is one picture.
-    VelkoImage* same = view({.imageUrl = url("/media/small.jpg"), .fullImageUrl = url("/media/small.jpg")});
-    EXPECT_FALSE(same->usesFullImage());
+  // The same URL twice is one picture.
+  VelkoImage* same =
+      view({.imageUrl = url("/media/small.jpg"), .fullImageUrl = url("/media/small.jpg")});
+  EXPECT_FALSE(same->usesFullImage());
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingDelegatesHaveNoMenu) {
-    VelkoImage* empty = view({.imageUrl = QString(),
-                              .delegates = TweetDelegates{},
-                              .media = std::make_shared<FakeMedia>("u", "b")});
-    EXPECT_FALSE(empty->draggable());
-    EXPECT_FALSE(empty->hasContextMenu());
-    EXPECT_EQ(empty->createMimeData(), nullptr);
-    EXPECT_EQ(empty->createContextMenu(), nullptr);
-    EXPECT_EQ(loader->requestsSent(), 0);
+  VelkoImage* empty = view({.imageUrl = QString(),
+                            .delegates = TweetDelegates{},
+                            .media = std::make_shared<FakeMedia>("u", "b")});
+  EXPECT_FALSE(empty->draggable());
+  EXPECT_FALSE(empty->hasContextMenu());
+  EXPECT_EQ(empty->createMimeData(), nullptr);
+  EXPECT_EQ(empty->createContextMenu(), nullptr);
+  EXPECT_EQ(loader->requestsSent(), 0);
 
-    VelkoImage* noMedia = view({.imageUrl = url("/media/small.jpg"), .delegates = TweetDelegates{}});
-    EXPECT_TRUE(noMedia->draggable());
-    EXPECT_EQ(noMedia->createContextMenu(), nullptr);
-    VelkoImage* noDelegates =
-        view({.imageUrl = url("/media/small.jpg"), .media = std::make_shared<FakeMedia>("u", "b")});
-    EXPECT_EQ(noDelegates->createContextMenu(), nullptr);
+  VelkoImage* noMedia = view({.imageUrl = url("/media/small.jpg"), .delegates = TweetDelegates{}});
+  EXPECT_TRUE(noMedia->draggable());
+  EXPECT_EQ(noMedia->createContextMenu(), nullptr);
+  VelkoImage* noDelegates =
+      view({.imageUrl = url("/media/small.jpg"), .media = std::make_shared<FakeMedia>("u", "b")});
+  EXPECT_EQ(noDelegates->createContextMenu(), nullptr);
 }
 
 TEST_F(ViewFixture, ContextMenuCallsTheCardAndCancelClosesOnlyTheMenu) {
-    auto* nav = new Navigator(root.get());
-    nav->setGeometry(root->rect());
-    VelkoImage* v = nullptr;
-    QStringList calls;
-    const MediaPtr media = std::make_shared<FakeMedia>("u", "b");
-    TweetDelegates d;
-    d.onOpenMediaExternally = [&](QWidget*, const MediaPtr& m) { calls << "open" + m->mediaUrl(); };
-    d.onDownloadMedia = [&](QWidget*, const MediaPtr&) { calls << "download"; };
-    d.onShareMedia = [&](QWidget*, const MediaPtr&) { calls << "share"; };
-    for (const QString& name : {QStringLiteral("home"), QStringLiteral("detail")}) {
-        QelPage page{name, [&, name] {
-                         if (name == QLatin1String("home"))
-                             return static_cast<QWidget*>(new QLabel(name));
-                         v = new VelkoImage({.imageUrl = url("/media/small.jpg"), .delegates = d,
-                                             .media = media, .loader = loader.get()});
-                         return static_cast<QWidget*>(v);
-                     }};
-        nav->push(page.createRoute(250));
-        nav->completeTransitions();
-    }
-    settle(root.get());
-    ASSERT_TRUE(v);
-    QMenu* menu = v->createContextMenu();
-    ASSERT_TRUE(menu);
-    QStringList labels;
-    for (QAction* a : menu->actions())
-        labels << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(labels, (QStringList{"-", "Copy Image", "-", "Open Browser", "-", "Download", "-",
-                                   "Share", "-", "Cancel", "-"}));
-    QPointer<QMenu> guard(menu);
-    menu->popup(QPoint(10, 10));
-    for (QAction* a : menu->actions())
-        if (!a->isSeparator() && a->text() != QLatin1String("Cancel") &&
-            a->text() != QLatin1String("Copy Image"))
-            a->trigger();
-    EXPECT_EQ(calls, (QStringList{"openu", "download", "share"}));
-    menu->actions()[9]->trigger(); // Cancel
-    QApplication::processEvents();
-    EXPECT_TRUE(!guard || !guard->isVisible());
-    EXPECT_EQ(nav->routes().size(), 2); // the page under the menu stays
-
-    // A callback after the view is gone does nothing.
-    QMenu* late = v->createContextMenu();
-    QAction* share = late->actions()[7];
-    late->setParent(nullptr);
-    nav->pop();
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  VelkoImage* v = nullptr;
+  QStringList calls;
+  const MediaPtr media = std::make_shared<FakeMedia>("u", "b");
+  TweetDelegates d;
+  d.onOpenMediaExternally = [&](QWidget*, const MediaPtr& m) { calls << "open" + m->mediaUrl(); };
+  d.onDownloadMedia = [&](QWidget*, const MediaPtr&) { calls << "download"; };
+  d.onShareMedia = [&](QWidget*, const MediaPtr&) { calls << "share"; };
+  for (const QString& name : {QStringLiteral("home"), QStringLiteral("detail")}) {
+    QelPage page{name, [&, name] {
+                   if (name == QLatin1String("home"))
+                     return static_cast<QWidget*>(new QLabel(name));
+                   v = new VelkoImage({.imageUrl = url("/media/small.jpg"),
+                                       .delegates = d,
+                                       .media = media,
+                                       .loader = loader.get()});
+                   return static_cast<QWidget*>(v);
+                 }};
+    nav->push(page.createRoute(250));
     nav->completeTransitions();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    share->trigger();
-    EXPECT_EQ(calls.size(), 3);
-    delete late;
+  }
+  settle(root.get());
+  ASSERT_TRUE(v);
+  QMenu* menu = v->createContextMenu();
+  ASSERT_TRUE(menu);
+  QStringList labels;
+  for (QAction* a : menu->actions()) labels << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(labels, (QStringList{"-", "Copy Image", "-", "Open Browser", "-", "Download", "-",
+                                 "Share", "-", "Cancel", "-"}));
+  QPointer<QMenu> guard(menu);
+  menu->popup(QPoint(10, 10));
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && a->text() != QLatin1String("Cancel") &&
+        a->text() != QLatin1String("Copy Image"))
+      a->trigger();
+  EXPECT_EQ(calls, (QStringList{"openu", "download", "share"}));
+  menu->actions()[9]->trigger();  // Cancel
+  QApplication::processEvents();
+  EXPECT_TRUE(!guard || !guard->isVisible());
+  EXPECT_EQ(nav->routes().size(), 2);  // the page under the menu stays
+
+  // A callback after the view is gone does nothing.
+  QMenu* late = v->createContextMenu();
+  QAction* share = late->actions()[7];
+  late->setParent(nullptr);
+  nav->pop();
+  nav->completeTransitions();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  share->trigger();
+  EXPECT_EQ(calls.size(), 3);
+  delete late;
 }
 
 TEST(PhotoGallery, ZoomCycleSwipesAndTapToClose) {
-    auto root = host(themeFor(freshSky()), {400, 300});
-    auto* nav = new Navigator(root.get());
-    nav->setGeometry(root->rect());
-    QList<int> changes;
-    VelkoPhotoGallery* gallery = nullptr;
-    for (int i = 0; i < 2; ++i) {
-        QelPage page{QString::number(i), [&, i] {
-                         if (i == 0)
-                             return static_cast<QWidget*>(new QLabel("home"));
-                         gallery = new VelkoPhotoGallery(
-                             [](QWidget*, int index) {
-                                 auto* item = new QLabel(QString::number(index));
-                                 return static_cast<QWidget*>(item);
-                             },
-                             3, 1, true, [&](int index) { changes << index; });
-                         return static_cast<QWidget*>(gallery);
-                     }};
-        nav->push(page.createRoute(250));
-        nav->completeTransitions();
-    }
-    settle(root.get());
-    ASSERT_TRUE(gallery);
-    ZoomablePage* page = gallery->page(1);
-    EXPECT_DOUBLE_EQ(page->scale(), 1);
-    page->doubleTap();
-    EXPECT_DOUBLE_EQ(page->scale(), 2);
-    EXPECT_EQ(page->item()->width(), 2 * page->width());
-    page->doubleTap();
-    EXPECT_DOUBLE_EQ(page->scale(), 1);
-    page->pinchTo(1.5);
-    EXPECT_EQ(page->scaleState(), ScaleState::zoomedIn);
-    page->doubleTap();
-    EXPECT_DOUBLE_EQ(page->scale(), 1);
-
-    gallery->setCurrentIndex(2);
-    gallery->setCurrentIndex(2);
-    EXPECT_EQ(changes, QList<int>{2});
-
-    // A tap beside the item closes the gallery page; pages fill the gallery.
-    ZoomablePage* current = gallery->page(2);
-    current->item()->setGeometry(100, 100, 50, 50);
-    click(current, QPoint(5, 5));
+  auto root = host(themeFor(freshSky()), {400, 300});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  QList<int> changes;
+  VelkoPhotoGallery* gallery = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    QelPage page{QString::number(i), [&, i] {
+                   if (i == 0) return static_cast<QWidget*>(new QLabel("home"));
+                   gallery = new VelkoPhotoGallery(
+                       [](QWidget*, int index) {
+                         auto* item = new QLabel(QString::number(index));
+                         return static_cast<QWidget*>(item);
+                       },
+                       3, 1, true, [&](int index) { changes << index; });
+                   return static_cast<QWidget*>(gallery);
+                 }};
+    nav->push(page.createRoute(250));
     nav->completeTransitions();
-    EXPECT_EQ(nav->routes().size(), 1);
+  }
+  settle(root.get());
+  ASSERT_TRUE(gallery);
+  ZoomablePage* page = gallery->page(1);
+  EXPECT_DOUBLE_EQ(page->scale(), 1);
+  page->doubleTap();
+  EXPECT_DOUBLE_EQ(page->scale(), 2);
+  EXPECT_EQ(page->item()->width(), 2 * page->width());
+  page->doubleTap();
+  EXPECT_DOUBLE_EQ(page->scale(), 1);
+  page->pinchTo(1.5);
+  EXPECT_EQ(page->scaleState(), ScaleState::zoomedIn);
+  page->doubleTap();
+  EXPECT_DOUBLE_EQ(page->scale(), 1);
+
+  gallery->setCurrentIndex(2);
+  gallery->setCurrentIndex(2);
+  EXPECT_EQ(changes, QList<int>{2});
+
+  // A tap beside the item closes the gallery page; pages fill the gallery.
+  ZoomablePage* current = gallery->page(2);
+  current->item()->setGeometry(100, 100, 50, 50);
+  click(current, QPoint(5, 5));
+  nav->completeTransitions();
+  EXPECT_EQ(nav->routes().size(), 1);
 }
 
 TEST(PhotoGallery, WithoutGesturesStillSwipes) {
-    VelkoPhotoGallery g([](QWidget*, int i) { return static_cast<QWidget*>(new QLabel(QString::number(i))); },
-                        2, 0, false);
-    g.resize(300, 200);
-    g.page(0)->doubleTap();
-    EXPECT_DOUBLE_EQ(g.page(0)->scale(), 1);
-    g.setCurrentIndex(1);
-    EXPECT_EQ(g.currentIndex(), 1);
+  VelkoPhotoGallery g(
+      [](QWidget*, int i) { return static_cast<QWidget*>(new QLabel(QString::number(i))); }, 2, 0,
+      false);
+  g.resize(300, 200);
+  g.page(0)->doubleTap();
+  EXPECT_DOUBLE_EQ(g.page(0)->scale(), 1);
+  g.setCurrentIndex(1);
+  EXPECT_EQ(g.currentIndex(), 1);
 }

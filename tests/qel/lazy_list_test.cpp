@@ -1,17 +1,16 @@
 // The lazy list with thousands of items: only what lies within the cache
 // extent exists, scrolling to an index lands on it, and a changed height
 // keeps the reading position.
-#include <gtest/gtest.h>
+#include "qel/widgets/lazy_list.h"
+
+#include "qel/widgets/segments.h"
+#include "widget_support.h"
 
 #include <QLabel>
 #include <QScrollBar>
+#include <gtest/gtest.h>
 
 #include <set>
-
-#include "widget_support.h"
-
-#include "qel/widgets/lazy_list.h"
-#include "qel/widgets/segments.h"
 
 using namespace qel;
 using namespace qel::test;
@@ -21,189 +20,186 @@ namespace {
 // Items of a height that depends on their id (60 to 140), counted as they
 // are built and destroyed; ids[i] is the item at index i.
 struct Items {
-    std::vector<int> ids;
-    int built = 0;
-    int alive = 0;
-    std::set<int> everBuilt;
-    std::map<int, int> heightOverride;
+  std::vector<int> ids;
+  int built = 0;
+  int alive = 0;
+  std::set<int> everBuilt;
+  std::map<int, int> heightOverride;
 
-    static int naturalHeight(int i) { return 60 + (i * 37) % 81; }
+  static int naturalHeight(int i) { return 60 + (i * 37) % 81; }
 
-    QWidget* build(int index) {
-        const int i = ids[static_cast<size_t>(index)];
-        ++built;
-        ++alive;
-        everBuilt.insert(i);
-        auto* w = new QLabel(QString::number(i));
-        const auto it = heightOverride.find(i);
-        w->setFixedHeight(it != heightOverride.end() ? it->second : naturalHeight(i));
-        QObject::connect(w, &QObject::destroyed, [this] { --alive; });
-        return w;
-    }
+  QWidget* build(int index) {
+    const int i = ids[static_cast<size_t>(index)];
+    ++built;
+    ++alive;
+    everBuilt.insert(i);
+    auto* w = new QLabel(QString::number(i));
+    const auto it = heightOverride.find(i);
+    w->setFixedHeight(it != heightOverride.end() ? it->second : naturalHeight(i));
+    QObject::connect(w, &QObject::destroyed, [this] { --alive; });
+    return w;
+  }
 };
 
 struct ListFixture : ::testing::Test {
-    static constexpr int count = 10000;
-    static constexpr int viewportHeight = 600;
-    std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, viewportHeight});
-    LazyList* list = new LazyList(root.get());
-    Items items;
+  static constexpr int count = 10000;
+  static constexpr int viewportHeight = 600;
+  std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, viewportHeight});
+  LazyList* list = new LazyList(root.get());
+  Items items;
 
-    void SetUp() override {
-        list->setGeometry(0, 0, 400, viewportHeight);
-        list->setItemSpacing(16);
-        list->setItemMargins({16, 16, 16, 16});
-        for (int i = 0; i < count; ++i)
-            items.ids.push_back(i);
-        list->setBuilder([this](int i) { return items.build(i); });
-        list->setItemCount(count);
-        settle(root.get());
-        list->layoutNow();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  void SetUp() override {
+    list->setGeometry(0, 0, 400, viewportHeight);
+    list->setItemSpacing(16);
+    list->setItemMargins({16, 16, 16, 16});
+    for (int i = 0; i < count; ++i) items.ids.push_back(i);
+    list->setBuilder([this](int i) { return items.build(i); });
+    list->setItemCount(count);
+    settle(root.get());
+    list->layoutNow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Every built item lies within the cache extent around the viewport, and
+  // every item within it is built.
+  void expectOnlyCacheExtentBuilt() {
+    const int lo = list->offset() - list->cacheExtent();
+    const int hi = list->offset() + list->viewport()->height() + list->cacheExtent();
+    for (int i = 0; i < count; ++i) {
+      const QRect r = list->itemRect(i);
+      const bool inRange = r.bottom() >= lo && r.top() < hi;
+      EXPECT_EQ(list->itemWidget(i) != nullptr, inRange)
+          << "item " << i << " at " << r.top() << ".." << r.bottom() << " range " << lo << ".."
+          << hi;
+      if (r.top() > hi + 2000) break;
     }
+  }
 
-    // Every built item lies within the cache extent around the viewport, and
-    // every item within it is built.
-    void expectOnlyCacheExtentBuilt() {
-        const int lo = list->offset() - list->cacheExtent();
-        const int hi = list->offset() + list->viewport()->height() + list->cacheExtent();
-        for (int i = 0; i < count; ++i) {
-            const QRect r = list->itemRect(i);
-            const bool inRange = r.bottom() >= lo && r.top() < hi;
-            EXPECT_EQ(list->itemWidget(i) != nullptr, inRange)
-                << "item " << i << " at " << r.top() << ".." << r.bottom() << " range " << lo
-                << ".." << hi;
-            if (r.top() > hi + 2000)
-                break;
-        }
-    }
+  // Lets posted layout requests and zero timers run.
+  static void drain() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
 
-    // Lets posted layout requests and zero timers run.
-    static void drain() {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    int screenTop(int index) const { return list->itemRect(index).top() - list->offset(); }
+  int screenTop(int index) const { return list->itemRect(index).top() - list->offset(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ListFixture, BuildsOnlyTheViewportAndCacheExtent) {
-    // 600 visible + 700 below: at most ~1300 / 76 items, nowhere near 10,000.
-    EXPECT_LT(list->builtCount(), 25);
-    EXPECT_GT(list->builtCount(), 8);
-    expectOnlyCacheExtentBuilt();
-    // Unmeasured items take the estimate, so the extent covers every item.
-    EXPECT_GT(list->contentHeight(), count * 100);
+  // 600 visible + 700 below: at most ~1300 / 76 items, nowhere near 10,000.
+  EXPECT_LT(list->builtCount(), 25);
+  EXPECT_GT(list->builtCount(), 8);
+  expectOnlyCacheExtentBuilt();
+  // Unmeasured items take the estimate, so the extent covers every item.
+  EXPECT_GT(list->contentHeight(), count * 100);
 
-    // Scrolling through a stretch builds the new ones and drops the old.
-    for (int step = 0; step < 40; ++step)
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 250);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_LT(list->builtCount(), 40);
-    EXPECT_LT(items.alive, 40);
-    EXPECT_LT(static_cast<int>(items.everBuilt.size()), 250);
-    expectOnlyCacheExtentBuilt();
-    const auto range = list->builtRange();
-    ASSERT_TRUE(range);
-    EXPECT_GT(range->first, 50);
+  // Scrolling through a stretch builds the new ones and drops the old.
+  for (int step = 0; step < 40; ++step)
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 250);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_LT(list->builtCount(), 40);
+  EXPECT_LT(items.alive, 40);
+  EXPECT_LT(static_cast<int>(items.everBuilt.size()), 250);
+  expectOnlyCacheExtentBuilt();
+  const auto range = list->builtRange();
+  ASSERT_TRUE(range);
+  EXPECT_GT(range->first, 50);
 }
 
 TEST_F(ListFixture, ScrollToIndexLandsOnIt) {
-    for (int target : {7000, 42, 9999, 5000}) {
-        list->scrollToIndex(target);
-        QApplication::processEvents();
-        ASSERT_NE(list->itemWidget(target), nullptr) << target;
-        if (target == 9999) {
-            // The last item cannot reach the top: the list ends at the viewport's bottom.
-            EXPECT_EQ(list->offset(), list->maxOffset());
-            EXPECT_EQ(list->itemRect(target).bottom() + 1 + 16 - list->offset(), viewportHeight);
-        } else {
-            EXPECT_EQ(screenTop(target), 0) << target;
-            EXPECT_EQ(list->itemWidget(target)->geometry().top(), 0) << target;
-        }
-        EXPECT_EQ(list->itemWidget(target)->height(), Items::naturalHeight(target));
-        EXPECT_EQ(list->verticalScrollBar()->value(), list->offset());
-        expectOnlyCacheExtentBuilt();
+  for (int target : {7000, 42, 9999, 5000}) {
+    list->scrollToIndex(target);
+    QApplication::processEvents();
+    ASSERT_NE(list->itemWidget(target), nullptr) << target;
+    if (target == 9999) {
+      // The last item cannot reach the top: the list ends at the viewport's bottom.
+      EXPECT_EQ(list->offset(), list->maxOffset());
+      EXPECT_EQ(list->itemRect(target).bottom() + 1 + 16 - list->offset(), viewportHeight);
+    } else {
+      EXPECT_EQ(screenTop(target), 0) << target;
+      EXPECT_EQ(list->itemWidget(target)->geometry().top(), 0) << target;
     }
+    EXPECT_EQ(list->itemWidget(target)->height(), Items::naturalHeight(target));
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->offset());
+    expectOnlyCacheExtentBuilt();
+  }
 }
 
 TEST_F(ListFixture, ChangedHeightKeepsTheReadingPosition) {
-    list->scrollToIndex(3000);
-    drain();
-    list->verticalScrollBar()->setValue(list->offset() + 30); // read mid-item
-    const int before = screenTop(3002);
+  list->scrollToIndex(3000);
+  drain();
+  list->verticalScrollBar()->setValue(list->offset() + 30);  // read mid-item
+  const int before = screenTop(3002);
 
-    // An item above the reading position grows by 200.
-    QWidget* above = list->itemWidget(2998);
-    ASSERT_NE(above, nullptr);
-    above->setFixedHeight(above->height() + 200);
-    drain();
-    EXPECT_EQ(screenTop(3002), before);
-    EXPECT_EQ(list->itemWidget(3002)->geometry().top(), before);
-    EXPECT_EQ(list->rememberedHeight(2998), Items::naturalHeight(2998) + 200);
+  // An item above the reading position grows by 200.
+  QWidget* above = list->itemWidget(2998);
+  ASSERT_NE(above, nullptr);
+  above->setFixedHeight(above->height() + 200);
+  drain();
+  EXPECT_EQ(screenTop(3002), before);
+  EXPECT_EQ(list->itemWidget(3002)->geometry().top(), before);
+  EXPECT_EQ(list->rememberedHeight(2998), Items::naturalHeight(2998) + 200);
 
-    // An item below it grows: nothing on screen moves either.
-    list->itemWidget(3004)->setFixedHeight(300);
-    drain();
-    EXPECT_EQ(screenTop(3002), before);
+  // An item below it grows: nothing on screen moves either.
+  list->itemWidget(3004)->setFixedHeight(300);
+  drain();
+  EXPECT_EQ(screenTop(3002), before);
 
-    // Items inserted above the reading position keep it too.
-    items.ids.insert(items.ids.begin(), {100001, 100002, 100003, 100004, 100005});
-    list->insertItems(0, 5);
-    drain();
-    EXPECT_EQ(screenTop(3007), before);
+  // Items inserted above the reading position keep it too.
+  items.ids.insert(items.ids.begin(), {100001, 100002, 100003, 100004, 100005});
+  list->insertItems(0, 5);
+  drain();
+  EXPECT_EQ(screenTop(3007), before);
 }
 
 TEST_F(ListFixture, RemembersMeasuredHeightsAndShowsThemAsPlaceholders) {
-    list->scrollToIndex(100);
-    QApplication::processEvents();
-    const int measured = list->itemRect(100).height();
-    EXPECT_EQ(measured, Items::naturalHeight(100));
-    list->scrollToIndex(2000);
-    QApplication::processEvents();
-    ASSERT_EQ(list->itemWidget(100), nullptr);
-    // Gone as a widget, but its height stays.
-    EXPECT_EQ(list->rememberedHeight(100), measured);
-    EXPECT_EQ(list->itemRect(100).height(), measured);
-    EXPECT_EQ(list->rememberedHeight(5000), std::nullopt);
-    EXPECT_EQ(list->itemRect(5000).height(), 100);
+  list->scrollToIndex(100);
+  QApplication::processEvents();
+  const int measured = list->itemRect(100).height();
+  EXPECT_EQ(measured, Items::naturalHeight(100));
+  list->scrollToIndex(2000);
+  QApplication::processEvents();
+  ASSERT_EQ(list->itemWidget(100), nullptr);
+  // Gone as a widget, but its height stays.
+  EXPECT_EQ(list->rememberedHeight(100), measured);
+  EXPECT_EQ(list->itemRect(100).height(), measured);
+  EXPECT_EQ(list->rememberedHeight(5000), std::nullopt);
+  EXPECT_EQ(list->itemRect(5000).height(), 100);
 
-    // With frame separation an item is built one turn of the loop at a time,
-    // standing in with its remembered height until then.
-    list->setFrameSeparation(true);
-    list->rememberHeight(6000, 333);
-    items.heightOverride[6000] = 333;
-    const int builtBefore = items.built;
-    list->scrollToIndex(6000);
-    EXPECT_EQ(items.built - builtBefore, 1);
-    EXPECT_EQ(list->itemRect(6000).height(), 333);
-    for (int i = 0; i < 40; ++i)
-        QApplication::processEvents();
-    EXPECT_GT(items.built - builtBefore, 5);
-    EXPECT_EQ(screenTop(6000), 0);
+  // With frame separation an item is built one turn of the loop at a time,
+  // standing in with its remembered height until then.
+  list->setFrameSeparation(true);
+  list->rememberHeight(6000, 333);
+  items.heightOverride[6000] = 333;
+  const int builtBefore = items.built;
+  list->scrollToIndex(6000);
+  EXPECT_EQ(items.built - builtBefore, 1);
+  EXPECT_EQ(list->itemRect(6000).height(), 333);
+  for (int i = 0; i < 40; ++i) QApplication::processEvents();
+  EXPECT_GT(items.built - builtBefore, 5);
+  EXPECT_EQ(screenTop(6000), 0);
 }
 
 TEST_F(ListFixture, ReportsLaidOutRangeAndPlacesSegments) {
-    std::pair<int, int> reported{-1, -1};
-    QObject::connect(list, &LazyList::layoutFinished,
-                     [&](int first, int last) { reported = {first, last}; });
-    auto* head = new QLabel(QStringLiteral("head"));
-    head->setFixedHeight(50);
-    list->setBeginSegments({head});
-    list->setEndSegments({new SliverLoadingIndicator});
-    list->layoutNow();
-    EXPECT_EQ(reported, *list->builtRange());
-    EXPECT_EQ(reported.first, 0);
-    EXPECT_EQ(list->itemRect(0).top(), 50 + 16);
-    EXPECT_EQ(head->geometry().top(), 0);
-    // An empty list keeps its segments; a fill segment takes the rest.
-    list->setItemCount(0);
-    auto* fill = new SliverFillLoadingIndicator;
-    list->setEndSegments({fill});
-    list->layoutNow();
-    EXPECT_EQ(list->builtCount(), 0);
-    EXPECT_EQ(fill->geometry().top(), 50);
-    EXPECT_EQ(fill->height(), viewportHeight - 50);
+  std::pair<int, int> reported{-1, -1};
+  QObject::connect(list, &LazyList::layoutFinished, [&](int first, int last) {
+    reported = {first, last};
+  });
+  auto* head = new QLabel(QStringLiteral("head"));
+  head->setFixedHeight(50);
+  list->setBeginSegments({head});
+  list->setEndSegments({new SliverLoadingIndicator});
+  list->layoutNow();
+  EXPECT_EQ(reported, *list->builtRange());
+  EXPECT_EQ(reported.first, 0);
+  EXPECT_EQ(list->itemRect(0).top(), 50 + 16);
+  EXPECT_EQ(head->geometry().top(), 0);
+  // An empty list keeps its segments; a fill segment takes the rest.
+  list->setItemCount(0);
+  auto* fill = new SliverFillLoadingIndicator;
+  list->setEndSegments({fill});
+  list->layoutNow();
+  EXPECT_EQ(list->builtCount(), 0);
+  EXPECT_EQ(fill->geometry().top(), 50);
+  EXPECT_EQ(fill->height(), viewportHeight - 50);
 }

@@ -1,18 +1,6 @@
 // The shared views under the offscreen platform: app bar and background,
 // segments, placeholders, scroll listeners, tab bar, visibility, dismissal
 // and the clearable field.
-#include <gtest/gtest.h>
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QPromise>
-#include <QVBoxLayout>
-
-#include <QCoro/QCoroFuture>
-
-#include "widget_support.h"
-
 #include "platform/async/clock.h"
 #include "qel/misc/app_theme.h"
 #include "qel/misc/neighbours.h"
@@ -29,6 +17,15 @@
 #include "qel/widgets/spacers.h"
 #include "qel/widgets/tab_bar.h"
 #include "qel/widgets/visibility.h"
+#include "widget_support.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -37,511 +34,511 @@ using namespace std::chrono_literals;
 namespace {
 
 VelkoThemePtr appTheme(std::vector<std::int64_t> backgrounds) {
-    VelkoThemeData d = freshSky();
-    d = VelkoThemeData(d.name(), std::move(backgrounds), d.primaryColor(), d.secondaryColor(),
-                       d.cardColor(), d.statusBarColor(), d.navBarColor());
-    return std::make_shared<const VelkoTheme>(d, 0, false, QString(), QString());
+  VelkoThemeData d = freshSky();
+  d = VelkoThemeData(d.name(), std::move(backgrounds), d.primaryColor(), d.secondaryColor(),
+                     d.cardColor(), d.statusBarColor(), d.navBarColor());
+  return std::make_shared<const VelkoTheme>(d, 0, false, QString(), QString());
 }
 
 void drain() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
 // A list of tall items inside a listener, like a page.
 struct ScrollPage {
-    std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, 800});
-    LazyList* list = new LazyList;
-    ScrollDirectionListener* listener;
+  std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, 800});
+  LazyList* list = new LazyList;
+  ScrollDirectionListener* listener;
 
-    explicit ScrollPage(std::optional<int> depth = std::nullopt) {
-        list->setBuilder([](int) {
-            auto* w = new QWidget;
-            w->setFixedHeight(200);
-            return w;
-        });
-        list->setItemCount(100);
-        listener = new ScrollDirectionListener(list, depth);
-        auto* l = new QVBoxLayout(root.get());
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(listener);
-        settle(root.get());
-        list->layoutNow();
-    }
-    void scrollTo(int y) { list->verticalScrollBar()->setValue(y); }
-    ScrollDirection direction() const { return listener->scope()->direction(); }
+  explicit ScrollPage(std::optional<int> depth = std::nullopt) {
+    list->setBuilder([](int) {
+      auto* w = new QWidget;
+      w->setFixedHeight(200);
+      return w;
+    });
+    list->setItemCount(100);
+    listener = new ScrollDirectionListener(list, depth);
+    auto* l = new QVBoxLayout(root.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(listener);
+    settle(root.get());
+    list->layoutNow();
+  }
+  void scrollTo(int y) { list->verticalScrollBar()->setValue(y); }
+  ScrollDirection direction() const { return listener->scope()->direction(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(AppBar, GeometryGradientAndLeadingButton) {
-    auto root = host(themeFor(freshSky()), {400, 1000});
-    setVelkoTheme(root.get(), appTheme({0xFF000000, 0xFF6400C8, 0xFFFFFFFF}));
-    setWindowInsets(root.get(), {0, 24, 0, 10});
-    auto* nav = new Navigator(root.get());
-    nav->setGeometry(root->rect());
-    VelkoSliverAppBar* bars[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        QelPage page{QString::number(i), [&bars, i] {
-                         bars[i] = new VelkoSliverAppBar(new QLabel(QStringLiteral("Title")), {}, true);
-                         return static_cast<QWidget*>(new VelkoScaffold(bars[i], false));
-                     }, true, i == 2};
-        nav->push(page.createRoute(250));
-        nav->completeTransitions();
-    }
-    settle(root.get());
-    // Bar height = top inset + 2 x base spacing + the title's font size (22).
-    const double fontSize = themeOf(bars[0]).textTheme.styleOr(TextRole::titleLarge).fontSize.value();
-    EXPECT_DOUBLE_EQ(bars[0]->barHeight(), 24 + 2 * 16 + fontSize);
-    EXPECT_EQ(bars[0]->sizeHint().height(), static_cast<int>(std::lround(24 + 32 + fontSize)));
-    // The lower colour: colour 0 toward colour 1 at bar height / window height x 2.
-    const auto g = bars[1]->gradient();
-    EXPECT_EQ(g.first, 0xCC000000u);
-    const double t = bars[1]->barHeight() / 1000 * 2;
-    EXPECT_EQ(g.second, withAlpha(lerpColor(0xFF000000, 0xFF6400C8, t), 204));
-    // First page: no button; pushed page: back; full-screen dialog: close.
-    EXPECT_EQ(bars[0]->leadingButton(), nullptr);
-    ASSERT_NE(bars[1]->leadingButton(), nullptr);
-    ASSERT_NE(bars[2]->leadingButton(), nullptr);
-    EXPECT_NE(bars[1]->leadingButton()->iconWidget()->metaObject()->className(),
-              QByteArray());
-    click(bars[2]->leadingButton());
+  auto root = host(themeFor(freshSky()), {400, 1000});
+  setVelkoTheme(root.get(), appTheme({0xFF000000, 0xFF6400C8, 0xFFFFFFFF}));
+  setWindowInsets(root.get(), {0, 24, 0, 10});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  VelkoSliverAppBar* bars[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    QelPage page{QString::number(i),
+                 [&bars, i] {
+                   bars[i] = new VelkoSliverAppBar(new QLabel(QStringLiteral("Title")), {}, true);
+                   return static_cast<QWidget*>(new VelkoScaffold(bars[i], false));
+                 },
+                 true, i == 2};
+    nav->push(page.createRoute(250));
     nav->completeTransitions();
-    EXPECT_EQ(nav->routes().size(), 2);
-    // The title stays centred in the bar without leading and actions.
-    const QRect title = bars[0]->title()->geometry();
-    EXPECT_NEAR(title.center().x(), bars[0]->width() / 2, 1);
+  }
+  settle(root.get());
+  // Bar height = top inset + 2 x base spacing + the title's font size (22).
+  const double fontSize = themeOf(bars[0]).textTheme.styleOr(TextRole::titleLarge).fontSize.value();
+  EXPECT_DOUBLE_EQ(bars[0]->barHeight(), 24 + 2 * 16 + fontSize);
+  EXPECT_EQ(bars[0]->sizeHint().height(), static_cast<int>(std::lround(24 + 32 + fontSize)));
+  // The lower colour: colour 0 toward colour 1 at bar height / window height x 2.
+  const auto g = bars[1]->gradient();
+  EXPECT_EQ(g.first, 0xCC000000u);
+  const double t = bars[1]->barHeight() / 1000 * 2;
+  EXPECT_EQ(g.second, withAlpha(lerpColor(0xFF000000, 0xFF6400C8, t), 204));
+  // First page: no button; pushed page: back; full-screen dialog: close.
+  EXPECT_EQ(bars[0]->leadingButton(), nullptr);
+  ASSERT_NE(bars[1]->leadingButton(), nullptr);
+  ASSERT_NE(bars[2]->leadingButton(), nullptr);
+  EXPECT_NE(bars[1]->leadingButton()->iconWidget()->metaObject()->className(), QByteArray());
+  click(bars[2]->leadingButton());
+  nav->completeTransitions();
+  EXPECT_EQ(nav->routes().size(), 2);
+  // The title stays centred in the bar without leading and actions.
+  const QRect title = bars[0]->title()->geometry();
+  EXPECT_NEAR(title.center().x(), bars[0]->width() / 2, 1);
 }
 
 TEST(Scaffold, SafeAreaAndBackground) {
-    auto root = host(themeFor(freshSky()), {300, 500});
-    setVelkoTheme(root.get(), appTheme({0xFF112233}));
-    setWindowInsets(root.get(), {5, 20, 7, 30});
-    auto* withArea = new VelkoScaffold(new QLabel("a"), true);
-    auto* without = new VelkoScaffold(new QLabel("b"), false);
-    auto* l = new QHBoxLayout(root.get());
-    l->addWidget(withArea);
-    l->addWidget(without);
-    settle(root.get());
-    EXPECT_EQ(withArea->body()->layout()->contentsMargins(), QMargins(5, 20, 7, 30));
-    EXPECT_EQ(without->body()->layout()->contentsMargins(), QMargins(5, 0, 7, 0));
-    EXPECT_EQ(withArea->background()->colors(), std::vector<Argb>{0xFF112233});
-    const QImage shot = withArea->grab().toImage();
-    EXPECT_EQ(shot.pixel(2, shot.height() - 2), 0xFF112233u);
-    // A theme change reaches the background.
-    setVelkoTheme(root.get(), appTheme({0xFF445566, 0xFF778899}));
-    EXPECT_EQ(withArea->background()->colors(), (std::vector<Argb>{0xFF445566, 0xFF778899}));
+  auto root = host(themeFor(freshSky()), {300, 500});
+  setVelkoTheme(root.get(), appTheme({0xFF112233}));
+  setWindowInsets(root.get(), {5, 20, 7, 30});
+  auto* withArea = new VelkoScaffold(new QLabel("a"), true);
+  auto* without = new VelkoScaffold(new QLabel("b"), false);
+  auto* l = new QHBoxLayout(root.get());
+  l->addWidget(withArea);
+  l->addWidget(without);
+  settle(root.get());
+  EXPECT_EQ(withArea->body()->layout()->contentsMargins(), QMargins(5, 20, 7, 30));
+  EXPECT_EQ(without->body()->layout()->contentsMargins(), QMargins(5, 0, 7, 0));
+  EXPECT_EQ(withArea->background()->colors(), std::vector<Argb>{0xFF112233});
+  const QImage shot = withArea->grab().toImage();
+  EXPECT_EQ(shot.pixel(2, shot.height() - 2), 0xFF112233u);
+  // A theme change reaches the background.
+  setVelkoTheme(root.get(), appTheme({0xFF445566, 0xFF778899}));
+  EXPECT_EQ(withArea->background()->colors(), (std::vector<Argb>{0xFF445566, 0xFF778899}));
 }
 
 TEST(Segments, MessagesAndErrorsInOrder) {
-    auto root = host(themeFor(freshSky()));
-    auto* l = new QVBoxLayout(root.get());
-    auto* onlySecondary = new InfoMessage(nullptr, QStringLiteral("no tweets found"));
-    auto* both = new InfoMessage(new ThemedText("advanced query", TextRole::titleLarge), QStringLiteral("x"));
-    auto* bare = new LoadingError(QStringLiteral("Error loading"), {}, {});
-    int retries = 0, filters = 0;
-    auto* full = new LoadingError(QStringLiteral("Error loading"), [&] { ++retries; }, [&] { ++filters; });
-    for (QWidget* w : {static_cast<QWidget*>(onlySecondary), static_cast<QWidget*>(both),
-                       static_cast<QWidget*>(bare), static_cast<QWidget*>(full)})
-        l->addWidget(w);
-    settle(root.get());
-    EXPECT_TRUE(onlySecondary->column()->findChildren<Spacer*>().isEmpty());
-    EXPECT_EQ(both->column()->findChildren<Spacer*>().size(), 1);
-    EXPECT_EQ(bare->retryButton(), nullptr);
-    EXPECT_EQ(bare->changeFilterButton(), nullptr);
-    auto* layout = full->column()->layout();
-    ASSERT_EQ(layout->count(), 5); // message, gap, retry, gap, change filter
-    EXPECT_EQ(layout->itemAt(2)->widget(), full->retryButton());
-    EXPECT_EQ(layout->itemAt(4)->widget(), full->changeFilterButton());
-    EXPECT_EQ(layout->contentsMargins(), QMargins(16, 16, 16, 16));
-    click(full->retryButton());
-    click(full->changeFilterButton());
-    EXPECT_EQ(retries, 1);
-    EXPECT_EQ(filters, 1);
+  auto root = host(themeFor(freshSky()));
+  auto* l = new QVBoxLayout(root.get());
+  auto* onlySecondary = new InfoMessage(nullptr, QStringLiteral("no tweets found"));
+  auto* both =
+      new InfoMessage(new ThemedText("advanced query", TextRole::titleLarge), QStringLiteral("x"));
+  auto* bare = new LoadingError(QStringLiteral("Error loading"), {}, {});
+  int retries = 0, filters = 0;
+  auto* full = new LoadingError(
+      QStringLiteral("Error loading"), [&] { ++retries; }, [&] { ++filters; });
+  for (QWidget* w : {static_cast<QWidget*>(onlySecondary), static_cast<QWidget*>(both),
+                     static_cast<QWidget*>(bare), static_cast<QWidget*>(full)})
+    l->addWidget(w);
+  settle(root.get());
+  EXPECT_TRUE(onlySecondary->column()->findChildren<Spacer*>().isEmpty());
+  EXPECT_EQ(both->column()->findChildren<Spacer*>().size(), 1);
+  EXPECT_EQ(bare->retryButton(), nullptr);
+  EXPECT_EQ(bare->changeFilterButton(), nullptr);
+  auto* layout = full->column()->layout();
+  ASSERT_EQ(layout->count(), 5);  // message, gap, retry, gap, change filter
+  EXPECT_EQ(layout->itemAt(2)->widget(), full->retryButton());
+  EXPECT_EQ(layout->itemAt(4)->widget(), full->changeFilterButton());
+  EXPECT_EQ(layout->contentsMargins(), QMargins(16, 16, 16, 16));
+  click(full->retryButton());
+  click(full->changeFilterButton());
+  EXPECT_EQ(retries, 1);
+  EXPECT_EQ(filters, 1);
 }
 
 TEST(Segments, RetryResetsTheScrollDirectionFirst) {
-    ScrollPage page;
-    for (int y = 100; y <= 1000; y += 100)
-        page.scrollTo(y);
-    ASSERT_EQ(page.direction(), ScrollDirection::reverse);
-    ScrollDirection seen = ScrollDirection::reverse;
-    auto* error = new SliverFillLoadingError(QStringLiteral("Error loading"),
-                                             [&] { seen = page.direction(); }, {});
-    page.list->setEndSegments({error});
-    page.list->layoutNow();
-    click(error->error()->retryButton());
-    EXPECT_EQ(seen, ScrollDirection::idle);
+  ScrollPage page;
+  for (int y = 100; y <= 1000; y += 100) page.scrollTo(y);
+  ASSERT_EQ(page.direction(), ScrollDirection::reverse);
+  ScrollDirection seen = ScrollDirection::reverse;
+  auto* error = new SliverFillLoadingError(QStringLiteral("Error loading"),
+                                           [&] { seen = page.direction(); }, {});
+  page.list->setEndSegments({error});
+  page.list->layoutNow();
+  click(error->error()->retryButton());
+  EXPECT_EQ(seen, ScrollDirection::idle);
 }
 
 TEST(Placeholders, RowCountsAndGeometry) {
-    auto root = host(themeFor(freshSky()), {432, 800});
-    FakeDisplayPreferences display;
-    auto* tweets = new TweetListLoadingSliver;
-    auto* users = new UserListLoadingSliver;
-    auto* trends = new TrendsListLoadingSliver;
-    auto* info = new TweetListInfoMessageLoadingShimmer(&display);
-    auto* l = new QVBoxLayout(root.get());
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    for (QWidget* w : {static_cast<QWidget*>(tweets), static_cast<QWidget*>(users),
-                       static_cast<QWidget*>(trends), static_cast<QWidget*>(info)})
-        l->addWidget(w);
-    settle(root.get());
-    EXPECT_EQ(tweets->findChildren<TweetPlaceholder*>().size(), 15);
-    EXPECT_EQ(users->findChildren<UserPlaceholder*>().size(), 25);
-    EXPECT_EQ(trends->findChildren<TrendsPlaceholder*>().size(), 25);
+  auto root = host(themeFor(freshSky()), {432, 800});
+  FakeDisplayPreferences display;
+  auto* tweets = new TweetListLoadingSliver;
+  auto* users = new UserListLoadingSliver;
+  auto* trends = new TrendsListLoadingSliver;
+  auto* info = new TweetListInfoMessageLoadingShimmer(&display);
+  auto* l = new QVBoxLayout(root.get());
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  for (QWidget* w : {static_cast<QWidget*>(tweets), static_cast<QWidget*>(users),
+                     static_cast<QWidget*>(trends), static_cast<QWidget*>(info)})
+    l->addWidget(w);
+  settle(root.get());
+  EXPECT_EQ(tweets->findChildren<TweetPlaceholder*>().size(), 15);
+  EXPECT_EQ(users->findChildren<UserPlaceholder*>().size(), 25);
+  EXPECT_EQ(trends->findChildren<TrendsPlaceholder*>().size(), 25);
 
-    // Rows are inset by twice the base spacing; a full bar spans the rest.
-    auto* first = tweets->findChildren<TweetPlaceholder*>().first();
-    const QPoint at = first->mapTo(tweets, QPoint(0, 0));
-    EXPECT_EQ(at.x(), 32);
-    EXPECT_EQ(at.y(), 16); // after the first gap
-    EXPECT_EQ(first->width(), 432 - 64);
-    QList<PlaceholderBox*> boxes = first->findChildren<PlaceholderBox*>();
-    ASSERT_EQ(boxes.size(), 6);
-    // The 0.75 bar beside the avatar takes three quarters of what is left there.
-    const double beside = 432 - 64 - 42 - 16;
-    EXPECT_NEAR(boxes[1]->shapeRect().width(), 0.75 * beside, 1);
-    EXPECT_NEAR(boxes[4]->shapeRect().width(), 432 - 64, 1); // the full bar
-    EXPECT_EQ(boxes[0]->shapeRect().size(), QSizeF(42, 42));
-    // Each row is followed by a gap of 32.
-    auto rows = tweets->findChildren<TweetPlaceholder*>();
-    EXPECT_EQ(rows[1]->mapTo(tweets, QPoint()).y() - rows[0]->mapTo(tweets, QPoint()).y(),
-              rows[0]->height() + 32);
+  // Rows are inset by twice the base spacing; a full bar spans the rest.
+  auto* first = tweets->findChildren<TweetPlaceholder*>().first();
+  const QPoint at = first->mapTo(tweets, QPoint(0, 0));
+  EXPECT_EQ(at.x(), 32);
+  EXPECT_EQ(at.y(), 16);  // after the first gap
+  EXPECT_EQ(first->width(), 432 - 64);
+  QList<PlaceholderBox*> boxes = first->findChildren<PlaceholderBox*>();
+  ASSERT_EQ(boxes.size(), 6);
+  // The 0.75 bar beside the avatar takes three quarters of what is left there.
+  const double beside = 432 - 64 - 42 - 16;
+  EXPECT_NEAR(boxes[1]->shapeRect().width(), 0.75 * beside, 1);
+  EXPECT_NEAR(boxes[4]->shapeRect().width(), 432 - 64, 1);  // the full bar
+  EXPECT_EQ(boxes[0]->shapeRect().size(), QSizeF(42, 42));
+  // Each row is followed by a gap of 32.
+  auto rows = tweets->findChildren<TweetPlaceholder*>();
+  EXPECT_EQ(rows[1]->mapTo(tweets, QPoint()).y() - rows[0]->mapTo(tweets, QPoint()).y(),
+            rows[0]->height() + 32);
 
-    // The info row's leading box follows the font-size delta.
-    auto* row = info->findChild<InfoRowPlaceholder*>();
-    EXPECT_EQ(row->leadingBox()->width(), 40);
-    display.setFontSizeDelta(4);
-    EXPECT_EQ(row->leadingBox()->width(), 48);
-    display.setFontSizeDelta(-4);
-    EXPECT_EQ(row->leadingBox()->width(), 32);
-    EXPECT_EQ(row->leadingBox()->findChild<PlaceholderBox*>()->width(), 28);
+  // The info row's leading box follows the font-size delta.
+  auto* row = info->findChild<InfoRowPlaceholder*>();
+  EXPECT_EQ(row->leadingBox()->width(), 40);
+  display.setFontSizeDelta(4);
+  EXPECT_EQ(row->leadingBox()->width(), 48);
+  display.setFontSizeDelta(-4);
+  EXPECT_EQ(row->leadingBox()->width(), 32);
+  EXPECT_EQ(row->leadingBox()->findChild<PlaceholderBox*>()->width(), 28);
 }
 
 TEST(ScrollDirectionListenerWidget, DepthAndPublishing) {
-    ScrollPage page;
-    EXPECT_EQ(page.direction(), ScrollDirection::idle);
-    int changes = 0;
-    QObject::connect(page.listener->scope(), &UserScrollDirection::directionChanged, [&] { ++changes; });
-    for (int y = 10; y <= 300; y += 10)
-        page.scrollTo(y);
-    EXPECT_EQ(page.direction(), ScrollDirection::reverse);
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(UserScrollDirection::scrollDirectionOf(page.list), ScrollDirection::reverse);
+  ScrollPage page;
+  EXPECT_EQ(page.direction(), ScrollDirection::idle);
+  int changes = 0;
+  QObject::connect(page.listener->scope(), &UserScrollDirection::directionChanged,
+                   [&] { ++changes; });
+  for (int y = 10; y <= 300; y += 10) page.scrollTo(y);
+  EXPECT_EQ(page.direction(), ScrollDirection::reverse);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(UserScrollDirection::scrollDirectionOf(page.list), ScrollDirection::reverse);
 
-    // A listener for depth 1 ignores the list itself (depth 0).
-    ScrollPage deep(1);
-    for (int y = 10; y <= 300; y += 10)
-        deep.scrollTo(y);
-    EXPECT_EQ(deep.direction(), ScrollDirection::idle);
+  // A listener for depth 1 ignores the list itself (depth 0).
+  ScrollPage deep(1);
+  for (int y = 10; y <= 300; y += 10) deep.scrollTo(y);
+  EXPECT_EQ(deep.direction(), ScrollDirection::idle);
 }
 
 TEST(ScrollDirectionListenerWidget, PoppedPageAbovePublishesForward) {
-    RouteObserver observer; // outlives the pages that subscribe to it
-    auto root = host(themeFor(freshSky()));
-    auto* nav = new Navigator(root.get());
-    nav->addObserver(&observer);
-    nav->setGeometry(root->rect());
-    ScrollDirectionListener* listener = nullptr;
-    QelPage first{"a", [&] {
-                      listener = new ScrollDirectionListener(new QLabel("x"), std::nullopt, &observer);
-                      return static_cast<QWidget*>(listener);
-                  }};
-    nav->push(first.createRoute(250));
-    nav->completeTransitions();
-    settle(root.get());
-    QelPage second{"b", [] { return static_cast<QWidget*>(new QLabel("b")); }};
-    nav->push(second.createRoute(250));
-    nav->completeTransitions();
-    listener->scope()->resetToIdle();
-    nav->pop();
-    nav->completeTransitions();
-    EXPECT_EQ(listener->scope()->direction(), ScrollDirection::forward);
+  RouteObserver observer;  // outlives the pages that subscribe to it
+  auto root = host(themeFor(freshSky()));
+  auto* nav = new Navigator(root.get());
+  nav->addObserver(&observer);
+  nav->setGeometry(root->rect());
+  ScrollDirectionListener* listener = nullptr;
+  QelPage first{"a", [&] {
+                  listener = new ScrollDirectionListener(new QLabel("x"), std::nullopt, &observer);
+                  return static_cast<QWidget*>(listener);
+                }};
+  nav->push(first.createRoute(250));
+  nav->completeTransitions();
+  settle(root.get());
+  QelPage second{"b", [] { return static_cast<QWidget*>(new QLabel("b")); }};
+  nav->push(second.createRoute(250));
+  nav->completeTransitions();
+  listener->scope()->resetToIdle();
+  nav->pop();
+  nav->completeTransitions();
+  EXPECT_EQ(listener->scope()->direction(), ScrollDirection::forward);
 }
 
 TEST(ScrollToTopWidget, ShowsWhenMovingUpPastOneScreen) {
-    ScrollPage page;
-    auto* stt = new ScrollToTop(page.list, new QLabel("12"));
-    // Rewrap: the listener holds ScrollToTop which holds the list.
-    auto* listener = new ScrollDirectionListener(stt);
-    auto* l = page.root->layout();
-    l->removeWidget(page.listener);
-    l->addWidget(listener);
-    settle(page.root.get());
-    page.list->layoutNow();
-    const int h = page.root->height(); // the window's height
-    for (int y = 0; y <= static_cast<int>(1.5 * h); y += 50)
-        page.scrollTo(y);
-    EXPECT_FALSE(stt->shown());
-    page.scrollTo(static_cast<int>(1.5 * h) - 10);
-    EXPECT_FALSE(stt->shown());
-    page.scrollTo(static_cast<int>(1.5 * h) - 30);
-    EXPECT_TRUE(stt->shown());
-    page.scrollTo(h - 10); // within one screen of the top
-    EXPECT_FALSE(stt->shown());
+  ScrollPage page;
+  auto* stt = new ScrollToTop(page.list, new QLabel("12"));
+  // Rewrap: the listener holds ScrollToTop which holds the list.
+  auto* listener = new ScrollDirectionListener(stt);
+  auto* l = page.root->layout();
+  l->removeWidget(page.listener);
+  l->addWidget(listener);
+  settle(page.root.get());
+  page.list->layoutNow();
+  const int h = page.root->height();  // the window's height
+  for (int y = 0; y <= static_cast<int>(1.5 * h); y += 50) page.scrollTo(y);
+  EXPECT_FALSE(stt->shown());
+  page.scrollTo(static_cast<int>(1.5 * h) - 10);
+  EXPECT_FALSE(stt->shown());
+  page.scrollTo(static_cast<int>(1.5 * h) - 30);
+  EXPECT_TRUE(stt->shown());
+  page.scrollTo(h - 10);  // within one screen of the top
+  EXPECT_FALSE(stt->shown());
 
-    // A tap at 2 screens animates for 700 ms; beyond 5 it jumps.
-    page.scrollTo(2 * h);
-    stt->scrollToTop();
-    ASSERT_NE(stt->scrollAnimation(), nullptr);
-    EXPECT_EQ(stt->scrollAnimation()->duration(), 700);
-    stt->scrollAnimation()->stop();
-    page.scrollTo(static_cast<int>(5.1 * h));
-    stt->scrollToTop();
-    EXPECT_EQ(page.list->verticalScrollBar()->value(), 0);
+  // A tap at 2 screens animates for 700 ms; beyond 5 it jumps.
+  page.scrollTo(2 * h);
+  stt->scrollToTop();
+  ASSERT_NE(stt->scrollAnimation(), nullptr);
+  EXPECT_EQ(stt->scrollAnimation()->duration(), 700);
+  stt->scrollAnimation()->stop();
+  page.scrollTo(static_cast<int>(5.1 * h));
+  stt->scrollToTop();
+  EXPECT_EQ(page.list->verticalScrollBar()->value(), 0);
 }
 
 namespace {
 // What the fake page load works on; shared, as a load may finish after the
 // test body (its coroutine must not reach into a finished test's frame).
 struct PagingState {
-    int calls = 0;
-    bool fail = false;
-    int count = 3;
-    QPointer<LazyList> list;
-    std::unique_ptr<QPromise<void>> pending;
+  int calls = 0;
+  bool fail = false;
+  int count = 3;
+  QPointer<LazyList> list;
+  std::unique_ptr<QPromise<void>> pending;
 };
 
 QCoro::Task<void> fakeLoad(std::shared_ptr<PagingState> s) {
-    ++s->calls;
-    s->pending = std::make_unique<QPromise<void>>();
-    s->pending->start();
-    auto future = s->pending->future();
-    co_await future;
-    if (s->fail)
-        throw std::runtime_error("network");
-    s->count += 2;
-    if (s->list) {
-        s->list->setItemCount(s->count);
-        s->list->layoutNow();
-    }
+  ++s->calls;
+  s->pending = std::make_unique<QPromise<void>>();
+  s->pending->start();
+  auto future = s->pending->future();
+  co_await future;
+  if (s->fail) throw std::runtime_error("network");
+  s->count += 2;
+  if (s->list) {
+    s->list->setItemCount(s->count);
+    s->list->layoutNow();
+  }
 }
-} // namespace
+}  // namespace
 
 TEST(LoadMoreHandlerWidget, OneLoadAtATimeAndNeverStuck) {
-    auto root = host(themeFor(freshSky()), {400, 600});
-    auto state = std::make_shared<PagingState>();
-    auto* list = new LazyList;
-    state->list = list;
-    list->setBuilder([](int) {
-        auto* w = new QWidget;
-        w->setFixedHeight(100);
-        return w;
-    });
-    list->setItemCount(state->count);
-    auto* handler = new LoadMoreHandler(list, list, [state] { return fakeLoad(state); }, false);
-    auto* l = new QVBoxLayout(root.get());
-    l->addWidget(handler);
-    settle(root.get());
-    list->layoutNow();
-    drain();
-    EXPECT_EQ(state->calls, 0); // not listening
-    handler->setListen(true);
-    drain();
-    EXPECT_EQ(state->calls, 1);
-    handler->check();
-    list->verticalScrollBar()->setValue(1);
-    drain();
-    EXPECT_EQ(state->calls, 1); // one at a time
-    // A short list goes on loading after each completed load.
-    state->pending->finish();
-    drain();
-    EXPECT_EQ(state->calls, 2);
-    // A failed load clears the flag and waits for the next scroll.
-    state->fail = true;
-    state->pending->finish();
-    drain();
-    EXPECT_FALSE(handler->loading());
-    EXPECT_EQ(state->calls, 2);
-    state->fail = false;
-    handler->check();
-    EXPECT_EQ(state->calls, 3);
-    state->pending->finish();
-    drain();
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto state = std::make_shared<PagingState>();
+  auto* list = new LazyList;
+  state->list = list;
+  list->setBuilder([](int) {
+    auto* w = new QWidget;
+    w->setFixedHeight(100);
+    return w;
+  });
+  list->setItemCount(state->count);
+  auto* handler = new LoadMoreHandler(
+      list, list, [state] { return fakeLoad(state); }, false);
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(handler);
+  settle(root.get());
+  list->layoutNow();
+  drain();
+  EXPECT_EQ(state->calls, 0);  // not listening
+  handler->setListen(true);
+  drain();
+  EXPECT_EQ(state->calls, 1);
+  handler->check();
+  list->verticalScrollBar()->setValue(1);
+  drain();
+  EXPECT_EQ(state->calls, 1);  // one at a time
+  // A short list goes on loading after each completed load.
+  state->pending->finish();
+  drain();
+  EXPECT_EQ(state->calls, 2);
+  // A failed load clears the flag and waits for the next scroll.
+  state->fail = true;
+  state->pending->finish();
+  drain();
+  EXPECT_FALSE(handler->loading());
+  EXPECT_EQ(state->calls, 2);
+  state->fail = false;
+  handler->check();
+  EXPECT_EQ(state->calls, 3);
+  state->pending->finish();
+  drain();
 }
 
 TEST(TabBar, ScopesFollowTheControllerAndScrollAfter100ms) {
-    auto root = host(themeFor(freshSky()), {200, 100});
-    platform::VirtualClock clock;
-    TabController controller(6);
-    QList<VelkoTab*> tabs;
-    for (int i = 0; i < 6; ++i)
-        tabs << new VelkoTab({.icon = new QelIcon(IconGlyph::add),
-                              .text = QStringLiteral("Tab %1").arg(i),
-                              .enabled = i != 5});
-    auto* bar = new VelkoTabBar({.tabs = tabs, .padding = EdgeInsets::all(8),
-                                 .controller = &controller, .clock = &clock});
-    auto* l = new QVBoxLayout(root.get());
-    l->addWidget(bar);
-    settle(root.get());
-    controller.setAnimationValue(2);
-    const std::vector<double> expected{1, 1, 0, 1, 1, 1};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_DOUBLE_EQ(tabs[i]->value(), expected[static_cast<size_t>(i)]) << i;
-    EXPECT_DOUBLE_EQ(tabs[2]->textOpacity(), 1);
-    EXPECT_DOUBLE_EQ(tabs[1]->textOpacity(), 0);
-    EXPECT_EQ(tabs[1]->label()->sizeHint().width(), 0);
-    EXPECT_GT(tabs[2]->label()->sizeHint().width(), 0);
-    // Half way: both labels invisible and half folded.
-    controller.setAnimationValue(2.5);
-    EXPECT_DOUBLE_EQ(tabs[2]->value(), 0.5);
-    EXPECT_DOUBLE_EQ(tabs[3]->value(), 0.5);
+  auto root = host(themeFor(freshSky()), {200, 100});
+  platform::VirtualClock clock;
+  TabController controller(6);
+  QList<VelkoTab*> tabs;
+  for (int i = 0; i < 6; ++i)
+    tabs << new VelkoTab({.icon = new QelIcon(IconGlyph::add),
+                          .text = QStringLiteral("Tab %1").arg(i),
+                          .enabled = i != 5});
+  auto* bar = new VelkoTabBar(
+      {.tabs = tabs, .padding = EdgeInsets::all(8), .controller = &controller, .clock = &clock});
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(bar);
+  settle(root.get());
+  controller.setAnimationValue(2);
+  const std::vector<double> expected{1, 1, 0, 1, 1, 1};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_DOUBLE_EQ(tabs[i]->value(), expected[static_cast<size_t>(i)]) << i;
+  EXPECT_DOUBLE_EQ(tabs[2]->textOpacity(), 1);
+  EXPECT_DOUBLE_EQ(tabs[1]->textOpacity(), 0);
+  EXPECT_EQ(tabs[1]->label()->sizeHint().width(), 0);
+  EXPECT_GT(tabs[2]->label()->sizeHint().width(), 0);
+  // Half way: both labels invisible and half folded.
+  controller.setAnimationValue(2.5);
+  EXPECT_DOUBLE_EQ(tabs[2]->value(), 0.5);
+  EXPECT_DOUBLE_EQ(tabs[3]->value(), 0.5);
 
-    // A swipe across several indices scrolls once, 100 ms after the last.
-    clock.advance(100ms);
-    const int before = bar->scrollRequests();
-    for (double v : {2.6, 3.0, 3.6, 4.0}) {
-        controller.setAnimationValue(v);
-        clock.advance(40ms);
-    }
-    EXPECT_EQ(bar->scrollRequests(), before);
-    clock.advance(60ms);
-    EXPECT_EQ(bar->scrollRequests(), before + 1);
-    EXPECT_EQ(bar->lastScrolledIndex(), 4);
-    // Leaving an index and coming back within 100 ms: no scroll for the one
-    // passed, only for the one it came back to.
-    controller.setAnimationValue(4.6);
-    controller.setAnimationValue(4.2);
-    clock.advance(200ms);
-    EXPECT_EQ(bar->scrollRequests(), before + 2);
-    EXPECT_EQ(bar->lastScrolledIndex(), 4);
-    EXPECT_GE(bar->centringOffset(4), 0);
+  // A swipe across several indices scrolls once, 100 ms after the last.
+  clock.advance(100ms);
+  const int before = bar->scrollRequests();
+  for (double v : {2.6, 3.0, 3.6, 4.0}) {
+    controller.setAnimationValue(v);
+    clock.advance(40ms);
+  }
+  EXPECT_EQ(bar->scrollRequests(), before);
+  clock.advance(60ms);
+  EXPECT_EQ(bar->scrollRequests(), before + 1);
+  EXPECT_EQ(bar->lastScrolledIndex(), 4);
+  // Leaving an index and coming back within 100 ms: no scroll for the one
+  // passed, only for the one it came back to.
+  controller.setAnimationValue(4.6);
+  controller.setAnimationValue(4.2);
+  clock.advance(200ms);
+  EXPECT_EQ(bar->scrollRequests(), before + 2);
+  EXPECT_EQ(bar->lastScrolledIndex(), 4);
+  EXPECT_GE(bar->centringOffset(4), 0);
 
-    // A tap animates the controller; a new controller shows its last tab.
-    click(bar->scopeAt(1));
-    EXPECT_EQ(controller.index(), 1);
-    TabController other(3);
-    bar->setController(&other);
-    EXPECT_DOUBLE_EQ(bar->animationValue(), 2);
-    EXPECT_DOUBLE_EQ(tabs[2]->value(), 0);
-    EXPECT_FALSE(tabs[5]->tabEnabled());
-    EXPECT_DOUBLE_EQ(VelkoTab::height(tabs[0]), 20 + 2 * 16); // icon size + 2 x base
+  // A tap animates the controller; a new controller shows its last tab.
+  click(bar->scopeAt(1));
+  EXPECT_EQ(controller.index(), 1);
+  TabController other(3);
+  bar->setController(&other);
+  EXPECT_DOUBLE_EQ(bar->animationValue(), 2);
+  EXPECT_DOUBLE_EQ(tabs[2]->value(), 0);
+  EXPECT_FALSE(tabs[5]->tabEnabled());
+  EXPECT_DOUBLE_EQ(VelkoTab::height(tabs[0]), 20 + 2 * 16);  // icon size + 2 x base
 }
 
 TEST(TabBar, DisabledBarIgnoresTaps) {
-    auto root = host(themeFor(freshSky()), {300, 100});
-    TabController controller(2);
-    auto* bar = new VelkoTabBar({.tabs = {new VelkoTab({.icon = new QelIcon(IconGlyph::add)}),
-                                          new VelkoTab({.icon = new QelIcon(IconGlyph::add)})},
-                                 .controller = &controller,
-                                 .enabled = false});
-    auto* l = new QVBoxLayout(root.get());
-    l->addWidget(bar);
-    settle(root.get());
-    click(bar->scopeAt(1));
-    EXPECT_EQ(controller.index(), 0);
+  auto root = host(themeFor(freshSky()), {300, 100});
+  TabController controller(2);
+  auto* bar = new VelkoTabBar({.tabs = {new VelkoTab({.icon = new QelIcon(IconGlyph::add)}),
+                                        new VelkoTab({.icon = new QelIcon(IconGlyph::add)})},
+                               .controller = &controller,
+                               .enabled = false});
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(bar);
+  settle(root.get());
+  click(bar->scopeAt(1));
+  EXPECT_EQ(controller.index(), 0);
 }
 
 TEST(Visibility, ScrolledOutPausesAndCallbacksInOrder) {
-    auto root = host(themeFor(freshSky()), {300, 400});
-    auto player = std::make_shared<FakeVideoPlayer>();
-    VisibilityChangeListener* watched = nullptr;
-    VisibilityChangeListener::CallbackId a = 0;
-    QStringList told;
-    auto* list = new LazyList(root.get());
-    list->setGeometry(0, 0, 300, 400);
-    list->setBuilder([&](int i) {
-        auto* w = new QWidget;
-        w->setFixedHeight(100);
-        if (i == 1) {
-            watched = new VisibilityChangeListener(new QLabel("video"), player);
-            // Registered as a view below it would, when it is made.
-            a = watched->add([&](bool v) { told << QStringLiteral("A%1").arg(v); });
-            watched->add([&](bool v) { told << QStringLiteral("B%1").arg(v); });
-            auto* l = new QVBoxLayout(w);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->addWidget(watched);
-        }
-        return static_cast<QWidget*>(w);
-    });
-    list->setItemCount(30);
-    settle(root.get());
-    list->layoutNow();
-    ASSERT_TRUE(watched);
-    drain();
-    EXPECT_TRUE(watched->visible());
-    EXPECT_EQ(told, (QStringList{"A1", "B1"}));
+  auto root = host(themeFor(freshSky()), {300, 400});
+  auto player = std::make_shared<FakeVideoPlayer>();
+  VisibilityChangeListener* watched = nullptr;
+  VisibilityChangeListener::CallbackId a = 0;
+  QStringList told;
+  auto* list = new LazyList(root.get());
+  list->setGeometry(0, 0, 300, 400);
+  list->setBuilder([&](int i) {
+    auto* w = new QWidget;
+    w->setFixedHeight(100);
+    if (i == 1) {
+      watched = new VisibilityChangeListener(new QLabel("video"), player);
+      // Registered as a view below it would, when it is made.
+      a = watched->add([&](bool v) { told << QStringLiteral("A%1").arg(v); });
+      watched->add([&](bool v) { told << QStringLiteral("B%1").arg(v); });
+      auto* l = new QVBoxLayout(w);
+      l->setContentsMargins(0, 0, 0, 0);
+      l->addWidget(watched);
+    }
+    return static_cast<QWidget*>(w);
+  });
+  list->setItemCount(30);
+  settle(root.get());
+  list->layoutNow();
+  ASSERT_TRUE(watched);
+  drain();
+  EXPECT_TRUE(watched->visible());
+  EXPECT_EQ(told, (QStringList{"A1", "B1"}));
 
-    // One pixel row left in view still counts as visible.
-    list->verticalScrollBar()->setValue(199);
-    drain();
-    EXPECT_DOUBLE_EQ(watched->visibleHeight(), 1);
-    EXPECT_TRUE(watched->visible());
-    watched->remove(a);
-    list->verticalScrollBar()->setValue(200);
-    drain();
-    EXPECT_FALSE(watched->visible());
-    EXPECT_EQ(player->pauses, 1);
-    EXPECT_EQ(told, (QStringList{"A1", "B1", "B0"}));
-    list->verticalScrollBar()->setValue(150);
-    drain();
-    EXPECT_TRUE(watched->visible());
-    EXPECT_EQ(player->pauses, 1); // resuming is not this view's decision
+  // One pixel row left in view still counts as visible.
+  list->verticalScrollBar()->setValue(199);
+  drain();
+  EXPECT_DOUBLE_EQ(watched->visibleHeight(), 1);
+  EXPECT_TRUE(watched->visible());
+  watched->remove(a);
+  list->verticalScrollBar()->setValue(200);
+  drain();
+  EXPECT_FALSE(watched->visible());
+  EXPECT_EQ(player->pauses, 1);
+  EXPECT_EQ(told, (QStringList{"A1", "B1", "B0"}));
+  list->verticalScrollBar()->setValue(150);
+  drain();
+  EXPECT_TRUE(watched->visible());
+  EXPECT_EQ(player->pauses, 1);  // resuming is not this view's decision
 
-    // Leaving the tree while visible pauses, but tells nobody.
-    told.clear();
-    list->setItemCount(0);
-    drain();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(player->pauses, 2);
-    EXPECT_TRUE(told.isEmpty());
+  // Leaving the tree while visible pauses, but tells nobody.
+  told.clear();
+  list->setItemCount(0);
+  drain();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(player->pauses, 2);
+  EXPECT_TRUE(told.isEmpty());
 }
 
 TEST(Dismissible, ThresholdAndSpringBack) {
-    auto root = host(themeFor(freshSky()), {300, 500});
-    int dismissed = 0;
-    auto* d = new VelkoDismissible(new QLabel("picture"), [&] { ++dismissed; }, root.get());
-    d->setGeometry(0, 0, 300, 500);
-    settle(root.get());
-    d->dragStart();
-    d->dragUpdate(20); // 4%
-    EXPECT_EQ(d->child()->y(), 20);
-    d->dragEnd();
-    EXPECT_EQ(dismissed, 0);
-    EXPECT_EQ(d->springBack()->duration(), 20);
-    d->springBack()->setCurrentTime(20);
-    EXPECT_EQ(d->child()->y(), 0);
-    d->dragStart();
-    d->dragUpdate(-30); // 6% upward
-    EXPECT_EQ(d->child()->y(), -30);
-    d->dragEnd();
-    EXPECT_EQ(dismissed, 1);
-    EXPECT_EQ(d->child()->y(), -30); // stays where the drag left it
+  auto root = host(themeFor(freshSky()), {300, 500});
+  int dismissed = 0;
+  auto* d = new VelkoDismissible(
+      new QLabel("picture"), [&] { ++dismissed; }, root.get());
+  d->setGeometry(0, 0, 300, 500);
+  settle(root.get());
+  d->dragStart();
+  d->dragUpdate(20);  // 4%
+  EXPECT_EQ(d->child()->y(), 20);
+  d->dragEnd();
+  EXPECT_EQ(dismissed, 0);
+  EXPECT_EQ(d->springBack()->duration(), 20);
+  d->springBack()->setCurrentTime(20);
+  EXPECT_EQ(d->child()->y(), 0);
+  d->dragStart();
+  d->dragUpdate(-30);  // 6% upward
+  EXPECT_EQ(d->child()->y(), -30);
+  d->dragEnd();
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(d->child()->y(), -30);  // stays where the drag left it
 }
 
 TEST(ClearableTextFieldWidget, ClearButtonAndResync) {
-    auto root = host(themeFor(freshSky()));
-    int clears = 0;
-    QStringList submitted;
-    auto* field = new ClearableTextField({.text = QStringLiteral("query"),
-                                          .onSubmitted = [&](const QString& t) { submitted << t; },
-                                          .onClear = [&] { ++clears; },
-                                          .decoration = {.labelText = QStringLiteral("tweet author"),
-                                                         .isDense = true}});
-    auto* l = new QVBoxLayout(root.get());
-    l->addWidget(field);
-    settle(root.get());
-    EXPECT_TRUE(field->clearButton()->isEnabled());
-    field->lineEdit()->setFocus();
-    click(field->clearButton());
-    EXPECT_EQ(field->lineEdit()->text(), QString());
-    EXPECT_EQ(clears, 1);
-    EXPECT_FALSE(field->lineEdit()->hasFocus());
-    EXPECT_FALSE(field->clearButton()->isEnabled());
+  auto root = host(themeFor(freshSky()));
+  int clears = 0;
+  QStringList submitted;
+  auto* field = new ClearableTextField(
+      {.text = QStringLiteral("query"),
+       .onSubmitted = [&](const QString& t) { submitted << t; },
+       .onClear = [&] { ++clears; },
+       .decoration = {.labelText = QStringLiteral("tweet author"), .isDense = true}});
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(field);
+  settle(root.get());
+  EXPECT_TRUE(field->clearButton()->isEnabled());
+  field->lineEdit()->setFocus();
+  click(field->clearButton());
+  EXPECT_EQ(field->lineEdit()->text(), QString());
+  EXPECT_EQ(clears, 1);
+  EXPECT_FALSE(field->lineEdit()->hasFocus());
+  EXPECT_FALSE(field->clearButton()->isEnabled());
 
-    // A new text is taken over after the turn of the loop...
-    field->setText(QStringLiteral("new"));
-    EXPECT_EQ(field->lineEdit()->text(), QString());
-    drain();
-    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("new"));
-    // ...unless it is what the user already typed.
-    field->lineEdit()->setText(QStringLiteral("typed"));
-    field->lineEdit()->setCursorPosition(2);
-    field->setText(QStringLiteral("typed"));
-    drain();
-    EXPECT_EQ(field->lineEdit()->cursorPosition(), 2);
-    QMetaObject::invokeMethod(field->lineEdit(), "returnPressed");
-    EXPECT_EQ(submitted, QStringList{"typed"});
+  // A new text is taken over after the turn of the loop...
+  field->setText(QStringLiteral("new"));
+  EXPECT_EQ(field->lineEdit()->text(), QString());
+  drain();
+  EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("new"));
+  // ...unless it is what the user already typed.
+  field->lineEdit()->setText(QStringLiteral("typed"));
+  field->lineEdit()->setCursorPosition(2);
+  field->setText(QStringLiteral("typed"));
+  drain();
+  EXPECT_EQ(field->lineEdit()->cursorPosition(), 2);
+  QMetaObject::invokeMethod(field->lineEdit(), "returnPressed");
+  EXPECT_EQ(submitted, QStringList{"typed"});
 }

@@ -14,7 +14,8 @@ namespace plovix_test {
 
 namespace {
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 }  // namespace
@@ -75,7 +76,9 @@ struct FakeServer::Impl {
 };
 
 FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    impl_->handle(req, res);
+  };
   const std::string any = R"(/.*)";
   impl_->server.Get(any, handler);
   impl_->server.Post(any, handler);
@@ -103,7 +106,9 @@ FakeServer::~FakeServer() {
 
 int FakeServer::port() const { return impl_->port; }
 
-std::string FakeServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string FakeServer::baseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
 
 void FakeServer::script(const std::string& path, std::vector<ScriptedReply> replies) {
   std::lock_guard lock(impl_->mutex);

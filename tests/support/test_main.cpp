@@ -2,7 +2,6 @@
 // deletes are drained after the tests.
 #include <QCoreApplication>
 #include <QEvent>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

@@ -1,7 +1,6 @@
 // The widget tests' main: one offscreen QApplication for the executable.
 #include <QApplication>
 #include <QEvent>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

@@ -13,11 +13,14 @@ QCoro::Task<platform::http::Response> InitialStateApi::request(QUrl uri) const {
   return httpClient_.send(std::move(request));
 }
 
-QCoro::Task<std::shared_ptr<const InitialStateApiUtilsResponse>> InitialStateApi::getInitialState(QUrl uri) const {
+QCoro::Task<std::shared_ptr<const InitialStateApiUtilsResponse>> InitialStateApi::getInitialState(
+    QUrl uri) const {
   auto pending = request(std::move(uri));
   platform::http::Response response = co_await pending;
-  if (gen::bodyOf(response).kind == gen::Body::Kind::Json) throw TypeError("the home page is not text");
-  co_return parseInitialState(std::string_view(response.body.constData(), static_cast<size_t>(response.body.size())));
+  if (gen::bodyOf(response).kind == gen::Body::Kind::Json)
+    throw TypeError("the home page is not text");
+  co_return parseInitialState(
+      std::string_view(response.body.constData(), static_cast<size_t>(response.body.size())));
 }
 
 }  // namespace ketrion::api

@@ -4,9 +4,9 @@
 // announces the file, APPEND sends one chunk, FINALIZE closes the upload.
 // The driver that cuts the file into chunks belongs to the app.
 
-#include <QCoroTask>
-
 #include "ketrion/gen/post_api.h"
+
+#include <QCoroTask>
 
 namespace ketrion::api {
 
@@ -21,12 +21,15 @@ class MediaApiUtils {
 
   QCoro::Task<TypedResponse<ketrion_generated::MediaUploadResponse>> postMediaUploadByInit(
       std::string mediaCategory, std::string mediaType, int64_t totalBytes) const;
-  QCoro::Task<bool> postMediaUploadByAppend(QByteArray chunk, std::string mediaId, int64_t segmentIndex) const;
+  QCoro::Task<bool> postMediaUploadByAppend(QByteArray chunk, std::string mediaId,
+                                            int64_t segmentIndex) const;
   QCoro::Task<TypedResponse<ketrion_generated::MediaUploadResponse>> postMediaUploadByFINALIZE(
       std::string mediaId) const;
 
  private:
-  QString url(const std::string& path) const { return uploadOrigin_ + QString::fromStdString(path); }
+  QString url(const std::string& path) const {
+    return uploadOrigin_ + QString::fromStdString(path);
+  }
   gen::PostApiExtends api_;
   QString uploadOrigin_;
 };

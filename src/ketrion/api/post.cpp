@@ -53,7 +53,8 @@ Page homePage(gen::PostApi api, Table table, std::string operation,
   auto data = response.data();
   if (!data) throw NullValueError("the answer to \"" + operation + "\" has no body");
   auto& home = present(present(data->data(), "data").home(), "home");
-  co_return tweetPage(response.response, present(home.homeTimelineUrt(), "home_timeline_urt").instructions());
+  co_return tweetPage(response.response,
+                      present(home.homeTimelineUrt(), "home_timeline_urt").instructions());
 }
 
 template <class Q, class R, class V>
@@ -96,10 +97,9 @@ Page PostApiUtils::postHomeLatestTimeline(std::optional<std::string> cursor) con
   });
 }
 
-QCoro::Task<TypedResponse<kg::CreateTweetResponse>> PostApiUtils::postCreateTweet(std::string attachmentUrl,
-                                                                                 std::string inReplyToTweetId,
-                                                                                 std::vector<std::string> mediaIds,
-                                                                                 std::string text) const {
+QCoro::Task<TypedResponse<kg::CreateTweetResponse>> PostApiUtils::postCreateTweet(
+    std::string attachmentUrl, std::string inReplyToTweetId, std::vector<std::string> mediaIds,
+    std::string text) const {
   auto queryId = queryIdOf(*table_, "CreateTweet");
   auto variables = createTweetVariables(attachmentUrl, inReplyToTweetId, mediaIds, text);
   auto record = kg::PostCreateTweetRequest::create([&](auto& b) { b.variables(variables); });
@@ -107,16 +107,18 @@ QCoro::Task<TypedResponse<kg::CreateTweetResponse>> PostApiUtils::postCreateTwee
   co_return co_await pending;
 }
 
-#define KETRION_MUTATION(method, Q, R, V, name, setter)                                                     \
-  QCoro::Task<TypedResponse<kg::R>> PostApiUtils::method(std::string tweetId) const {                    \
-    return mutation<kg::Q, kg::R, kg::V>(                                                                  \
-        table_, name,                                                                                      \
-        [api = api_](std::string id, std::shared_ptr<const kg::Q> r) { return api.method(std::move(id), std::move(r)); }, \
-        [tweetId](kg::V& v) { v.setter(tweetId); });                                                       \
+#define KETRION_MUTATION(method, Q, R, V, name, setter)                               \
+  QCoro::Task<TypedResponse<kg::R>> PostApiUtils::method(std::string tweetId) const { \
+    return mutation<kg::Q, kg::R, kg::V>(                                             \
+        table_, name,                                                                 \
+        [api = api_](std::string id, std::shared_ptr<const kg::Q> r) {                \
+          return api.method(std::move(id), std::move(r));                             \
+        },                                                                            \
+        [tweetId](kg::V& v) { v.setter(tweetId); });                                  \
   }
 
-KETRION_MUTATION(postDeleteTweet, PostDeleteTweetRequest, DeleteTweetResponse, PostCreateRetweetRequestVariablesBuilder,
-                 "DeleteTweet", tweetId)
+KETRION_MUTATION(postDeleteTweet, PostDeleteTweetRequest, DeleteTweetResponse,
+                 PostCreateRetweetRequestVariablesBuilder, "DeleteTweet", tweetId)
 KETRION_MUTATION(postCreateRetweet, PostCreateRetweetRequest, CreateRetweetResponse,
                  PostCreateRetweetRequestVariablesBuilder, "CreateRetweet", tweetId)
 KETRION_MUTATION(postDeleteRetweet, PostDeleteRetweetRequest, DeleteRetweetResponse,
@@ -128,7 +130,8 @@ KETRION_MUTATION(postUnfavoriteTweet, PostUnfavoriteTweetRequest, UnfavoriteTwee
 #undef KETRION_MUTATION
 
 QCoro::Task<bool> PostApiUtils::createBookMark(std::string tweetId) const {
-  auto pending = mutation<kg::CreateBookmarkRequest, kg::CreateBookmarkResponse, kg::CreateBookmarkRequestVariablesBuilder>(
+  auto pending = mutation<kg::CreateBookmarkRequest, kg::CreateBookmarkResponse,
+                          kg::CreateBookmarkRequestVariablesBuilder>(
       table_, "CreateBookmark",
       [api = api_](std::string id, std::shared_ptr<const kg::CreateBookmarkRequest> r) {
         return api.createBookmark(std::move(id), std::move(r));
@@ -140,7 +143,8 @@ QCoro::Task<bool> PostApiUtils::createBookMark(std::string tweetId) const {
 }
 
 QCoro::Task<bool> PostApiUtils::deleteBookMark(std::string tweetId) const {
-  auto pending = mutation<kg::DeleteBookmarkRequest, kg::DeleteBookmarkResponse, kg::CreateBookmarkRequestVariablesBuilder>(
+  auto pending = mutation<kg::DeleteBookmarkRequest, kg::DeleteBookmarkResponse,
+                          kg::CreateBookmarkRequestVariablesBuilder>(
       table_, "DeleteBookmark",
       [api = api_](std::string id, std::shared_ptr<const kg::DeleteBookmarkRequest> r) {
         return api.deleteBookmark(std::move(id), std::move(r));

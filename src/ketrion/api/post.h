@@ -4,12 +4,13 @@
 // the request record from the caller's few values over the record's
 // defaults; the two home timelines come back as pages of tweets.
 
-#include <QCoroTask>
-#include <optional>
-#include <vector>
-
 #include "ketrion/api/read_core.h"
 #include "ketrion/gen/post_api.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
 
 namespace ketrion::api {
 
@@ -22,11 +23,14 @@ class PostApiUtils {
 
   // Callers pass the empty text for a first page; nothing fails before sending.
   QCoro::Task<std::shared_ptr<const TweetListApiUtilsResponse>> postHomeTimeline(
-      std::optional<std::string> cursor, std::optional<std::vector<std::string>> seenTweetIds = std::nullopt) const;
+      std::optional<std::string> cursor,
+      std::optional<std::vector<std::string>> seenTweetIds = std::nullopt) const;
   QCoro::Task<std::shared_ptr<const TweetListApiUtilsResponse>> postHomeLatestTimeline(
       std::optional<std::string> cursor) const;
-  Task<kg::CreateTweetResponse> postCreateTweet(std::string attachmentUrl, std::string inReplyToTweetId,
-                                                std::vector<std::string> mediaIds, std::string text) const;
+  Task<kg::CreateTweetResponse> postCreateTweet(std::string attachmentUrl,
+                                                std::string inReplyToTweetId,
+                                                std::vector<std::string> mediaIds,
+                                                std::string text) const;
   Task<kg::DeleteTweetResponse> postDeleteTweet(std::string tweetId) const;
   Task<kg::CreateRetweetResponse> postCreateRetweet(std::string tweetId) const;
   Task<kg::DeleteRetweetResponse> postDeleteRetweet(std::string tweetId) const;

@@ -8,7 +8,8 @@ namespace ketrion::api {
 namespace {
 const kg::JsonValue& entryOf(const OperationTable& table, std::string_view operation) {
   auto* entry = table.find(operation);
-  if (!entry) throw NullValueError("the operation table has no entry \"" + std::string(operation) + "\"");
+  if (!entry)
+    throw NullValueError("the operation table has no entry \"" + std::string(operation) + "\"");
   return *entry;
 }
 }  // namespace
@@ -22,7 +23,8 @@ std::string queryIdOf(const OperationTable& table, std::string_view operation) {
   return id->asString();
 }
 
-gen::GetParams readInput(const OperationTable& table, std::string_view operation, const Variables& caller) {
+gen::GetParams readInput(const OperationTable& table, std::string_view operation,
+                         const Variables& caller) {
   gen::GetParams out;
   out.pathQueryId = queryIdOf(table, operation);
   auto& entry = entryOf(table, operation);
@@ -32,23 +34,25 @@ gen::GetParams readInput(const OperationTable& table, std::string_view operation
   return out;
 }
 
-std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(std::shared_ptr<const ApiResponse> response,
-                                                           const InstructionList& instructions) {
+std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(
+    std::shared_ptr<const ApiResponse> response, const InstructionList& instructions) {
   auto entries = instructionToEntry(instructions);
   auto header = buildHeader(response->headers);
-  auto raw = ApiUtilsRaw::create([&](auto& b) { b.response(response).instruction(instructions).entry(entries); });
+  auto raw = ApiUtilsRaw::create(
+      [&](auto& b) { b.response(response).instruction(instructions).entry(entries); });
   return TweetListApiUtilsResponse::create([&](auto& b) {
     b.raw(raw).header(header).cursor(entriesCursor(entries)).data(tweetEntriesConverter(entries));
   });
 }
 
-std::shared_ptr<const UserListApiUtilsResponse> userPage(std::shared_ptr<const ApiResponse> response,
-                                                         const InstructionList& instructions) {
+std::shared_ptr<const UserListApiUtilsResponse> userPage(
+    std::shared_ptr<const ApiResponse> response, const InstructionList& instructions) {
   auto entries = instructionToEntry(instructions);
   std::vector<UserApiUtils::Ptr> users;
   for (auto& item : userEntriesConverter(entries)) users.push_back(buildUserResponse(item));
   auto header = buildHeader(response->headers);
-  auto raw = ApiUtilsRaw::create([&](auto& b) { b.response(response).instruction(instructions).entry(entries); });
+  auto raw = ApiUtilsRaw::create(
+      [&](auto& b) { b.response(response).instruction(instructions).entry(entries); });
   return UserListApiUtilsResponse::create([&](auto& b) {
     b.raw(raw).header(header).data(plainList(std::move(users))).cursor(entriesCursor(entries));
   });

@@ -3,10 +3,6 @@
 // What the wrappers share: the operation-table lookups made before anything
 // is sent, and the pages built from a decoded timeline answer.
 
-#include <memory>
-#include <string>
-#include <string_view>
-
 #include "ketrion/gen/get_api.h"
 #include "ketrion/model/http.h"
 #include "ketrion/model/timeline.h"
@@ -14,6 +10,10 @@
 #include "ketrion/model/user_list.h"
 #include "ketrion/util/errors.h"
 #include "ketrion/util/operation_table.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace ketrion::api {
 
@@ -27,19 +27,21 @@ std::string queryIdOf(const OperationTable& table, std::string_view operation);
 
 // The operation's query id, its stored variables with the caller's put over
 // them, and its stored features as they are ("null" when none).
-gen::GetParams readInput(const OperationTable& table, std::string_view operation, const Variables& caller);
+gen::GetParams readInput(const OperationTable& table, std::string_view operation,
+                         const Variables& caller);
 
 // The decoded answer, or TypeError when the answer had no body.
 template <class R>
 const R& bodyOf(const TypedResponse<R>& response, std::string_view operation) {
-  if (!response.data()) throw TypeError("the answer to \"" + std::string(operation) + "\" has no body");
+  if (!response.data())
+    throw TypeError("the answer to \"" + std::string(operation) + "\" has no body");
   return *response.data();
 }
 
-std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(std::shared_ptr<const ApiResponse> response,
-                                                           const InstructionList& instructions);
-std::shared_ptr<const UserListApiUtilsResponse> userPage(std::shared_ptr<const ApiResponse> response,
-                                                         const InstructionList& instructions);
+std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(
+    std::shared_ptr<const ApiResponse> response, const InstructionList& instructions);
+std::shared_ptr<const UserListApiUtilsResponse> userPage(
+    std::shared_ptr<const ApiResponse> response, const InstructionList& instructions);
 
 // The record, or NullValueError naming what is missing.
 template <class T>

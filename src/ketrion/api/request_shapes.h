@@ -4,12 +4,12 @@
 // encoding, the variables merge of the read operations, the CreateTweet
 // variables, the REST form and query tables and the upload paths.
 
+#include "ketrion_generated/runtime/json_value.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "ketrion_generated/runtime/json_value.h"
 
 namespace ketrion {
 
@@ -26,7 +26,8 @@ std::string encodeQuery(const Pairs& pairs);
 ketrion_generated::JsonValue mergeVariables(const ketrion_generated::JsonValue* stored,
                                             const ketrion_generated::JsonValue::Object& caller);
 
-ketrion_generated::JsonValue createTweetVariables(std::string_view attachmentUrl, std::string_view replyToId,
+ketrion_generated::JsonValue createTweetVariables(std::string_view attachmentUrl,
+                                                  std::string_view replyToId,
                                                   const std::vector<std::string>& mediaIds,
                                                   std::string_view text);
 
@@ -34,7 +35,8 @@ Pairs friendshipsForm(std::string_view userId);
 Pairs mentionsQuery();
 Pairs guideQuery();
 
-std::string uploadInitPath(int64_t totalBytes, std::string_view mediaType, std::string_view mediaCategory);
+std::string uploadInitPath(int64_t totalBytes, std::string_view mediaType,
+                           std::string_view mediaCategory);
 std::string uploadAppendPath(std::string_view mediaId, int64_t segmentIndex);
 std::string uploadFinalizePath(std::string_view mediaId);
 

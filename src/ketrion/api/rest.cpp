@@ -14,8 +14,8 @@ namespace ketrion::api {
 
 namespace {
 
-std::shared_ptr<const kg::UserLegacy> authorOf(const kg::TweetLegacy& tweet,
-                                               const kg::GetMentionsResponseGlobalObjects& objects) {
+std::shared_ptr<const kg::UserLegacy> authorOf(
+    const kg::TweetLegacy& tweet, const kg::GetMentionsResponseGlobalObjects& objects) {
   if (objects.users()) {
     for (auto& [id, user] : objects.users()->entries())
       if (user && user->idStr() && *user->idStr() == tweet.userIdStr()) return user;
@@ -58,7 +58,8 @@ std::shared_ptr<const TweetListApiUtilsResponse> mentionsPage(
   });
 }
 
-QCoro::Task<std::shared_ptr<const TweetListApiUtilsResponse>> V20GetApiUtils::getNotificationsMentions() const {
+QCoro::Task<std::shared_ptr<const TweetListApiUtilsResponse>>
+V20GetApiUtils::getNotificationsMentions() const {
   auto pending = api_.getNotificationsMentions();
   auto response = co_await pending;
   co_return mentionsPage(response.data());

@@ -3,10 +3,10 @@
 // Follow and unfollow, the mentions (joined into a page of tweets) and the
 // guide with the current trends.
 
-#include <QCoroTask>
-
 #include "ketrion/gen/rest_api.h"
 #include "ketrion/model/tweet.h"
+
+#include <QCoroTask>
 
 namespace ketrion::api {
 
@@ -30,7 +30,9 @@ class V20GetApiUtils {
   // The mentioned tweets with their authors, in the answer's order; no
   // cursors, raw part or header digest.
   QCoro::Task<std::shared_ptr<const TweetListApiUtilsResponse>> getNotificationsMentions() const;
-  QCoro::Task<TypedResponse<ketrion_generated::GuideResponse>> getGuide() const { return api_.getGuide(); }
+  QCoro::Task<TypedResponse<ketrion_generated::GuideResponse>> getGuide() const {
+    return api_.getGuide();
+  }
 
  private:
   gen::V20GetApi api_;

@@ -32,7 +32,8 @@
 namespace ketrion::api {
 
 template <class R>
-TweetPage TweetApiUtils::request(gen::GetCall<R> call, std::function<InstructionList(const R&)> path, Table table,
+TweetPage TweetApiUtils::request(gen::GetCall<R> call,
+                                 std::function<InstructionList(const R&)> path, Table table,
                                  std::string operation, Variables variables) {
   auto pending = call(readInput(*table, operation, variables));
   TypedResponse<R> response = co_await pending;
@@ -41,7 +42,9 @@ TweetPage TweetApiUtils::request(gen::GetCall<R> call, std::function<Instruction
 
 namespace {
 
-kg::JsonValue orNull(const Cursor& cursor) { return cursor ? kg::JsonValue(*cursor) : kg::JsonValue(nullptr); }
+kg::JsonValue orNull(const Cursor& cursor) {
+  return cursor ? kg::JsonValue(*cursor) : kg::JsonValue(nullptr);
+}
 
 const InstructionList& instructionsOf(const std::shared_ptr<const kg::Timeline>& timeline) {
   return present(timeline, "timeline").instructions();
@@ -75,15 +78,18 @@ TweetPage TweetApiUtils::getBookmarks(Cursor cursor) const {
   return request<kg::BookmarksResponse>(
       KETRION_CALL(BookmarksResponse, getBookmarks),
       [](const kg::BookmarksResponse& r) {
-        return instructionsOf(present(present(r.data(), "data").bookmarkTimelineV2(), "bookmark_timeline_v2").timeline());
+        return instructionsOf(
+            present(present(r.data(), "data").bookmarkTimelineV2(), "bookmark_timeline_v2")
+                .timeline());
       },
       table_, "Bookmarks", {{"count", 40}, {"cursor", orNull(cursor)}});
 }
 
-#define KETRION_USER_TIMELINE(method, name)                                                                 \
-  TweetPage TweetApiUtils::method(std::string userId, Cursor cursor) const {                                \
-    return request<kg::UserTweetsResponse>(KETRION_CALL(UserTweetsResponse, method), userTimeline, table_, \
-                                           name, {{"userId", userId}, {"count", 40}, {"cursor", orNull(cursor)}}); \
+#define KETRION_USER_TIMELINE(method, name)                                   \
+  TweetPage TweetApiUtils::method(std::string userId, Cursor cursor) const {  \
+    return request<kg::UserTweetsResponse>(                                   \
+        KETRION_CALL(UserTweetsResponse, method), userTimeline, table_, name, \
+        {{"userId", userId}, {"count", 40}, {"cursor", orNull(cursor)}});     \
   }
 KETRION_USER_TIMELINE(getLikes, "Likes")
 KETRION_USER_TIMELINE(getUserTweets, "UserTweets")
@@ -98,7 +104,8 @@ TweetPage TweetApiUtils::getListLatestTweetsTimeline(std::string listId, Cursor 
         auto& list = present(present(r.data(), "data").list(), "list");
         return instructionsOf(present(list.tweetsTimeline(), "tweets_timeline").timeline());
       },
-      table_, "ListLatestTweetsTimeline", {{"listId", listId}, {"count", 40}, {"cursor", orNull(cursor)}});
+      table_, "ListLatestTweetsTimeline",
+      {{"listId", listId}, {"count", 40}, {"cursor", orNull(cursor)}});
 }
 
 TweetPage TweetApiUtils::getTweetDetail(std::string focalTweetId, Cursor cursor) const {
@@ -116,7 +123,8 @@ TweetPage TweetApiUtils::getCombinedLists(std::string userId) const {
   return request<kg::CombinedListsResponse>(
       KETRION_CALL(CombinedListsResponse, getCombinedLists),
       [](const kg::CombinedListsResponse& r) {
-        auto& result = present(present(present(r.data(), "data").user(), "user").result(), "result");
+        auto& result =
+            present(present(present(r.data(), "data").user(), "user").result(), "result");
         return instructionsOf(present(result.timeline(), "timeline").timeline());
       },
       table_, "CombinedLists", {{"count", 100}, {"userId", userId}});
@@ -127,7 +135,8 @@ TweetPage TweetApiUtils::getListsManagementPageTimeline() const {
       KETRION_CALL(ListsManagementPageTimelineResponse, getListsManagementPageTimeline),
       [](const kg::ListsManagementPageTimelineResponse& r) {
         auto& viewer = present(present(r.data(), "data").viewer(), "viewer");
-        return instructionsOf(present(viewer.listManagementTimeline(), "list_management_timeline").timeline());
+        return instructionsOf(
+            present(viewer.listManagementTimeline(), "list_management_timeline").timeline());
       },
       table_, "ListsManagementPageTimeline", {{"count", 100}});
 }

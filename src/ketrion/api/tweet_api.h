@@ -5,11 +5,12 @@
 // operation table, calls the generated operation and flattens the answer's
 // instructions into a page.
 
-#include <QCoroTask>
-#include <optional>
-
 #include "ketrion/api/read_core.h"
 #include "ketrion/gen/get_api.h"
+
+#include <QCoroTask>
+
+#include <optional>
 
 namespace ketrion::api {
 
@@ -20,7 +21,8 @@ class TweetApiUtils {
  public:
   TweetApiUtils(gen::TweetApi api, Table table) : api_(std::move(api)), table_(std::move(table)) {}
 
-  TweetPage getSearchTimeline(std::string rawQuery, std::optional<std::string> product = std::nullopt,
+  TweetPage getSearchTimeline(std::string rawQuery,
+                              std::optional<std::string> product = std::nullopt,
                               Cursor cursor = std::nullopt) const;
   TweetPage getBookmarks(Cursor cursor) const;
   TweetPage getLikes(std::string userId, Cursor cursor) const;
@@ -35,8 +37,8 @@ class TweetApiUtils {
   // The generic core: the bound operation, the path from its record to the
   // instructions, the table key and the caller's variables.
   template <class R>
-  static TweetPage request(gen::GetCall<R> call, std::function<InstructionList(const R&)> path, Table table,
-                           std::string operation, Variables variables);
+  static TweetPage request(gen::GetCall<R> call, std::function<InstructionList(const R&)> path,
+                           Table table, std::string operation, Variables variables);
 
  private:
   gen::TweetApi api_;

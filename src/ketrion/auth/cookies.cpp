@@ -1,11 +1,11 @@
 #include "ketrion/auth/cookies.h"
 
+#include "ketrion/util/errors.h"
+
 #include <algorithm>
 #include <random>
 #include <regex>
 #include <stdexcept>
-
-#include "ketrion/util/errors.h"
 
 namespace ketrion {
 
@@ -67,11 +67,13 @@ std::string randomCt0() {
 }
 
 CookiePairs inlineScriptCookies(std::string_view html, const std::vector<std::string>& known) {
-  static const std::regex script(R"re(<script nonce="([a-zA-Z0-9]{48})">(document.cookie="(.*?)";)+</script>)re");
+  static const std::regex script(
+      R"re(<script nonce="([a-zA-Z0-9]{48})">(document.cookie="(.*?)";)+</script>)re");
   std::match_results<std::string_view::const_iterator> m;
   if (!std::regex_search(html.begin(), html.end(), m, script))
     throw std::runtime_error("no inline cookie script in the page");
-  auto pieces = split(std::string_view(&*m[0].first, static_cast<size_t>(m[0].length())), "document.cookie=\"");
+  auto pieces = split(std::string_view(&*m[0].first, static_cast<size_t>(m[0].length())),
+                      "document.cookie=\"");
   CookiePairs out;
   for (size_t i = 1; i < pieces.size(); ++i) {
     std::string piece = pieces[i];

@@ -15,7 +15,9 @@ std::string field(const SecurityEntry& e, const char* key) {
   return it == e.end() ? std::string() : it->second;
 }
 
-QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray bytes(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 void applyEdits(http::Request& request, const std::vector<AuthEdit>& edits) {
   for (auto& e : edits) {
@@ -40,7 +42,8 @@ void applyEdits(http::Request& request, const std::vector<AuthEdit>& edits) {
 std::vector<AuthEdit> firstToken(const SecurityList& entries, const KeyTable& table) {
   for (auto& e : entries) {
     auto it = table.find(field(e, "name"));
-    if (it != table.end()) return {{AuthEdit::Where::Header, "Authorization", "Bearer " + it->second}};
+    if (it != table.end())
+      return {{AuthEdit::Where::Header, "Authorization", "Bearer " + it->second}};
   }
   return {};
 }

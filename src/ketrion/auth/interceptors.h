@@ -6,13 +6,14 @@
 // derives the CSRF, guest-token and auth-type headers from the cookie header
 // the cookie manager has just written.
 
+#include "ketrion/auth/security.h"
+#include "platform/http/interceptor.h"
+
 #include <QMetaType>
+
 #include <functional>
 #include <map>
 #include <string>
-
-#include "ketrion/auth/security.h"
-#include "platform/http/interceptor.h"
 
 Q_DECLARE_METATYPE(ketrion::SecurityList)
 

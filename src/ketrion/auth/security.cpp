@@ -4,7 +4,8 @@ namespace ketrion {
 
 SecurityList securityList() {
   auto apiKey = [](const char* name, const char* keyName, const char* where) {
-    return SecurityEntry{{"type", "apiKey"}, {"name", name}, {"keyName", keyName}, {"where", where}};
+    return SecurityEntry{
+        {"type", "apiKey"}, {"name", name}, {"keyName", keyName}, {"where", where}};
   };
   return {apiKey("ClientLanguage", "x-twitter-client-language", "header"),
           apiKey("CookieCt0", "ct0", ""),
@@ -40,7 +41,8 @@ std::vector<AuthEdit> bearerEdits(const SecurityList& entries, const KeyTable& t
   for (auto& e : entries) {
     if (get(e, "type") != "http" || get(e, "scheme") != "bearer") continue;
     auto it = table.find(get(e, "name"));
-    if (it != table.end()) return {{AuthEdit::Where::Header, "Authorization", "Bearer " + it->second}};
+    if (it != table.end())
+      return {{AuthEdit::Where::Header, "Authorization", "Bearer " + it->second}};
   }
   return {};
 }
@@ -49,7 +51,8 @@ std::vector<AuthEdit> headerAuthEdits(const SecurityList& entries,
                                       const std::optional<std::string>& cookieHeader) {
   if (!cookieHeader) return {};
   bool bearer = false;
-  for (auto& e : entries) bearer = bearer || (get(e, "type") == "http" && get(e, "name") == "BearerAuth");
+  for (auto& e : entries)
+    bearer = bearer || (get(e, "type") == "http" && get(e, "name") == "BearerAuth");
   if (!bearer) return {};
 
   // The value runs from the first "=" to the second (a value holding "=" is cut there).

@@ -20,31 +20,38 @@ namespace {
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 template <class R>
-QCoro::Task<TypedResponse<R>> read(const OperationGroup& group, std::string_view operation, GetParams p) {
-  return typed<R>(sendDecoded(group.client(), readRequest(operation, p), decoderOf<R>(group.serializers())));
+QCoro::Task<TypedResponse<R>> read(const OperationGroup& group, std::string_view operation,
+                                   GetParams p) {
+  return typed<R>(
+      sendDecoded(group.client(), readRequest(operation, p), decoderOf<R>(group.serializers())));
 }
 
 }  // namespace
 
 http::Request readRequest(std::string_view operation, const GetParams& p) {
   auto request = operationRequest("GET", graphqlPath(p.pathQueryId, operation), p.options);
-  request.query.append({QStringLiteral("variables"), text(p.variables.value_or(defaultVariables(operation)))});
-  request.query.append({QStringLiteral("features"), text(p.features.value_or(defaultFeatures(operation)))});
+  request.query.append(
+      {QStringLiteral("variables"), text(p.variables.value_or(defaultVariables(operation)))});
+  request.query.append(
+      {QStringLiteral("features"), text(p.features.value_or(defaultFeatures(operation)))});
   if (operation == "SearchTimeline") {
-    request.query.append(
-        {QStringLiteral("fieldToggles"), text(p.fieldToggles.value_or(std::string(kSearchFieldToggles)))});
+    request.query.append({QStringLiteral("fieldToggles"),
+                          text(p.fieldToggles.value_or(std::string(kSearchFieldToggles)))});
   }
   return request;
 }
 
-#define KETRION_READ(Group, method, R, name) \
-  QCoro::Task<TypedResponse<kg::R>> Group::method(GetParams p) const { return read<kg::R>(*this, name, std::move(p)); }
+#define KETRION_READ(Group, method, R, name)                           \
+  QCoro::Task<TypedResponse<kg::R>> Group::method(GetParams p) const { \
+    return read<kg::R>(*this, name, std::move(p));                     \
+  }
 
 KETRION_READ(TweetApi, getSearchTimeline, SearchTimelineResponse, "SearchTimeline")
 KETRION_READ(TweetApi, getBookmarks, BookmarksResponse, "Bookmarks")
 KETRION_READ(TweetApi, getUserTweets, UserTweetsResponse, "UserTweets")
 KETRION_READ(TweetApi, getLikes, UserTweetsResponse, "Likes")
-KETRION_READ(TweetApi, getListLatestTweetsTimeline, ListLatestTweetsTimelineResponse, "ListLatestTweetsTimeline")
+KETRION_READ(TweetApi, getListLatestTweetsTimeline, ListLatestTweetsTimelineResponse,
+             "ListLatestTweetsTimeline")
 KETRION_READ(TweetApi, getUserMedia, UserTweetsResponse, "UserMedia")
 KETRION_READ(TweetApi, getUserTweetsAndReplies, UserTweetsResponse, "UserTweetsAndReplies")
 KETRION_READ(TweetApi, getTweetDetail, TweetDetailResponse, "TweetDetail")

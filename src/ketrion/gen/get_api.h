@@ -6,9 +6,9 @@
 // operation's response record. They know nothing of query ids or the
 // operation table: the wrappers supply both.
 
-#include <functional>
-
 #include "ketrion/gen/operation.h"
+
+#include <functional>
 
 namespace ketrion_generated {
 class SearchTimelineResponse;
@@ -27,8 +27,8 @@ namespace ketrion::gen {
 
 struct GetParams {
   std::string pathQueryId;
-  std::optional<std::string> variables;  // default: the operation's default text
-  std::optional<std::string> features;   // likewise
+  std::optional<std::string> variables;     // default: the operation's default text
+  std::optional<std::string> features;      // likewise
   std::optional<std::string> fieldToggles;  // read by getSearchTimeline only
   CallOptions options;
 };

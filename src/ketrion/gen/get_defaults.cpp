@@ -42,7 +42,9 @@ struct Operation {
 };
 
 constexpr Operation kOperations[] = {
-    {"SearchTimeline", R"({"rawQuery": "example", "count": 20, "querySource": "typed_query", "product": "Top"})", 'A'},
+    {"SearchTimeline",
+     R"({"rawQuery": "example", "count": 20, "querySource": "typed_query", "product": "Top"})",
+     'A'},
     {"Bookmarks", R"({"count": 20, "includePromotedContent": true})", 'B'},
     {"UserTweets",
      R"({"userId": "44196397", "count": 40, "includePromotedContent": true, "withQuickPromoteEligibilityTweetFields": true, "withVoice": true, "withV2Timeline": true})",
@@ -65,7 +67,8 @@ constexpr Operation kOperations[] = {
     {"UserByScreenName", R"({"screen_name": "example", "withSafetyModeUserFields": true})", 'D'},
     {"Following", R"({"userId": "44196397", "count": 20, "includePromotedContent": false})", 'C'},
     {"Followers", R"({"userId": "44196397", "count": 20, "includePromotedContent": false})", 'A'},
-    {"ListMembers", R"({"listId": "1539453138322673664", "count": 20, "withSafetyModeUserFields": true})", 'H'},
+    {"ListMembers",
+     R"({"listId": "1539453138322673664", "count": 20, "withSafetyModeUserFields": true})", 'H'},
 };
 
 const Operation* find(std::string_view name) {

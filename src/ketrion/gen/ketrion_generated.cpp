@@ -22,7 +22,8 @@ I* first(http::HttpClient& httpClient) {
 }  // namespace
 
 KetrionGenerated::KetrionGenerated(QString apiBase, platform::Clock* clock)
-    : httpClient_(rootOptions(std::move(apiBase)), clock), serializers_(&kg::standardSerializers()) {
+    : httpClient_(rootOptions(std::move(apiBase)), clock),
+      serializers_(&kg::standardSerializers()) {
   httpClient_.interceptors().push_back(std::make_shared<OAuthInterceptor>());
   httpClient_.interceptors().push_back(std::make_shared<BasicAuthInterceptor>());
   httpClient_.interceptors().push_back(std::make_shared<BearerAuthInterceptor>());

@@ -12,7 +12,8 @@ http::Request operationRequest(QByteArray method, QString path, const CallOption
   if (options.headers) request.headers = *options.headers;
   setSecurity(request, securityList());
   if (options.extra) {
-    for (auto it = options.extra->cbegin(); it != options.extra->cend(); ++it) request.extra.insert(it.key(), it.value());
+    for (auto it = options.extra->cbegin(); it != options.extra->cend(); ++it)
+      request.extra.insert(it.key(), it.value());
   }
   request.validateStatus = options.validateStatus;
   request.cancelToken = options.cancelToken;
@@ -26,8 +27,10 @@ Body bodyOf(const http::Response& response) {
   if (text.empty()) return {};
   if (!response.isJson()) return {Body::Kind::Text, text};
   auto trimmed = text;
-  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.remove_prefix(1);
-  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.remove_suffix(1);
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front())))
+    trimmed.remove_prefix(1);
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+    trimmed.remove_suffix(1);
   if (trimmed.empty() || trimmed == "null") return {};
   return {Body::Kind::Json, text};
 }
@@ -40,11 +43,12 @@ http::HttpException decodeFailure(const http::Response& response, std::exception
     message += QStringLiteral(": ") + QString::fromUtf8(e.what());
   } catch (...) {
   }
-  return http::HttpException(http::HttpErrorKind::unknown, message, response.request, response, cause);
+  return http::HttpException(http::HttpErrorKind::unknown, message, response.request, response,
+                             cause);
 }
 
-QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client, http::Request request,
-                                                            Decode decode) {
+QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client,
+                                                            http::Request request, Decode decode) {
   auto pending = client.send(std::move(request));
   http::Response response = co_await pending;
   std::shared_ptr<const kg::Record> record;
@@ -63,8 +67,10 @@ QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient cli
 }
 
 QString graphqlPath(std::string_view queryId, std::string_view operation) {
-  QString path = QStringLiteral("/graphql/{pathQueryId}/") + QString::fromUtf8(operation.data(), static_cast<qsizetype>(operation.size()));
-  path.replace(QStringLiteral("{pathQueryId}"), QString::fromUtf8(queryId.data(), static_cast<qsizetype>(queryId.size())));
+  QString path = QStringLiteral("/graphql/{pathQueryId}/") +
+                 QString::fromUtf8(operation.data(), static_cast<qsizetype>(operation.size()));
+  path.replace(QStringLiteral("{pathQueryId}"),
+               QString::fromUtf8(queryId.data(), static_cast<qsizetype>(queryId.size())));
   return path;
 }
 

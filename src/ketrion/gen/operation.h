@@ -6,15 +6,16 @@
 // with the HTTP client's catch-all transport exception, which carries the
 // answer; transport failures pass through unchanged.
 
+#include "ketrion/model/http.h"
+#include "platform/http/http_client.h"
+
 #include <QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "ketrion/model/http.h"
-#include "platform/http/http_client.h"
 
 namespace ketrion_generated {
 class Serializers;
@@ -57,8 +58,8 @@ http::HttpException decodeFailure(const http::Response& response, std::exception
 
 // Sends the request; a null body gives no record, any other is decoded
 // (none is when `decode` is empty).
-QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client, http::Request request,
-                                                            Decode decode);
+QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client,
+                                                            http::Request request, Decode decode);
 
 template <class R>
 QCoro::Task<TypedResponse<R>> typed(QCoro::Task<std::shared_ptr<const ApiResponse>> pending) {
@@ -76,5 +77,6 @@ QString graphqlPath(std::string_view queryId, std::string_view operation);
 template <class R>
 ketrion::gen::Decode ketrion::gen::decoderOf(const kg::Serializers& registry) {
   const kg::Serializers* r = &registry;
-  return [r](std::string_view json) -> std::shared_ptr<const kg::Record> { return r->read<R>(json); };
+  return
+      [r](std::string_view json) -> std::shared_ptr<const kg::Record> { return r->read<R>(json); };
 }

@@ -42,21 +42,26 @@ class PostApi : public OperationGroup {
   template <class R>
   using Task = QCoro::Task<TypedResponse<R>>;
 
-  Task<kg::TimelineResponse> postHomeTimeline(std::string pathQueryId, Req<kg::PostHomeTimelineRequest> r) const;
+  Task<kg::TimelineResponse> postHomeTimeline(std::string pathQueryId,
+                                              Req<kg::PostHomeTimelineRequest> r) const;
   Task<kg::TimelineResponse> postHomeLatestTimeline(std::string pathQueryId,
                                                     Req<kg::PostHomeLatestTimelineRequest> r) const;
-  Task<kg::CreateTweetResponse> postCreateTweet(std::string pathQueryId, Req<kg::PostCreateTweetRequest> r) const;
-  Task<kg::DeleteTweetResponse> postDeleteTweet(std::string pathQueryId, Req<kg::PostDeleteTweetRequest> r) const;
+  Task<kg::CreateTweetResponse> postCreateTweet(std::string pathQueryId,
+                                                Req<kg::PostCreateTweetRequest> r) const;
+  Task<kg::DeleteTweetResponse> postDeleteTweet(std::string pathQueryId,
+                                                Req<kg::PostDeleteTweetRequest> r) const;
   Task<kg::CreateRetweetResponse> postCreateRetweet(std::string pathQueryId,
                                                     Req<kg::PostCreateRetweetRequest> r) const;
   Task<kg::DeleteRetweetResponse> postDeleteRetweet(std::string pathQueryId,
                                                     Req<kg::PostDeleteRetweetRequest> r) const;
   Task<kg::FavoriteTweetResponseData> postFavoriteTweet(std::string pathQueryId,
                                                         Req<kg::PostFavoriteTweetRequest> r) const;
-  Task<kg::UnfavoriteTweetResponseData> postUnfavoriteTweet(std::string pathQueryId,
-                                                            Req<kg::PostUnfavoriteTweetRequest> r) const;
-  Task<kg::CreateBookmarkResponse> createBookmark(std::string pathQueryId, Req<kg::CreateBookmarkRequest> r) const;
-  Task<kg::DeleteBookmarkResponse> deleteBookmark(std::string pathQueryId, Req<kg::DeleteBookmarkRequest> r) const;
+  Task<kg::UnfavoriteTweetResponseData> postUnfavoriteTweet(
+      std::string pathQueryId, Req<kg::PostUnfavoriteTweetRequest> r) const;
+  Task<kg::CreateBookmarkResponse> createBookmark(std::string pathQueryId,
+                                                  Req<kg::CreateBookmarkRequest> r) const;
+  Task<kg::DeleteBookmarkResponse> deleteBookmark(std::string pathQueryId,
+                                                  Req<kg::DeleteBookmarkRequest> r) const;
 };
 
 // The upload requests go to full addresses on the upload host. Before each,
@@ -65,7 +70,10 @@ class PostApi : public OperationGroup {
 class PostApiExtends : public PostApi {
  public:
   PostApiExtends(http::HttpClient client, const kg::Serializers& serializers, QString webOrigin)
-      : PostApi(client, serializers), httpClient_(client), registry_(&serializers), webOrigin_(std::move(webOrigin)) {}
+      : PostApi(client, serializers),
+        httpClient_(client),
+        registry_(&serializers),
+        webOrigin_(std::move(webOrigin)) {}
 
   Task<kg::MediaUploadResponse> postMediaUploadByInit(QString url) const;
   // True when the answer's status is 204.

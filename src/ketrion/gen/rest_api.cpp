@@ -14,7 +14,8 @@ http::QueryParameters toQuery(const Pairs& pairs) {
   return out;
 }
 
-QCoro::Task<std::shared_ptr<const ApiResponse>> friendships(const OperationGroup& group, QString path,
+QCoro::Task<std::shared_ptr<const ApiResponse>> friendships(const OperationGroup& group,
+                                                            QString path,
                                                             const std::string& userId) {
   auto request = operationRequest("POST", std::move(path));
   request.body = http::RequestBody::form(toQuery(friendshipsForm(userId)));
@@ -22,24 +23,29 @@ QCoro::Task<std::shared_ptr<const ApiResponse>> friendships(const OperationGroup
 }
 
 template <class R>
-QCoro::Task<TypedResponse<R>> restGet(const OperationGroup& group, QString path, const Pairs& query) {
+QCoro::Task<TypedResponse<R>> restGet(const OperationGroup& group, QString path,
+                                      const Pairs& query) {
   auto request = operationRequest("GET", std::move(path));
   request.query = toQuery(query);
-  return typed<R>(sendDecoded(group.client(), std::move(request), decoderOf<R>(group.serializers())));
+  return typed<R>(
+      sendDecoded(group.client(), std::move(request), decoderOf<R>(group.serializers())));
 }
 
 }  // namespace
 
-QCoro::Task<std::shared_ptr<const ApiResponse>> V11PostApi::postCreateFriendships(std::string userId) const {
+QCoro::Task<std::shared_ptr<const ApiResponse>> V11PostApi::postCreateFriendships(
+    std::string userId) const {
   return friendships(*this, QStringLiteral("/1.1/friendships/create.json"), userId);
 }
 
-QCoro::Task<std::shared_ptr<const ApiResponse>> V11PostApi::postDestroyFriendships(std::string userId) const {
+QCoro::Task<std::shared_ptr<const ApiResponse>> V11PostApi::postDestroyFriendships(
+    std::string userId) const {
   return friendships(*this, QStringLiteral("/1.1/friendships/destroy.json"), userId);
 }
 
 QCoro::Task<TypedResponse<kg::GetMentionsResponse>> V20GetApi::getNotificationsMentions() const {
-  return restGet<kg::GetMentionsResponse>(*this, QStringLiteral("/2/notifications/mentions.json"), mentionsQuery());
+  return restGet<kg::GetMentionsResponse>(*this, QStringLiteral("/2/notifications/mentions.json"),
+                                          mentionsQuery());
 }
 
 QCoro::Task<TypedResponse<kg::GuideResponse>> V20GetApi::getGuide() const {

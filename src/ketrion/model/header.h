@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ketrion/model/http.h"
+#include "ketrion/model/record_kit.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "ketrion/model/http.h"
-#include "ketrion/model/record_kit.h"
 
 namespace ketrion {
 
@@ -14,7 +14,8 @@ class ApiUtilsHeaderBuilder;
 
 // Digest of a timeline or user response's headers: rate limits and the
 // service's own headers.
-class ApiUtilsHeader final : public ResultRecord, public std::enable_shared_from_this<ApiUtilsHeader> {
+class ApiUtilsHeader final : public ResultRecord,
+                             public std::enable_shared_from_this<ApiUtilsHeader> {
  public:
   using Builder = ApiUtilsHeaderBuilder;
   static constexpr std::string_view kName = "ApiUtilsHeader";
@@ -55,17 +56,18 @@ class ApiUtilsHeader final : public ResultRecord, public std::enable_shared_from
 class ApiUtilsHeaderBuilder {
  public:
   ApiUtilsHeaderBuilder() = default;
-  explicit ApiUtilsHeaderBuilder(std::shared_ptr<const ApiUtilsHeader> held) : held_(std::move(held)) {}
+  explicit ApiUtilsHeaderBuilder(std::shared_ptr<const ApiUtilsHeader> held)
+      : held_(std::move(held)) {}
 
-#define KETRION_SLOT(T, name)          \
-  const std::optional<T>& name() {     \
-    edit();                            \
-    return name##_;                    \
-  }                                    \
+#define KETRION_SLOT(T, name)                       \
+  const std::optional<T>& name() {                  \
+    edit();                                         \
+    return name##_;                                 \
+  }                                                 \
   ApiUtilsHeaderBuilder& name(std::optional<T> v) { \
-    edit();                            \
-    name##_ = std::move(v);            \
-    return *this;                      \
+    edit();                                         \
+    name##_ = std::move(v);                         \
+    return *this;                                   \
   }
   KETRION_SLOT(std::shared_ptr<const HttpHeaders>, raw)
   KETRION_SLOT(std::string, connectionHash)

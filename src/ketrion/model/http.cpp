@@ -1,13 +1,15 @@
 #include "ketrion/model/http.h"
 
-#include <stdexcept>
-
 #include "ketrion_generated/runtime/text_writer.h"
+
+#include <stdexcept>
 
 namespace ketrion {
 
 namespace {
-QByteArray bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray bytes(std::string_view s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 }  // namespace
 
 HttpHeaders::HttpHeaders(const std::vector<std::pair<std::string, std::string>>& pairs) {
@@ -46,8 +48,8 @@ void HttpHeaders::writeText(ketrion_generated::TextWriter& out) const {
   out.append("}");
 }
 
-std::shared_ptr<const ApiResponse> ApiResponse::of(platform::http::Response raw,
-                                                   std::shared_ptr<const ketrion_generated::Record> data) {
+std::shared_ptr<const ApiResponse> ApiResponse::of(
+    platform::http::Response raw, std::shared_ptr<const ketrion_generated::Record> data) {
   auto r = std::make_shared<ApiResponse>();
   r->headers = std::make_shared<const HttpHeaders>(raw.headers);
   r->raw = std::move(raw);

@@ -4,15 +4,15 @@
 // HTTP client with the decoded record beside it, and its headers in the
 // form the page digests hold them.
 
+#include "ketrion_generated/runtime/record.h"
+#include "platform/http/request.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "ketrion_generated/runtime/record.h"
-#include "platform/http/request.h"
 
 namespace ketrion_generated {
 class TextWriter;
@@ -49,8 +49,8 @@ struct ApiResponse {
   std::shared_ptr<const HttpHeaders> headers = std::make_shared<const HttpHeaders>();
   std::shared_ptr<const ketrion_generated::Record> data;
 
-  static std::shared_ptr<const ApiResponse> of(platform::http::Response raw,
-                                               std::shared_ptr<const ketrion_generated::Record> data);
+  static std::shared_ptr<const ApiResponse> of(
+      platform::http::Response raw, std::shared_ptr<const ketrion_generated::Record> data);
 
   int statusCode() const { return raw.statusCode; }
   template <class T>

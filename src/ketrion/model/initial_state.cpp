@@ -1,11 +1,11 @@
 #include "ketrion/model/initial_state.h"
 
-#include <cctype>
-#include <stdexcept>
-
 #include "ketrion/util/console.h"
 #include "ketrion/util/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
+
+#include <cctype>
+#include <stdexcept>
 
 namespace ketrion {
 
@@ -21,9 +21,9 @@ void InitialStateApiUtilsRaw::writeText(kg::TextWriter& out) const {
   kit::close(out);
 }
 
-InitialStateApiUtilsResponse::InitialStateApiUtilsResponse(std::shared_ptr<const InitialStateApiUtilsRaw> raw,
-                                                           std::shared_ptr<const kg::UserLegacy> user,
-                                                           std::shared_ptr<const kg::Session> session)
+InitialStateApiUtilsResponse::InitialStateApiUtilsResponse(
+    std::shared_ptr<const InitialStateApiUtilsRaw> raw, std::shared_ptr<const kg::UserLegacy> user,
+    std::shared_ptr<const kg::Session> session)
     : raw_(std::move(raw)), user_(std::move(user)), session_(std::move(session)) {
   if (!raw_) throw kg::NullFieldError(kName, "raw");
 }
@@ -47,12 +47,14 @@ namespace {
 // nonce="..."> (a 48-character alphanumeric nonce) that has a closing tag.
 // Scanned by hand: pages run to megabytes, too long for a backtracking regex.
 std::string_view stateScript(std::string_view html) {
-  static constexpr std::string_view open = R"(<script type="text/javascript" charset="utf-8" nonce=")";
+  static constexpr std::string_view open =
+      R"(<script type="text/javascript" charset="utf-8" nonce=")";
   for (size_t at = html.find(open); at != std::string_view::npos; at = html.find(open, at + 1)) {
     size_t nonce = at + open.size();
     if (html.size() < nonce + 50) break;
     bool ok = true;
-    for (size_t i = 0; i < 48 && ok; ++i) ok = std::isalnum(static_cast<unsigned char>(html[nonce + i])) != 0;
+    for (size_t i = 0; i < 48 && ok; ++i)
+      ok = std::isalnum(static_cast<unsigned char>(html[nonce + i])) != 0;
     if (!ok || html.substr(nonce + 48, 2) != "\">") continue;
     size_t body = nonce + 50;
     size_t close = html.find("</script>", body);
@@ -79,9 +81,11 @@ std::pair<std::string_view, std::string_view> assignments(std::string_view scrip
 
 std::shared_ptr<const InitialStateApiUtilsResponse> parseInitialState(std::string_view html) {
   auto [stateText, metaText] = assignments(stateScript(html));
-  auto raw = std::make_shared<const InitialStateApiUtilsRaw>(kg::parseJson(stateText), kg::parseJson(metaText));
+  auto raw = std::make_shared<const InitialStateApiUtilsRaw>(kg::parseJson(stateText),
+                                                             kg::parseJson(metaText));
   auto& state = raw->initialState();
-  if (state.kind() != kg::JsonValue::Kind::Object) throw TypeError("the initial state is not a JSON object");
+  if (state.kind() != kg::JsonValue::Kind::Object)
+    throw TypeError("the initial state is not a JSON object");
 
   std::shared_ptr<const kg::UserLegacy> user;
   try {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-
 #include "ketrion/model/record_kit.h"
 #include "ketrion_generated/model/session.h"
 #include "ketrion_generated/model/user_legacy.h"
+
+#include <memory>
+#include <string_view>
 
 namespace ketrion {
 

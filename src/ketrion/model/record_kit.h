@@ -5,13 +5,13 @@
 // records hold. Records compare nested records, immutable lists and raw JSON
 // by value; plain lists, responses and header collections by identity.
 
+#include "ketrion_generated/runtime/record_support.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "ketrion_generated/runtime/record_support.h"
 
 namespace ketrion {
 

@@ -4,7 +4,8 @@ namespace ketrion {
 
 // ApiUtilsRaw
 
-std::shared_ptr<const ApiUtilsRaw> ApiUtilsRaw::create(const std::function<void(Builder&)>& updates) {
+std::shared_ptr<const ApiUtilsRaw> ApiUtilsRaw::create(
+    const std::function<void(Builder&)>& updates) {
   Builder b;
   b.update(updates);
   return b.build();

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-
 #include "ketrion/model/http.h"
 #include "ketrion/model/record_kit.h"
 #include "ketrion_generated/model/instruction_union.h"
 #include "ketrion_generated/model/timeline_add_entry.h"
 #include "ketrion_generated/model/timeline_timeline_cursor.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace ketrion {
 

@@ -16,7 +16,9 @@ Ptr TweetApiUtils::create(const std::function<void(Builder&)>& updates) {
   return b.build();
 }
 
-TweetApiUtilsBuilder TweetApiUtils::toBuilder() const { return TweetApiUtilsBuilder(shared_from_this()); }
+TweetApiUtilsBuilder TweetApiUtils::toBuilder() const {
+  return TweetApiUtilsBuilder(shared_from_this());
+}
 
 void TweetApiUtils::init(TweetApiUtilsBuilder& b) {
   if (!b.reply()) b.reply(plainList<Ptr>());
@@ -32,9 +34,9 @@ bool TweetApiUtils::equals(const kg::Record& other) const {
   if (!o) return false;
   if (o == this) return true;
   return kit::eq(raw_, o->raw_) && kit::eq(tweet_, o->tweet_) && kit::eq(user_, o->user_) &&
-         reply_ == o->reply_ && kit::eq(quoted_, o->quoted_) && kit::eq(retweeted_, o->retweeted_) &&
-         promotedMetadata_ == o->promotedMetadata_ && twitterList_ == o->twitterList_ &&
-         userList_ == o->userList_;
+         reply_ == o->reply_ && kit::eq(quoted_, o->quoted_) &&
+         kit::eq(retweeted_, o->retweeted_) && promotedMetadata_ == o->promotedMetadata_ &&
+         twitterList_ == o->twitterList_ && userList_ == o->userList_;
 }
 
 void TweetApiUtils::writeText(kg::TextWriter& out) const {
@@ -52,7 +54,9 @@ void TweetApiUtils::writeText(kg::TextWriter& out) const {
 }
 
 namespace {
-std::string recordText(const std::shared_ptr<const kg::Record>& r) { return r ? r->toJson() : "null"; }
+std::string recordText(const std::shared_ptr<const kg::Record>& r) {
+  return r ? r->toJson() : "null";
+}
 }  // namespace
 
 kg::JsonValue TweetApiUtils::toJsonValue() const {
@@ -166,25 +170,25 @@ void TweetApiUtilsBuilder::edit() {
   userList_ = r->userList_;
 }
 
-#define KETRION_NESTED(T, B, name)                          \
-  B* TweetApiUtilsBuilder::name() {                         \
-    edit();                                                 \
-    return name##_.peek();                                  \
-  }                                                         \
-  TweetApiUtilsBuilder& TweetApiUtilsBuilder::name(T v) {   \
-    edit();                                                 \
-    name##_.hold(std::move(v));                             \
-    return *this;                                           \
+#define KETRION_NESTED(T, B, name)                        \
+  B* TweetApiUtilsBuilder::name() {                       \
+    edit();                                               \
+    return name##_.peek();                                \
+  }                                                       \
+  TweetApiUtilsBuilder& TweetApiUtilsBuilder::name(T v) { \
+    edit();                                               \
+    name##_.hold(std::move(v));                           \
+    return *this;                                         \
   }
-#define KETRION_PLAIN(T, name)                              \
-  const T& TweetApiUtilsBuilder::name() {                   \
-    edit();                                                 \
-    return name##_;                                         \
-  }                                                         \
-  TweetApiUtilsBuilder& TweetApiUtilsBuilder::name(T v) {   \
-    edit();                                                 \
-    name##_ = std::move(v);                                 \
-    return *this;                                           \
+#define KETRION_PLAIN(T, name)                            \
+  const T& TweetApiUtilsBuilder::name() {                 \
+    edit();                                               \
+    return name##_;                                       \
+  }                                                       \
+  TweetApiUtilsBuilder& TweetApiUtilsBuilder::name(T v) { \
+    edit();                                               \
+    name##_ = std::move(v);                               \
+    return *this;                                         \
   }
 KETRION_NESTED(std::shared_ptr<const kg::ItemResult>, kg::ItemResultBuilder, raw)
 KETRION_NESTED(std::shared_ptr<const kg::Tweet>, kg::TweetBuilder, tweet)

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "ketrion/model/header.h"
 #include "ketrion/model/record_kit.h"
 #include "ketrion/model/timeline.h"
@@ -14,6 +9,11 @@
 #include "ketrion_generated/model/tweet.h"
 #include "ketrion_generated/model/user.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace ketrion {
 
 class TweetApiUtilsBuilder;
@@ -22,7 +22,8 @@ class TweetListApiUtilsResponseBuilder;
 // One tweet of a timeline as the app consumes it, or a carrier of the lists
 // or users of a timeline item. Kept in the local collections through its
 // storage form (toJsonValue / fromJson).
-class TweetApiUtils final : public ResultRecord, public std::enable_shared_from_this<TweetApiUtils> {
+class TweetApiUtils final : public ResultRecord,
+                            public std::enable_shared_from_this<TweetApiUtils> {
  public:
   using Builder = TweetApiUtilsBuilder;
   using Ptr = std::shared_ptr<const TweetApiUtils>;

@@ -2,12 +2,15 @@
 
 namespace ketrion {
 
-std::shared_ptr<const UserApiUtilsRaw> UserApiUtilsRaw::create(const std::function<void(Builder&)>& updates) {
+std::shared_ptr<const UserApiUtilsRaw> UserApiUtilsRaw::create(
+    const std::function<void(Builder&)>& updates) {
   Builder b;
   b.update(updates);
   return b.build();
 }
-UserApiUtilsRawBuilder UserApiUtilsRaw::toBuilder() const { return UserApiUtilsRawBuilder(shared_from_this()); }
+UserApiUtilsRawBuilder UserApiUtilsRaw::toBuilder() const {
+  return UserApiUtilsRawBuilder(shared_from_this());
+}
 uint32_t UserApiUtilsRaw::hashCode() const { return kit::hashFields(response_); }
 bool UserApiUtilsRaw::equals(const kg::Record& other) const {
   auto* o = dynamic_cast<const UserApiUtilsRaw*>(&other);
@@ -75,7 +78,8 @@ UserApiUtilsRawBuilder& UserApiUtilsResponseBuilder::raw() {
   edit();
   return raw_.get();
 }
-UserApiUtilsResponseBuilder& UserApiUtilsResponseBuilder::raw(std::shared_ptr<const UserApiUtilsRaw> v) {
+UserApiUtilsResponseBuilder& UserApiUtilsResponseBuilder::raw(
+    std::shared_ptr<const UserApiUtilsRaw> v) {
   edit();
   raw_.hold(std::move(v));
   return *this;
@@ -84,7 +88,8 @@ ApiUtilsHeaderBuilder& UserApiUtilsResponseBuilder::header() {
   edit();
   return header_.get();
 }
-UserApiUtilsResponseBuilder& UserApiUtilsResponseBuilder::header(std::shared_ptr<const ApiUtilsHeader> v) {
+UserApiUtilsResponseBuilder& UserApiUtilsResponseBuilder::header(
+    std::shared_ptr<const ApiUtilsHeader> v) {
   edit();
   header_.hold(std::move(v));
   return *this;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "ketrion/model/header.h"
 #include "ketrion/model/http.h"
 #include "ketrion/model/record_kit.h"
 #include "ketrion_generated/model/user.h"
+
+#include <functional>
+#include <memory>
 
 namespace ketrion {
 
@@ -22,7 +22,8 @@ class UserApiUtilsRaw final : public ResultRecord,
   struct Private {};
   explicit UserApiUtilsRaw(Private) {}
 
-  static std::shared_ptr<const UserApiUtilsRaw> create(const std::function<void(Builder&)>& updates);
+  static std::shared_ptr<const UserApiUtilsRaw> create(
+      const std::function<void(Builder&)>& updates);
   Builder toBuilder() const;
   const std::shared_ptr<const ApiResponse>& response() const { return response_; }
 
@@ -39,7 +40,8 @@ class UserApiUtilsRaw final : public ResultRecord,
 class UserApiUtilsRawBuilder {
  public:
   UserApiUtilsRawBuilder() = default;
-  explicit UserApiUtilsRawBuilder(std::shared_ptr<const UserApiUtilsRaw> held) : held_(std::move(held)) {}
+  explicit UserApiUtilsRawBuilder(std::shared_ptr<const UserApiUtilsRaw> held)
+      : held_(std::move(held)) {}
   const std::shared_ptr<const ApiResponse>& response();
   UserApiUtilsRawBuilder& response(std::shared_ptr<const ApiResponse> v);
   UserApiUtilsRawBuilder& update(const std::function<void(UserApiUtilsRawBuilder&)>& updates) {
@@ -63,7 +65,8 @@ class UserApiUtilsResponse final : public ResultRecord,
   struct Private {};
   explicit UserApiUtilsResponse(Private) {}
 
-  static std::shared_ptr<const UserApiUtilsResponse> create(const std::function<void(Builder&)>& updates);
+  static std::shared_ptr<const UserApiUtilsResponse> create(
+      const std::function<void(Builder&)>& updates);
   Builder toBuilder() const;
   const std::shared_ptr<const UserApiUtilsRaw>& raw() const { return raw_; }
   const std::shared_ptr<const ApiUtilsHeader>& header() const { return header_; }
@@ -92,7 +95,8 @@ class UserApiUtilsResponseBuilder {
   UserApiUtilsResponseBuilder& header(std::shared_ptr<const ApiUtilsHeader> v);
   kg::UserBuilder& data();
   UserApiUtilsResponseBuilder& data(std::shared_ptr<const kg::User> v);
-  UserApiUtilsResponseBuilder& update(const std::function<void(UserApiUtilsResponseBuilder&)>& updates) {
+  UserApiUtilsResponseBuilder& update(
+      const std::function<void(UserApiUtilsResponseBuilder&)>& updates) {
     if (updates) updates(*this);
     return *this;
   }

@@ -7,7 +7,9 @@ UserApiUtils::Ptr UserApiUtils::create(const std::function<void(Builder&)>& upda
   b.update(updates);
   return b.build();
 }
-UserApiUtilsBuilder UserApiUtils::toBuilder() const { return UserApiUtilsBuilder(shared_from_this()); }
+UserApiUtilsBuilder UserApiUtils::toBuilder() const {
+  return UserApiUtilsBuilder(shared_from_this());
+}
 uint32_t UserApiUtils::hashCode() const { return kit::hashFields(raw_, user_); }
 bool UserApiUtils::equals(const kg::Record& other) const {
   auto* o = dynamic_cast<const UserApiUtils*>(&other);
@@ -98,7 +100,8 @@ ApiUtilsRawBuilder& UserListApiUtilsResponseBuilder::raw() {
   edit();
   return raw_.get();
 }
-UserListApiUtilsResponseBuilder& UserListApiUtilsResponseBuilder::raw(std::shared_ptr<const ApiUtilsRaw> v) {
+UserListApiUtilsResponseBuilder& UserListApiUtilsResponseBuilder::raw(
+    std::shared_ptr<const ApiUtilsRaw> v) {
   edit();
   raw_.hold(std::move(v));
   return *this;
@@ -127,7 +130,8 @@ const PlainList<UserApiUtils::Ptr>& UserListApiUtilsResponseBuilder::data() {
   edit();
   return data_;
 }
-UserListApiUtilsResponseBuilder& UserListApiUtilsResponseBuilder::data(PlainList<UserApiUtils::Ptr> v) {
+UserListApiUtilsResponseBuilder& UserListApiUtilsResponseBuilder::data(
+    PlainList<UserApiUtils::Ptr> v) {
   edit();
   data_ = std::move(v);
   return *this;

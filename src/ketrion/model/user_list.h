@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "ketrion/model/header.h"
 #include "ketrion/model/record_kit.h"
 #include "ketrion/model/timeline.h"
 #include "ketrion_generated/model/timeline_user.h"
 #include "ketrion_generated/model/user.h"
+
+#include <functional>
+#include <memory>
 
 namespace ketrion {
 

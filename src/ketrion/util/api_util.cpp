@@ -1,8 +1,5 @@
 #include "ketrion/util/api_util.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "ketrion/util/console.h"
 #include "ketrion_generated/model/content_union.h"
 #include "ketrion_generated/model/item_content_union.h"
@@ -22,6 +19,9 @@
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
 
+#include <cctype>
+#include <charconv>
+
 namespace ketrion {
 
 EntryList instructionToEntry(const InstructionList& instructions) {
@@ -39,12 +39,14 @@ EntryList instructionToEntry(const InstructionList& instructions) {
 
 namespace {
 
-std::shared_ptr<const kg::ItemContentUnion> contentOf(const std::shared_ptr<const kg::ModuleItem>& item) {
+std::shared_ptr<const kg::ItemContentUnion> contentOf(
+    const std::shared_ptr<const kg::ModuleItem>& item) {
   if (!item || !item->item()) return nullptr;
   return item->item()->itemContent();
 }
 
-TweetApiUtils::Ptr fromModule(const kg::TimelineAddEntry& entry, const kg::TimelineTimelineModule& module) {
+TweetApiUtils::Ptr fromModule(const kg::TimelineAddEntry& entry,
+                              const kg::TimelineTimelineModule& module) {
   if (entry.entryId().find("listToFollowModule") != std::string::npos) return nullptr;
   if (!module.items() || module.items()->empty()) return nullptr;
   auto& items = *module.items();
@@ -76,7 +78,8 @@ TweetApiUtils::Ptr fromEntry(const kg::TimelineAddEntry& entry) {
   if (auto item = content.as<kg::TimelineTimelineItem>()) {
     if (!item->itemContent()) return nullptr;
     auto& ic = item->itemContent()->oneOf();
-    if (auto t = ic.as<kg::TimelineTweet>()) return buildTweetApiUtils(t->tweetResults(), t->promotedMetadata());
+    if (auto t = ic.as<kg::TimelineTweet>())
+      return buildTweetApiUtils(t->tweetResults(), t->promotedMetadata());
     if (auto l = ic.as<kg::TimelineTwitterList>()) return buildTweetApiUtils2({l});
     if (auto u = ic.as<kg::TimelineUser>()) return buildTweetApiUtils3({u});
     return nullptr;
@@ -94,7 +97,8 @@ PlainList<TweetApiUtils::Ptr> tweetEntriesConverter(const EntryList& entries) {
   return plainList(std::move(out));
 }
 
-std::shared_ptr<const kg::Tweet> tweetResultsConverter(const std::shared_ptr<const kg::ItemResult>& result) {
+std::shared_ptr<const kg::Tweet> tweetResultsConverter(
+    const std::shared_ptr<const kg::ItemResult>& result) {
   if (!result || !result->result()) return nullptr;
   auto& one = result->result()->oneOf();
   if (auto t = one.as<kg::Tweet>()) return t;
@@ -114,11 +118,13 @@ TweetApiUtils::Ptr buildTweetApiUtils(const std::shared_ptr<const kg::ItemResult
   b.raw(result);
   b.promotedMetadata(std::move(promotedMetadata));
   b.tweet(tweet);
-  if (auto& core = tweet->core(); core && core->userResults()) b.user(core->userResults()->result());
+  if (auto& core = tweet->core(); core && core->userResults())
+    b.user(core->userResults()->result());
   if (reply) {
     std::vector<TweetApiUtils::Ptr> replies;
     for (auto& r : *reply)
-      if (auto one = buildTweetApiUtils(r->tweetResults(), r->promotedMetadata())) replies.push_back(one);
+      if (auto one = buildTweetApiUtils(r->tweetResults(), r->promotedMetadata()))
+        replies.push_back(one);
     b.reply(plainList(std::move(replies)));
   }
   if (quotedResult) b.quoted(buildTweetApiUtils(quotedResult));

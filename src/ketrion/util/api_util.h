@@ -4,14 +4,14 @@
 // cursors and a digest of the response headers. Pure functions over
 // immutable records.
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "ketrion/model/header.h"
 #include "ketrion/model/timeline.h"
 #include "ketrion/model/tweet.h"
 #include "ketrion/model/user_list.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace ketrion_generated {
 class TimelineTweet;
@@ -32,7 +32,8 @@ TweetApiUtils::Ptr buildTweetApiUtils(const std::shared_ptr<const kg::ItemResult
                                       const std::vector<TimelineTweetPtr>* reply = nullptr);
 TweetApiUtils::Ptr buildTweetApiUtils2(std::vector<TimelineListPtr> lists);
 TweetApiUtils::Ptr buildTweetApiUtils3(std::vector<TimelineUserPtr> users);
-std::shared_ptr<const kg::Tweet> tweetResultsConverter(const std::shared_ptr<const kg::ItemResult>& result);
+std::shared_ptr<const kg::Tweet> tweetResultsConverter(
+    const std::shared_ptr<const kg::ItemResult>& result);
 std::shared_ptr<const CursorApiUtilsResponse> entriesCursor(const EntryList& entries);
 std::shared_ptr<const CursorApiUtilsResponse> buildCursor(const std::vector<CursorPtr>& cursors);
 // Throws the digest's null-field error when a required service header is

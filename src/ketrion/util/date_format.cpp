@@ -1,13 +1,13 @@
 #include "ketrion/util/date_format.h"
 
+#include "ketrion_generated/runtime/errors.h"
+#include "ketrion_generated/runtime/json_value.h"
+
 #include <array>
 #include <cctype>
 #include <optional>
 #include <regex>
 #include <string>
-
-#include "ketrion_generated/runtime/errors.h"
-#include "ketrion_generated/runtime/json_value.h"
 
 namespace ketrion {
 
@@ -52,7 +52,8 @@ struct Scanner {
   }
 };
 
-constexpr std::array<std::string_view, 7> kWeekdays{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+constexpr std::array<std::string_view, 7> kWeekdays{"Mon", "Tue", "Wed", "Thu",
+                                                    "Fri", "Sat", "Sun"};
 constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 

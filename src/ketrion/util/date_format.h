@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "ketrion_generated/runtime/date.h"
+
+#include <string_view>
 
 namespace ketrion {
 

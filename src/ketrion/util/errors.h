@@ -9,7 +9,8 @@ namespace ketrion {
 // entry, a response body). Thrown instead of dereferencing nothing.
 class NullValueError : public std::runtime_error {
  public:
-  explicit NullValueError(const std::string& what) : std::runtime_error("Null check failed: " + what) {}
+  explicit NullValueError(const std::string& what)
+      : std::runtime_error("Null check failed: " + what) {}
 };
 
 // A value of the wrong kind (a query id that is not text, a body that is not

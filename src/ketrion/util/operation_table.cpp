@@ -1,10 +1,11 @@
 #include "ketrion/util/operation_table.h"
 
+#include "ketrion_generated/runtime/json_parse.h"
+
 #include <QFile>
+
 #include <stdexcept>
 #include <string>
-
-#include "ketrion_generated/runtime/json_parse.h"
 
 namespace ketrion {
 
@@ -12,8 +13,8 @@ namespace {
 bool validQueryId(std::string_view id) {
   if (id.empty()) return false;
   for (char c : id) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-';
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -28,7 +29,8 @@ OperationTable getPlaceholder(std::string_view text) {
   for (auto& [name, entry] : json.members()) {
     if (entry.kind() == ketrion_generated::JsonValue::Kind::Object) {
       auto* id = entry.find("queryId");
-      if (id && id->kind() == ketrion_generated::JsonValue::Kind::String && !validQueryId(id->asString()))
+      if (id && id->kind() == ketrion_generated::JsonValue::Kind::String &&
+          !validQueryId(id->asString()))
         throw std::invalid_argument("operation \"" + name + "\" has an invalid query id");
     }
     entries.emplace_back(name, entry);
@@ -38,7 +40,8 @@ OperationTable getPlaceholder(std::string_view text) {
 
 std::string operationTableAsset() {
   QFile file(QStringLiteral(":/assets/config/placeholder.json"));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the operation table asset is missing");
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("the operation table asset is missing");
   return file.readAll().toStdString();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string_view>
-
 #include "ketrion_generated/runtime/collections.h"
 #include "ketrion_generated/runtime/json_value.h"
+
+#include <string_view>
 
 namespace ketrion {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "values.h"
+
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
@@ -8,8 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "values.h"
 
 namespace ketrion_generated {
 
@@ -254,9 +254,9 @@ class MapBuilder {
   }
   MapBuilder& remove(std::string_view key) {
     auto& entries = edit();
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](auto& e) { return e.first == key; }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [&](auto& e) { return e.first == key; }),
+        entries.end());
     return *this;
   }
   MapBuilder& clear() {

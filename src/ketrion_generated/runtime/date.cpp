@@ -1,11 +1,11 @@
 #include "date.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "errors.h"
 #include "hash.h"
 #include "json_value.h"
+
+#include <cstdio>
+#include <ctime>
 
 namespace ketrion_generated {
 
@@ -88,9 +88,9 @@ bool parseIso(std::string_view s, Parsed& p) {
 }
 
 sys_time<microseconds> civilToUtc(const Parsed& p) {
-  auto days = sys_days{year_month_day{year{static_cast<int>(p.year)},
-                                      month{static_cast<unsigned>(p.month)},
-                                      day{static_cast<unsigned>(p.day)}}};
+  auto days =
+      sys_days{year_month_day{year{static_cast<int>(p.year)}, month{static_cast<unsigned>(p.month)},
+                              day{static_cast<unsigned>(p.day)}}};
   return days + hours{p.hour} + minutes{p.minute} + seconds{p.second} + microseconds{p.micros} -
          minutes{p.offsetMinutes};
 }
@@ -152,13 +152,11 @@ JsonValue DateTimeSerializer::serialize(const DateTime& value) {
   hh_mm_ss<microseconds> tod{value.instant - dp};
   int64_t micros = tod.subseconds().count();
   char buf[80];
-  int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lld",
-                        static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                        static_cast<unsigned>(ymd.day()),
-                        static_cast<long long>(tod.hours().count()),
-                        static_cast<long long>(tod.minutes().count()),
-                        static_cast<long long>(tod.seconds().count()),
-                        static_cast<long long>(micros / 1000));
+  int n = std::snprintf(
+      buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lld", static_cast<int>(ymd.year()),
+      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+      static_cast<long long>(tod.hours().count()), static_cast<long long>(tod.minutes().count()),
+      static_cast<long long>(tod.seconds().count()), static_cast<long long>(micros / 1000));
   std::string out(buf, static_cast<size_t>(n));
   if (micros % 1000) {
     std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(micros % 1000));

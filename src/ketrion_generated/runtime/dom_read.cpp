@@ -1,9 +1,9 @@
 #include "dom_read.h"
 
+#include "json_parse.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "json_parse.h"
 
 namespace ketrion_generated::dom {
 
@@ -71,21 +71,30 @@ Document::~Document() { release(); }
 
 void Document::release() {
   if (!parser_) return;
-  if (borrowed_) tlsParserBusy = false;
-  else delete parser_;
+  if (borrowed_)
+    tlsParserBusy = false;
+  else
+    delete parser_;
   parser_ = nullptr;
 }
 
 std::string_view kindName(Element e) {
   switch (e.type()) {
-    case simdjson::dom::element_type::ARRAY: return "array";
-    case simdjson::dom::element_type::OBJECT: return "object";
+    case simdjson::dom::element_type::ARRAY:
+      return "array";
+    case simdjson::dom::element_type::OBJECT:
+      return "object";
     case simdjson::dom::element_type::INT64:
-    case simdjson::dom::element_type::UINT64: return "integer";
-    case simdjson::dom::element_type::DOUBLE: return "number with a fraction or exponent";
-    case simdjson::dom::element_type::STRING: return "string";
-    case simdjson::dom::element_type::BOOL: return "boolean";
-    case simdjson::dom::element_type::NULL_VALUE: return "null";
+    case simdjson::dom::element_type::UINT64:
+      return "integer";
+    case simdjson::dom::element_type::DOUBLE:
+      return "number with a fraction or exponent";
+    case simdjson::dom::element_type::STRING:
+      return "string";
+    case simdjson::dom::element_type::BOOL:
+      return "boolean";
+    case simdjson::dom::element_type::NULL_VALUE:
+      return "null";
   }
   return "value";
 }
@@ -116,13 +125,18 @@ JsonValue toJsonValue(Element e) {
       for (auto field : obj) members.emplace_back(std::string(field.key), toJsonValue(field.value));
       return JsonValue::object(std::move(members));
     }
-    case simdjson::dom::element_type::INT64: return JsonValue(e.get_int64().value_unsafe());
-    case simdjson::dom::element_type::UINT64: return JsonValue(e.get_uint64().value_unsafe());
-    case simdjson::dom::element_type::DOUBLE: return JsonValue(e.get_double().value_unsafe());
+    case simdjson::dom::element_type::INT64:
+      return JsonValue(e.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+      return JsonValue(e.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+      return JsonValue(e.get_double().value_unsafe());
     case simdjson::dom::element_type::STRING:
       return JsonValue(std::string(e.get_string().value_unsafe()));
-    case simdjson::dom::element_type::BOOL: return JsonValue(e.get_bool().value_unsafe());
-    case simdjson::dom::element_type::NULL_VALUE: return JsonValue();
+    case simdjson::dom::element_type::BOOL:
+      return JsonValue(e.get_bool().value_unsafe());
+    case simdjson::dom::element_type::NULL_VALUE:
+      return JsonValue();
   }
   return JsonValue();
 }

@@ -3,6 +3,10 @@
 // Reading records from the parsed document. Included by .cpp files only: it
 // brings the parser's header with it.
 
+#include "collections.h"
+#include "errors.h"
+#include "json_value.h"
+
 #include <simdjson.h>
 
 #include <cstdint>
@@ -11,10 +15,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "collections.h"
-#include "errors.h"
-#include "json_value.h"
 
 namespace ketrion_generated::dom {
 

@@ -29,8 +29,8 @@ InvalidArgumentError::InvalidArgumentError(std::string_view message)
     : RecordError(concat({"Invalid argument(s): ", message})), message_(message) {}
 
 NoMatchError::NoMatchError(std::string_view discriminatorValue)
-    : RecordError(
-          concat({"Couldn't deserialize oneOf for the discriminator value: ", discriminatorValue})) {}
+    : RecordError(concat(
+          {"Couldn't deserialize oneOf for the discriminator value: ", discriminatorValue})) {}
 
 TypeMismatchError::TypeMismatchError(std::string_view expected, std::string_view found)
     : RecordError(concat({"expected a JSON ", expected, " but found ", found})) {}

@@ -27,7 +27,9 @@ constexpr uint32_t finish(uint32_t h) {
 // The hash of an unset field.
 inline constexpr uint32_t kUnset = 0x1f2e3d4;
 
-inline uint32_t ofInt(int64_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v) & ((1u << 29) - 1)); }
+inline uint32_t ofInt(int64_t v) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(v) & ((1u << 29) - 1));
+}
 inline uint32_t ofBool(bool v) { return v ? 1231 : 1237; }
 uint32_t ofString(std::string_view s);
 uint32_t ofDouble(double d);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "json_value.h"
+
 #include <string>
 #include <string_view>
-
-#include "json_value.h"
 
 namespace ketrion_generated {
 

@@ -1,14 +1,14 @@
 #include "json_value.h"
 
+#include "hash.h"
+#include "json_writer.h"
+#include "text_writer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
-
-#include "hash.h"
-#include "json_writer.h"
-#include "text_writer.h"
 
 namespace ketrion_generated {
 
@@ -74,11 +74,17 @@ JsonValue JsonValue::object(Object members) {
     if (members.size() <= 16) {
       for (size_t i = 1; i < members.size() && !dup; ++i)
         for (size_t k = 0; k < i; ++k)
-          if (members[k].first == members[i].first) { dup = true; break; }
+          if (members[k].first == members[i].first) {
+            dup = true;
+            break;
+          }
     } else {
       std::unordered_map<std::string_view, size_t> seen;
       for (auto& m : members)
-        if (!seen.emplace(m.first, 0).second) { dup = true; break; }
+        if (!seen.emplace(m.first, 0).second) {
+          dup = true;
+          break;
+        }
     }
   }
   if (dup) {
@@ -86,8 +92,10 @@ JsonValue JsonValue::object(Object members) {
     std::unordered_map<std::string, size_t> at;
     for (auto& m : members) {
       auto [it, fresh] = at.emplace(m.first, unique.size());
-      if (fresh) unique.push_back(std::move(m));
-      else unique[it->second].second = std::move(m.second);
+      if (fresh)
+        unique.push_back(std::move(m));
+      else
+        unique[it->second].second = std::move(m.second);
     }
     members = std::move(unique);
   }
@@ -99,10 +107,14 @@ JsonValue JsonValue::object(Object members) {
 
 double JsonValue::asDouble() const {
   switch (kind_) {
-    case Kind::Int: return static_cast<double>(s_.i);
-    case Kind::UInt: return static_cast<double>(s_.u);
-    case Kind::Double: return s_.d;
-    default: return 0;
+    case Kind::Int:
+      return static_cast<double>(s_.i);
+    case Kind::UInt:
+      return static_cast<double>(s_.u);
+    case Kind::Double:
+      return s_.d;
+    default:
+      return 0;
   }
 }
 
@@ -142,9 +154,12 @@ bool JsonValue::operator==(const JsonValue& o) const {
   if (isNumber() && o.isNumber()) {
     if (kind_ == o.kind_) {
       switch (kind_) {
-        case Kind::Int: return s_.i == o.s_.i;
-        case Kind::UInt: return s_.u == o.s_.u;
-        default: return s_.d == o.s_.d;
+        case Kind::Int:
+          return s_.i == o.s_.i;
+        case Kind::UInt:
+          return s_.u == o.s_.u;
+        default:
+          return s_.d == o.s_.d;
       }
     }
     if (kind_ == Kind::Double) return o == *this;
@@ -154,34 +169,44 @@ bool JsonValue::operator==(const JsonValue& o) const {
   if (kind_ != o.kind_) return false;
   if (heap_ && heap_ == o.heap_) return true;
   switch (kind_) {
-    case Kind::Null: return true;
-    case Kind::Bool: return s_.b == o.s_.b;
-    case Kind::String: return asString() == o.asString();
-    case Kind::Array: return items() == o.items();
+    case Kind::Null:
+      return true;
+    case Kind::Bool:
+      return s_.b == o.s_.b;
+    case Kind::String:
+      return asString() == o.asString();
+    case Kind::Array:
+      return items() == o.items();
     case Kind::Object: {
       auto& a = members();
       auto& b = o.members();
       if (a.size() != b.size()) return false;
       for (size_t i = 0; i < a.size(); ++i) {
         // Same order is the common case; fall back to a search.
-        const JsonValue* other =
-            (b[i].first == a[i].first) ? &b[i].second : o.find(a[i].first);
+        const JsonValue* other = (b[i].first == a[i].first) ? &b[i].second : o.find(a[i].first);
         if (!other || !(*other == a[i].second)) return false;
       }
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 uint32_t JsonValue::hashCode() const {
   switch (kind_) {
-    case Kind::Null: return hash::kUnset ^ 0x55;
-    case Kind::Bool: return hash::ofBool(s_.b);
-    case Kind::Int: return hash::ofInt(s_.i);
-    case Kind::UInt: return hash::ofInt(static_cast<int64_t>(s_.u));
-    case Kind::Double: return hash::ofDouble(s_.d);
-    case Kind::String: return hash::ofString(asString());
+    case Kind::Null:
+      return hash::kUnset ^ 0x55;
+    case Kind::Bool:
+      return hash::ofBool(s_.b);
+    case Kind::Int:
+      return hash::ofInt(s_.i);
+    case Kind::UInt:
+      return hash::ofInt(static_cast<int64_t>(s_.u));
+    case Kind::Double:
+      return hash::ofDouble(s_.d);
+    case Kind::String:
+      return hash::ofString(asString());
     case Kind::Array: {
       uint32_t h = 0;
       for (auto& v : items()) h = hash::combine(h, v.hashCode());
@@ -204,12 +229,24 @@ uint32_t JsonValue::hashCode() const {
 
 void JsonValue::write(JsonWriter& out) const {
   switch (kind_) {
-    case Kind::Null: out.null(); break;
-    case Kind::Bool: out.value(s_.b); break;
-    case Kind::Int: out.value(s_.i); break;
-    case Kind::UInt: out.value(s_.u); break;
-    case Kind::Double: out.value(s_.d); break;
-    case Kind::String: out.value(asString()); break;
+    case Kind::Null:
+      out.null();
+      break;
+    case Kind::Bool:
+      out.value(s_.b);
+      break;
+    case Kind::Int:
+      out.value(s_.i);
+      break;
+    case Kind::UInt:
+      out.value(s_.u);
+      break;
+    case Kind::Double:
+      out.value(s_.d);
+      break;
+    case Kind::String:
+      out.value(asString());
+      break;
     case Kind::Array:
       out.beginArray();
       for (auto& v : items()) v.write(out);
@@ -234,7 +271,9 @@ std::string JsonValue::toJson() const {
 
 void JsonValue::writeText(TextWriter& out) const {
   switch (kind_) {
-    case Kind::String: out.append(asString()); break;
+    case Kind::String:
+      out.append(asString());
+      break;
     case Kind::Array: {
       out.append("[");
       bool first = true;
@@ -259,7 +298,9 @@ void JsonValue::writeText(TextWriter& out) const {
       out.append("}");
       break;
     }
-    default: out.append(toJson()); break;
+    default:
+      out.append(toJson());
+      break;
   }
 }
 

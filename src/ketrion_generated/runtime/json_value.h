@@ -41,7 +41,9 @@ class JsonValue {
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
-  bool isNumber() const { return kind_ == Kind::Int || kind_ == Kind::UInt || kind_ == Kind::Double; }
+  bool isNumber() const {
+    return kind_ == Kind::Int || kind_ == Kind::UInt || kind_ == Kind::Double;
+  }
 
   bool asBool() const { return s_.b; }
   int64_t asInt() const { return s_.i; }

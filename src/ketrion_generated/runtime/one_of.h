@@ -1,10 +1,10 @@
 #pragma once
 
+#include "record.h"
+
 #include <memory>
 #include <span>
 #include <string_view>
-
-#include "record.h"
 
 namespace ketrion_generated {
 

@@ -1,13 +1,13 @@
 #include "record.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "hash.h"
 #include "json_writer.h"
 #include "one_of.h"
 #include "text_writer.h"
 #include "values.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace ketrion_generated {
 
@@ -39,8 +39,7 @@ bool OneOf::operator==(const OneOf& o) const {
 }
 
 uint32_t OneOf::hashCode() const {
-  return hash::finish(
-      hash::combine(hash::combine(0, value_->hashCode()), hash::ofInt(position_)));
+  return hash::finish(hash::combine(hash::combine(0, value_->hashCode()), hash::ofInt(position_)));
 }
 
 void OneOf::writeText(TextWriter& out) const { value_->writeText(out); }

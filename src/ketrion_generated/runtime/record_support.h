@@ -4,12 +4,6 @@
 // errors, and the per-field helpers that walk optional and required fields
 // alike.
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "collections.h"
 #include "errors.h"
 #include "json_value.h"
@@ -18,6 +12,12 @@
 #include "record.h"
 #include "text_writer.h"
 #include "values.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace ketrion_generated {
 

@@ -42,9 +42,8 @@ std::vector<std::string> Serializers::wireNames(Kind kind) const {
 const Serializers::Entry& Serializers::entryFor(const FullType& type) const {
   auto it = byName_.find(type.name());
   if (it == byName_.end()) {
-    throw RecordError(type.isCollection()
-                          ? "No builder factory for '" + type.name() + "'"
-                          : "No serializer for '" + type.name() + "'");
+    throw RecordError(type.isCollection() ? "No builder factory for '" + type.name() + "'"
+                                          : "No serializer for '" + type.name() + "'");
   }
   return *it->second;
 }
@@ -85,7 +84,8 @@ void addValueCodecs(Serializers& s) {
   scalar("JsonValue", typeid(JsonValue), static_cast<JsonValue*>(nullptr));
   s.add({std::string(DateSerializer::kWireName), typeid(Date), Serializers::Kind::Value,
          [](const void* e) -> std::any {
-           return DateSerializer::deserialize(dom::toJsonValue(*static_cast<const dom::Element*>(e)));
+           return DateSerializer::deserialize(
+               dom::toJsonValue(*static_cast<const dom::Element*>(e)));
          },
          [](JsonWriter& w, const std::any& v) {
            DateSerializer::serialize(std::any_cast<const Date&>(v)).write(w);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "json_value.h"
+#include "json_writer.h"
+
 #include <any>
 #include <functional>
 #include <memory>
@@ -8,9 +11,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include "json_value.h"
-#include "json_writer.h"
 
 namespace ketrion_generated {
 

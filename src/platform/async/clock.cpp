@@ -48,7 +48,8 @@ QDateTime RealClock::now() const { return QDateTime::currentDateTime(); }
 
 namespace {
 
-TimerHandle startQtTimer(QObject* context, Duration interval, bool single, std::function<void()> callback) {
+TimerHandle startQtTimer(QObject* context, Duration interval, bool single,
+                         std::function<void()> callback) {
   auto state = std::make_shared<detail::TimerState>();
   state->callback = std::move(callback);
   state->period = single ? Duration(0) : interval;
@@ -98,7 +99,8 @@ TimerHandle RealClock::periodic(Duration period, std::function<void()> callback)
 
 VirtualClock::VirtualClock(QDateTime start) : start_(std::move(start)) {}
 
-TimerHandle VirtualClock::schedule(Duration delay, Duration period, std::function<void()> callback) {
+TimerHandle VirtualClock::schedule(Duration delay, Duration period,
+                                   std::function<void()> callback) {
   auto state = std::make_shared<detail::TimerState>();
   state->callback = std::move(callback);
   state->period = period;

@@ -3,7 +3,6 @@
 // can replace real time with a virtual clock they advance by hand.
 
 #include <QCoroTask>
-
 #include <QDateTime>
 
 #include <chrono>

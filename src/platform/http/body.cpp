@@ -11,8 +11,8 @@ QByteArray encodeQueryComponent(const QString& text) {
   out.reserve(utf8.size() * 3);
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
       out.append(ch);
     } else if (c == ' ') {
       out.append('+');
@@ -44,7 +44,9 @@ RequestBody RequestBody::bytes(QByteArray data, QByteArray contentType) {
   return body;
 }
 
-RequestBody RequestBody::json(QByteArray encoded) { return bytes(std::move(encoded), "application/json"); }
+RequestBody RequestBody::json(QByteArray encoded) {
+  return bytes(std::move(encoded), "application/json");
+}
 
 RequestBody RequestBody::text(const QString& text, QByteArray contentType) {
   return bytes(text.toUtf8(), std::move(contentType));
@@ -66,16 +68,19 @@ QByteArray dispositionValue(const QString& text) {
 }  // namespace
 
 RequestBody RequestBody::multipart(const FormData& data) {
-  QByteArray boundary = "plovix-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
+  QByteArray boundary = "plovix-" +
+                        QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
                         QByteArray::number(QRandomGenerator::global()->generate64(), 16);
   QByteArray out;
   for (const auto& [name, value] : data.fields) {
-    out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + dispositionValue(name) + "\"\r\n\r\n";
+    out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
+           dispositionValue(name) + "\"\r\n\r\n";
     out += value.toUtf8() + "\r\n";
   }
   for (const auto& [name, file] : data.files) {
-    out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + dispositionValue(name) +
-           "\"; filename=\"" + dispositionValue(file.filename) + "\"\r\nContent-Type: " + file.contentType + "\r\n\r\n";
+    out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
+           dispositionValue(name) + "\"; filename=\"" + dispositionValue(file.filename) +
+           "\"\r\nContent-Type: " + file.contentType + "\r\n\r\n";
     out += file.bytes + "\r\n";
   }
   out += "--" + boundary + "--\r\n";

@@ -33,7 +33,8 @@ class RequestBody {
   static RequestBody bytes(QByteArray data, QByteArray contentType);
   // Already encoded JSON text (our JSON writer keeps key order).
   static RequestBody json(QByteArray encoded);
-  static RequestBody text(const QString& text, QByteArray contentType = "text/plain; charset=utf-8");
+  static RequestBody text(const QString& text,
+                          QByteArray contentType = "text/plain; charset=utf-8");
   static RequestBody form(const QueryParameters& fields);
   // The boundary is fixed here, so a retried request sends the same bytes.
   static RequestBody multipart(const FormData& data);

@@ -14,7 +14,9 @@ namespace platform::http {
 class CookieJar : public QNetworkCookieJar {
  public:
   using QNetworkCookieJar::QNetworkCookieJar;
-  void saveFromResponse(const QUrl& url, const QList<QNetworkCookie>& cookies) { setCookiesFromUrl(cookies, url); }
+  void saveFromResponse(const QUrl& url, const QList<QNetworkCookie>& cookies) {
+    setCookiesFromUrl(cookies, url);
+  }
   QList<QNetworkCookie> loadForRequest(const QUrl& url) const { return cookiesForUrl(url); }
   QList<QNetworkCookie> all() const { return allCookies(); }
   void clear() { setAllCookies({}); }

@@ -15,7 +15,9 @@ void Headers::set(const QByteArray& name, const QByteArray& value) {
   entries_.append({name, value});
 }
 
-void Headers::add(const QByteArray& name, const QByteArray& value) { entries_.append({name, value}); }
+void Headers::add(const QByteArray& name, const QByteArray& value) {
+  entries_.append({name, value});
+}
 
 void Headers::remove(const QByteArray& name) {
   entries_.removeIf([&](const Entry& e) { return sameName(e.first, name); });

@@ -27,7 +27,9 @@ class Headers {
   const QList<Entry>& entries() const { return entries_; }
   bool isEmpty() const { return entries_.isEmpty(); }
 
-  static bool sameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+  static bool sameName(const QByteArray& a, const QByteArray& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+  }
 
  private:
   QList<Entry> entries_;

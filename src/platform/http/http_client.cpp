@@ -33,7 +33,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 }
 
 bool carriesCredentials(const Headers& headers) {
-  return headers.contains("cookie") || headers.contains("authorization") || headers.contains("x-csrf-token");
+  return headers.contains("cookie") || headers.contains("authorization") ||
+         headers.contains("x-csrf-token");
 }
 
 // Resumes the coroutine when the reply finishes. Holds a plain pointer: the
@@ -43,8 +44,9 @@ struct ReplyFinished {
   QNetworkReply* reply;
   bool await_ready() const { return reply->isFinished(); }
   void await_suspend(std::coroutine_handle<> handle) {
-    QObject::connect(reply, &QNetworkReply::finished, reply, [handle] { handle.resume(); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [handle] { handle.resume(); },
+        Qt::SingleShotConnection);
   }
   void await_resume() const {}
 };
@@ -71,10 +73,11 @@ Headers collectHeaders(QNetworkReply* reply) {
   return headers;
 }
 
-QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request& request, QByteArray method,
-                          QUrl url, QByteArray body, bool withBody) {
+QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request& request,
+                          QByteArray method, QUrl url, QByteArray body, bool withBody) {
   QNetworkRequest qrequest(url);
-  qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                        QNetworkRequest::ManualRedirectPolicy);
   qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -88,7 +91,8 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   QNetworkReply* reply = withBody && !request.body.isEmpty()
                              ? core->manager.sendCustomRequest(qrequest, method, body)
                              : core->manager.sendCustomRequest(qrequest, method);
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
+      reply, [](QNetworkReply* r) { r->deleteLater(); });
 
   Hop hop;
   Clock& clock = *core->clock;
@@ -105,11 +109,13 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   auto armReceive = [&] {
     receiveTimer.cancel();
     if (receiveTimeout > Duration(0)) {
-      receiveTimer = clock.singleShot(receiveTimeout, [&abortWith] { abortWith(Abort::receiveTimeout); });
+      receiveTimer =
+          clock.singleShot(receiveTimeout, [&abortWith] { abortWith(Abort::receiveTimeout); });
     }
   };
   if (connectTimeout > Duration(0)) {
-    connectTimer = clock.singleShot(connectTimeout, [&abortWith] { abortWith(Abort::connectTimeout); });
+    connectTimer =
+        clock.singleShot(connectTimeout, [&abortWith] { abortWith(Abort::connectTimeout); });
   }
   bool connected = false;
   auto onConnected = [&] {
@@ -130,7 +136,8 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
     if (request.onReceiveProgress) request.onReceiveProgress(done, total);
   });
   int cancelId = -1;
-  if (request.cancelToken) cancelId = request.cancelToken->onCancel([&abortWith] { abortWith(Abort::cancel); });
+  if (request.cancelToken)
+    cancelId = request.cancelToken->onCancel([&abortWith] { abortWith(Abort::cancel); });
 
   co_await ReplyFinished{reply};
 
@@ -144,7 +151,8 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && hop.abort == Abort::none) {
     hop.response.statusCode = status.toInt();
-    hop.response.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    hop.response.statusMessage =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     hop.response.headers = collectHeaders(reply);
     hop.response.body = reply->readAll();
     hop.response.realUrl = url;
@@ -155,23 +163,29 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
 HttpException failure(const Hop& hop, const Request& request) {
   switch (hop.abort) {
     case Abort::connectTimeout:
-      return HttpException(HttpErrorKind::connectionTimeout, QStringLiteral("no connection in time"), request);
+      return HttpException(HttpErrorKind::connectionTimeout,
+                           QStringLiteral("no connection in time"), request);
     case Abort::receiveTimeout:
-      return HttpException(HttpErrorKind::receiveTimeout, QStringLiteral("no answer in time"), request);
+      return HttpException(HttpErrorKind::receiveTimeout, QStringLiteral("no answer in time"),
+                           request);
     case Abort::cancel:
-      return HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"), request);
-    case Abort::none: break;
+      return HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
+                           request);
+    case Abort::none:
+      break;
   }
   return HttpException(HttpErrorKind::connectionError, hop.errorText, request);
 }
 
 QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request request) {
   if (request.cancelToken && request.cancelToken->isCancelled()) {
-    throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"), request);
+    throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
+                        request);
   }
   QUrl url = request.url();
   if (!isWebUrl(url) || !url.isValid()) {
-    throw HttpException(HttpErrorKind::unknown, QStringLiteral("only http and https addresses are requested"), request);
+    throw HttpException(HttpErrorKind::unknown,
+                        QStringLiteral("only http and https addresses are requested"), request);
   }
   const bool follow = request.followRedirects.value_or(core->options.followRedirects);
   const int maxRedirects = request.maxRedirects.value_or(core->options.maxRedirects);
@@ -198,7 +212,8 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
     if (static_cast<int>(redirects.size()) >= maxRedirects) {
       response.request = request;
       response.redirects = std::move(redirects);
-      throw HttpException(HttpErrorKind::unknown, QStringLiteral("too many redirects"), request, response);
+      throw HttpException(HttpErrorKind::unknown, QStringLiteral("too many redirects"), request,
+                          response);
     }
     redirects.push_back({status, method, target, response.headers});
     if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
@@ -209,25 +224,29 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   }
   response.request = request;
   response.redirects = std::move(redirects);
-  const auto& validate = request.validateStatus ? request.validateStatus
+  const auto& validate = request.validateStatus         ? request.validateStatus
                          : core->options.validateStatus ? core->options.validateStatus
-                                                         : std::function<bool(int)>(defaultValidate);
+                                                        : std::function<bool(int)>(defaultValidate);
   if (!validate(response.statusCode)) {
-    throw HttpException(HttpErrorKind::badResponse,
-                        QStringLiteral("status %1 %2").arg(response.statusCode).arg(response.statusMessage), request,
-                        response);
+    throw HttpException(
+        HttpErrorKind::badResponse,
+        QStringLiteral("status %1 %2").arg(response.statusCode).arg(response.statusMessage),
+        request, response);
   }
   co_return response;
 }
 
-QCoro::Task<Response> runChain(std::shared_ptr<HttpClient::Core> core,
-                               std::shared_ptr<const std::vector<std::shared_ptr<Interceptor>>> chain, size_t index,
-                               Request request) {
+QCoro::Task<Response> runChain(
+    std::shared_ptr<HttpClient::Core> core,
+    std::shared_ptr<const std::vector<std::shared_ptr<Interceptor>>> chain, size_t index,
+    Request request) {
   if (index == chain->size()) {
     auto pending = transport(core, std::move(request));
     co_return co_await pending;
   }
-  Next next = [core, chain, index](Request r) { return runChain(core, chain, index + 1, std::move(r)); };
+  Next next = [core, chain, index](Request r) {
+    return runChain(core, chain, index + 1, std::move(r));
+  };
   auto pending = (*chain)[index]->intercept(std::move(request), std::move(next));
   co_return co_await pending;
 }
@@ -242,13 +261,16 @@ HttpClient::HttpClient(HttpOptions options, Clock* clock) : core_(std::make_shar
 }
 
 HttpOptions& HttpClient::options() { return core_->options; }
-std::vector<std::shared_ptr<Interceptor>>& HttpClient::interceptors() { return core_->interceptors; }
+std::vector<std::shared_ptr<Interceptor>>& HttpClient::interceptors() {
+  return core_->interceptors;
+}
 Clock& HttpClient::clock() const { return *core_->clock; }
 
 QCoro::Task<Response> HttpClient::send(Request request) const {
   request.baseUrl = core_->options.baseUrl;
   // The chain as it is now; later changes affect later requests only.
-  auto chain = std::make_shared<const std::vector<std::shared_ptr<Interceptor>>>(core_->interceptors);
+  auto chain =
+      std::make_shared<const std::vector<std::shared_ptr<Interceptor>>>(core_->interceptors);
   return runChain(core_, std::move(chain), 0, std::move(request));
 }
 
@@ -261,7 +283,8 @@ QCoro::Task<Response> HttpClient::get(QString path, QueryParameters query, Heade
   return send(std::move(request));
 }
 
-QCoro::Task<Response> HttpClient::post(QString path, RequestBody body, QueryParameters query, Headers headers) const {
+QCoro::Task<Response> HttpClient::post(QString path, RequestBody body, QueryParameters query,
+                                       Headers headers) const {
   Request request;
   request.method = "POST";
   request.path = std::move(path);

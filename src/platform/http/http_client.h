@@ -19,7 +19,7 @@ struct HttpOptions {
   QString baseUrl;
   Duration connectTimeout{0};  // zero: none
   Duration receiveTimeout{0};
-  Headers headers;  // sent with every request; a request's own win
+  Headers headers;                          // sent with every request; a request's own win
   std::function<bool(int)> validateStatus;  // empty: 200 to 299
   bool followRedirects = true;
   int maxRedirects = 5;

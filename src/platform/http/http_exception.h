@@ -22,8 +22,8 @@ enum class HttpErrorKind {
 
 class HttpException : public std::exception {
  public:
-  HttpException(HttpErrorKind kind, QString message, Request request, std::optional<Response> response = {},
-                std::exception_ptr cause = {});
+  HttpException(HttpErrorKind kind, QString message, Request request,
+                std::optional<Response> response = {}, std::exception_ptr cause = {});
 
   HttpErrorKind kind() const { return kind_; }
   bool isTimeout() const {

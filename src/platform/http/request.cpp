@@ -28,7 +28,8 @@ QUrl Request::url() const {
     full = path;
   } else if (baseUrl.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/'))) {
     full = baseUrl + path.mid(1);
-  } else if (!baseUrl.endsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('/')) && !path.isEmpty()) {
+  } else if (!baseUrl.endsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('/')) &&
+             !path.isEmpty()) {
     full = baseUrl + QLatin1Char('/') + path;
   } else {
     full = baseUrl + path;
@@ -46,8 +47,8 @@ bool Response::isJson() const {
   return type.contains("/json") || type.contains("+json");
 }
 
-HttpException::HttpException(HttpErrorKind kind, QString message, Request request, std::optional<Response> response,
-                             std::exception_ptr cause)
+HttpException::HttpException(HttpErrorKind kind, QString message, Request request,
+                             std::optional<Response> response, std::exception_ptr cause)
     : kind_(kind),
       message_(std::move(message)),
       request_(std::move(request)),
@@ -56,20 +57,28 @@ HttpException::HttpException(HttpErrorKind kind, QString message, Request reques
   // Method, address and status only: headers may hold credentials.
   QString text = errorKindName(kind_) + QStringLiteral(": ") + message_ + QStringLiteral(" [") +
                  QString::fromLatin1(request_.method) + QLatin1Char(' ') +
-                 request_.url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) + QLatin1Char(']');
+                 request_.url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) +
+                 QLatin1Char(']');
   if (response_) text += QStringLiteral(" status %1").arg(response_->statusCode);
   what_ = text.toStdString();
 }
 
 QString errorKindName(HttpErrorKind kind) {
   switch (kind) {
-    case HttpErrorKind::connectionTimeout: return QStringLiteral("connection timeout");
-    case HttpErrorKind::receiveTimeout: return QStringLiteral("receive timeout");
-    case HttpErrorKind::badResponse: return QStringLiteral("bad response");
-    case HttpErrorKind::cancel: return QStringLiteral("cancelled");
-    case HttpErrorKind::connectionError: return QStringLiteral("connection error");
-    case HttpErrorKind::parse: return QStringLiteral("parse error");
-    case HttpErrorKind::unknown: return QStringLiteral("unknown error");
+    case HttpErrorKind::connectionTimeout:
+      return QStringLiteral("connection timeout");
+    case HttpErrorKind::receiveTimeout:
+      return QStringLiteral("receive timeout");
+    case HttpErrorKind::badResponse:
+      return QStringLiteral("bad response");
+    case HttpErrorKind::cancel:
+      return QStringLiteral("cancelled");
+    case HttpErrorKind::connectionError:
+      return QStringLiteral("connection error");
+    case HttpErrorKind::parse:
+      return QStringLiteral("parse error");
+    case HttpErrorKind::unknown:
+      return QStringLiteral("unknown error");
   }
   return {};
 }

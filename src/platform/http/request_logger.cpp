@@ -10,7 +10,8 @@ RequestLogger::RequestLogger(RequestLoggerOptions options) : options_(std::move(
 }
 
 bool RequestLogger::isSecretHeader(const QByteArray& name) {
-  for (const char* secret : {"cookie", "set-cookie", "authorization", "x-csrf-token", "x-guest-token"}) {
+  for (const char* secret :
+       {"cookie", "set-cookie", "authorization", "x-csrf-token", "x-guest-token"}) {
     if (Headers::sameName(name, secret)) return true;
   }
   return false;
@@ -19,7 +20,8 @@ bool RequestLogger::isSecretHeader(const QByteArray& name) {
 QStringList RequestLogger::headerLines(const Headers& headers) const {
   QStringList lines;
   for (const auto& [name, value] : headers.entries()) {
-    const QString shown = isSecretHeader(name) ? QStringLiteral("<redacted>") : QString::fromUtf8(value);
+    const QString shown =
+        isSecretHeader(name) ? QStringLiteral("<redacted>") : QString::fromUtf8(value);
     lines << QString::fromLatin1(name) + QStringLiteral(": ") + shown;
   }
   return lines;

@@ -12,8 +12,10 @@ namespace platform::http {
 
 struct RetryOptions {
   int retries = 3;
-  std::vector<Duration> delays{std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(3)};
-  QSet<int> statuses{408, 429, 440, 460, 499, 500, 502, 503, 504, 520, 521, 522, 523, 524, 525, 527, 598, 599};
+  std::vector<Duration> delays{std::chrono::seconds(1), std::chrono::seconds(2),
+                               std::chrono::seconds(3)};
+  QSet<int> statuses{408, 429, 440, 460, 499, 500, 502, 503, 504,
+                     520, 521, 522, 523, 524, 525, 527, 598, 599};
   std::function<void(const QString&)> print;  // default: standard output
 };
 

@@ -6,7 +6,8 @@ namespace platform {
 
 void logErrorHandler(std::exception_ptr error, const QString& /*stackTrace*/) {
   try {
-    Logger::get(QStringLiteral("error handler")).info(QStringLiteral("silently ignoring error"), std::move(error));
+    Logger::get(QStringLiteral("error handler"))
+        .info(QStringLiteral("silently ignoring error"), std::move(error));
   } catch (...) {
     // A failing listener must not turn the swallowed error into a new one.
   }

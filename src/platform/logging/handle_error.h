@@ -3,7 +3,6 @@
 // into an absent result after handing the error to a callback.
 
 #include <QCoroTask>
-
 #include <QString>
 
 #include <exception>

@@ -29,7 +29,8 @@ void writeLine(FILE* stream, const QString& line) {
 }
 
 void writeToConsole(const LogRecord& record) {
-  QString line = QStringLiteral("[%1] %2: %3").arg(levelName(record.level), record.loggerName, record.message);
+  QString line =
+      QStringLiteral("[%1] %2: %3").arg(levelName(record.level), record.loggerName, record.message);
   if (!record.errorText.isEmpty()) line += QStringLiteral(" (%1)").arg(record.errorText);
   if (record.level >= LogLevel::severe) {
     writeLine(stdout, line);
@@ -57,11 +58,16 @@ struct Logger::Listeners {
 
 QString levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::fine: return QStringLiteral("FINE");
-    case LogLevel::config: return QStringLiteral("CONFIG");
-    case LogLevel::info: return QStringLiteral("INFO");
-    case LogLevel::warning: return QStringLiteral("WARNING");
-    case LogLevel::severe: return QStringLiteral("SEVERE");
+    case LogLevel::fine:
+      return QStringLiteral("FINE");
+    case LogLevel::config:
+      return QStringLiteral("CONFIG");
+    case LogLevel::info:
+      return QStringLiteral("INFO");
+    case LogLevel::warning:
+      return QStringLiteral("WARNING");
+    case LogLevel::severe:
+      return QStringLiteral("SEVERE");
   }
   return QString::number(static_cast<int>(level));
 }
@@ -106,7 +112,9 @@ Logger& Logger::get(const QString& name) {
   return **it;
 }
 
-std::shared_ptr<Logger> Logger::detached(const QString& name) { return std::make_shared<Logger>(name, true); }
+std::shared_ptr<Logger> Logger::detached(const QString& name) {
+  return std::make_shared<Logger>(name, true);
+}
 
 LogLevel Logger::level() { return static_cast<LogLevel>(gLevel.load()); }
 void Logger::setLevel(LogLevel level) { gLevel.store(static_cast<int>(level)); }

@@ -39,7 +39,9 @@ class LogSubscription {
  public:
   LogSubscription() = default;
   explicit LogSubscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  LogSubscription(LogSubscription&& other) noexcept : cancel_(std::move(other.cancel_)) { other.cancel_ = nullptr; }
+  LogSubscription(LogSubscription&& other) noexcept : cancel_(std::move(other.cancel_)) {
+    other.cancel_ = nullptr;
+  }
   LogSubscription& operator=(LogSubscription&& other) noexcept;
   LogSubscription(const LogSubscription&) = delete;
   LogSubscription& operator=(const LogSubscription&) = delete;
@@ -73,16 +75,20 @@ class Logger {
 
   void log(LogLevel level, const QString& message, std::exception_ptr error = {},
            const QString& stackTrace = {}) const;
-  void fine(const QString& message, std::exception_ptr error = {}, const QString& stackTrace = {}) const {
+  void fine(const QString& message, std::exception_ptr error = {},
+            const QString& stackTrace = {}) const {
     log(LogLevel::fine, message, std::move(error), stackTrace);
   }
-  void info(const QString& message, std::exception_ptr error = {}, const QString& stackTrace = {}) const {
+  void info(const QString& message, std::exception_ptr error = {},
+            const QString& stackTrace = {}) const {
     log(LogLevel::info, message, std::move(error), stackTrace);
   }
-  void warning(const QString& message, std::exception_ptr error = {}, const QString& stackTrace = {}) const {
+  void warning(const QString& message, std::exception_ptr error = {},
+               const QString& stackTrace = {}) const {
     log(LogLevel::warning, message, std::move(error), stackTrace);
   }
-  void severe(const QString& message, std::exception_ptr error = {}, const QString& stackTrace = {}) const {
+  void severe(const QString& message, std::exception_ptr error = {},
+              const QString& stackTrace = {}) const {
     log(LogLevel::severe, message, std::move(error), stackTrace);
   }
 

@@ -3,9 +3,8 @@
 #include <QRegularExpression>
 
 #if defined(__GNUG__)
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #endif
 

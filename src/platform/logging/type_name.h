@@ -19,12 +19,30 @@ template <class T>
 struct TypeName {
   static QString get() { return readableTypeName(typeid(T)); }
 };
-template <> struct TypeName<QString> { static QString get() { return QStringLiteral("QString"); } };
-template <> struct TypeName<bool> { static QString get() { return QStringLiteral("bool"); } };
-template <> struct TypeName<int> { static QString get() { return QStringLiteral("int"); } };
-template <> struct TypeName<long long> { static QString get() { return QStringLiteral("int64"); } };
-template <> struct TypeName<long> { static QString get() { return QStringLiteral("int64"); } };
-template <> struct TypeName<double> { static QString get() { return QStringLiteral("double"); } };
+template <>
+struct TypeName<QString> {
+  static QString get() { return QStringLiteral("QString"); }
+};
+template <>
+struct TypeName<bool> {
+  static QString get() { return QStringLiteral("bool"); }
+};
+template <>
+struct TypeName<int> {
+  static QString get() { return QStringLiteral("int"); }
+};
+template <>
+struct TypeName<long long> {
+  static QString get() { return QStringLiteral("int64"); }
+};
+template <>
+struct TypeName<long> {
+  static QString get() { return QStringLiteral("int64"); }
+};
+template <>
+struct TypeName<double> {
+  static QString get() { return QStringLiteral("double"); }
+};
 
 template <class T>
 QString typeName() {
@@ -47,9 +65,13 @@ QString textForm(const T& value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
   } else if constexpr (std::is_arithmetic_v<T>) {
     return QString::number(value);
-  } else if constexpr (requires { { value.toString() } -> std::convertible_to<QString>; }) {
+  } else if constexpr (requires {
+                         { value.toString() } -> std::convertible_to<QString>;
+                       }) {
     return value.toString();
-  } else if constexpr (requires { { value->toString() } -> std::convertible_to<QString>; }) {
+  } else if constexpr (requires {
+                         { value->toString() } -> std::convertible_to<QString>;
+                       }) {
     return value ? QString(value->toString()) : QStringLiteral("null");
   } else {
     return typeName<T>();

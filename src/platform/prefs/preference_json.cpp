@@ -16,13 +16,27 @@ QByteArray jsonQuote(const QString& text) {
   for (char c : utf8) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
       default:
         if (u < 0x20) {
           out.append("\\u00");
@@ -68,10 +82,14 @@ QString toQString(std::string_view text) {
 std::optional<PreferenceStore::Value> readValue(simdjson::dom::element element) {
   using simdjson::dom::element_type;
   switch (element.type()) {
-    case element_type::INT64: return PreferenceStore::Value(static_cast<qint64>(int64_t(element)));
-    case element_type::BOOL: return PreferenceStore::Value(bool(element));
-    case element_type::DOUBLE: return PreferenceStore::Value(double(element));
-    case element_type::STRING: return PreferenceStore::Value(toQString(std::string_view(element)));
+    case element_type::INT64:
+      return PreferenceStore::Value(static_cast<qint64>(int64_t(element)));
+    case element_type::BOOL:
+      return PreferenceStore::Value(bool(element));
+    case element_type::DOUBLE:
+      return PreferenceStore::Value(double(element));
+    case element_type::STRING:
+      return PreferenceStore::Value(toQString(std::string_view(element)));
     case element_type::ARRAY: {
       QStringList list;
       for (simdjson::dom::element item : simdjson::dom::array(element)) {
@@ -80,7 +98,8 @@ std::optional<PreferenceStore::Value> readValue(simdjson::dom::element element) 
       }
       return PreferenceStore::Value(list);
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -100,8 +119,8 @@ QByteArray writePreferenceJson(const std::map<QString, PreferenceStore::Value>& 
   return out;
 }
 
-std::optional<std::map<QString, PreferenceStore::Value>> parsePreferenceJson(const QByteArray& bytes,
-                                                                             QString* error) {
+std::optional<std::map<QString, PreferenceStore::Value>> parsePreferenceJson(
+    const QByteArray& bytes, QString* error) {
   simdjson::dom::parser parser;
   simdjson::padded_string padded(bytes.constData(), static_cast<size_t>(bytes.size()));
   simdjson::dom::element root;

@@ -16,8 +16,8 @@ QByteArray writePreferenceJson(const std::map<QString, PreferenceStore::Value>& 
 
 // Nothing (and the reason in *error) when the bytes are not such an object.
 // Members of a kind the store does not know are skipped.
-std::optional<std::map<QString, PreferenceStore::Value>> parsePreferenceJson(const QByteArray& bytes,
-                                                                             QString* error);
+std::optional<std::map<QString, PreferenceStore::Value>> parsePreferenceJson(
+    const QByteArray& bytes, QString* error);
 
 // A JSON string literal of the text, quotes included.
 QByteArray jsonQuote(const QString& text);

@@ -24,16 +24,22 @@ PreferenceKind kindOfValue(const PreferenceStore::Value& value) {
 
 QString preferenceKindName(PreferenceKind kind) {
   switch (kind) {
-    case PreferenceKind::int64: return QStringLiteral("int");
-    case PreferenceKind::boolean: return QStringLiteral("bool");
-    case PreferenceKind::real: return QStringLiteral("double");
-    case PreferenceKind::string: return QStringLiteral("String");
-    case PreferenceKind::stringList: return QStringLiteral("List<String>");
+    case PreferenceKind::int64:
+      return QStringLiteral("int");
+    case PreferenceKind::boolean:
+      return QStringLiteral("bool");
+    case PreferenceKind::real:
+      return QStringLiteral("double");
+    case PreferenceKind::string:
+      return QStringLiteral("String");
+    case PreferenceKind::stringList:
+      return QStringLiteral("List<String>");
   }
   return {};
 }
 
-PreferenceTypeError::PreferenceTypeError(const QString& key, PreferenceKind expected, PreferenceKind actual)
+PreferenceTypeError::PreferenceTypeError(const QString& key, PreferenceKind expected,
+                                         PreferenceKind actual)
     : std::runtime_error(QStringLiteral("preference \"%1\" holds a %2, not a %3")
                              .arg(key, preferenceKindName(actual), preferenceKindName(expected))
                              .toStdString()),
@@ -44,18 +50,22 @@ PreferenceTypeError::PreferenceTypeError(const QString& key, PreferenceKind expe
 PreferenceStore::PreferenceStore(QString filePath, Writer writer)
     : filePath_(std::move(filePath)), writer_(std::move(writer)) {
   if (!writer_) {
-    writer_ = [](QIODevice& file, const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
+    writer_ = [](QIODevice& file, const QByteArray& bytes) {
+      return file.write(bytes) == bytes.size();
+    };
   }
   QFile file(filePath_);
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly)) {
-    storeLog().warning(QStringLiteral("cannot read the preference file: %1").arg(file.errorString()));
+    storeLog().warning(
+        QStringLiteral("cannot read the preference file: %1").arg(file.errorString()));
     return;
   }
   QString error;
   auto parsed = parsePreferenceJson(file.readAll(), &error);
   if (!parsed) {
-    storeLog().warning(QStringLiteral("the preference file is damaged and is ignored: %1").arg(error));
+    storeLog().warning(
+        QStringLiteral("the preference file is damaged and is ignored: %1").arg(error));
     return;
   }
   values_ = std::move(*parsed);
@@ -100,7 +110,8 @@ QStringList PreferenceStore::keys() const {
 bool PreferenceStore::setDouble(const QString& key, double value) {
   // JSON has no form for these; storing one would damage the file.
   if (!std::isfinite(value)) {
-    storeLog().warning(QStringLiteral("refusing to store a non-finite number under \"%1\"").arg(key));
+    storeLog().warning(
+        QStringLiteral("refusing to store a non-finite number under \"%1\"").arg(key));
     return false;
   }
   return set(key, value);
@@ -133,7 +144,8 @@ bool PreferenceStore::persist() {
   // after a complete write, so an interrupted write leaves the old file whole.
   QSaveFile file(filePath_);
   if (!file.open(QIODevice::WriteOnly)) {
-    storeLog().warning(QStringLiteral("cannot write the preference file: %1").arg(file.errorString()));
+    storeLog().warning(
+        QStringLiteral("cannot write the preference file: %1").arg(file.errorString()));
     return false;
   }
   bool written = false;
@@ -148,7 +160,8 @@ bool PreferenceStore::persist() {
     return false;
   }
   if (!file.commit()) {
-    storeLog().warning(QStringLiteral("cannot replace the preference file: %1").arg(file.errorString()));
+    storeLog().warning(
+        QStringLiteral("cannot replace the preference file: %1").arg(file.errorString()));
     return false;
   }
   return true;

@@ -27,9 +27,15 @@ QStringList Preferences::getStringList(const QString& key, const QStringList& de
   return value ? *value : defaultValue;
 }
 
-bool Preferences::setInt(const QString& key, qint64 value) { return store_->setInt(buildKey(key), value); }
-bool Preferences::setBool(const QString& key, bool value) { return store_->setBool(buildKey(key), value); }
-bool Preferences::setDouble(const QString& key, double value) { return store_->setDouble(buildKey(key), value); }
+bool Preferences::setInt(const QString& key, qint64 value) {
+  return store_->setInt(buildKey(key), value);
+}
+bool Preferences::setBool(const QString& key, bool value) {
+  return store_->setBool(buildKey(key), value);
+}
+bool Preferences::setDouble(const QString& key, double value) {
+  return store_->setDouble(buildKey(key), value);
+}
 bool Preferences::setString(const QString& key, const QString& value) {
   return store_->setString(buildKey(key), value);
 }

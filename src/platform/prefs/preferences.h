@@ -12,7 +12,8 @@ namespace platform {
 
 class Preferences {
  public:
-  explicit Preferences(std::shared_ptr<PreferenceStore> store, std::optional<QString> prefix = std::nullopt);
+  explicit Preferences(std::shared_ptr<PreferenceStore> store,
+                       std::optional<QString> prefix = std::nullopt);
 
   // Reads answer the default when the key is missing and throw
   // PreferenceTypeError when the stored value has another kind.
@@ -37,7 +38,9 @@ class Preferences {
   const std::shared_ptr<PreferenceStore>& store() const { return store_; }
   const std::optional<QString>& prefix() const { return prefix_; }
 
-  bool operator==(const Preferences& other) const { return store_ == other.store_ && prefix_ == other.prefix_; }
+  bool operator==(const Preferences& other) const {
+    return store_ == other.store_ && prefix_ == other.prefix_;
+  }
 
  private:
   std::shared_ptr<PreferenceStore> store_;

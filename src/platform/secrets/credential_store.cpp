@@ -26,8 +26,10 @@ FallbackCredentialStore::FallbackCredentialStore(std::unique_ptr<CredentialStore
 void FallbackCredentialStore::degrade(const std::exception& why) {
   primary_.reset();
   Logger::get(QStringLiteral("CredentialStore"))
-      .warning(QStringLiteral("no secret service answered (%1); credentials are kept in memory for this run only")
-                   .arg(QString::fromUtf8(why.what())));
+      .warning(
+          QStringLiteral(
+              "no secret service answered (%1); credentials are kept in memory for this run only")
+              .arg(QString::fromUtf8(why.what())));
 }
 
 // Each operation tries the primary store and falls back once it is gone; the

@@ -5,7 +5,6 @@
 // values live in memory for this run only, after one warning.
 
 #include <QCoroTask>
-
 #include <QHash>
 #include <QString>
 
@@ -57,6 +56,7 @@ class FallbackCredentialStore final : public CredentialStore {
 };
 
 // The platform's protected store for the service name.
-std::unique_ptr<CredentialStore> makeSystemCredentialStore(const QString& service = QStringLiteral("plovix"));
+std::unique_ptr<CredentialStore> makeSystemCredentialStore(
+    const QString& service = QStringLiteral("plovix"));
 
 }  // namespace platform

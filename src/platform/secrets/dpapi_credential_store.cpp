@@ -9,18 +9,19 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <windows.h>
-
 #include <dpapi.h>
+#include <windows.h>
 
 namespace platform {
 
 namespace {
 
 QByteArray protect(const QByteArray& plain) {
-  DATA_BLOB in{static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.constData()))};
+  DATA_BLOB in{static_cast<DWORD>(plain.size()),
+               reinterpret_cast<BYTE*>(const_cast<char*>(plain.constData()))};
   DATA_BLOB out{};
-  if (!CryptProtectData(&in, L"plovix", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  if (!CryptProtectData(&in, L"plovix", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                        &out)) {
     throw std::runtime_error("cannot protect the credential");
   }
   QByteArray result(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
@@ -29,9 +30,11 @@ QByteArray protect(const QByteArray& plain) {
 }
 
 QByteArray unprotect(const QByteArray& sealed) {
-  DATA_BLOB in{static_cast<DWORD>(sealed.size()), reinterpret_cast<BYTE*>(const_cast<char*>(sealed.constData()))};
+  DATA_BLOB in{static_cast<DWORD>(sealed.size()),
+               reinterpret_cast<BYTE*>(const_cast<char*>(sealed.constData()))};
   DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                          &out)) {
     throw std::runtime_error("cannot read the protected credential");
   }
   QByteArray result(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
@@ -43,20 +46,22 @@ QByteArray unprotect(const QByteArray& sealed) {
 class DpapiCredentialStore final : public CredentialStore {
  public:
   explicit DpapiCredentialStore(const QString& service)
-      : folder_(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/credentials/") +
-                service) {}
+      : folder_(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                QStringLiteral("/credentials/") + service) {}
 
   QCoro::Task<std::optional<QString>> read(QString key) override {
     QFile file(pathFor(key));
     if (!file.exists()) co_return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the credential file");
+    if (!file.open(QIODevice::ReadOnly))
+      throw std::runtime_error("cannot read the credential file");
     co_return QString::fromUtf8(unprotect(file.readAll()));
   }
 
   QCoro::Task<void> write(QString key, QString value) override {
     QDir().mkpath(folder_);
     QSaveFile file(pathFor(key));
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the credential file");
+    if (!file.open(QIODevice::WriteOnly))
+      throw std::runtime_error("cannot write the credential file");
     file.write(protect(value.toUtf8()));
     if (!file.commit()) throw std::runtime_error("cannot write the credential file");
     co_return;
@@ -71,7 +76,8 @@ class DpapiCredentialStore final : public CredentialStore {
   // Key names become hashes: no outside text shapes the path.
   QString pathFor(const QString& key) const {
     return folder_ + QLatin1Char('/') +
-           QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()) +
            QStringLiteral(".bin");
   }
   QString folder_;

@@ -13,7 +13,9 @@ struct JobFinished {
   QKeychain::Job* job;  // a plain pointer: g++ 12 may destroy co_await operands twice
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> handle) {
-    QObject::connect(job, &QKeychain::Job::finished, job, [handle] { handle.resume(); }, Qt::SingleShotConnection);
+    QObject::connect(
+        job, &QKeychain::Job::finished, job, [handle] { handle.resume(); },
+        Qt::SingleShotConnection);
     job->start();
   }
   void await_resume() const noexcept {}
@@ -71,7 +73,8 @@ class KeychainCredentialStore final : public CredentialStore {
 }  // namespace
 
 std::unique_ptr<CredentialStore> makeSystemCredentialStore(const QString& service) {
-  return std::make_unique<FallbackCredentialStore>(std::make_unique<KeychainCredentialStore>(service));
+  return std::make_unique<FallbackCredentialStore>(
+      std::make_unique<KeychainCredentialStore>(service));
 }
 
 }  // namespace platform

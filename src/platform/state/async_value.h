@@ -48,7 +48,9 @@ class AsyncValue {
 
   // "AsyncLoading", "AsyncData" or "AsyncError".
   QString kindName() const {
-    return isLoading() ? QStringLiteral("AsyncLoading") : hasValue() ? QStringLiteral("AsyncData") : QStringLiteral("AsyncError");
+    return isLoading()  ? QStringLiteral("AsyncLoading")
+           : hasValue() ? QStringLiteral("AsyncData")
+                        : QStringLiteral("AsyncError");
   }
 
  private:

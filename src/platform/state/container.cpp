@@ -3,12 +3,12 @@
 namespace platform::state {
 
 ProviderContainer::ProviderContainer(Options options)
-    : core_(std::make_shared<ContainerCore>(nullptr, std::move(options.overrides), std::move(options.observers),
-                                            options.clock)) {}
+    : core_(std::make_shared<ContainerCore>(nullptr, std::move(options.overrides),
+                                            std::move(options.observers), options.clock)) {}
 
 ProviderContainer::ProviderContainer(const ProviderContainer& parent, Options options)
-    : core_(std::make_shared<ContainerCore>(parent.core_, std::move(options.overrides), std::move(options.observers),
-                                            options.clock)) {}
+    : core_(std::make_shared<ContainerCore>(parent.core_, std::move(options.overrides),
+                                            std::move(options.observers), options.clock)) {}
 
 ProviderContainer::~ProviderContainer() { core_->disposeAll(); }
 

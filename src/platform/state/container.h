@@ -46,7 +46,9 @@ class ProviderContainer {
 
   // Builds the provider anew when it is alive here.
   void invalidate(const ProviderBase& provider) const;
-  bool exists(const ProviderBase& provider) const { return core_->existingElement(provider) != nullptr; }
+  bool exists(const ProviderBase& provider) const {
+    return core_->existingElement(provider) != nullptr;
+  }
 
   Clock& clock() const { return core_->clock(); }
   const std::shared_ptr<ContainerCore>& core() const { return core_; }

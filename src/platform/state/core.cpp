@@ -16,7 +16,8 @@ const Logger& containerLog() { return Logger::get(QStringLiteral("ProviderContai
 // --- ElementBase --------------------------------------------------------------
 
 void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
-                         const ProviderBase& creator, std::shared_ptr<const ProviderBase> creatorOwner) {
+                         const ProviderBase& creator,
+                         std::shared_ptr<const ProviderBase> creatorOwner) {
   core_ = core;
   origin_ = &origin;
   creator_ = &creator;
@@ -89,7 +90,8 @@ void ElementBase::rebuild() {
   if (lastBuildChanged()) {
     if (observed) {
       const ObservedValue next = observe();
-      c->forEachObserver([&](ProviderObserver& o) { o.didUpdateProvider(origin(), previous, next); });
+      c->forEachObserver(
+          [&](ProviderObserver& o) { o.didUpdateProvider(origin(), previous, next); });
     }
     notify(kOnRebuild | kOnValue);
   }
@@ -158,7 +160,8 @@ void ElementBase::addDependency(const std::shared_ptr<ElementBase>& dependency, 
   dependency->dependents_[this] |= flags;
 }
 
-void ElementBase::releaseDependencies(std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps) {
+void ElementBase::releaseDependencies(
+    std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps) {
   for (auto& [raw, entry] : deps) {
     entry.first->dependents_.erase(this);
     entry.first->maybeDispose();
@@ -166,7 +169,9 @@ void ElementBase::releaseDependencies(std::map<ElementBase*, std::pair<std::shar
   deps.clear();
 }
 
-void ElementBase::addBuildListener(std::function<void()> remove) { buildListeners_.push_back(std::move(remove)); }
+void ElementBase::addBuildListener(std::function<void()> remove) {
+  buildListeners_.push_back(std::move(remove));
+}
 
 void ElementBase::addDisposeCallback(std::function<void()> callback) {
   disposeCallbacks_.push_back(std::move(callback));
@@ -220,7 +225,9 @@ ContainerCore::ContainerCore(std::shared_ptr<ContainerCore> parent, std::vector<
     : parent_(std::move(parent)),
       overrides_(std::move(overrides)),
       observers_(std::move(observers)),
-      clock_(clock ? clock : parent_ ? &parent_->clock() : &Clock::system()),
+      clock_(clock     ? clock
+             : parent_ ? &parent_->clock()
+                       : &Clock::system()),
       context_(std::make_unique<QObject>()) {}
 
 ContainerCore::~ContainerCore() { disposeAll(); }
@@ -239,9 +246,10 @@ ContainerCore& ContainerCore::ownerFor(const ProviderBase& provider) {
   ContainerCore* c = this;
   for (;;) {
     if (c->elements_.count(&provider)) return *c;
-    const bool overridden = std::any_of(c->overrides_.begin(), c->overrides_.end(), [&](const Override& o) {
-      return o.provider == &provider || (o.family && o.family == provider.family());
-    });
+    const bool overridden =
+        std::any_of(c->overrides_.begin(), c->overrides_.end(), [&](const Override& o) {
+          return o.provider == &provider || (o.family && o.family == provider.family());
+        });
     if (overridden || !c->parent_) return *c;
     c = c->parent_.get();
   }
@@ -303,7 +311,8 @@ void ContainerCore::forEachObserver(const std::function<void(ProviderObserver&)>
       try {
         call(*o);
       } catch (...) {
-        containerLog().severe(QStringLiteral("a provider observer failed"), std::current_exception());
+        containerLog().severe(QStringLiteral("a provider observer failed"),
+                              std::current_exception());
       }
     }
   }

@@ -6,7 +6,6 @@
 #include "platform/async/clock.h"
 
 #include <QCoroTask>
-
 #include <QString>
 
 #include <cstdint>
@@ -106,7 +105,8 @@ class ProviderObserver {
  public:
   virtual ~ProviderObserver() = default;
   virtual void didAddProvider(const ProviderBase&, const ObservedValue&) {}
-  virtual void didUpdateProvider(const ProviderBase&, const ObservedValue& /*previous*/, const ObservedValue& /*next*/) {}
+  virtual void didUpdateProvider(const ProviderBase&, const ObservedValue& /*previous*/,
+                                 const ObservedValue& /*next*/) {}
   virtual void didDisposeProvider(const ProviderBase&) {}
 };
 
@@ -117,7 +117,8 @@ class CircularDependencyError : public std::logic_error {
 
 class ProviderDisposedError : public std::runtime_error {
  public:
-  ProviderDisposedError() : std::runtime_error("the provider was disposed before its value arrived") {}
+  ProviderDisposedError()
+      : std::runtime_error("the provider was disposed before its value arrived") {}
 };
 
 // How a listener or dependent reacts: to every new value, or only when the
@@ -128,8 +129,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
  public:
   virtual ~ElementBase() = default;
 
-  void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin, const ProviderBase& creator,
-              std::shared_ptr<const ProviderBase> creatorOwner);
+  void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
+              const ProviderBase& creator, std::shared_ptr<const ProviderBase> creatorOwner);
   const ProviderBase& origin() const { return *origin_; }
   const ProviderBase& creator() const { return *creator_; }
   std::shared_ptr<ContainerCore> core() const { return core_.lock(); }
@@ -156,7 +157,9 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void scheduleDisposeCheck();
 
   // Coroutines waiting for the next settled value (future providers).
-  void addSettleWaiter(std::function<void()> resume) { settleWaiters_.push_back(std::move(resume)); }
+  void addSettleWaiter(std::function<void()> resume) {
+    settleWaiters_.push_back(std::move(resume));
+  }
 
   virtual ObservedValue observe() const = 0;
 
@@ -175,7 +178,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void buildGuarded();
   void runDisposeCallbacks();
   void notify(int flags);
-  void releaseDependencies(std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps);
+  void releaseDependencies(
+      std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps);
 
   struct Listener {
     int id;
@@ -240,7 +244,9 @@ class KeepAliveLink {
  public:
   KeepAliveLink() = default;
   KeepAliveLink(std::weak_ptr<ElementBase> element, uint64_t generation)
-      : element_(std::move(element)), generation_(generation), open_(std::make_shared<bool>(true)) {}
+      : element_(std::move(element)),
+        generation_(generation),
+        open_(std::make_shared<bool>(true)) {}
   void close();
 
  private:
@@ -254,7 +260,8 @@ class KeepAliveLink {
 class ProviderSubscription {
  public:
   ProviderSubscription() = default;
-  ProviderSubscription(std::weak_ptr<ElementBase> element, int id) : element_(std::move(element)), id_(id) {}
+  ProviderSubscription(std::weak_ptr<ElementBase> element, int id)
+      : element_(std::move(element)), id_(id) {}
   ProviderSubscription(ProviderSubscription&& other) noexcept;
   ProviderSubscription& operator=(ProviderSubscription&& other) noexcept;
   ProviderSubscription(const ProviderSubscription&) = delete;
@@ -317,8 +324,8 @@ class Ref {
 
 namespace detail {
 template <class L>
-int subscribe(const std::shared_ptr<ElementBase>& element, std::function<void(const typename L::Value&)> callback,
-              bool fireImmediately) {
+int subscribe(const std::shared_ptr<ElementBase>& element,
+              std::function<void(const typename L::Value&)> callback, bool fireImmediately) {
   std::weak_ptr<ElementBase> weak = element;
   auto call = [weak, callback = std::move(callback)] {
     auto e = weak.lock();

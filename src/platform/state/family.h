@@ -45,7 +45,8 @@ class Family final : public FamilyBase {
   Override overrideWith(Create create) const {
     Override o;
     o.family = this;
-    o.familyReplacement = [create = std::move(create), options = options()](const ProviderBase& member) {
+    o.familyReplacement = [create = std::move(create),
+                           options = options()](const ProviderBase& member) {
       const auto& typed = static_cast<const Member&>(member);
       return std::static_pointer_cast<const ProviderBase>(
           std::make_shared<P>(bind(create, typed.arg()), options));

@@ -9,8 +9,8 @@ const QString kIndent(9, QLatin1Char(' '));
 }
 
 QString ProviderLogger::headLine(const QString& event, const ProviderBase& provider) {
-  return event.leftJustified(9, QLatin1Char(' ')) + QLatin1Char('"') + provider.name() + QStringLiteral("\" ") +
-         provider.typeName();
+  return event.leftJustified(9, QLatin1Char(' ')) + QLatin1Char('"') + provider.name() +
+         QStringLiteral("\" ") + provider.typeName();
 }
 
 void ProviderLogger::didAddProvider(const ProviderBase& provider, const ObservedValue& value) {
@@ -19,13 +19,15 @@ void ProviderLogger::didAddProvider(const ProviderBase& provider, const Observed
   logger_.info(kIndent + value.typeName);
 }
 
-void ProviderLogger::didUpdateProvider(const ProviderBase& provider, const ObservedValue& /*previous*/,
+void ProviderLogger::didUpdateProvider(const ProviderBase& provider,
+                                       const ObservedValue& /*previous*/,
                                        const ObservedValue& next) {
   if (provider.name().isEmpty()) return;
   logger_.info(headLine(QStringLiteral("updated"), provider));
   const bool loaded = next.kind == ObservedValue::Kind::data && next.text;
   logger_.info(kIndent + (loaded ? next.text() : next.typeName));
-  if (next.kind == ObservedValue::Kind::error) logger_.warning(QStringLiteral("async error"), next.error);
+  if (next.kind == ObservedValue::Kind::error)
+    logger_.warning(QStringLiteral("async error"), next.error);
 }
 
 void ProviderLogger::didDisposeProvider(const ProviderBase& provider) {

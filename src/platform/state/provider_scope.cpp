@@ -11,7 +11,8 @@ ProviderScope::ProviderScope(QObject* owner, ProviderContainer::Options options)
   owner->setProperty(kScopeProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }
 
-ProviderScope::ProviderScope(QObject* owner, const ProviderContainer& parent, ProviderContainer::Options options)
+ProviderScope::ProviderScope(QObject* owner, const ProviderContainer& parent,
+                             ProviderContainer::Options options)
     : QObject(owner), container_(parent, std::move(options)) {
   owner->setProperty(kScopeProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }

@@ -15,7 +15,8 @@ class ProviderScope final : public QObject {
   // The root scope on `owner` (a child of it, deleted with it).
   ProviderScope(QObject* owner, ProviderContainer::Options options = {});
   // A nested scope on `owner` below an existing scope.
-  ProviderScope(QObject* owner, const ProviderContainer& parent, ProviderContainer::Options options);
+  ProviderScope(QObject* owner, const ProviderContainer& parent,
+                ProviderContainer::Options options);
 
   ProviderContainer& container() { return container_; }
 

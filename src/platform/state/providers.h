@@ -95,7 +95,9 @@ class Provider : public ProviderBase {
   QString typeName() const override {
     return kindPrefix() + QStringLiteral("Provider<%1>").arg(platform::typeName<T>());
   }
-  std::shared_ptr<ElementBase> createElement() const override { return std::make_shared<ElementType>(); }
+  std::shared_ptr<ElementBase> createElement() const override {
+    return std::make_shared<ElementType>();
+  }
 
   Override overrideWith(Create create) const {
     return {this, std::make_shared<Provider>(std::move(create), options())};
@@ -116,7 +118,9 @@ struct NotifierOf {
   using Value = std::shared_ptr<typename P::Notifier>;
   static constexpr int kFlags = kOnRebuild;
   const ProviderBase& providerBase() const { return *provider; }
-  static Value get(ElementBase& element) { return static_cast<typename P::ElementType&>(element).notifier(); }
+  static Value get(ElementBase& element) {
+    return static_cast<typename P::ElementType&>(element).notifier();
+  }
 };
 
 template <class N>
@@ -130,7 +134,9 @@ class NotifierElement final : public ElementBase {
     return notifier_;
   }
   State state() const { return notifier()->state(); }
-  ObservedValue observe() const override { return observeState(notifier_ ? &notifier_->state() : nullptr); }
+  ObservedValue observe() const override {
+    return observeState(notifier_ ? &notifier_->state() : nullptr);
+  }
 
  protected:
   void runBuild(const Ref& ref) override {
@@ -202,7 +208,9 @@ class StateNotifierProvider : public ProviderBase {
     return kindPrefix() + QStringLiteral("StateNotifierProvider<%1, %2>")
                               .arg(platform::typeName<N>(), platform::typeName<Value>());
   }
-  std::shared_ptr<ElementBase> createElement() const override { return std::make_shared<ElementType>(); }
+  std::shared_ptr<ElementBase> createElement() const override {
+    return std::make_shared<ElementType>();
+  }
 
   Override overrideWith(Create create) const {
     return {this, std::make_shared<StateNotifierProvider>(std::move(create), options())};
@@ -279,12 +287,15 @@ class FutureElement final : public ElementBase {
     auto task = static_cast<const FutureProvider<T>&>(creator()).create()(ref);
     track(std::weak_ptr<ElementBase>(shared_from_this()), generation(), std::move(task));
   }
-  void setBuildError(std::exception_ptr error) override { state_ = AsyncValue<T>::error(std::move(error)); }
+  void setBuildError(std::exception_ptr error) override {
+    state_ = AsyncValue<T>::error(std::move(error));
+  }
   void disposeBuild() override {}
 
  private:
   // Results of an old build, or of a disposed provider, are dropped.
-  static QCoro::Task<void> track(std::weak_ptr<ElementBase> weak, uint64_t generation, QCoro::Task<T> task) {
+  static QCoro::Task<void> track(std::weak_ptr<ElementBase> weak, uint64_t generation,
+                                 QCoro::Task<T> task) {
     std::optional<AsyncValue<T>> result;
     try {
       result.emplace(AsyncValue<T>::data(co_await task));
@@ -332,7 +343,9 @@ class FutureProvider : public ProviderBase {
   QString typeName() const override {
     return kindPrefix() + QStringLiteral("FutureProvider<%1>").arg(platform::typeName<T>());
   }
-  std::shared_ptr<ElementBase> createElement() const override { return std::make_shared<ElementType>(); }
+  std::shared_ptr<ElementBase> createElement() const override {
+    return std::make_shared<ElementType>();
+  }
 
   Override overrideWith(Create create) const {
     return {this, std::make_shared<FutureProvider>(std::move(create), options())};

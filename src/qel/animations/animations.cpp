@@ -1,238 +1,239 @@
 #include "qel/animations/animations.h"
 
+#include "platform/async/clock.h"
+#include "qel/animations/number_slide.h"
+#include "qel/theme/theme_scope.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "platform/async/clock.h"
-#include "qel/animations/number_slide.h"
-#include "qel/theme/theme_scope.h"
-
 namespace qel {
 
 namespace {
 QEasingCurve cubic(double x1, double y1, double x2, double y2) {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment({x1, y1}, {x2, y2}, {1, 1});
-    return c;
+  QEasingCurve c(QEasingCurve::BezierSpline);
+  c.addCubicBezierSegment({x1, y1}, {x2, y2}, {1, 1});
+  return c;
 }
-} // namespace
+}  // namespace
 
 ImmediateImplicitAnimation::ImmediateImplicitAnimation(QWidget* child, Config config,
                                                        QWidget* parent)
-    : QWidget(parent), child_(child), config_(std::move(config)), value_(config_.begin),
+    : QWidget(parent),
+      child_(child),
+      config_(std::move(config)),
+      value_(config_.begin),
       animation_(new QVariantAnimation(this)) {
-    child_->setParent(this);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        value_ = v.toDouble();
-        apply(value_);
-    });
-    QPointer<ImmediateImplicitAnimation> self(this);
-    platform::Clock& clock = config_.clock ? *config_.clock : platform::Clock::system();
-    clock.singleShot(platform::Duration(config_.delayMs), [self] {
-        if (self)
-            self->start();
-    });
+  child_->setParent(this);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    value_ = v.toDouble();
+    apply(value_);
+  });
+  QPointer<ImmediateImplicitAnimation> self(this);
+  platform::Clock& clock = config_.clock ? *config_.clock : platform::Clock::system();
+  clock.singleShot(platform::Duration(config_.delayMs), [self] {
+    if (self) self->start();
+  });
 }
 
 bool ImmediateImplicitAnimation::running() const {
-    return animation_->state() == QAbstractAnimation::Running;
+  return animation_->state() == QAbstractAnimation::Running;
 }
 
 void ImmediateImplicitAnimation::start() {
-    animation_->setStartValue(config_.begin);
-    animation_->setEndValue(config_.end);
-    animation_->setDuration(std::max(1, config_.durationMs));
-    animation_->setEasingCurve(config_.curve);
-    animation_->start();
+  animation_->setStartValue(config_.begin);
+  animation_->setEndValue(config_.end);
+  animation_->setDuration(std::max(1, config_.durationMs));
+  animation_->setEasingCurve(config_.curve);
+  animation_->start();
 }
 
 ImmediateOpacityAnimation::ImmediateOpacityAnimation(QWidget* child, Config config, QWidget* parent)
     : ImmediateImplicitAnimation(child, std::move(config), parent) {
-    setGraphicsEffect(new QGraphicsOpacityEffect(this));
-    apply(value());
-    child->setGeometry(rect());
+  setGraphicsEffect(new QGraphicsOpacityEffect(this));
+  apply(value());
+  child->setGeometry(rect());
 }
 
 void ImmediateOpacityAnimation::apply(double v) {
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()))
-        e->setOpacity(v);
+  if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) e->setOpacity(v);
 }
 
 ImmediateScaleAnimation::ImmediateScaleAnimation(QWidget* child, Config config, QWidget* parent)
     : ImmediateImplicitAnimation(child, std::move(config), parent) {
-    apply(value());
+  apply(value());
 }
 
 QSize ImmediateScaleAnimation::sizeHint() const { return child()->sizeHint(); }
 
 void ImmediateScaleAnimation::apply(double v) {
-    const QSize full = size();
-    const QSize s(static_cast<int>(full.width() * v), static_cast<int>(full.height() * v));
-    child()->setGeometry(QRect(QPoint((full.width() - s.width()) / 2, (full.height() - s.height()) / 2), s));
+  const QSize full = size();
+  const QSize s(static_cast<int>(full.width() * v), static_cast<int>(full.height() * v));
+  child()->setGeometry(
+      QRect(QPoint((full.width() - s.width()) / 2, (full.height() - s.height()) / 2), s));
 }
 
 void ImmediateScaleAnimation::resizeEvent(QResizeEvent*) { apply(value()); }
 
 AnimatedNumber::AnimatedNumber(std::int64_t number, Format numberFormat, int durationMs,
                                QWidget* parent)
-    : QWidget(parent), number_(number), oldNumber_(number), format_(std::move(numberFormat)),
+    : QWidget(parent),
+      number_(number),
+      oldNumber_(number),
+      format_(std::move(numberFormat)),
       controller_(new QVariantAnimation(this)) {
-    oldText_ = newText_ = format_(number);
-    controller_->setStartValue(0.0);
-    controller_->setEndValue(1.0);
-    controller_->setDuration(std::max(1, durationMs));
-    connect(controller_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    connect(controller_, &QVariantAnimation::finished, this, [this] {
-        oldText_ = newText_;
-        oldNumber_ = number_;
-        updateGeometry();
-        update();
-    });
-    // Tabular figures need font features, which Qt offers only from 6.7.
+  oldText_ = newText_ = format_(number);
+  controller_->setStartValue(0.0);
+  controller_->setEndValue(1.0);
+  controller_->setDuration(std::max(1, durationMs));
+  connect(controller_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  connect(controller_, &QVariantAnimation::finished, this, [this] {
+    oldText_ = newText_;
+    oldNumber_ = number_;
+    updateGeometry();
+    update();
+  });
+  // Tabular figures need font features, which Qt offers only from 6.7.
 }
 
-bool AnimatedNumber::running() const {
-    return controller_->state() == QAbstractAnimation::Running;
-}
+bool AnimatedNumber::running() const { return controller_->state() == QAbstractAnimation::Running; }
 
 void AnimatedNumber::setNumber(std::int64_t number) {
-    if (number == number_)
-        return;
-    number_ = number;
-    newText_ = format_(number);
-    if (!running())
-        controller_->start();
-    updateGeometry();
+  if (number == number_) return;
+  number_ = number;
+  newText_ = format_(number);
+  if (!running()) controller_->start();
+  updateGeometry();
 }
 
 QSize AnimatedNumber::sizeHint() const {
-    const QFontMetrics fm(font());
-    return {std::max(fm.horizontalAdvance(oldText_), fm.horizontalAdvance(newText_)) + 1,
-            fm.height()};
+  const QFontMetrics fm(font());
+  return {std::max(fm.horizontalAdvance(oldText_), fm.horizontalAdvance(newText_)) + 1,
+          fm.height()};
 }
 
 void AnimatedNumber::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setClipRect(rect());
-    const QFontMetrics fm(font());
-    const double t = controller_->currentValue().isValid() ? controller_->currentValue().toDouble() : 0;
-    const double eased = cubic(0.42, 0, 0.58, 1).valueForProgress(t);
-    const double fade = 1 - cubic(0, 0, 0.58, 1).valueForProgress(t);
-    const int i = changedPosition(oldText_, newText_);
-    const QString prefix = newText_.left(i);
-    const int h = fm.height();
-    // The old part leaves by one height, the new part arrives from one height.
-    const double sign = slidesDownward(number_, oldNumber_) ? 1 : -1;
-    const int x0 = (width() - sizeHint().width()) / 2;
-    const int px = fm.horizontalAdvance(prefix);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(x0, fm.ascent(), prefix);
-    p.drawText(QPointF(x0 + px, fm.ascent() + sign * (-1 + eased) * h), newText_.mid(i));
-    p.setOpacity(fade);
-    p.drawText(QPointF(x0 + px, fm.ascent() + sign * eased * h), oldText_.mid(i));
+  QPainter p(this);
+  p.setClipRect(rect());
+  const QFontMetrics fm(font());
+  const double t =
+      controller_->currentValue().isValid() ? controller_->currentValue().toDouble() : 0;
+  const double eased = cubic(0.42, 0, 0.58, 1).valueForProgress(t);
+  const double fade = 1 - cubic(0, 0, 0.58, 1).valueForProgress(t);
+  const int i = changedPosition(oldText_, newText_);
+  const QString prefix = newText_.left(i);
+  const int h = fm.height();
+  // The old part leaves by one height, the new part arrives from one height.
+  const double sign = slidesDownward(number_, oldNumber_) ? 1 : -1;
+  const int x0 = (width() - sizeHint().width()) / 2;
+  const int px = fm.horizontalAdvance(prefix);
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(x0, fm.ascent(), prefix);
+  p.drawText(QPointF(x0 + px, fm.ascent() + sign * (-1 + eased) * h), newText_.mid(i));
+  p.setOpacity(fade);
+  p.drawText(QPointF(x0 + px, fm.ascent() + sign * eased * h), oldText_.mid(i));
 }
 
 QelAnimatedSize::QelAnimatedSize(QWidget* child, QEasingCurve curve, Qt::Alignment alignment,
                                  QWidget* parent)
-    : QWidget(parent), child_(child), curve_(std::move(curve)), alignment_(alignment),
+    : QWidget(parent),
+      child_(child),
+      curve_(std::move(curve)),
+      alignment_(alignment),
       animation_(new QVariantAnimation(this)) {
-    child_->setParent(this);
-    child_->installEventFilter(this);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        shownHeight_ = v.toInt();
-        updateGeometry();
-    });
+  child_->setParent(this);
+  child_->installEventFilter(this);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    shownHeight_ = v.toInt();
+    updateGeometry();
+  });
 }
 
 QSize QelAnimatedSize::sizeHint() const {
-    if (!child_)
-        return {};
-    const QSize s = child_->sizeHint();
-    return {s.width(), shownHeight_ < 0 ? s.height() : shownHeight_};
+  if (!child_) return {};
+  const QSize s = child_->sizeHint();
+  return {s.width(), shownHeight_ < 0 ? s.height() : shownHeight_};
 }
 
 bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == child_ && e->type() == QEvent::LayoutRequest) {
-        const int target = child_->sizeHint().height();
-        // The first height is where the animation starts from, not a change.
-        if (shownHeight_ < 0)
-            shownHeight_ = target;
-        const int from = shownHeight_;
-        if (from != target && animation_->endValue().toInt() != target) {
-            animation_->stop();
-            animation_->setStartValue(from);
-            animation_->setEndValue(target);
-            animation_->setDuration(animationOf(this).shortMs());
-            animation_->setEasingCurve(curve_);
-            animation_->start();
-        }
-        placeChild();
+  if (watched == child_ && e->type() == QEvent::LayoutRequest) {
+    const int target = child_->sizeHint().height();
+    // The first height is where the animation starts from, not a change.
+    if (shownHeight_ < 0) shownHeight_ = target;
+    const int from = shownHeight_;
+    if (from != target && animation_->endValue().toInt() != target) {
+      animation_->stop();
+      animation_->setStartValue(from);
+      animation_->setEndValue(target);
+      animation_->setDuration(animationOf(this).shortMs());
+      animation_->setEasingCurve(curve_);
+      animation_->start();
     }
-    return QWidget::eventFilter(watched, e);
+    placeChild();
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void QelAnimatedSize::resizeEvent(QResizeEvent*) { placeChild(); }
 
 void QelAnimatedSize::placeChild() {
-    if (!child_)
-        return;
-    // The child keeps its own height; what does not fit is clipped.
-    const int h = std::max(height(), child_->sizeHint().height());
-    const int y = (alignment_ & Qt::AlignBottom) ? height() - h : 0;
-    child_->setGeometry(0, y, width(), h);
+  if (!child_) return;
+  // The child keeps its own height; what does not fit is clipped.
+  const int h = std::max(height(), child_->sizeHint().height());
+  const int y = (alignment_ & Qt::AlignBottom) ? height() - h : 0;
+  child_->setGeometry(0, y, width(), h);
 }
 
 QelAnimatedSwitcher::QelAnimatedSwitcher(QWidget* child, int durationMs, QWidget* parent)
     : QWidget(parent), durationMs_(durationMs) {
-    if (child)
-        setChild(child);
+  if (child) setChild(child);
 }
 
 QSize QelAnimatedSwitcher::sizeHint() const { return current_ ? current_->sizeHint() : QSize(); }
 
 void QelAnimatedSwitcher::resizeEvent(QResizeEvent*) {
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        w->setGeometry(rect());
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setGeometry(rect());
 }
 
 void QelAnimatedSwitcher::setChild(QWidget* child) {
-    const int ms = durationMs_ >= 0 ? durationMs_ : animationOf(this).shortMs();
-    QPointer<QWidget> old = current_;
-    current_ = child;
-    if (child) {
-        child->setParent(this);
-        child->setGeometry(rect());
-        auto* in = new QGraphicsOpacityEffect(child);
-        in->setOpacity(0);
-        child->setGraphicsEffect(in);
-        child->show();
-        auto* a = new QVariantAnimation(child);
-        a->setStartValue(0.0);
-        a->setEndValue(1.0);
-        a->setDuration(std::max(1, ms));
-        a->setEasingCurve(cubic(0.42, 0, 1, 1));
-        connect(a, &QVariantAnimation::valueChanged, in, [in](const QVariant& v) { in->setOpacity(v.toDouble()); });
-        a->start(QAbstractAnimation::DeleteWhenStopped);
-    }
-    if (old) {
-        auto* out = new QGraphicsOpacityEffect(old);
-        old->setGraphicsEffect(out);
-        auto* a = new QVariantAnimation(old);
-        a->setStartValue(1.0);
-        a->setEndValue(0.0);
-        a->setDuration(std::max(1, ms));
-        a->setEasingCurve(cubic(0, 0, 0.58, 1));
-        connect(a, &QVariantAnimation::valueChanged, out, [out](const QVariant& v) { out->setOpacity(v.toDouble()); });
-        connect(a, &QVariantAnimation::finished, old, [old] {
-            if (old)
-                old->deleteLater();
-        });
-        a->start(QAbstractAnimation::DeleteWhenStopped);
-    }
-    updateGeometry();
+  const int ms = durationMs_ >= 0 ? durationMs_ : animationOf(this).shortMs();
+  QPointer<QWidget> old = current_;
+  current_ = child;
+  if (child) {
+    child->setParent(this);
+    child->setGeometry(rect());
+    auto* in = new QGraphicsOpacityEffect(child);
+    in->setOpacity(0);
+    child->setGraphicsEffect(in);
+    child->show();
+    auto* a = new QVariantAnimation(child);
+    a->setStartValue(0.0);
+    a->setEndValue(1.0);
+    a->setDuration(std::max(1, ms));
+    a->setEasingCurve(cubic(0.42, 0, 1, 1));
+    connect(a, &QVariantAnimation::valueChanged, in,
+            [in](const QVariant& v) { in->setOpacity(v.toDouble()); });
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  if (old) {
+    auto* out = new QGraphicsOpacityEffect(old);
+    old->setGraphicsEffect(out);
+    auto* a = new QVariantAnimation(old);
+    a->setStartValue(1.0);
+    a->setEndValue(0.0);
+    a->setDuration(std::max(1, ms));
+    a->setEasingCurve(cubic(0, 0, 0.58, 1));
+    connect(a, &QVariantAnimation::valueChanged, out,
+            [out](const QVariant& v) { out->setOpacity(v.toDouble()); });
+    connect(a, &QVariantAnimation::finished, old, [old] {
+      if (old) old->deleteLater();
+    });
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  updateGeometry();
 }
 
-} // namespace qel
+}  // namespace qel

@@ -19,122 +19,122 @@ namespace qel {
 // the event loop once), animates it once to `end`. Removed before the delay
 // ends, it does nothing.
 class ImmediateImplicitAnimation : public QWidget {
-    Q_OBJECT
-public:
-    struct Config {
-        int durationMs = 250;
-        double begin = 0;
-        double end = 1;
-        QEasingCurve curve{QEasingCurve::InOutCubic};
-        int delayMs = 0;
-        // The clock the delay runs on; the process's own when absent.
-        platform::Clock* clock = nullptr;
-    };
-    [[nodiscard]] double value() const { return value_; }
-    [[nodiscard]] QWidget* child() const { return child_; }
-    [[nodiscard]] bool running() const;
+  Q_OBJECT
+ public:
+  struct Config {
+    int durationMs = 250;
+    double begin = 0;
+    double end = 1;
+    QEasingCurve curve{QEasingCurve::InOutCubic};
+    int delayMs = 0;
+    // The clock the delay runs on; the process's own when absent.
+    platform::Clock* clock = nullptr;
+  };
+  [[nodiscard]] double value() const { return value_; }
+  [[nodiscard]] QWidget* child() const { return child_; }
+  [[nodiscard]] bool running() const;
 
-protected:
-    ImmediateImplicitAnimation(QWidget* child, Config config, QWidget* parent);
-    virtual void apply(double value) = 0;
+ protected:
+  ImmediateImplicitAnimation(QWidget* child, Config config, QWidget* parent);
+  virtual void apply(double value) = 0;
 
-private:
-    void start();
+ private:
+  void start();
 
-    QWidget* child_;
-    Config config_;
-    double value_;
-    QVariantAnimation* animation_;
+  QWidget* child_;
+  Config config_;
+  double value_;
+  QVariantAnimation* animation_;
 };
 
 class ImmediateOpacityAnimation : public ImmediateImplicitAnimation {
-    Q_OBJECT
-public:
-    ImmediateOpacityAnimation(QWidget* child, Config config, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  ImmediateOpacityAnimation(QWidget* child, Config config, QWidget* parent = nullptr);
 
-protected:
-    void apply(double value) override;
+ protected:
+  void apply(double value) override;
 };
 
 // Scales its child about the centre.
 class ImmediateScaleAnimation : public ImmediateImplicitAnimation {
-    Q_OBJECT
-public:
-    ImmediateScaleAnimation(QWidget* child, Config config, QWidget* parent = nullptr);
-    [[nodiscard]] QSize sizeHint() const override;
+  Q_OBJECT
+ public:
+  ImmediateScaleAnimation(QWidget* child, Config config, QWidget* parent = nullptr);
+  [[nodiscard]] QSize sizeHint() const override;
 
-protected:
-    void apply(double value) override;
-    void resizeEvent(QResizeEvent*) override;
+ protected:
+  void apply(double value) override;
+  void resizeEvent(QResizeEvent*) override;
 };
 
 // A number in compact form whose changed trailing characters slide out while
 // the new ones slide in.
 class AnimatedNumber : public QWidget {
-    Q_OBJECT
-public:
-    using Format = std::function<QString(std::int64_t)>;
-    AnimatedNumber(std::int64_t number, Format numberFormat, int durationMs,
-                   QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  using Format = std::function<QString(std::int64_t)>;
+  AnimatedNumber(std::int64_t number, Format numberFormat, int durationMs,
+                 QWidget* parent = nullptr);
 
-    void setNumber(std::int64_t number);
-    void setNumberFormat(Format format) { format_ = std::move(format); }
-    [[nodiscard]] const QString& oldText() const { return oldText_; }
-    [[nodiscard]] const QString& newText() const { return newText_; }
-    [[nodiscard]] std::int64_t oldNumber() const { return oldNumber_; }
-    [[nodiscard]] bool running() const;
-    [[nodiscard]] QSize sizeHint() const override;
+  void setNumber(std::int64_t number);
+  void setNumberFormat(Format format) { format_ = std::move(format); }
+  [[nodiscard]] const QString& oldText() const { return oldText_; }
+  [[nodiscard]] const QString& newText() const { return newText_; }
+  [[nodiscard]] std::int64_t oldNumber() const { return oldNumber_; }
+  [[nodiscard]] bool running() const;
+  [[nodiscard]] QSize sizeHint() const override;
 
-protected:
-    void paintEvent(QPaintEvent*) override;
+ protected:
+  void paintEvent(QPaintEvent*) override;
 
-private:
-    std::int64_t number_;
-    std::int64_t oldNumber_;
-    QString oldText_, newText_;
-    Format format_;
-    QVariantAnimation* controller_;
+ private:
+  std::int64_t number_;
+  std::int64_t oldNumber_;
+  QString oldText_, newText_;
+  Format format_;
+  QVariantAnimation* controller_;
 };
 
 // Animates its height toward its child's over the theme's short duration.
 class QelAnimatedSize : public QWidget {
-    Q_OBJECT
-public:
-    QelAnimatedSize(QWidget* child, QEasingCurve curve = QEasingCurve::InOutCubic,
-                    Qt::Alignment alignment = Qt::AlignTop | Qt::AlignHCenter,
-                    QWidget* parent = nullptr);
-    [[nodiscard]] QSize sizeHint() const override;
+  Q_OBJECT
+ public:
+  QelAnimatedSize(QWidget* child, QEasingCurve curve = QEasingCurve::InOutCubic,
+                  Qt::Alignment alignment = Qt::AlignTop | Qt::AlignHCenter,
+                  QWidget* parent = nullptr);
+  [[nodiscard]] QSize sizeHint() const override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent*) override;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void resizeEvent(QResizeEvent*) override;
 
-private:
-    void placeChild();
+ private:
+  void placeChild();
 
-    QPointer<QWidget> child_;
-    QEasingCurve curve_;
-    Qt::Alignment alignment_;
-    int shownHeight_ = -1;
-    QVariantAnimation* animation_;
+  QPointer<QWidget> child_;
+  QEasingCurve curve_;
+  Qt::Alignment alignment_;
+  int shownHeight_ = -1;
+  QVariantAnimation* animation_;
 };
 
 // Cross-fades from the old child to a new one (ease-in in, ease-out out).
 class QelAnimatedSwitcher : public QWidget {
-    Q_OBJECT
-public:
-    explicit QelAnimatedSwitcher(QWidget* child = nullptr, int durationMs = -1,
-                                 QWidget* parent = nullptr);
-    void setChild(QWidget* child);
-    [[nodiscard]] QWidget* child() const { return current_; }
-    [[nodiscard]] QSize sizeHint() const override;
+  Q_OBJECT
+ public:
+  explicit QelAnimatedSwitcher(QWidget* child = nullptr, int durationMs = -1,
+                               QWidget* parent = nullptr);
+  void setChild(QWidget* child);
+  [[nodiscard]] QWidget* child() const { return current_; }
+  [[nodiscard]] QSize sizeHint() const override;
 
-protected:
-    void resizeEvent(QResizeEvent*) override;
+ protected:
+  void resizeEvent(QResizeEvent*) override;
 
-private:
-    QPointer<QWidget> current_;
-    int durationMs_;
+ private:
+  QPointer<QWidget> current_;
+  int durationMs_;
 };
 
-} // namespace qel
+}  // namespace qel

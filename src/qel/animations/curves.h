@@ -6,11 +6,11 @@ namespace qel {
 
 // The toolkit's standard cubic curves.
 inline QEasingCurve cubicCurve(double x1, double y1, double x2, double y2) {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment({x1, y1}, {x2, y2}, {1, 1});
-    return c;
+  QEasingCurve c(QEasingCurve::BezierSpline);
+  c.addCubicBezierSegment({x1, y1}, {x2, y2}, {1, 1});
+  return c;
 }
 inline QEasingCurve easeOutCurve() { return cubicCurve(0, 0, 0.58, 1); }
 inline QEasingCurve easeInOutCurve() { return cubicCurve(0.42, 0, 0.58, 1); }
 
-} // namespace qel
+}  // namespace qel

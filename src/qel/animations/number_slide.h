@@ -14,4 +14,4 @@ int changedPosition(const QString& oldText, const QString& newText);
 // relative to the last finished run) brings it up from below.
 bool slidesDownward(std::int64_t configuredNumber, std::int64_t oldNumber);
 
-} // namespace qel
+}  // namespace qel

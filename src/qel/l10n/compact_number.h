@@ -10,4 +10,4 @@ namespace qel {
 // English); the message layer's default locale when none is named.
 QString formatCompact(std::int64_t number, const QString& localeName = {});
 
-} // namespace qel
+}  // namespace qel

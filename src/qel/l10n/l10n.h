@@ -1,5 +1,8 @@
 #pragma once
 
+#include "qel/l10n/locale.h"
+#include "qel/l10n/s.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -8,35 +11,32 @@
 #include <memory>
 #include <optional>
 
-#include "qel/l10n/locale.h"
-#include "qel/l10n/s.h"
-
 namespace qel {
 
 // One language's message table, built once on first use and kept.
 class MessageLookup {
-public:
-    [[nodiscard]] const QString& localeName() const { return localeName_; }
-    // The entry for `key` applied to `args`; nothing when the table lacks it.
-    [[nodiscard]] std::optional<QString> lookup(const QString& key, const QStringList& args) const;
-    [[nodiscard]] QStringList keys() const;
-    [[nodiscard]] bool hasArgument(const QString& key) const;
+ public:
+  [[nodiscard]] const QString& localeName() const { return localeName_; }
+  // The entry for `key` applied to `args`; nothing when the table lacks it.
+  [[nodiscard]] std::optional<QString> lookup(const QString& key, const QStringList& args) const;
+  [[nodiscard]] QStringList keys() const;
+  [[nodiscard]] bool hasArgument(const QString& key) const;
 
-    // The table module of exactly this locale name ("ar", "de", "en", "ja",
-    // "th", "zh_CN"), or nothing.
-    static const MessageLookup* findExact(const QString& localeName);
-    // Locale names that have a table, in table order.
-    static QStringList localeNames();
+  // The table module of exactly this locale name ("ar", "de", "en", "ja",
+  // "th", "zh_CN"), or nothing.
+  static const MessageLookup* findExact(const QString& localeName);
+  // Locale names that have a table, in table order.
+  static QStringList localeNames();
 
-private:
-    struct Entry {
-        QString before;
-        std::optional<QString> after;
-    };
-    explicit MessageLookup(int tableIndex);
+ private:
+  struct Entry {
+    QString before;
+    std::optional<QString> after;
+  };
+  explicit MessageLookup(int tableIndex);
 
-    QString localeName_;
-    QHash<QString, Entry> messages_;
+  QString localeName_;
+  QHash<QString, Entry> messages_;
 };
 
 // Registers the table of a locale name with the message layer: true when
@@ -45,15 +45,15 @@ bool initializeMessages(const QString& localeName);
 
 // The catalogue's delegate for the app's localisation set-up.
 class AppLocalizationDelegate {
-public:
-    static QList<Locale> supportedLocales();
-    [[nodiscard]] bool isSupported(const Locale& locale) const;
-    [[nodiscard]] std::shared_ptr<const S> load(const Locale& locale) const;
-    [[nodiscard]] bool shouldReload(const AppLocalizationDelegate&) const { return false; }
+ public:
+  static QList<Locale> supportedLocales();
+  [[nodiscard]] bool isSupported(const Locale& locale) const;
+  [[nodiscard]] std::shared_ptr<const S> load(const Locale& locale) const;
+  [[nodiscard]] bool shouldReload(const AppLocalizationDelegate&) const { return false; }
 };
 
 // No catalogue and an English-only message layer again, as at process start
 // (for tests).
 void resetLocalisationForTesting();
 
-} // namespace qel
+}  // namespace qel

@@ -44,4 +44,4 @@ QString message(const QString& english, const QString& key, const QStringList& a
 // Back to the state at process start (for tests).
 void resetForTesting();
 
-} // namespace qel::intl
+}  // namespace qel::intl

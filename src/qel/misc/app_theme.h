@@ -3,12 +3,12 @@
 // kit theme with setTheme (so every kit control follows it, and one lookup
 // serves both), and velkoThemeOf finds the app theme a kit theme came from.
 
+#include "qel/theme/color_math.h"
+
 #include <QMargins>
 
 #include <memory>
 #include <vector>
-
-#include "qel/theme/color_math.h"
 
 class QWidget;
 
@@ -32,4 +32,4 @@ Argb cardColorOf(const QWidget* widget);
 QMargins windowInsetsOf(const QWidget* widget);
 void setWindowInsets(QWidget* window, QMargins insets);
 
-} // namespace qel
+}  // namespace qel

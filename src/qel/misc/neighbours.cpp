@@ -5,51 +5,50 @@
 namespace qel {
 
 double fontSizeDeltaForId(int id) {
-    switch (id) {
-    case -2: return -4;
-    case -1: return -2;
-    case 1: return 2;
-    case 2: return 4;
-    default: return 0;
-    }
+  switch (id) {
+    case -2:
+      return -4;
+    case -1:
+      return -2;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    default:
+      return 0;
+  }
 }
 
 std::optional<QString> filenameFromUrl(const QString& url) {
-    const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return std::nullopt;
-    qsizetype end = url.lastIndexOf(QLatin1Char('?'));
-    if (end < slash)
-        end = url.size();
-    const QString name = url.mid(slash + 1, end - slash - 1);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+  const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return std::nullopt;
+  qsizetype end = url.lastIndexOf(QLatin1Char('?'));
+  if (end < slash) end = url.size();
+  const QString name = url.mid(slash + 1, end - slash - 1);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
 }
 
 QString sanitisedBaseName(const QString& name) {
-    QString out;
-    out.reserve(name.size());
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            continue;
-        static const QString reserved = QStringLiteral("/\\:*?\"<>|");
-        out.append(reserved.contains(c) ? QLatin1Char('_') : c);
-    }
-    // No hidden files and no "." or ".." that would name a folder.
-    while (out.startsWith(QLatin1Char('.')))
-        out.remove(0, 1);
-    out = out.trimmed();
-    if (out.size() > 200)
-        out.truncate(200);
-    return out.isEmpty() ? QStringLiteral("media") : out;
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    out.append(reserved.contains(c) ? QLatin1Char('_') : c);
+  }
+  // No hidden files and no "." or ".." that would name a folder.
+  while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
+  out = out.trimmed();
+  if (out.size() > 200) out.truncate(200);
+  return out.isEmpty() ? QStringLiteral("media") : out;
 }
 
 bool isWebUrl(const QString& url) {
-    const QUrl u(url);
-    const QString scheme = u.scheme().toLower();
-    return u.isValid() && !u.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+  const QUrl u(url);
+  const QString scheme = u.scheme().toLower();
+  return u.isValid() && !u.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-} // namespace qel
+}  // namespace qel

@@ -13,21 +13,21 @@ enum class ScrollDirection { idle, forward, reverse };
 // Turns scroll offsets into a steady direction: short content never counts,
 // and a new direction is published only after more than 15 pixels of travel.
 class ScrollDirectionTracker {
-public:
-    static constexpr double minScrollExtent = 200;
-    static constexpr double travelThreshold = 15;
+ public:
+  static constexpr double minScrollExtent = 200;
+  static constexpr double travelThreshold = 15;
 
-    // A counted scroll at `offset`; the direction to publish, if any.
-    std::optional<ScrollDirection> onScroll(double offset, double maxScrollExtent);
-    // The reset callbacks and the route hook publish directly.
-    void published(ScrollDirection d) { published_ = d; }
-    [[nodiscard]] ScrollDirection publishedDirection() const { return published_; }
+  // A counted scroll at `offset`; the direction to publish, if any.
+  std::optional<ScrollDirection> onScroll(double offset, double maxScrollExtent);
+  // The reset callbacks and the route hook publish directly.
+  void published(ScrollDirection d) { published_ = d; }
+  [[nodiscard]] ScrollDirection publishedDirection() const { return published_; }
 
-private:
-    double lastPosition_ = 0;
-    double changeStart_ = 0;
-    ScrollDirection published_ = ScrollDirection::idle;
-    ScrollDirection observed_ = ScrollDirection::idle;
+ private:
+  double lastPosition_ = 0;
+  double changeStart_ = 0;
+  ScrollDirection published_ = ScrollDirection::idle;
+  ScrollDirection observed_ = ScrollDirection::idle;
 };
 
 // The scroll-to-top button shows past one screen while moving toward the start.
@@ -37,4 +37,4 @@ bool scrollToTopShown(double offset, double windowHeight, ScrollDirection direct
 // animation of 500 ms at the top to 1000 ms at five screens.
 std::optional<std::chrono::microseconds> scrollToTopDuration(double offset, double windowHeight);
 
-} // namespace qel
+}  // namespace qel

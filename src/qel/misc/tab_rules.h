@@ -1,9 +1,9 @@
 #pragma once
 // How a tab of the card tab bar follows the controller's position.
 
-#include <optional>
-
 #include "qel/theme/color_math.h"
+
+#include <optional>
 
 namespace qel {
 
@@ -16,16 +16,16 @@ double tabTextOpacity(double v);
 double tabLabelWidthFactor(double v);
 
 struct TabColors {
-    Argb card = 0;
-    Argb foreground = 0;
+  Argb card = 0;
+  Argb foreground = 0;
 };
 struct TabColorInputs {
-    Argb themeCardColor = 0;
-    Argb primary = 0;
-    Argb onBackground = 0;
-    std::optional<Argb> cardColor, selectedCardColor, selectedForegroundColor;
+  Argb themeCardColor = 0;
+  Argb primary = 0;
+  Argb onBackground = 0;
+  std::optional<Argb> cardColor, selectedCardColor, selectedForegroundColor;
 };
 // The tab's card and foreground colours at distance v.
 TabColors tabColors(const TabColorInputs& in, double v);
 
-} // namespace qel
+}  // namespace qel

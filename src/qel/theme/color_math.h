@@ -15,8 +15,8 @@ constexpr int redOf(Argb c) { return static_cast<int>((c >> 16) & 0xFF); }
 constexpr int greenOf(Argb c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int blueOf(Argb c) { return static_cast<int>(c & 0xFF); }
 constexpr Argb argb(int a, int r, int g, int b) {
-    return (static_cast<Argb>(a & 0xFF) << 24) | (static_cast<Argb>(r & 0xFF) << 16) |
-           (static_cast<Argb>(g & 0xFF) << 8) | static_cast<Argb>(b & 0xFF);
+  return (static_cast<Argb>(a & 0xFF) << 24) | (static_cast<Argb>(r & 0xFF) << 16) |
+         (static_cast<Argb>(g & 0xFF) << 8) | static_cast<Argb>(b & 0xFF);
 }
 
 // WCAG 2.0 relative luminance; alpha is ignored.
@@ -31,7 +31,7 @@ double opacityOf(Argb c);
 Brightness brightnessForLuminance(double l);
 Brightness estimateBrightness(Argb c);
 constexpr Brightness opposite(Brightness b) {
-    return b == Brightness::light ? Brightness::dark : Brightness::light;
+  return b == Brightness::light ? Brightness::dark : Brightness::light;
 }
 
 double contrastRatio(double a, double b);
@@ -39,4 +39,4 @@ double contrastRatio(double a, double b);
 // earlier one wins ties.
 Argb bestContrastColor(double baseLuminance, std::initializer_list<Argb> candidates);
 
-} // namespace qel
+}  // namespace qel

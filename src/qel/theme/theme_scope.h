@@ -1,12 +1,12 @@
 #pragma once
 
+#include "qel/theme/qel_theme.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QMargins>
 
 #include <memory>
-
-#include "qel/theme/qel_theme.h"
 
 class QWidget;
 
@@ -36,4 +36,4 @@ inline const QelIconDataTheme& iconDataOf(const QWidget* w) { return themeOf(w).
 QMargins toMargins(const EdgeInsets& insets, Qt::LayoutDirection direction);
 inline QColor toQColor(Argb c) { return QColor::fromRgba(c); }
 
-} // namespace qel
+}  // namespace qel

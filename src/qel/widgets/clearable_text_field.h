@@ -1,12 +1,12 @@
 #pragma once
 
+#include "qel/widgets/themed.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-#include "qel/widgets/themed.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,41 +18,41 @@ class QelButton;
 // The app's single-line text field with a clear button that is enabled
 // only while there is text.
 class ClearableTextField : public Themed<QWidget> {
-    Q_OBJECT
-public:
-    struct Decoration {
-        std::optional<QString> labelText;
-        QWidget* label = nullptr; // taken over; wins over labelText
-        std::optional<QString> hintText;
-        bool isDense = false;
-    };
-    struct Options {
-        QString text;
-        std::function<void(const QString&)> onChanged;
-        std::function<void(const QString&)> onSubmitted;
-        std::function<void()> onClear;
-        Decoration decoration;
-    };
-    explicit ClearableTextField(Options options, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  struct Decoration {
+    std::optional<QString> labelText;
+    QWidget* label = nullptr;  // taken over; wins over labelText
+    std::optional<QString> hintText;
+    bool isDense = false;
+  };
+  struct Options {
+    QString text;
+    std::function<void(const QString&)> onChanged;
+    std::function<void(const QString&)> onSubmitted;
+    std::function<void()> onClear;
+    Decoration decoration;
+  };
+  explicit ClearableTextField(Options options, QWidget* parent = nullptr);
 
-    // A new configuration's text: taken over after the current turn of the
-    // loop unless it is the previous one or what the field already shows.
-    void setText(const QString& text);
-    [[nodiscard]] QLineEdit* lineEdit() const { return edit_; }
-    [[nodiscard]] QelButton* clearButton() const { return clear_; }
-    [[nodiscard]] QWidget* labelWidget() const { return label_; }
+  // A new configuration's text: taken over after the current turn of the
+  // loop unless it is the previous one or what the field already shows.
+  void setText(const QString& text);
+  [[nodiscard]] QLineEdit* lineEdit() const { return edit_; }
+  [[nodiscard]] QelButton* clearButton() const { return clear_; }
+  [[nodiscard]] QWidget* labelWidget() const { return label_; }
 
-protected:
-    void applyTheme() override;
+ protected:
+  void applyTheme() override;
 
-private:
-    void clear();
-    void updateButton();
+ private:
+  void clear();
+  void updateButton();
 
-    Options options_;
-    QLineEdit* edit_;
-    QelButton* clear_;
-    QWidget* label_ = nullptr;
+  Options options_;
+  QLineEdit* edit_;
+  QelButton* clear_;
+  QWidget* label_ = nullptr;
 };
 
-} // namespace qel
+}  // namespace qel

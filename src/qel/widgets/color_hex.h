@@ -1,10 +1,10 @@
 #pragma once
 
+#include "qel/theme/color_math.h"
+
 #include <QString>
 
 #include <optional>
-
-#include "qel/theme/color_math.h"
 
 namespace qel {
 
@@ -22,18 +22,18 @@ std::optional<Argb> parseHexColorInput(const QString& text);
 
 // The text with its selection, as the field's formatters see it.
 struct EditingValue {
-    QString text;
-    int selectionStart = 0;
-    int selectionEnd = 0;
+  QString text;
+  int selectionStart = 0;
+  int selectionEnd = 0;
 };
 
 // The new text in lower case, selection unchanged.
 struct LowerCaseTextFormatter {
-    [[nodiscard]] EditingValue formatEditUpdate(const EditingValue& oldValue,
-                                                const EditingValue& newValue) const;
+  [[nodiscard]] EditingValue formatEditUpdate(const EditingValue& oldValue,
+                                              const EditingValue& newValue) const;
 };
 
 // Keeps the part matched at the start by "^#?[0-9a-fA-F]{0,8}".
 EditingValue filterHexInput(const EditingValue& value);
 
-} // namespace qel
+}  // namespace qel

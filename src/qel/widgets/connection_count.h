@@ -13,8 +13,8 @@ namespace qel {
 // A follower or following count in the locale's compact form, with the
 // exact number (grouped) as a tooltip when the compact form rounds it.
 struct ConnectionCountText {
-    QString compact;
-    std::optional<QString> tooltip;
+  QString compact;
+  std::optional<QString> tooltip;
 };
 // `localeTag`: a language tag such as "en-US".
 ConnectionCountText connectionCountText(std::int64_t count, const QString& localeTag);
@@ -27,4 +27,4 @@ QWidget* ConnectionCount(std::int64_t count, const std::function<QWidget*(const 
 // A number in a locale's decimal pattern, with grouping.
 QString formatDecimal(std::int64_t number, const QString& localeTag);
 
-} // namespace qel
+}  // namespace qel

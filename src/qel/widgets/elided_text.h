@@ -1,42 +1,42 @@
 #pragma once
 
-#include <QWidget>
-
 #include "qel/theme/text_style.h"
+
+#include <QWidget>
 
 namespace qel {
 
 // A text of at most `maxLines` lines, cut with an ellipsis; 0 means no limit.
 class ElidedText : public QWidget {
-    Q_OBJECT
-public:
-    explicit ElidedText(const QString& text = {}, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  explicit ElidedText(const QString& text = {}, QWidget* parent = nullptr);
 
-    void setText(const QString& text);
-    [[nodiscard]] const QString& text() const { return text_; }
-    void setMaxLines(int lines);
-    void setAlignment(Qt::Alignment a);
-    void setStyle(const TextStyle& style);
-    [[nodiscard]] const TextStyle& textStyle() const { return style_; }
-    // The lines as drawn at the current width (the last one cut when needed).
-    [[nodiscard]] QStringList visibleLines() const;
+  void setText(const QString& text);
+  [[nodiscard]] const QString& text() const { return text_; }
+  void setMaxLines(int lines);
+  void setAlignment(Qt::Alignment a);
+  void setStyle(const TextStyle& style);
+  [[nodiscard]] const TextStyle& textStyle() const { return style_; }
+  // The lines as drawn at the current width (the last one cut when needed).
+  [[nodiscard]] QStringList visibleLines() const;
 
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int w) const override;
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override;
+  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+  [[nodiscard]] int heightForWidth(int w) const override;
 
-protected:
-    void paintEvent(QPaintEvent*) override;
+ protected:
+  void paintEvent(QPaintEvent*) override;
 
-private:
-    [[nodiscard]] QStringList layoutLines(int width) const;
-    [[nodiscard]] int lineHeight() const;
+ private:
+  [[nodiscard]] QStringList layoutLines(int width) const;
+  [[nodiscard]] int lineHeight() const;
 
-    QString text_;
-    int maxLines_ = 0;
-    Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignTop;
-    TextStyle style_;
+  QString text_;
+  int maxLines_ = 0;
+  Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignTop;
+  TextStyle style_;
 };
 
-} // namespace qel
+}  // namespace qel

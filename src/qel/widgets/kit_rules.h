@@ -20,4 +20,4 @@ enum class PageRouteType { slide, fade };
 // The location's "transition" query value: "fade" fades, anything else slides.
 PageRouteType pageRouteTypeFor(const std::optional<QString>& transition);
 
-} // namespace qel
+}  // namespace qel

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/popup_menu_layout.h"
+#include "qel/widgets/popup_route.h"
+#include "qel/widgets/qel_button.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QVariant>
 
 #include <functional>
-
-#include "qel/widgets/list_tile.h"
-#include "qel/widgets/popup_menu_layout.h"
-#include "qel/widgets/popup_route.h"
-#include "qel/widgets/qel_button.h"
 
 namespace qel {
 
@@ -22,37 +22,37 @@ QFuture<QVariant> showQelMenu(QWidget* context, const QList<QWidget*>& items,
 
 // The menu's route: a transparent barrier, entries fading in one by one.
 class PopupMenuRoute : public PopupRoute {
-    Q_OBJECT
-public:
-    PopupMenuRoute(QList<QWidget*> items, RelativeRect position);
-    void layoutContent(QWidget* content, const QRect& area) override;
-    [[nodiscard]] QSize menuSize() const { return menuSize_; }
-    [[nodiscard]] const QList<QWidget*>& items() const { return items_; }
-    [[nodiscard]] double entryOpacity(int index) const;
+  Q_OBJECT
+ public:
+  PopupMenuRoute(QList<QWidget*> items, RelativeRect position);
+  void layoutContent(QWidget* content, const QRect& area) override;
+  [[nodiscard]] QSize menuSize() const { return menuSize_; }
+  [[nodiscard]] const QList<QWidget*>& items() const { return items_; }
+  [[nodiscard]] double entryOpacity(int index) const;
 
-protected:
-    QWidget* buildContent() override;
-    void transitionContent(QWidget* content, double value, bool closing) override;
-    QEasingCurve curve(bool closing) const override;
+ protected:
+  QWidget* buildContent() override;
+  void transitionContent(QWidget* content, double value, bool closing) override;
+  QEasingCurve curve(bool closing) const override;
 
-private:
-    void place();
+ private:
+  void place();
 
-    QList<QWidget*> items_;
-    RelativeRect position_;
-    QWidget* clip_ = nullptr;
-    QWidget* column_ = nullptr;
-    QSize menuSize_;
-    QRect area_;
-    double value_ = 0;
+  QList<QWidget*> items_;
+  RelativeRect position_;
+  QWidget* clip_ = nullptr;
+  QWidget* column_ = nullptr;
+  QSize menuSize_;
+  QRect area_;
+  double value_ = 0;
 };
 
 // A list entry: icon and title; a tap closes the menu with `value`.
 class QelPopupMenuListTile : public QelListTile {
-    Q_OBJECT
-public:
-    QelPopupMenuListTile(QWidget* leading, const QString& title, QVariant value,
-                         QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  QelPopupMenuListTile(QWidget* leading, const QString& title, QVariant value,
+                       QWidget* parent = nullptr);
 };
 
 // An icon entry; when disabled it ignores taps and the menu stays open.
@@ -62,34 +62,36 @@ QelButton* QelPopupMenuIcon(QWidget* icon, QVariant value, bool enabled = true);
 QWidget* QelPopupMenuRow(const QList<QWidget*>& children);
 
 class QelPopupMenuButtonBase : public QelButton {
-    Q_OBJECT
-protected:
-    QelPopupMenuButtonBase();
-    virtual QList<QWidget*> buildItems() = 0;
-    virtual void deliver(const QVariant& value) = 0;
+  Q_OBJECT
+ protected:
+  QelPopupMenuButtonBase();
+  virtual QList<QWidget*> buildItems() = 0;
+  virtual void deliver(const QVariant& value) = 0;
 
-private:
-    void open();
+ private:
+  void open();
 };
 
 // A vertical-ellipsis button that opens a menu over itself and reports the
 // pick; a result that arrives after the button is gone is dropped.
-template <class T> class QelPopupMenuButton : public QelPopupMenuButtonBase {
-public:
-    QelPopupMenuButton(std::function<QList<QWidget*>(QWidget* context)> itemBuilder,
-                       std::function<void(const T&)> onSelected)
-        : itemBuilder_(std::move(itemBuilder)), onSelected_(std::move(onSelected)) {}
+template <class T>
+class QelPopupMenuButton : public QelPopupMenuButtonBase {
+ public:
+  QelPopupMenuButton(std::function<QList<QWidget*>(QWidget* context)> itemBuilder,
+                     std::function<void(const T&)> onSelected)
+      : itemBuilder_(std::move(itemBuilder)), onSelected_(std::move(onSelected)) {}
 
-protected:
-    QList<QWidget*> buildItems() override { return itemBuilder_ ? itemBuilder_(this) : QList<QWidget*>{}; }
-    void deliver(const QVariant& value) override {
-        if (onSelected_)
-            onSelected_(value.value<T>());
-    }
+ protected:
+  QList<QWidget*> buildItems() override {
+    return itemBuilder_ ? itemBuilder_(this) : QList<QWidget*>{};
+  }
+  void deliver(const QVariant& value) override {
+    if (onSelected_) onSelected_(value.value<T>());
+  }
 
-private:
-    std::function<QList<QWidget*>(QWidget*)> itemBuilder_;
-    std::function<void(const T&)> onSelected_;
+ private:
+  std::function<QList<QWidget*>(QWidget*)> itemBuilder_;
+  std::function<void(const T&)> onSelected_;
 };
 
-} // namespace qel
+}  // namespace qel

@@ -7,19 +7,19 @@ namespace qel {
 
 // Distances of an anchor's edges from the overlay's edges.
 struct RelativeRect {
-    double left = 0, top = 0, right = 0, bottom = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // Insets of the screen that the system covers.
 struct SystemPadding {
-    double left = 0, top = 0, right = 0, bottom = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // A part of an animation's 0..1 run.
 struct Interval {
-    double begin = 0, end = 1;
-    [[nodiscard]] double transform(double t) const;
-    bool operator==(const Interval&) const = default;
+  double begin = 0, end = 1;
+  [[nodiscard]] double transform(double t) const;
+  bool operator==(const Interval&) const = default;
 };
 
 namespace popup_menu {
@@ -46,6 +46,6 @@ Interval widthGrowth(int entryCount);
 Interval heightGrowth(int entryCount);
 // The route's animation value while closing, for the controller at `t`.
 double closingValue(double t);
-} // namespace popup_menu
+}  // namespace popup_menu
 
-} // namespace qel
+}  // namespace qel

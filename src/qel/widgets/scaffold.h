@@ -1,14 +1,14 @@
 #pragma once
 
+#include "qel/theme/color_math.h"
+#include "qel/widgets/themed.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <utility>
 #include <vector>
-
-#include "qel/theme/color_math.h"
-#include "qel/widgets/themed.h"
 
 class QVariantAnimation;
 
@@ -27,88 +27,88 @@ std::pair<Argb, Argb> appBarGradient(const std::vector<Argb>& backgroundColors, 
 // The page background: a vertical gradient through the theme's background
 // colours, cross-fading to the new ones when the theme changes.
 class VelkoBackground : public Themed<QWidget> {
-    Q_OBJECT
-public:
-    explicit VelkoBackground(QWidget* child, QWidget* parent = nullptr);
-    [[nodiscard]] const std::vector<Argb>& colors() const { return colors_; }
+  Q_OBJECT
+ public:
+  explicit VelkoBackground(QWidget* child, QWidget* parent = nullptr);
+  [[nodiscard]] const std::vector<Argb>& colors() const { return colors_; }
 
-protected:
-    void applyTheme() override;
-    void paintEvent(QPaintEvent*) override;
+ protected:
+  void applyTheme() override;
+  void paintEvent(QPaintEvent*) override;
 
-private:
-    std::vector<Argb> colors_, previous_;
-    double blend_ = 1;
-    QVariantAnimation* animation_;
+ private:
+  std::vector<Argb> colors_, previous_;
+  double blend_ = 1;
+  QVariantAnimation* animation_;
 };
 
 // The page frame: background, tap-to-unfocus, and safe-area padding (left
 // and right insets always, top and bottom only with `safeArea`).
 class VelkoScaffold : public Themed<QWidget> {
-    Q_OBJECT
-public:
-    VelkoScaffold(QWidget* child, bool safeArea, QWidget* parent = nullptr);
-    [[nodiscard]] VelkoBackground* background() const { return background_; }
-    [[nodiscard]] QWidget* body() const { return body_; }
+  Q_OBJECT
+ public:
+  VelkoScaffold(QWidget* child, bool safeArea, QWidget* parent = nullptr);
+  [[nodiscard]] VelkoBackground* background() const { return background_; }
+  [[nodiscard]] QWidget* body() const { return body_; }
 
-protected:
-    void applyTheme() override;
+ protected:
+  void applyTheme() override;
 
-private:
-    bool safeArea_;
-    VelkoBackground* background_;
-    QWidget* body_;
+ private:
+  bool safeArea_;
+  VelkoBackground* background_;
+  QWidget* body_;
 };
 
 // The floating title bar at the top of a page's scroll view (put it in with
 // LazyList::setFloatingHeader): a back or close button when the page can be
 // left, the title, the actions, over a translucent gradient.
 class VelkoSliverAppBar : public Themed<QWidget> {
-    Q_OBJECT
-public:
-    VelkoSliverAppBar(QWidget* title, QList<QWidget*> actions, bool fittedTitle,
-                      QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  VelkoSliverAppBar(QWidget* title, QList<QWidget*> actions, bool fittedTitle,
+                    QWidget* parent = nullptr);
 
-    [[nodiscard]] double barHeight() const;
-    [[nodiscard]] std::pair<Argb, Argb> gradient() const { return gradient_; }
-    [[nodiscard]] QelButton* leadingButton() const;
-    [[nodiscard]] QWidget* title() const { return title_; }
-    [[nodiscard]] QWidget* actionsRow() const { return actionsRow_; }
+  [[nodiscard]] double barHeight() const;
+  [[nodiscard]] std::pair<Argb, Argb> gradient() const { return gradient_; }
+  [[nodiscard]] QelButton* leadingButton() const;
+  [[nodiscard]] QWidget* title() const { return title_; }
+  [[nodiscard]] QWidget* actionsRow() const { return actionsRow_; }
 
-    [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize sizeHint() const override;
 
-protected:
-    bool event(QEvent* e) override;
-    void applyTheme() override;
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
+ protected:
+  bool event(QEvent* e) override;
+  void applyTheme() override;
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
-private:
-    void updateLeading();
-    void fitTitle();
-    [[nodiscard]] QString titleText() const;
+ private:
+  void updateLeading();
+  void fitTitle();
+  [[nodiscard]] QString titleText() const;
 
-    QPointer<QWidget> title_;
-    bool fittedTitle_;
-    QWidget* actionsRow_ = nullptr;
-    QPointer<QelButton> leading_;
-    std::pair<Argb, Argb> gradient_{0, 0};
+  QPointer<QWidget> title_;
+  bool fittedTitle_;
+  QWidget* actionsRow_ = nullptr;
+  QPointer<QelButton> leading_;
+  std::pair<Argb, Argb> gradient_{0, 0};
 };
 
 // Keeps the system's edge swipes away from the content: strips over the
 // window's gesture insets (none on desktops, where they are zero).
 class SystemGesturePlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit SystemGesturePlaceholder(QWidget* child, QWidget* parent = nullptr);
-    // The strips in this widget's coordinates: left, right, top, bottom.
-    [[nodiscard]] QList<QRect> strips() const;
+  Q_OBJECT
+ public:
+  explicit SystemGesturePlaceholder(QWidget* child, QWidget* parent = nullptr);
+  // The strips in this widget's coordinates: left, right, top, bottom.
+  [[nodiscard]] QList<QRect> strips() const;
 
-protected:
-    void resizeEvent(QResizeEvent*) override;
+ protected:
+  void resizeEvent(QResizeEvent*) override;
 
-private:
-    QWidget* child_;
+ private:
+  QWidget* child_;
 };
 
-} // namespace qel
+}  // namespace qel

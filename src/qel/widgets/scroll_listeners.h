@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
-#include <QCoro/QCoroTask>
-
-#include <functional>
-#include <memory>
-#include <optional>
-
 #include "qel/misc/scroll_rules.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/scroll_notification.h"
 #include "qel/widgets/themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QAbstractScrollArea;
 class QGraphicsOpacityEffect;
@@ -29,23 +28,23 @@ class ScrollDirectionListener;
 // The published user scroll direction, found by the views below a
 // ScrollDirectionListener; `directionChanged` fires only on a change.
 class UserScrollDirection : public QObject {
-    Q_OBJECT
-public:
-    explicit UserScrollDirection(QObject* parent = nullptr) : QObject(parent) {}
-    [[nodiscard]] ScrollDirection direction() const { return direction_; }
-    void resetToIdle() { publish(ScrollDirection::idle); }
-    void resetToForward() { publish(ScrollDirection::forward); }
-    void publish(ScrollDirection d);
+  Q_OBJECT
+ public:
+  explicit UserScrollDirection(QObject* parent = nullptr) : QObject(parent) {}
+  [[nodiscard]] ScrollDirection direction() const { return direction_; }
+  void resetToIdle() { publish(ScrollDirection::idle); }
+  void resetToForward() { publish(ScrollDirection::forward); }
+  void publish(ScrollDirection d);
 
-    // The nearest scope above `widget`, or none.
-    static UserScrollDirection* of(const QWidget* widget);
-    static std::optional<ScrollDirection> scrollDirectionOf(const QWidget* widget);
+  // The nearest scope above `widget`, or none.
+  static UserScrollDirection* of(const QWidget* widget);
+  static std::optional<ScrollDirection> scrollDirectionOf(const QWidget* widget);
 
-signals:
-    void directionChanged(qel::ScrollDirection direction);
+ signals:
+  void directionChanged(qel::ScrollDirection direction);
 
-private:
-    ScrollDirection direction_ = ScrollDirection::idle;
+ private:
+  ScrollDirection direction_ = ScrollDirection::idle;
 };
 
 // Turns the scroll reports of the scroll views below into a steady user
@@ -54,67 +53,67 @@ private:
 class ScrollDirectionListener : public QWidget,
                                 public ScrollNotificationListener,
                                 public RouteAware {
-    Q_OBJECT
-public:
-    ScrollDirectionListener(QWidget* child, std::optional<int> depth = std::nullopt,
-                            RouteObserver* routeObserver = nullptr, QWidget* parent = nullptr);
-    ~ScrollDirectionListener() override;
+  Q_OBJECT
+ public:
+  ScrollDirectionListener(QWidget* child, std::optional<int> depth = std::nullopt,
+                          RouteObserver* routeObserver = nullptr, QWidget* parent = nullptr);
+  ~ScrollDirectionListener() override;
 
-    [[nodiscard]] UserScrollDirection* scope() const { return scope_; }
-    void onScrollNotification(const ScrollMetrics& metrics) override;
-    void didPopNext() override;
+  [[nodiscard]] UserScrollDirection* scope() const { return scope_; }
+  void onScrollNotification(const ScrollMetrics& metrics) override;
+  void didPopNext() override;
 
-protected:
-    bool event(QEvent* e) override;
+ protected:
+  bool event(QEvent* e) override;
 
-private:
-    void trySubscribe();
+ private:
+  void trySubscribe();
 
-    UserScrollDirection* scope_;
-    std::optional<int> depth_;
-    ScrollDirectionTracker tracker_;
-    RouteObserver* observer_;
-    bool subscribed_ = false;
+  UserScrollDirection* scope_;
+  std::optional<int> depth_;
+  ScrollDirectionTracker tracker_;
+  RouteObserver* observer_;
+  bool subscribed_ = false;
 };
 
 // Overlays a button that brings the list back to its start; it shows past
 // one window height while the user scrolls toward the start.
 class ScrollToTop : public Themed<QWidget> {
-    Q_OBJECT
-public:
-    // `controller`: the scroll view to watch; else the first one inside `child`.
-    ScrollToTop(QWidget* child, QWidget* content = nullptr,
-                std::optional<double> bottomPadding = std::nullopt,
-                QAbstractScrollArea* controller = nullptr, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  // `controller`: the scroll view to watch; else the first one inside `child`.
+  ScrollToTop(QWidget* child, QWidget* content = nullptr,
+              std::optional<double> bottomPadding = std::nullopt,
+              QAbstractScrollArea* controller = nullptr, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool shown() const { return show_; }
-    [[nodiscard]] QWidget* button() const { return button_; }
-    [[nodiscard]] QAbstractScrollArea* controller() const { return controller_; }
-    // The tap: a jump or an animation to offset 0.
-    void scrollToTop();
-    // The running scroll animation, if any (for tests and callers that wait).
-    [[nodiscard]] QVariantAnimation* scrollAnimation() const { return scroll_; }
+  [[nodiscard]] bool shown() const { return show_; }
+  [[nodiscard]] QWidget* button() const { return button_; }
+  [[nodiscard]] QAbstractScrollArea* controller() const { return controller_; }
+  // The tap: a jump or an animation to offset 0.
+  void scrollToTop();
+  // The running scroll animation, if any (for tests and callers that wait).
+  [[nodiscard]] QVariantAnimation* scrollAnimation() const { return scroll_; }
 
-protected:
-    bool event(QEvent* e) override;
-    void resizeEvent(QResizeEvent*) override;
-    void applyTheme() override;
+ protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent*) override;
+  void applyTheme() override;
 
-private:
-    void resolveController();
-    void onScroll();
-    void placeButton();
+ private:
+  void resolveController();
+  void onScroll();
+  void placeButton();
 
-    QWidget* child_;
-    QWidget* button_;
-    QWidget* buttonContent_;
-    std::optional<double> bottomPadding_;
-    QPointer<QAbstractScrollArea> controller_;
-    bool show_ = false;
-    double shownValue_ = 0;
-    QVariantAnimation* showAnimation_;
-    QGraphicsOpacityEffect* opacity_;
-    QVariantAnimation* scroll_ = nullptr;
+  QWidget* child_;
+  QWidget* button_;
+  QWidget* buttonContent_;
+  std::optional<double> bottomPadding_;
+  QPointer<QAbstractScrollArea> controller_;
+  bool show_ = false;
+  double shownValue_ = 0;
+  QVariantAnimation* showAnimation_;
+  QGraphicsOpacityEffect* opacity_;
+  QVariantAnimation* scroll_ = nullptr;
 };
 
 // Asks for the next page when the user nears the end of `controller`, one
@@ -122,65 +121,65 @@ private:
 // that is still short goes on loading. A failed load clears the flag and
 // waits for the next scroll instead of retrying in a loop.
 class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
-    Q_OBJECT
-public:
-    using LoadMore = std::function<QCoro::Task<void>()>;
-    LoadMoreHandler(QWidget* child, QAbstractScrollArea* controller, LoadMore onLoadMore,
-                    bool listen, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  using LoadMore = std::function<QCoro::Task<void>()>;
+  LoadMoreHandler(QWidget* child, QAbstractScrollArea* controller, LoadMore onLoadMore, bool listen,
+                  QWidget* parent = nullptr);
 
-    void setListen(bool listen);
-    [[nodiscard]] bool loading() const { return loading_; }
-    void onScrollNotification(const ScrollMetrics& metrics) override;
-    // The scroll check: loads when the end is within half a viewport.
-    void check();
+  void setListen(bool listen);
+  [[nodiscard]] bool loading() const { return loading_; }
+  void onScrollNotification(const ScrollMetrics& metrics) override;
+  // The scroll check: loads when the end is within half a viewport.
+  void check();
 
-private:
-    QCoro::Task<void> load();
+ private:
+  QCoro::Task<void> load();
 
-    QPointer<QAbstractScrollArea> controller_;
-    LoadMore onLoadMore_;
-    bool listen_;
-    bool loading_ = false;
-    bool loadQueued_ = false;
+  QPointer<QAbstractScrollArea> controller_;
+  LoadMore onLoadMore_;
+  bool listen_;
+  bool loading_ = false;
+  bool loadQueued_ = false;
 };
 
 // A horizontal page view's drag threshold: a drag moves it only after a
 // tenth of the window width.
 class VelkoTabViewScrollPhysics {
-public:
-    explicit VelkoTabViewScrollPhysics(double width,
-                                       std::shared_ptr<const VelkoTabViewScrollPhysics> parent = {})
-        : width_(width), parent_(std::move(parent)) {}
-    [[nodiscard]] double width() const { return width_; }
-    [[nodiscard]] double dragStartDistanceThreshold() const { return width_ * 0.1; }
-    [[nodiscard]] const std::shared_ptr<const VelkoTabViewScrollPhysics>& parent() const {
-        return parent_;
-    }
-    [[nodiscard]] VelkoTabViewScrollPhysics applyTo(
-        std::shared_ptr<const VelkoTabViewScrollPhysics> ancestor) const {
-        return VelkoTabViewScrollPhysics(width_, std::move(ancestor));
-    }
+ public:
+  explicit VelkoTabViewScrollPhysics(double width,
+                                     std::shared_ptr<const VelkoTabViewScrollPhysics> parent = {})
+      : width_(width), parent_(std::move(parent)) {}
+  [[nodiscard]] double width() const { return width_; }
+  [[nodiscard]] double dragStartDistanceThreshold() const { return width_ * 0.1; }
+  [[nodiscard]] const std::shared_ptr<const VelkoTabViewScrollPhysics>& parent() const {
+    return parent_;
+  }
+  [[nodiscard]] VelkoTabViewScrollPhysics applyTo(
+      std::shared_ptr<const VelkoTabViewScrollPhysics> ancestor) const {
+    return VelkoTabViewScrollPhysics(width_, std::move(ancestor));
+  }
 
-private:
-    double width_;
-    std::shared_ptr<const VelkoTabViewScrollPhysics> parent_;
+ private:
+  double width_;
+  std::shared_ptr<const VelkoTabViewScrollPhysics> parent_;
 };
 
 // The drag handle of a reorderable list: a press starts the reorder at once.
 class VelkoReorderableDragStartListener : public QWidget {
-    Q_OBJECT
-public:
-    VelkoReorderableDragStartListener(QWidget* child, int index, bool enabled,
-                                      std::function<void(int index)> onDragStart,
-                                      QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  VelkoReorderableDragStartListener(QWidget* child, int index, bool enabled,
+                                    std::function<void(int index)> onDragStart,
+                                    QWidget* parent = nullptr);
 
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
 
-private:
-    int index_;
-    bool enabled_;
-    std::function<void(int)> onDragStart_;
+ private:
+  int index_;
+  bool enabled_;
+  std::function<void(int)> onDragStart_;
 };
 
-} // namespace qel
+}  // namespace qel

@@ -7,18 +7,18 @@ namespace qel {
 // What a vertical scroll view reports on every scroll, bubbling up through
 // its ancestors; `depth` counts the scroll views passed on the way.
 struct ScrollMetrics {
-    double offset = 0;
-    double maxScrollExtent = 0;
-    double viewportExtent = 0;
-    double extentAfter = 0;
-    int depth = 0;
+  double offset = 0;
+  double maxScrollExtent = 0;
+  double viewportExtent = 0;
+  double extentAfter = 0;
+  int depth = 0;
 };
 
 // An ancestor that wants the scroll reports of the scroll views below it.
 class ScrollNotificationListener {
-public:
-    virtual ~ScrollNotificationListener() = default;
-    virtual void onScrollNotification(const ScrollMetrics& metrics) = 0;
+ public:
+  virtual ~ScrollNotificationListener() = default;
+  virtual void onScrollNotification(const ScrollMetrics& metrics) = 0;
 };
 
 ScrollMetrics scrollMetricsOf(const QAbstractScrollArea* area);
@@ -27,4 +27,4 @@ void dispatchScrollNotification(QAbstractScrollArea* source);
 // Makes a plain scroll area report its scrolls (the lazy list does so itself).
 void watchScrollArea(QAbstractScrollArea* area);
 
-} // namespace qel
+}  // namespace qel

@@ -1,5 +1,7 @@
 #include "qel/widgets/spacers.h"
 
+#include "qel/theme/theme_scope.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -7,33 +9,30 @@
 
 #include <cmath>
 
-#include "qel/theme/theme_scope.h"
-
 namespace qel {
 
 Spacer::Spacer(Size size, Qt::Orientation axis, QWidget* parent)
     : QWidget(parent), size_(size), axis_(axis) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (axis == Qt::Horizontal)
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    else
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (axis == Qt::Horizontal)
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  else
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 int Spacer::extent() const {
-    const QelSpacingTheme& s = spacingOf(this);
-    const double v = size_ == Size::small ? s.small : size_ == Size::large ? s.large : s.base;
-    return static_cast<int>(std::lround(v));
+  const QelSpacingTheme& s = spacingOf(this);
+  const double v = size_ == Size::small ? s.small : size_ == Size::large ? s.large : s.base;
+  return static_cast<int>(std::lround(v));
 }
 
 QSize Spacer::sizeHint() const {
-    return axis_ == Qt::Horizontal ? QSize(extent(), 0) : QSize(0, extent());
+  return axis_ == Qt::Horizontal ? QSize(extent(), 0) : QSize(0, extent());
 }
 
 bool Spacer::event(QEvent* e) {
-    if (e->type() == themeChangeEventType() || e->type() == QEvent::ParentChange)
-        updateGeometry();
-    return QWidget::event(e);
+  if (e->type() == themeChangeEventType() || e->type() == QEvent::ParentChange) updateGeometry();
+  return QWidget::event(e);
 }
 
 Spacer* horizontalSpacer() { return new Spacer(Spacer::Size::base, Qt::Horizontal); }
@@ -44,20 +43,19 @@ Spacer* largeHorizontalSpacer() { return new Spacer(Spacer::Size::large, Qt::Hor
 Spacer* largeVerticalSpacer() { return new Spacer(Spacer::Size::large, Qt::Vertical); }
 
 void unfocusWithin(QWidget* scope) {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == scope || scope->isAncestorOf(focused)))
-        focused->clearFocus();
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && (focused == scope || scope->isAncestorOf(focused))) focused->clearFocus();
 }
 
 Unfocus::Unfocus(QWidget* child, QWidget* parent) : QWidget(parent) {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(child);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(child);
 }
 
 void Unfocus::mousePressEvent(QMouseEvent* e) {
-    unfocusWithin(this);
-    e->accept();
+  unfocusWithin(this);
+  e->accept();
 }
 
-} // namespace qel
+}  // namespace qel

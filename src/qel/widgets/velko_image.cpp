@@ -1,5 +1,7 @@
 #include "qel/widgets/velko_image.h"
 
+#include "qel/l10n/l10n.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,94 +12,83 @@
 
 #include <cmath>
 
-#include "qel/l10n/l10n.h"
-
 namespace qel {
 
 ImageMimeData::ImageMimeData(LoadedImagePtr image, QString suggestedName)
     : image_(std::move(image)), name_(std::move(suggestedName)) {}
 
 QStringList ImageMimeData::formats() const {
-    QStringList out{localMarkerFormat, suggestedNameFormat};
-    if (image_) {
-        out << image_->mimeType;
-        // Receivers that only take a decoded image get one in PNG.
-        if (image_->mimeType != QLatin1String("image/png"))
-            out << QStringLiteral("image/png");
-        out << QStringLiteral("application/x-qt-image");
-    }
-    return out;
+  QStringList out{localMarkerFormat, suggestedNameFormat};
+  if (image_) {
+    out << image_->mimeType;
+    // Receivers that only take a decoded image get one in PNG.
+    if (image_->mimeType != QLatin1String("image/png")) out << QStringLiteral("image/png");
+    out << QStringLiteral("application/x-qt-image");
+  }
+  return out;
 }
 
 bool ImageMimeData::hasFormat(const QString& mimeType) const {
-    return formats().contains(mimeType);
+  return formats().contains(mimeType);
 }
 
 QVariant ImageMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
-    if (mimeType == localMarkerFormat)
-        return localMarker;
-    if (mimeType == suggestedNameFormat)
-        return name_.toUtf8();
-    if (!image_)
-        return {};
-    if (mimeType == image_->mimeType)
-        return image_->bytes;
-    if (mimeType == QLatin1String("application/x-qt-image") || mimeType == QLatin1String("image/png"))
-        return image_->image;
-    return QMimeData::retrieveData(mimeType, type);
+  if (mimeType == localMarkerFormat) return localMarker;
+  if (mimeType == suggestedNameFormat) return name_.toUtf8();
+  if (!image_) return {};
+  if (mimeType == image_->mimeType) return image_->bytes;
+  if (mimeType == QLatin1String("application/x-qt-image") || mimeType == QLatin1String("image/png"))
+    return image_->image;
+  return QMimeData::retrieveData(mimeType, type);
 }
 
 VelkoImage::VelkoImage(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-    name_ = sanitisedBaseName(filenameFromUrl(options_.imageUrl).value_or(QString()));
-    QSizePolicy policy(options_.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
-                       options_.height ? QSizePolicy::Fixed : QSizePolicy::Expanding);
-    setSizePolicy(policy);
-    if (options_.width)
-        setFixedWidth(static_cast<int>(std::lround(*options_.width)));
-    if (options_.height)
-        setFixedHeight(static_cast<int>(std::lround(*options_.height)));
-    if (hasContextMenu())
-        setContextMenuPolicy(Qt::DefaultContextMenu);
-    startLoads();
+  name_ = sanitisedBaseName(filenameFromUrl(options_.imageUrl).value_or(QString()));
+  QSizePolicy policy(options_.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                     options_.height ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+  setSizePolicy(policy);
+  if (options_.width) setFixedWidth(static_cast<int>(std::lround(*options_.width)));
+  if (options_.height) setFixedHeight(static_cast<int>(std::lround(*options_.height)));
+  if (hasContextMenu()) setContextMenuPolicy(Qt::DefaultContextMenu);
+  startLoads();
 }
 
 bool VelkoImage::usesFullImage() const {
-    return options_.fullImageUrl && !options_.fullImageUrl->isEmpty() &&
-           *options_.fullImageUrl != options_.imageUrl;
+  return options_.fullImageUrl && !options_.fullImageUrl->isEmpty() &&
+         *options_.fullImageUrl != options_.imageUrl;
 }
 
 bool VelkoImage::hasContextMenu() const {
-    return !options_.imageUrl.isEmpty() && options_.delegates && options_.media;
+  return !options_.imageUrl.isEmpty() && options_.delegates && options_.media;
 }
 
 QSize VelkoImage::sizeHint() const {
-    return {static_cast<int>(options_.width.value_or(0)), static_cast<int>(options_.height.value_or(0))};
+  return {static_cast<int>(options_.width.value_or(0)),
+          static_cast<int>(options_.height.value_or(0))};
 }
 
 void VelkoImage::startLoads() {
-    if (options_.imageUrl.isEmpty())
-        return;
-    ImageLoader& loader = options_.loader ? *options_.loader : ImageLoader::shared();
-    loader.load(options_.imageUrl, this, [this](LoadedImagePtr image) { onLoadedA(std::move(image)); });
-    if (usesFullImage())
-        loader.load(*options_.fullImageUrl, this, [this](LoadedImagePtr image) {
-            if (!image)
-                return;
-            b_ = std::move(image);
-            update();
-            emit imageLoaded();
-        });
+  if (options_.imageUrl.isEmpty()) return;
+  ImageLoader& loader = options_.loader ? *options_.loader : ImageLoader::shared();
+  loader.load(options_.imageUrl, this,
+              [this](LoadedImagePtr image) { onLoadedA(std::move(image)); });
+  if (usesFullImage())
+    loader.load(*options_.fullImageUrl, this, [this](LoadedImagePtr image) {
+      if (!image) return;
+      b_ = std::move(image);
+      update();
+      emit imageLoaded();
+    });
 }
 
 void VelkoImage::onLoadedA(LoadedImagePtr image) {
-    if (!image)
-        return;
-    a_ = std::move(image);
-    update();
-    if (!usesFullImage() && options_.delegates && options_.delegates->onBlockPron)
-        options_.delegates->onBlockPron(this, a_->bytes);
-    emit imageLoaded();
+  if (!image) return;
+  a_ = std::move(image);
+  update();
+  if (!usesFullImage() && options_.delegates && options_.delegates->onBlockPron)
+    options_.delegates->onBlockPron(this, a_->bytes);
+  emit imageLoaded();
 }
 
 LoadedImagePtr VelkoImage::shownImage() const { return b_ ? b_ : a_; }
@@ -105,98 +96,90 @@ LoadedImagePtr VelkoImage::shownImage() const { return b_ ? b_ : a_; }
 LoadedImagePtr VelkoImage::dragImage() const { return usesFullImage() ? b_ : a_; }
 
 ImageMimeData* VelkoImage::createMimeData() const {
-    if (options_.imageUrl.isEmpty())
-        return nullptr;
-    return new ImageMimeData(dragImage(), name_);
+  if (options_.imageUrl.isEmpty()) return nullptr;
+  return new ImageMimeData(dragImage(), name_);
 }
 
 void VelkoImage::copyImage() const {
-    if (ImageMimeData* data = createMimeData())
-        QApplication::clipboard()->setMimeData(data);
+  if (ImageMimeData* data = createMimeData()) QApplication::clipboard()->setMimeData(data);
 }
 
 QMenu* VelkoImage::createContextMenu() {
-    if (!hasContextMenu())
-        return nullptr;
-    const S& s = S::current();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<VelkoImage> self(this);
-    auto callback = [self](auto member) {
-        return [self, member] {
-            if (!self)
-                return;
-            const auto& f = (*self->options_.delegates).*member;
-            if (f)
-                f(self, self->options_.media);
-        };
+  if (!hasContextMenu()) return nullptr;
+  const S& s = S::current();
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<VelkoImage> self(this);
+  auto callback = [self](auto member) {
+    return [self, member] {
+      if (!self) return;
+      const auto& f = (*self->options_.delegates).*member;
+      if (f) f(self, self->options_.media);
     };
-    menu->addSeparator();
-    menu->addAction(s.copyImage(), this, [self] {
-        if (self)
-            self->copyImage();
-    });
-    menu->addSeparator();
-    menu->addAction(s.openBrowser(), this, callback(&TweetDelegates::onOpenMediaExternally));
-    menu->addSeparator();
-    menu->addAction(s.download(), this, callback(&TweetDelegates::onDownloadMedia));
-    menu->addSeparator();
-    menu->addAction(s.share(), this, callback(&TweetDelegates::onShareMedia));
-    menu->addSeparator();
-    // Cancel only closes the menu; the page under it stays.
-    menu->addAction(s.cancel(), menu, &QMenu::close);
-    menu->addSeparator();
-    return menu;
+  };
+  menu->addSeparator();
+  menu->addAction(s.copyImage(), this, [self] {
+    if (self) self->copyImage();
+  });
+  menu->addSeparator();
+  menu->addAction(s.openBrowser(), this, callback(&TweetDelegates::onOpenMediaExternally));
+  menu->addSeparator();
+  menu->addAction(s.download(), this, callback(&TweetDelegates::onDownloadMedia));
+  menu->addSeparator();
+  menu->addAction(s.share(), this, callback(&TweetDelegates::onShareMedia));
+  menu->addSeparator();
+  // Cancel only closes the menu; the page under it stays.
+  menu->addAction(s.cancel(), menu, &QMenu::close);
+  menu->addSeparator();
+  return menu;
 }
 
 void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
-    if (QMenu* menu = createContextMenu()) {
-        menu->popup(e->globalPos());
-        e->accept();
-        return;
-    }
-    QWidget::contextMenuEvent(e);
+  if (QMenu* menu = createContextMenu()) {
+    menu->popup(e->globalPos());
+    e->accept();
+    return;
+  }
+  QWidget::contextMenuEvent(e);
 }
 
 void VelkoImage::paintEvent(QPaintEvent*) {
-    const LoadedImagePtr shown = shownImage();
-    if (!shown)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (options_.oval) {
-        QPainterPath clip;
-        clip.addEllipse(QRectF(rect()));
-        p.setClipPath(clip);
-    }
-    // Cover: scaled to fill the box, the overflow cut evenly on both sides.
-    const QSizeF img = shown->image.size();
-    const double scale = std::max(width() / img.width(), height() / img.height());
-    const QSizeF drawn = img * scale;
-    const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2,
-                        drawn.width(), drawn.height());
-    p.drawImage(target, shown->image);
+  const LoadedImagePtr shown = shownImage();
+  if (!shown) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (options_.oval) {
+    QPainterPath clip;
+    clip.addEllipse(QRectF(rect()));
+    p.setClipPath(clip);
+  }
+  // Cover: scaled to fill the box, the overflow cut evenly on both sides.
+  const QSizeF img = shown->image.size();
+  const double scale = std::max(width() / img.width(), height() / img.height());
+  const QSizeF drawn = img * scale;
+  const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(),
+                      drawn.height());
+  p.drawImage(target, shown->image);
 }
 
 void VelkoImage::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && draggable())
-        pressAt_ = e->position().toPoint();
-    e->ignore();
+  if (e->button() == Qt::LeftButton && draggable()) pressAt_ = e->position().toPoint();
+  e->ignore();
 }
 
 void VelkoImage::mouseMoveEvent(QMouseEvent* e) {
-    if (!pressAt_ || !(e->buttons() & Qt::LeftButton) ||
-        (e->position().toPoint() - *pressAt_).manhattanLength() < QApplication::startDragDistance()) {
-        e->ignore();
-        return;
-    }
-    pressAt_.reset();
-    auto* drag = new QDrag(this);
-    drag->setMimeData(createMimeData());
-    if (const LoadedImagePtr img = dragImage())
-        drag->setPixmap(QPixmap::fromImage(img->image.scaled(96, 96, Qt::KeepAspectRatio)));
-    drag->exec(Qt::CopyAction);
+  if (!pressAt_ || !(e->buttons() & Qt::LeftButton) ||
+      (e->position().toPoint() - *pressAt_).manhattanLength() < QApplication::startDragDistance()) {
+    e->ignore();
+    return;
+  }
+  pressAt_.reset();
+  auto* drag = new QDrag(this);
+  drag->setMimeData(createMimeData());
+  if (const LoadedImagePtr img = dragImage())
+    drag->setPixmap(QPixmap::fromImage(img->image.scaled(96, 96, Qt::KeepAspectRatio)));
+  drag->exec(Qt::CopyAction);
 }
 
 VelkoCircleAvatar::VelkoCircleAvatar(const QString& imageUrl, std::optional<double> radius,
@@ -208,4 +191,4 @@ VelkoCircleAvatar::VelkoCircleAvatar(const QString& imageUrl, std::optional<doub
                          .oval = true},
                  parent) {}
 
-} // namespace qel
+}  // namespace qel

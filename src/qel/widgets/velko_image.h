@@ -1,13 +1,13 @@
 #pragma once
 
+#include "qel/misc/image_loader.h"
+#include "qel/misc/neighbours.h"
+
 #include <QMimeData>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
-
-#include "qel/misc/image_loader.h"
-#include "qel/misc/neighbours.h"
 
 class QMenu;
 
@@ -18,24 +18,24 @@ namespace qel {
 // suggested file name and the app's own marker. The data is made only when
 // a receiver asks for it.
 class ImageMimeData : public QMimeData {
-    Q_OBJECT
-public:
-    static inline const QString localMarkerFormat = QStringLiteral("application/x-qel-local-item");
-    static inline const QString suggestedNameFormat =
-        QStringLiteral("application/x-qel-suggested-name");
-    static inline const QByteArray localMarker = QByteArrayLiteral("lazy-image-item");
+  Q_OBJECT
+ public:
+  static inline const QString localMarkerFormat = QStringLiteral("application/x-qel-local-item");
+  static inline const QString suggestedNameFormat =
+      QStringLiteral("application/x-qel-suggested-name");
+  static inline const QByteArray localMarker = QByteArrayLiteral("lazy-image-item");
 
-    ImageMimeData(LoadedImagePtr image, QString suggestedName);
-    [[nodiscard]] QStringList formats() const override;
-    [[nodiscard]] bool hasFormat(const QString& mimeType) const override;
-    [[nodiscard]] const QString& suggestedName() const { return name_; }
+  ImageMimeData(LoadedImagePtr image, QString suggestedName);
+  [[nodiscard]] QStringList formats() const override;
+  [[nodiscard]] bool hasFormat(const QString& mimeType) const override;
+  [[nodiscard]] const QString& suggestedName() const { return name_; }
 
-protected:
-    [[nodiscard]] QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+ protected:
+  [[nodiscard]] QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
-private:
-    LoadedImagePtr image_;
-    QString name_;
+ private:
+  LoadedImagePtr image_;
+  QString name_;
 };
 
 // The one view of network pictures: drawn covering its box, a quick version
@@ -43,61 +43,61 @@ private:
 // window, and for tweet media a context menu acting through the card's
 // callbacks.
 class VelkoImage : public QWidget {
-    Q_OBJECT
-public:
-    struct Options {
-        QString imageUrl;
-        std::optional<QString> fullImageUrl;
-        std::optional<TweetDelegates> delegates;
-        MediaPtr media;
-        std::optional<double> width, height; // absent: fill the space given
-        ImageLoader* loader = nullptr;        // absent: the shared one
-        bool oval = false;                    // clipped to a circle
-    };
-    explicit VelkoImage(Options options, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  struct Options {
+    QString imageUrl;
+    std::optional<QString> fullImageUrl;
+    std::optional<TweetDelegates> delegates;
+    MediaPtr media;
+    std::optional<double> width, height;  // absent: fill the space given
+    ImageLoader* loader = nullptr;        // absent: the shared one
+    bool oval = false;                    // clipped to a circle
+  };
+  explicit VelkoImage(Options options, QWidget* parent = nullptr);
 
-    [[nodiscard]] const QString& suggestedName() const { return name_; }
-    [[nodiscard]] bool usesFullImage() const;
-    [[nodiscard]] bool hasContextMenu() const;
-    [[nodiscard]] bool draggable() const { return !options_.imageUrl.isEmpty(); }
-    // The picture shown now (the full one once it is there), or null.
-    [[nodiscard]] LoadedImagePtr shownImage() const;
-    // The picture whose bytes copy and drag hand out.
-    [[nodiscard]] LoadedImagePtr dragImage() const;
-    // What a drag or copy hands out now; null for an empty view.
-    [[nodiscard]] ImageMimeData* createMimeData() const;
-    // The context menu, or null without one; the caller shows it.
-    [[nodiscard]] QMenu* createContextMenu();
-    void copyImage() const;
+  [[nodiscard]] const QString& suggestedName() const { return name_; }
+  [[nodiscard]] bool usesFullImage() const;
+  [[nodiscard]] bool hasContextMenu() const;
+  [[nodiscard]] bool draggable() const { return !options_.imageUrl.isEmpty(); }
+  // The picture shown now (the full one once it is there), or null.
+  [[nodiscard]] LoadedImagePtr shownImage() const;
+  // The picture whose bytes copy and drag hand out.
+  [[nodiscard]] LoadedImagePtr dragImage() const;
+  // What a drag or copy hands out now; null for an empty view.
+  [[nodiscard]] ImageMimeData* createMimeData() const;
+  // The context menu, or null without one; the caller shows it.
+  [[nodiscard]] QMenu* createContextMenu();
+  void copyImage() const;
 
-    [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize sizeHint() const override;
 
-signals:
-    void imageLoaded();
+ signals:
+  void imageLoaded();
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
-private:
-    void startLoads();
-    void onLoadedA(LoadedImagePtr image);
+ private:
+  void startLoads();
+  void onLoadedA(LoadedImagePtr image);
 
-    Options options_;
-    QString name_;
-    LoadedImagePtr a_, b_;
-    std::optional<QPoint> pressAt_;
+  Options options_;
+  QString name_;
+  LoadedImagePtr a_, b_;
+  std::optional<QPoint> pressAt_;
 };
 
 // A round user picture on a transparent background.
 class VelkoCircleAvatar : public VelkoImage {
-    Q_OBJECT
-public:
-    // `radius` absent: the toolkit's default avatar radius (20).
-    explicit VelkoCircleAvatar(const QString& imageUrl, std::optional<double> radius = std::nullopt,
-                               ImageLoader* loader = nullptr, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  // `radius` absent: the toolkit's default avatar radius (20).
+  explicit VelkoCircleAvatar(const QString& imageUrl, std::optional<double> radius = std::nullopt,
+                             ImageLoader* loader = nullptr, QWidget* parent = nullptr);
 };
 
-} // namespace qel
+}  // namespace qel

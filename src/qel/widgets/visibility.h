@@ -1,13 +1,13 @@
 #pragma once
 
+#include "qel/misc/gesture_rules.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-#include "qel/misc/gesture_rules.h"
 
 namespace qel {
 
@@ -18,38 +18,38 @@ class VideoPlayerNotifier;
 // it), and pauses the player when it leaves. Views register through
 // VisibilityChange::of.
 class VisibilityChangeListener : public QWidget {
-    Q_OBJECT
-public:
-    using Callback = std::function<void(bool visible)>;
-    using CallbackId = int;
+  Q_OBJECT
+ public:
+  using Callback = std::function<void(bool visible)>;
+  using CallbackId = int;
 
-    VisibilityChangeListener(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
-                             QWidget* parent = nullptr);
-    ~VisibilityChangeListener() override;
+  VisibilityChangeListener(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
+                           QWidget* parent = nullptr);
+  ~VisibilityChangeListener() override;
 
-    [[nodiscard]] bool visible() const { return tracker_.visible(); }
-    // The height of the part that shows in every scroll viewport above.
-    [[nodiscard]] double visibleHeight() const;
-    // A visibility report, as the detector gives them (also for tests).
-    void report(double visibleHeight);
+  [[nodiscard]] bool visible() const { return tracker_.visible(); }
+  // The height of the part that shows in every scroll viewport above.
+  [[nodiscard]] double visibleHeight() const;
+  // A visibility report, as the detector gives them (also for tests).
+  void report(double visibleHeight);
 
-    CallbackId add(Callback callback);
-    void remove(CallbackId id);
+  CallbackId add(Callback callback);
+  void remove(CallbackId id);
 
-protected:
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
-    void watchAncestors();
-    void scheduleCheck();
+ private:
+  void watchAncestors();
+  void scheduleCheck();
 
-    VisibilityTracker tracker_;
-    std::shared_ptr<VideoPlayerNotifier> player_;
-    QList<std::pair<CallbackId, Callback>> callbacks_;
-    QList<QPointer<QObject>> watched_;
-    CallbackId nextId_ = 1;
-    bool checkQueued_ = false;
+  VisibilityTracker tracker_;
+  std::shared_ptr<VideoPlayerNotifier> player_;
+  QList<std::pair<CallbackId, Callback>> callbacks_;
+  QList<QPointer<QObject>> watched_;
+  CallbackId nextId_ = 1;
+  bool checkQueued_ = false;
 };
 
 // Marks a widget that is being taken out of the view tree (its deletion is
@@ -59,8 +59,8 @@ bool isLeavingTree(const QWidget* widget);
 
 // The registration side of the nearest VisibilityChangeListener.
 class VisibilityChange {
-public:
-    static VisibilityChangeListener* of(const QWidget* widget);
+ public:
+  static VisibilityChangeListener* of(const QWidget* widget);
 };
 
-} // namespace qel
+}  // namespace qel
