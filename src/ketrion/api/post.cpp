@@ -37,18 +37,15 @@ namespace {
 
 using Page = QCoro::Task<std::shared_ptr<const TweetListApiUtilsResponse>>;
 
+template <class Q, class R>
+using Send = QCoro::Task<TypedResponse<R>> (gen::PostApi::*)(std::string, gen::Req<Q>) const;
+
 template <class Q>
 Page homePage(gen::PostApi api, Table table, std::string operation,
+              Send<Q, kg::TimelineResponse> send,
               std::function<std::shared_ptr<const Q>()> makeRequest) {
   auto queryId = queryIdOf(*table, operation);
-  auto record = makeRequest();
-  QCoro::Task<TypedResponse<kg::TimelineResponse>> pending = [&] {
-    if constexpr (std::is_same_v<Q, kg::PostHomeTimelineRequest>) {
-      return api.postHomeTimeline(queryId, record);
-    } else {
-      return api.postHomeLatestTimeline(queryId, record);
-    }
-  }();
+  auto pending = (api.*send)(queryId, makeRequest());
   TypedResponse<kg::TimelineResponse> response = co_await pending;
   auto data = response.data();
   if (!data) throw NullValueError("the answer to \"" + operation + "\" has no body");
@@ -57,14 +54,14 @@ Page homePage(gen::PostApi api, Table table, std::string operation,
                       present(home.homeTimelineUrt(), "home_timeline_urt").instructions());
 }
 
-template <class Q, class R, class V>
-QCoro::Task<TypedResponse<R>> mutation(
-    Table table, std::string operation,
-    std::function<QCoro::Task<TypedResponse<R>>(std::string, std::shared_ptr<const Q>)> send,
-    std::function<void(V&)> setId) {
+// The query id from the table, the request record with the caller's id put
+// over its defaults, then the operation.
+template <class Q, class R, class SetId>
+QCoro::Task<TypedResponse<R>> mutation(gen::PostApi api, Table table, std::string operation,
+                                       Send<Q, R> send, SetId setId) {
   auto queryId = queryIdOf(*table, operation);
   auto record = Q::create([&](auto& b) { setId(b.variables()); });
-  auto pending = send(queryId, record);
+  auto pending = (api.*send)(queryId, record);
   co_return co_await pending;
 }
 
@@ -78,23 +75,25 @@ bool confirmed(const std::string& text) {
 
 Page PostApiUtils::postHomeTimeline(std::optional<std::string> cursor,
                                     std::optional<std::vector<std::string>> seenTweetIds) const {
-  return homePage<kg::PostHomeTimelineRequest>(api_, table_, "HomeTimeline", [=] {
-    return kg::PostHomeTimelineRequest::create([&](auto& b) {
-      auto& v = b.variables();
-      v.seenTweetIds().clear();
-      if (seenTweetIds) v.seenTweetIds().addAll(*seenTweetIds);
-      v.cursor(cursor);
-    });
-  });
+  return homePage<kg::PostHomeTimelineRequest>(
+      api_, table_, "HomeTimeline", &gen::PostApi::postHomeTimeline, [=] {
+        return kg::PostHomeTimelineRequest::create([&](auto& b) {
+          auto& v = b.variables();
+          v.seenTweetIds().clear();
+          if (seenTweetIds) v.seenTweetIds().addAll(*seenTweetIds);
+          v.cursor(cursor);
+        });
+      });
 }
 
 Page PostApiUtils::postHomeLatestTimeline(std::optional<std::string> cursor) const {
-  return homePage<kg::PostHomeLatestTimelineRequest>(api_, table_, "HomeLatestTimeline", [=] {
-    return kg::PostHomeLatestTimelineRequest::create([&](auto& b) {
-      b.variables().seenTweetIds().clear();
-      b.variables().cursor(cursor);
-    });
-  });
+  return homePage<kg::PostHomeLatestTimelineRequest>(
+      api_, table_, "HomeLatestTimeline", &gen::PostApi::postHomeLatestTimeline, [=] {
+        return kg::PostHomeLatestTimelineRequest::create([&](auto& b) {
+          b.variables().seenTweetIds().clear();
+          b.variables().cursor(cursor);
+        });
+      });
 }
 
 QCoro::Task<TypedResponse<kg::CreateTweetResponse>> PostApiUtils::postCreateTweet(
@@ -107,49 +106,47 @@ QCoro::Task<TypedResponse<kg::CreateTweetResponse>> PostApiUtils::postCreateTwee
   co_return co_await pending;
 }
 
-#define KETRION_MUTATION(method, Q, R, V, name, setter)                               \
-  QCoro::Task<TypedResponse<kg::R>> PostApiUtils::method(std::string tweetId) const { \
-    return mutation<kg::Q, kg::R, kg::V>(                                             \
-        table_, name,                                                                 \
-        [api = api_](std::string id, std::shared_ptr<const kg::Q> r) {                \
-          return api.method(std::move(id), std::move(r));                             \
-        },                                                                            \
-        [tweetId](kg::V& v) { v.setter(tweetId); });                                  \
-  }
+QCoro::Task<TypedResponse<kg::DeleteTweetResponse>> PostApiUtils::postDeleteTweet(
+    std::string tweetId) const {
+  return mutation(api_, table_, "DeleteTweet", &gen::PostApi::postDeleteTweet,
+                  [tweetId](auto& v) { v.tweetId(tweetId); });
+}
 
-KETRION_MUTATION(postDeleteTweet, PostDeleteTweetRequest, DeleteTweetResponse,
-                 PostCreateRetweetRequestVariablesBuilder, "DeleteTweet", tweetId)
-KETRION_MUTATION(postCreateRetweet, PostCreateRetweetRequest, CreateRetweetResponse,
-                 PostCreateRetweetRequestVariablesBuilder, "CreateRetweet", tweetId)
-KETRION_MUTATION(postDeleteRetweet, PostDeleteRetweetRequest, DeleteRetweetResponse,
-                 PostDeleteRetweetRequestVariablesBuilder, "DeleteRetweet", sourceTweetId)
-KETRION_MUTATION(postFavoriteTweet, PostFavoriteTweetRequest, FavoriteTweetResponseData,
-                 PostCreateRetweetRequestVariablesBuilder, "FavoriteTweet", tweetId)
-KETRION_MUTATION(postUnfavoriteTweet, PostUnfavoriteTweetRequest, UnfavoriteTweetResponseData,
-                 PostCreateRetweetRequestVariablesBuilder, "UnfavoriteTweet", tweetId)
-#undef KETRION_MUTATION
+QCoro::Task<TypedResponse<kg::CreateRetweetResponse>> PostApiUtils::postCreateRetweet(
+    std::string tweetId) const {
+  return mutation(api_, table_, "CreateRetweet", &gen::PostApi::postCreateRetweet,
+                  [tweetId](auto& v) { v.tweetId(tweetId); });
+}
+
+QCoro::Task<TypedResponse<kg::DeleteRetweetResponse>> PostApiUtils::postDeleteRetweet(
+    std::string tweetId) const {
+  return mutation(api_, table_, "DeleteRetweet", &gen::PostApi::postDeleteRetweet,
+                  [tweetId](auto& v) { v.sourceTweetId(tweetId); });
+}
+
+QCoro::Task<TypedResponse<kg::FavoriteTweetResponseData>> PostApiUtils::postFavoriteTweet(
+    std::string tweetId) const {
+  return mutation(api_, table_, "FavoriteTweet", &gen::PostApi::postFavoriteTweet,
+                  [tweetId](auto& v) { v.tweetId(tweetId); });
+}
+
+QCoro::Task<TypedResponse<kg::UnfavoriteTweetResponseData>> PostApiUtils::postUnfavoriteTweet(
+    std::string tweetId) const {
+  return mutation(api_, table_, "UnfavoriteTweet", &gen::PostApi::postUnfavoriteTweet,
+                  [tweetId](auto& v) { v.tweetId(tweetId); });
+}
 
 QCoro::Task<bool> PostApiUtils::createBookMark(std::string tweetId) const {
-  auto pending = mutation<kg::CreateBookmarkRequest, kg::CreateBookmarkResponse,
-                          kg::CreateBookmarkRequestVariablesBuilder>(
-      table_, "CreateBookmark",
-      [api = api_](std::string id, std::shared_ptr<const kg::CreateBookmarkRequest> r) {
-        return api.createBookmark(std::move(id), std::move(r));
-      },
-      [tweetId](kg::CreateBookmarkRequestVariablesBuilder& v) { v.tweetId(tweetId); });
+  auto pending = mutation(api_, table_, "CreateBookmark", &gen::PostApi::createBookmark,
+                          [tweetId](auto& v) { v.tweetId(tweetId); });
   auto response = co_await pending;
   auto data = response.data();
   co_return data && data->data() && confirmed(data->data()->tweetBookmarkPut());
 }
 
 QCoro::Task<bool> PostApiUtils::deleteBookMark(std::string tweetId) const {
-  auto pending = mutation<kg::DeleteBookmarkRequest, kg::DeleteBookmarkResponse,
-                          kg::CreateBookmarkRequestVariablesBuilder>(
-      table_, "DeleteBookmark",
-      [api = api_](std::string id, std::shared_ptr<const kg::DeleteBookmarkRequest> r) {
-        return api.deleteBookmark(std::move(id), std::move(r));
-      },
-      [tweetId](kg::CreateBookmarkRequestVariablesBuilder& v) { v.tweetId(tweetId); });
+  auto pending = mutation(api_, table_, "DeleteBookmark", &gen::PostApi::deleteBookmark,
+                          [tweetId](auto& v) { v.tweetId(tweetId); });
   auto response = co_await pending;
   auto data = response.data();
   co_return data && data->data() && confirmed(data->data()->tweetBookmarkDelete());

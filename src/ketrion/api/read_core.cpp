@@ -23,6 +23,10 @@ std::string queryIdOf(const OperationTable& table, std::string_view operation) {
   return id->asString();
 }
 
+kg::JsonValue orNull(const std::optional<std::string>& cursor) {
+  return cursor ? kg::JsonValue(*cursor) : kg::JsonValue(nullptr);
+}
+
 gen::GetParams readInput(const OperationTable& table, std::string_view operation,
                          const Variables& caller) {
   gen::GetParams out;

@@ -11,7 +11,11 @@
 #include "ketrion/util/errors.h"
 #include "ketrion/util/operation_table.h"
 
+#include <QCoroTask>
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +34,9 @@ std::string queryIdOf(const OperationTable& table, std::string_view operation);
 gen::GetParams readInput(const OperationTable& table, std::string_view operation,
                          const Variables& caller);
 
+// A cursor variable: the text, or JSON null for a first page.
+kg::JsonValue orNull(const std::optional<std::string>& cursor);
+
 // The decoded answer, or TypeError when the answer had no body.
 template <class R>
 const R& bodyOf(const TypedResponse<R>& response, std::string_view operation) {
@@ -42,6 +49,31 @@ std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(
     std::shared_ptr<const ApiResponse> response, const InstructionList& instructions);
 std::shared_ptr<const UserListApiUtilsResponse> userPage(
     std::shared_ptr<const ApiResponse> response, const InstructionList& instructions);
+
+// A read operation of a generated group, bound to a copy of the group.
+template <class G, class R>
+gen::GetCall<R> bound(G api, QCoro::Task<TypedResponse<R>> (G::*operation)(gen::GetParams) const) {
+  return [api = std::move(api), operation](gen::GetParams p) {
+    return (api.*operation)(std::move(p));
+  };
+}
+
+template <class R>
+using PathTo = std::function<InstructionList(const R&)>;
+template <class Page>
+using PageOf = std::shared_ptr<const Page> (*)(std::shared_ptr<const ApiResponse>,
+                                               const InstructionList&);
+
+// The core of every paged read: the table lookups, the call, then the page
+// built from the instructions the path reaches in the decoded answer.
+template <class Page, class R>
+QCoro::Task<std::shared_ptr<const Page>> readPage(gen::GetCall<R> call, PathTo<R> path, Table table,
+                                                  std::string operation, Variables variables,
+                                                  PageOf<Page> makePage) {
+  auto pending = call(readInput(*table, operation, variables));
+  TypedResponse<R> response = co_await pending;
+  co_return makePage(response.response, path(bodyOf(response, operation)));
+}
 
 // The record, or NullValueError naming what is missing.
 template <class T>

@@ -35,16 +35,11 @@ template <class R>
 TweetPage TweetApiUtils::request(gen::GetCall<R> call,
                                  std::function<InstructionList(const R&)> path, Table table,
                                  std::string operation, Variables variables) {
-  auto pending = call(readInput(*table, operation, variables));
-  TypedResponse<R> response = co_await pending;
-  co_return tweetPage(response.response, path(bodyOf(response, operation)));
+  return readPage<TweetListApiUtilsResponse>(std::move(call), std::move(path), std::move(table),
+                                             std::move(operation), std::move(variables), tweetPage);
 }
 
 namespace {
-
-kg::JsonValue orNull(const Cursor& cursor) {
-  return cursor ? kg::JsonValue(*cursor) : kg::JsonValue(nullptr);
-}
 
 const InstructionList& instructionsOf(const std::shared_ptr<const kg::Timeline>& timeline) {
   return present(timeline, "timeline").instructions();
@@ -57,8 +52,13 @@ InstructionList userTimeline(const kg::UserTweetsResponse& r) {
 
 }  // namespace
 
-#define KETRION_CALL(R, method) \
-  gen::GetCall<kg::R>([api = api_](gen::GetParams p) { return api.method(std::move(p)); })
+// The four timelines of one user share their variables and their path.
+TweetPage TweetApiUtils::userTimelinePage(UserTimelineOperation operation, std::string name,
+                                          std::string userId, Cursor cursor) const {
+  return request<kg::UserTweetsResponse>(
+      bound(api_, operation), userTimeline, table_, std::move(name),
+      {{"userId", userId}, {"count", 40}, {"cursor", orNull(cursor)}});
+}
 
 TweetPage TweetApiUtils::getSearchTimeline(std::string rawQuery, std::optional<std::string> product,
                                            Cursor cursor) const {
@@ -66,7 +66,7 @@ TweetPage TweetApiUtils::getSearchTimeline(std::string rawQuery, std::optional<s
   if (product) v.emplace_back("product", *product);
   if (cursor) v.emplace_back("cursor", *cursor);
   return request<kg::SearchTimelineResponse>(
-      KETRION_CALL(SearchTimelineResponse, getSearchTimeline),
+      bound(api_, &gen::TweetApi::getSearchTimeline),
       [](const kg::SearchTimelineResponse& r) {
         auto& raw = present(present(r.data(), "data").searchByRawQuery(), "search_by_raw_query");
         return instructionsOf(present(raw.searchTimeline(), "search_timeline").timeline());
@@ -76,7 +76,7 @@ TweetPage TweetApiUtils::getSearchTimeline(std::string rawQuery, std::optional<s
 
 TweetPage TweetApiUtils::getBookmarks(Cursor cursor) const {
   return request<kg::BookmarksResponse>(
-      KETRION_CALL(BookmarksResponse, getBookmarks),
+      bound(api_, &gen::TweetApi::getBookmarks),
       [](const kg::BookmarksResponse& r) {
         return instructionsOf(
             present(present(r.data(), "data").bookmarkTimelineV2(), "bookmark_timeline_v2")
@@ -85,21 +85,28 @@ TweetPage TweetApiUtils::getBookmarks(Cursor cursor) const {
       table_, "Bookmarks", {{"count", 40}, {"cursor", orNull(cursor)}});
 }
 
-#define KETRION_USER_TIMELINE(method, name)                                   \
-  TweetPage TweetApiUtils::method(std::string userId, Cursor cursor) const {  \
-    return request<kg::UserTweetsResponse>(                                   \
-        KETRION_CALL(UserTweetsResponse, method), userTimeline, table_, name, \
-        {{"userId", userId}, {"count", 40}, {"cursor", orNull(cursor)}});     \
-  }
-KETRION_USER_TIMELINE(getLikes, "Likes")
-KETRION_USER_TIMELINE(getUserTweets, "UserTweets")
-KETRION_USER_TIMELINE(getUserMedia, "UserMedia")
-KETRION_USER_TIMELINE(getUserTweetsAndReplies, "UserTweetsAndReplies")
-#undef KETRION_USER_TIMELINE
+TweetPage TweetApiUtils::getLikes(std::string userId, Cursor cursor) const {
+  return userTimelinePage(&gen::TweetApi::getLikes, "Likes", std::move(userId), std::move(cursor));
+}
+
+TweetPage TweetApiUtils::getUserTweets(std::string userId, Cursor cursor) const {
+  return userTimelinePage(&gen::TweetApi::getUserTweets, "UserTweets", std::move(userId),
+                          std::move(cursor));
+}
+
+TweetPage TweetApiUtils::getUserMedia(std::string userId, Cursor cursor) const {
+  return userTimelinePage(&gen::TweetApi::getUserMedia, "UserMedia", std::move(userId),
+                          std::move(cursor));
+}
+
+TweetPage TweetApiUtils::getUserTweetsAndReplies(std::string userId, Cursor cursor) const {
+  return userTimelinePage(&gen::TweetApi::getUserTweetsAndReplies, "UserTweetsAndReplies",
+                          std::move(userId), std::move(cursor));
+}
 
 TweetPage TweetApiUtils::getListLatestTweetsTimeline(std::string listId, Cursor cursor) const {
   return request<kg::ListLatestTweetsTimelineResponse>(
-      KETRION_CALL(ListLatestTweetsTimelineResponse, getListLatestTweetsTimeline),
+      bound(api_, &gen::TweetApi::getListLatestTweetsTimeline),
       [](const kg::ListLatestTweetsTimelineResponse& r) {
         auto& list = present(present(r.data(), "data").list(), "list");
         return instructionsOf(present(list.tweetsTimeline(), "tweets_timeline").timeline());
@@ -112,7 +119,7 @@ TweetPage TweetApiUtils::getTweetDetail(std::string focalTweetId, Cursor cursor)
   Variables v{{"focalTweetId", focalTweetId}};
   if (cursor) v.emplace_back("cursor", *cursor);
   return request<kg::TweetDetailResponse>(
-      KETRION_CALL(TweetDetailResponse, getTweetDetail),
+      bound(api_, &gen::TweetApi::getTweetDetail),
       [](const kg::TweetDetailResponse& r) {
         return instructionsOf(present(r.data(), "data").threadedConversationWithInjectionsV2());
       },
@@ -121,7 +128,7 @@ TweetPage TweetApiUtils::getTweetDetail(std::string focalTweetId, Cursor cursor)
 
 TweetPage TweetApiUtils::getCombinedLists(std::string userId) const {
   return request<kg::CombinedListsResponse>(
-      KETRION_CALL(CombinedListsResponse, getCombinedLists),
+      bound(api_, &gen::TweetApi::getCombinedLists),
       [](const kg::CombinedListsResponse& r) {
         auto& result =
             present(present(present(r.data(), "data").user(), "user").result(), "result");
@@ -132,7 +139,7 @@ TweetPage TweetApiUtils::getCombinedLists(std::string userId) const {
 
 TweetPage TweetApiUtils::getListsManagementPageTimeline() const {
   return request<kg::ListsManagementPageTimelineResponse>(
-      KETRION_CALL(ListsManagementPageTimelineResponse, getListsManagementPageTimeline),
+      bound(api_, &gen::TweetApi::getListsManagementPageTimeline),
       [](const kg::ListsManagementPageTimelineResponse& r) {
         auto& viewer = present(present(r.data(), "data").viewer(), "viewer");
         return instructionsOf(
@@ -140,7 +147,5 @@ TweetPage TweetApiUtils::getListsManagementPageTimeline() const {
       },
       table_, "ListsManagementPageTimeline", {{"count", 100}});
 }
-
-#undef KETRION_CALL
 
 }  // namespace ketrion::api

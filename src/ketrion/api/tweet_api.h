@@ -41,6 +41,11 @@ class TweetApiUtils {
                            Table table, std::string operation, Variables variables);
 
  private:
+  using UserTimelineOperation =
+      gen::TweetApi::Task<kg::UserTweetsResponse> (gen::TweetApi::*)(gen::GetParams) const;
+  TweetPage userTimelinePage(UserTimelineOperation operation, std::string name, std::string userId,
+                             Cursor cursor) const;
+
   gen::TweetApi api_;
   Table table_;
 };

@@ -47,31 +47,21 @@ template <class R>
 UserPage UserListApiUtils::request(gen::GetCall<R> call,
                                    std::function<InstructionList(const R&)> path, Table table,
                                    std::string operation, Variables variables) {
-  auto pending = call(readInput(*table, operation, variables));
-  TypedResponse<R> response = co_await pending;
-  co_return userPage(response.response, path(bodyOf(response, operation)));
+  return readPage<UserListApiUtilsResponse>(std::move(call), std::move(path), std::move(table),
+                                            std::move(operation), std::move(variables), userPage);
 }
-
-#define KETRION_CALL(R, method) \
-  gen::GetCall<kg::R>([api = api_](gen::GetParams p) { return api.method(std::move(p)); })
-
-namespace {
-kg::JsonValue orNull(const std::optional<std::string>& c) {
-  return c ? kg::JsonValue(*c) : kg::JsonValue(nullptr);
-}
-}  // namespace
 
 UserPage UserListApiUtils::getFollowers(std::string userId,
                                         std::optional<std::string> cursor) const {
   return request<kg::FollowResponse>(
-      KETRION_CALL(FollowResponse, getFollowers), followInstructions, table_, "Followers",
+      bound(api_, &gen::UserListApi::getFollowers), followInstructions, table_, "Followers",
       {{"userId", userId}, {"count", 200}, {"cursor", orNull(cursor)}});
 }
 
 UserPage UserListApiUtils::getFollowing(std::string userId,
                                         std::optional<std::string> cursor) const {
   return request<kg::FollowResponse>(
-      KETRION_CALL(FollowResponse, getFollowing), followInstructions, table_, "Following",
+      bound(api_, &gen::UserListApi::getFollowing), followInstructions, table_, "Following",
       {{"userId", userId}, {"count", 200}, {"cursor", orNull(cursor)}});
 }
 
@@ -80,7 +70,7 @@ UserPage UserListApiUtils::getListMembers(std::string listId,
   Variables v{{"listId", listId}, {"count", 200}};
   if (cursor) v.emplace_back("cursor", *cursor);
   return request<kg::ListMembersResponse>(
-      KETRION_CALL(ListMembersResponse, getListMembers),
+      bound(api_, &gen::UserListApi::getListMembers),
       [](const kg::ListMembersResponse& r) {
         auto& list = present(present(r.data(), "data").list(), "list");
         return present(present(list.membersTimeline(), "members_timeline").timeline(), "timeline")
@@ -88,7 +78,5 @@ UserPage UserListApiUtils::getListMembers(std::string listId,
       },
       table_, "ListMembers", std::move(v));
 }
-
-#undef KETRION_CALL
 
 }  // namespace ketrion::api

@@ -41,27 +41,67 @@ http::Request readRequest(std::string_view operation, const GetParams& p) {
   return request;
 }
 
-#define KETRION_READ(Group, method, R, name)                           \
-  QCoro::Task<TypedResponse<kg::R>> Group::method(GetParams p) const { \
-    return read<kg::R>(*this, name, std::move(p));                     \
-  }
+QCoro::Task<TypedResponse<kg::SearchTimelineResponse>> TweetApi::getSearchTimeline(
+    GetParams p) const {
+  return read<kg::SearchTimelineResponse>(*this, "SearchTimeline", std::move(p));
+}
 
-KETRION_READ(TweetApi, getSearchTimeline, SearchTimelineResponse, "SearchTimeline")
-KETRION_READ(TweetApi, getBookmarks, BookmarksResponse, "Bookmarks")
-KETRION_READ(TweetApi, getUserTweets, UserTweetsResponse, "UserTweets")
-KETRION_READ(TweetApi, getLikes, UserTweetsResponse, "Likes")
-KETRION_READ(TweetApi, getListLatestTweetsTimeline, ListLatestTweetsTimelineResponse,
-             "ListLatestTweetsTimeline")
-KETRION_READ(TweetApi, getUserMedia, UserTweetsResponse, "UserMedia")
-KETRION_READ(TweetApi, getUserTweetsAndReplies, UserTweetsResponse, "UserTweetsAndReplies")
-KETRION_READ(TweetApi, getTweetDetail, TweetDetailResponse, "TweetDetail")
-KETRION_READ(TweetApi, getCombinedLists, CombinedListsResponse, "CombinedLists")
-KETRION_READ(TweetApi, getListsManagementPageTimeline, ListsManagementPageTimelineResponse,
-             "ListsManagementPageTimeline")
-KETRION_READ(UserApi, getUserByScreenName, UserResponse, "UserByScreenName")
-KETRION_READ(UserListApi, getFollowing, FollowResponse, "Following")
-KETRION_READ(UserListApi, getFollowers, FollowResponse, "Followers")
-KETRION_READ(UserListApi, getListMembers, ListMembersResponse, "ListMembers")
-#undef KETRION_READ
+QCoro::Task<TypedResponse<kg::BookmarksResponse>> TweetApi::getBookmarks(GetParams p) const {
+  return read<kg::BookmarksResponse>(*this, "Bookmarks", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::UserTweetsResponse>> TweetApi::getUserTweets(GetParams p) const {
+  return read<kg::UserTweetsResponse>(*this, "UserTweets", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::UserTweetsResponse>> TweetApi::getLikes(GetParams p) const {
+  return read<kg::UserTweetsResponse>(*this, "Likes", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::ListLatestTweetsTimelineResponse>>
+TweetApi::getListLatestTweetsTimeline(GetParams p) const {
+  return read<kg::ListLatestTweetsTimelineResponse>(*this, "ListLatestTweetsTimeline",
+                                                    std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::UserTweetsResponse>> TweetApi::getUserMedia(GetParams p) const {
+  return read<kg::UserTweetsResponse>(*this, "UserMedia", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::UserTweetsResponse>> TweetApi::getUserTweetsAndReplies(
+    GetParams p) const {
+  return read<kg::UserTweetsResponse>(*this, "UserTweetsAndReplies", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::TweetDetailResponse>> TweetApi::getTweetDetail(GetParams p) const {
+  return read<kg::TweetDetailResponse>(*this, "TweetDetail", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::CombinedListsResponse>> TweetApi::getCombinedLists(
+    GetParams p) const {
+  return read<kg::CombinedListsResponse>(*this, "CombinedLists", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::ListsManagementPageTimelineResponse>>
+TweetApi::getListsManagementPageTimeline(GetParams p) const {
+  return read<kg::ListsManagementPageTimelineResponse>(*this, "ListsManagementPageTimeline",
+                                                       std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::UserResponse>> UserApi::getUserByScreenName(GetParams p) const {
+  return read<kg::UserResponse>(*this, "UserByScreenName", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::FollowResponse>> UserListApi::getFollowing(GetParams p) const {
+  return read<kg::FollowResponse>(*this, "Following", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::FollowResponse>> UserListApi::getFollowers(GetParams p) const {
+  return read<kg::FollowResponse>(*this, "Followers", std::move(p));
+}
+
+QCoro::Task<TypedResponse<kg::ListMembersResponse>> UserListApi::getListMembers(GetParams p) const {
+  return read<kg::ListMembersResponse>(*this, "ListMembers", std::move(p));
+}
 
 }  // namespace ketrion::gen

@@ -29,7 +29,8 @@ namespace {
 
 enum class Answer { Timeline, Mutation };
 
-template <class Q, class R>
+// The answer's record type comes first; the request's is taken from the argument.
+template <class R, class Q>
 QCoro::Task<TypedResponse<R>> post(const OperationGroup& group, std::string_view operation,
                                    std::string queryId, Req<Q> record, Answer answer) {
   auto request = operationRequest("POST", graphqlPath(queryId, operation));
@@ -77,29 +78,65 @@ void rejectErrorsOnly(std::string_view json) {
   throw ServiceError(text);
 }
 
-#define KETRION_POST(method, Q, R, name, answer)                                                   \
-  QCoro::Task<TypedResponse<kg::R>> PostApi::method(std::string pathQueryId, Req<kg::Q> r) const { \
-    return post<kg::Q, kg::R>(*this, name, std::move(pathQueryId), std::move(r), Answer::answer);  \
-  }
+QCoro::Task<TypedResponse<kg::TimelineResponse>> PostApi::postHomeTimeline(
+    std::string pathQueryId, Req<kg::PostHomeTimelineRequest> r) const {
+  return post<kg::TimelineResponse>(*this, "HomeTimeline", std::move(pathQueryId), std::move(r),
+                                    Answer::Timeline);
+}
 
-KETRION_POST(postHomeTimeline, PostHomeTimelineRequest, TimelineResponse, "HomeTimeline", Timeline)
-KETRION_POST(postHomeLatestTimeline, PostHomeLatestTimelineRequest, TimelineResponse,
-             "HomeLatestTimeline", Timeline)
-KETRION_POST(postCreateTweet, PostCreateTweetRequest, CreateTweetResponse, "CreateTweet", Mutation)
-KETRION_POST(postDeleteTweet, PostDeleteTweetRequest, DeleteTweetResponse, "DeleteTweet", Mutation)
-KETRION_POST(postCreateRetweet, PostCreateRetweetRequest, CreateRetweetResponse, "CreateRetweet",
-             Mutation)
-KETRION_POST(postDeleteRetweet, PostDeleteRetweetRequest, DeleteRetweetResponse, "DeleteRetweet",
-             Mutation)
-KETRION_POST(postFavoriteTweet, PostFavoriteTweetRequest, FavoriteTweetResponseData,
-             "FavoriteTweet", Mutation)
-KETRION_POST(postUnfavoriteTweet, PostUnfavoriteTweetRequest, UnfavoriteTweetResponseData,
-             "UnfavoriteTweet", Mutation)
-KETRION_POST(createBookmark, CreateBookmarkRequest, CreateBookmarkResponse, "CreateBookmark",
-             Mutation)
-KETRION_POST(deleteBookmark, DeleteBookmarkRequest, DeleteBookmarkResponse, "DeleteBookmark",
-             Mutation)
-#undef KETRION_POST
+QCoro::Task<TypedResponse<kg::TimelineResponse>> PostApi::postHomeLatestTimeline(
+    std::string pathQueryId, Req<kg::PostHomeLatestTimelineRequest> r) const {
+  return post<kg::TimelineResponse>(*this, "HomeLatestTimeline", std::move(pathQueryId),
+                                    std::move(r), Answer::Timeline);
+}
+
+QCoro::Task<TypedResponse<kg::CreateTweetResponse>> PostApi::postCreateTweet(
+    std::string pathQueryId, Req<kg::PostCreateTweetRequest> r) const {
+  return post<kg::CreateTweetResponse>(*this, "CreateTweet", std::move(pathQueryId), std::move(r),
+                                       Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::DeleteTweetResponse>> PostApi::postDeleteTweet(
+    std::string pathQueryId, Req<kg::PostDeleteTweetRequest> r) const {
+  return post<kg::DeleteTweetResponse>(*this, "DeleteTweet", std::move(pathQueryId), std::move(r),
+                                       Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::CreateRetweetResponse>> PostApi::postCreateRetweet(
+    std::string pathQueryId, Req<kg::PostCreateRetweetRequest> r) const {
+  return post<kg::CreateRetweetResponse>(*this, "CreateRetweet", std::move(pathQueryId),
+                                         std::move(r), Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::DeleteRetweetResponse>> PostApi::postDeleteRetweet(
+    std::string pathQueryId, Req<kg::PostDeleteRetweetRequest> r) const {
+  return post<kg::DeleteRetweetResponse>(*this, "DeleteRetweet", std::move(pathQueryId),
+                                         std::move(r), Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::FavoriteTweetResponseData>> PostApi::postFavoriteTweet(
+    std::string pathQueryId, Req<kg::PostFavoriteTweetRequest> r) const {
+  return post<kg::FavoriteTweetResponseData>(*this, "FavoriteTweet", std::move(pathQueryId),
+                                             std::move(r), Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::UnfavoriteTweetResponseData>> PostApi::postUnfavoriteTweet(
+    std::string pathQueryId, Req<kg::PostUnfavoriteTweetRequest> r) const {
+  return post<kg::UnfavoriteTweetResponseData>(*this, "UnfavoriteTweet", std::move(pathQueryId),
+                                               std::move(r), Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::CreateBookmarkResponse>> PostApi::createBookmark(
+    std::string pathQueryId, Req<kg::CreateBookmarkRequest> r) const {
+  return post<kg::CreateBookmarkResponse>(*this, "CreateBookmark", std::move(pathQueryId),
+                                          std::move(r), Answer::Mutation);
+}
+
+QCoro::Task<TypedResponse<kg::DeleteBookmarkResponse>> PostApi::deleteBookmark(
+    std::string pathQueryId, Req<kg::DeleteBookmarkRequest> r) const {
+  return post<kg::DeleteBookmarkResponse>(*this, "DeleteBookmark", std::move(pathQueryId),
+                                          std::move(r), Answer::Mutation);
+}
 
 namespace {
 http::Request uploadRequest(QString url) { return operationRequest("POST", std::move(url)); }

@@ -69,6 +69,116 @@ void ApiUtilsHeaderBuilder::edit() {
   xssProtection_ = r->xssProtection_;
 }
 
+const std::optional<std::shared_ptr<const HttpHeaders>>& ApiUtilsHeaderBuilder::raw() {
+  edit();
+  return raw_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::raw(
+    std::optional<std::shared_ptr<const HttpHeaders>> v) {
+  edit();
+  raw_ = std::move(v);
+  return *this;
+}
+const std::optional<std::string>& ApiUtilsHeaderBuilder::connectionHash() {
+  edit();
+  return connectionHash_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::connectionHash(std::optional<std::string> v) {
+  edit();
+  connectionHash_ = std::move(v);
+  return *this;
+}
+const std::optional<std::string>& ApiUtilsHeaderBuilder::contentTypeOptions() {
+  edit();
+  return contentTypeOptions_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::contentTypeOptions(std::optional<std::string> v) {
+  edit();
+  contentTypeOptions_ = std::move(v);
+  return *this;
+}
+const std::optional<std::string>& ApiUtilsHeaderBuilder::frameOptions() {
+  edit();
+  return frameOptions_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::frameOptions(std::optional<std::string> v) {
+  edit();
+  frameOptions_ = std::move(v);
+  return *this;
+}
+const std::optional<int64_t>& ApiUtilsHeaderBuilder::rateLimitLimit() {
+  edit();
+  return rateLimitLimit_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::rateLimitLimit(std::optional<int64_t> v) {
+  edit();
+  rateLimitLimit_ = std::move(v);
+  return *this;
+}
+const std::optional<int64_t>& ApiUtilsHeaderBuilder::rateLimitRemaining() {
+  edit();
+  return rateLimitRemaining_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::rateLimitRemaining(std::optional<int64_t> v) {
+  edit();
+  rateLimitRemaining_ = std::move(v);
+  return *this;
+}
+const std::optional<int64_t>& ApiUtilsHeaderBuilder::rateLimitReset() {
+  edit();
+  return rateLimitReset_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::rateLimitReset(std::optional<int64_t> v) {
+  edit();
+  rateLimitReset_ = std::move(v);
+  return *this;
+}
+const std::optional<int64_t>& ApiUtilsHeaderBuilder::responseTime() {
+  edit();
+  return responseTime_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::responseTime(std::optional<int64_t> v) {
+  edit();
+  responseTime_ = std::move(v);
+  return *this;
+}
+const std::optional<bool>& ApiUtilsHeaderBuilder::tfePreserveBody() {
+  edit();
+  return tfePreserveBody_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::tfePreserveBody(std::optional<bool> v) {
+  edit();
+  tfePreserveBody_ = std::move(v);
+  return *this;
+}
+const std::optional<std::string>& ApiUtilsHeaderBuilder::transactionId() {
+  edit();
+  return transactionId_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::transactionId(std::optional<std::string> v) {
+  edit();
+  transactionId_ = std::move(v);
+  return *this;
+}
+const std::optional<std::string>& ApiUtilsHeaderBuilder::twitterResponseTags() {
+  edit();
+  return twitterResponseTags_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::twitterResponseTags(std::optional<std::string> v) {
+  edit();
+  twitterResponseTags_ = std::move(v);
+  return *this;
+}
+const std::optional<int64_t>& ApiUtilsHeaderBuilder::xssProtection() {
+  edit();
+  return xssProtection_;
+}
+ApiUtilsHeaderBuilder& ApiUtilsHeaderBuilder::xssProtection(std::optional<int64_t> v) {
+  edit();
+  xssProtection_ = std::move(v);
+  return *this;
+}
+
 std::shared_ptr<const ApiUtilsHeader> ApiUtilsHeaderBuilder::build() {
   if (held_) return held_;
   constexpr auto n = ApiUtilsHeader::kName;

@@ -59,29 +59,30 @@ class ApiUtilsHeaderBuilder {
   explicit ApiUtilsHeaderBuilder(std::shared_ptr<const ApiUtilsHeader> held)
       : held_(std::move(held)) {}
 
-#define KETRION_SLOT(T, name)                       \
-  const std::optional<T>& name() {                  \
-    edit();                                         \
-    return name##_;                                 \
-  }                                                 \
-  ApiUtilsHeaderBuilder& name(std::optional<T> v) { \
-    edit();                                         \
-    name##_ = std::move(v);                         \
-    return *this;                                   \
-  }
-  KETRION_SLOT(std::shared_ptr<const HttpHeaders>, raw)
-  KETRION_SLOT(std::string, connectionHash)
-  KETRION_SLOT(std::string, contentTypeOptions)
-  KETRION_SLOT(std::string, frameOptions)
-  KETRION_SLOT(int64_t, rateLimitLimit)
-  KETRION_SLOT(int64_t, rateLimitRemaining)
-  KETRION_SLOT(int64_t, rateLimitReset)
-  KETRION_SLOT(int64_t, responseTime)
-  KETRION_SLOT(bool, tfePreserveBody)
-  KETRION_SLOT(std::string, transactionId)
-  KETRION_SLOT(std::string, twitterResponseTags)
-  KETRION_SLOT(int64_t, xssProtection)
-#undef KETRION_SLOT
+  const std::optional<std::shared_ptr<const HttpHeaders>>& raw();
+  ApiUtilsHeaderBuilder& raw(std::optional<std::shared_ptr<const HttpHeaders>> v);
+  const std::optional<std::string>& connectionHash();
+  ApiUtilsHeaderBuilder& connectionHash(std::optional<std::string> v);
+  const std::optional<std::string>& contentTypeOptions();
+  ApiUtilsHeaderBuilder& contentTypeOptions(std::optional<std::string> v);
+  const std::optional<std::string>& frameOptions();
+  ApiUtilsHeaderBuilder& frameOptions(std::optional<std::string> v);
+  const std::optional<int64_t>& rateLimitLimit();
+  ApiUtilsHeaderBuilder& rateLimitLimit(std::optional<int64_t> v);
+  const std::optional<int64_t>& rateLimitRemaining();
+  ApiUtilsHeaderBuilder& rateLimitRemaining(std::optional<int64_t> v);
+  const std::optional<int64_t>& rateLimitReset();
+  ApiUtilsHeaderBuilder& rateLimitReset(std::optional<int64_t> v);
+  const std::optional<int64_t>& responseTime();
+  ApiUtilsHeaderBuilder& responseTime(std::optional<int64_t> v);
+  const std::optional<bool>& tfePreserveBody();
+  ApiUtilsHeaderBuilder& tfePreserveBody(std::optional<bool> v);
+  const std::optional<std::string>& transactionId();
+  ApiUtilsHeaderBuilder& transactionId(std::optional<std::string> v);
+  const std::optional<std::string>& twitterResponseTags();
+  ApiUtilsHeaderBuilder& twitterResponseTags(std::optional<std::string> v);
+  const std::optional<int64_t>& xssProtection();
+  ApiUtilsHeaderBuilder& xssProtection(std::optional<int64_t> v);
 
   ApiUtilsHeaderBuilder& update(const std::function<void(ApiUtilsHeaderBuilder&)>& updates) {
     if (updates) updates(*this);

@@ -1,8 +1,8 @@
 #include "ketrion/model/tweet.h"
 
-#include "ketrion/util/console.h"
 #include "ketrion_generated/model/tweet_union.h"
 #include "ketrion_generated/runtime/json_parse.h"
+#include "platform/logging/logger.h"
 
 namespace ketrion {
 
@@ -149,7 +149,7 @@ Ptr TweetApiUtils::fromJson(const kg::JsonValue& json) {
   try {
     return readStored(json);
   } catch (const std::exception& e) {
-    console::debug(e.what());
+    platform::Logger::get(QStringLiteral("TweetApiUtils")).fine(QString::fromUtf8(e.what()));
     return nullptr;
   }
 }
@@ -170,37 +170,90 @@ void TweetApiUtilsBuilder::edit() {
   userList_ = r->userList_;
 }
 
-#define KETRION_NESTED(T, B, name)                        \
-  B* TweetApiUtilsBuilder::name() {                       \
-    edit();                                               \
-    return name##_.peek();                                \
-  }                                                       \
-  TweetApiUtilsBuilder& TweetApiUtilsBuilder::name(T v) { \
-    edit();                                               \
-    name##_.hold(std::move(v));                           \
-    return *this;                                         \
-  }
-#define KETRION_PLAIN(T, name)                            \
-  const T& TweetApiUtilsBuilder::name() {                 \
-    edit();                                               \
-    return name##_;                                       \
-  }                                                       \
-  TweetApiUtilsBuilder& TweetApiUtilsBuilder::name(T v) { \
-    edit();                                               \
-    name##_ = std::move(v);                               \
-    return *this;                                         \
-  }
-KETRION_NESTED(std::shared_ptr<const kg::ItemResult>, kg::ItemResultBuilder, raw)
-KETRION_NESTED(std::shared_ptr<const kg::Tweet>, kg::TweetBuilder, tweet)
-KETRION_NESTED(std::shared_ptr<const kg::User>, kg::UserBuilder, user)
-KETRION_NESTED(Ptr, TweetApiUtilsBuilder, quoted)
-KETRION_NESTED(Ptr, TweetApiUtilsBuilder, retweeted)
-KETRION_PLAIN(PlainList<Ptr>, reply)
-KETRION_PLAIN(std::optional<kg::JsonValue>, promotedMetadata)
-KETRION_PLAIN(PlainList<std::shared_ptr<const kg::TimelineTwitterList>>, twitterList)
-KETRION_PLAIN(PlainList<std::shared_ptr<const kg::TimelineUser>>, userList)
-#undef KETRION_NESTED
-#undef KETRION_PLAIN
+kg::ItemResultBuilder* TweetApiUtilsBuilder::raw() {
+  edit();
+  return raw_.peek();
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::raw(std::shared_ptr<const kg::ItemResult> v) {
+  edit();
+  raw_.hold(std::move(v));
+  return *this;
+}
+kg::TweetBuilder* TweetApiUtilsBuilder::tweet() {
+  edit();
+  return tweet_.peek();
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::tweet(std::shared_ptr<const kg::Tweet> v) {
+  edit();
+  tweet_.hold(std::move(v));
+  return *this;
+}
+kg::UserBuilder* TweetApiUtilsBuilder::user() {
+  edit();
+  return user_.peek();
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::user(std::shared_ptr<const kg::User> v) {
+  edit();
+  user_.hold(std::move(v));
+  return *this;
+}
+TweetApiUtilsBuilder* TweetApiUtilsBuilder::quoted() {
+  edit();
+  return quoted_.peek();
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::quoted(Ptr v) {
+  edit();
+  quoted_.hold(std::move(v));
+  return *this;
+}
+TweetApiUtilsBuilder* TweetApiUtilsBuilder::retweeted() {
+  edit();
+  return retweeted_.peek();
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::retweeted(Ptr v) {
+  edit();
+  retweeted_.hold(std::move(v));
+  return *this;
+}
+const PlainList<Ptr>& TweetApiUtilsBuilder::reply() {
+  edit();
+  return reply_;
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::reply(PlainList<Ptr> v) {
+  edit();
+  reply_ = std::move(v);
+  return *this;
+}
+const std::optional<kg::JsonValue>& TweetApiUtilsBuilder::promotedMetadata() {
+  edit();
+  return promotedMetadata_;
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::promotedMetadata(std::optional<kg::JsonValue> v) {
+  edit();
+  promotedMetadata_ = std::move(v);
+  return *this;
+}
+const PlainList<std::shared_ptr<const kg::TimelineTwitterList>>&
+TweetApiUtilsBuilder::twitterList() {
+  edit();
+  return twitterList_;
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::twitterList(
+    PlainList<std::shared_ptr<const kg::TimelineTwitterList>> v) {
+  edit();
+  twitterList_ = std::move(v);
+  return *this;
+}
+const PlainList<std::shared_ptr<const kg::TimelineUser>>& TweetApiUtilsBuilder::userList() {
+  edit();
+  return userList_;
+}
+TweetApiUtilsBuilder& TweetApiUtilsBuilder::userList(
+    PlainList<std::shared_ptr<const kg::TimelineUser>> v) {
+  edit();
+  userList_ = std::move(v);
+  return *this;
+}
 
 Ptr TweetApiUtilsBuilder::build() {
   if (held_) return held_;
