@@ -3,7 +3,6 @@
 // ratio of the two per answer.
 
 #include "ketrion/util/api_util.h"
-#include "ketrion/util/console.h"
 #include "ketrion_generated/model/search_timeline_response.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
@@ -97,7 +96,6 @@ double meanSeconds(const std::function<void()>& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ketrion::console::setSink([](std::string_view) {});
   benchmark::Initialize(&argc, argv);
   struct Ratio {
     std::string name;

@@ -2,14 +2,14 @@
 
 #include "ketrion/auth/cookies.h"
 #include "ketrion/auth/interceptors.h"
-#include "ketrion/util/console.h"
 #include "platform/http/request_logger.h"
+#include "platform/logging/logger.h"
 
 namespace ketrion {
 
 namespace http = platform::http;
 
-const char* const Ketrion::kDefaultBearerToken =
+const char* const ServiceSettings::kDefaultBearerToken =
     "AAAAAAAAAAAAAAAAAAAAANRILgAAAAAAnNwIzUejRCOuH5E6I8xnZz4puTs%"
     "3D1Zv7ttfk8LF81IUq16cHjhLTvJu4FA33AGWWjCpTnA";
 
@@ -17,24 +17,21 @@ const std::vector<std::string> Ketrion::charset = {"0", "1", "2", "3", "4", "5",
                                                    "8", "9", "a", "b", "c", "d", "e", "f"};
 
 KetrionClient::KetrionClient(std::shared_ptr<gen::KetrionGenerated> root,
-                             std::shared_ptr<const OperationTable> placeholder, QString webOrigin,
-                             QString uploadOrigin)
-    : root_(std::move(root)),
-      placeholder_(std::move(placeholder)),
-      webOrigin_(std::move(webOrigin)),
-      uploadOrigin_(std::move(uploadOrigin)) {}
+                             std::shared_ptr<const OperationTable> placeholder,
+                             ServiceSettings service)
+    : root_(std::move(root)), placeholder_(std::move(placeholder)), service_(std::move(service)) {}
 
 api::MediaApiUtils KetrionClient::getMediaApi() const {
-  return {gen::PostApiExtends(root_->httpClient(), root_->serializers(), webOrigin_),
-          uploadOrigin_};
+  return {gen::PostApiExtends(root_->httpClient(), root_->serializers(), service_.webOrigin),
+          service_.uploadOrigin};
 }
 
 api::InitialStateApi KetrionClient::getInitialStateApi() const {
   return {root_->httpClient(),
-          QUrl(webOrigin_ + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
+          QUrl(service_.webOrigin + QStringLiteral("/")).resolved(QUrl(QStringLiteral("home")))};
 }
 
-QUrl Ketrion::base() const { return QUrl(webOrigin + QStringLiteral("/")); }
+QUrl Ketrion::base() const { return QUrl(service.webOrigin + QStringLiteral("/")); }
 QUrl Ketrion::home() const { return base().resolved(QUrl(QStringLiteral("home"))); }
 
 namespace {
@@ -45,15 +42,9 @@ QNetworkCookie domainCookie(const std::string& name, const std::string& value, c
   return cookie;
 }
 
-void printError(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    console::print(e.what());
-  } catch (...) {
-    console::print("unknown error");
-  }
-}
+const platform::Logger& logger() { return platform::Logger::get(QStringLiteral("Ketrion")); }
+
+void printError(std::exception_ptr error) { logger().info(platform::describeError(error)); }
 
 QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
   auto jar = std::make_shared<http::CookieJar>();
@@ -91,7 +82,7 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
           QNetworkCookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value)));
     jar->saveFromResponse(base, found);
   } catch (...) {
-    console::print("getCookie by html  error !!!!!!!!!!!!!!!!!!!!!!!!");
+    logger().info(QStringLiteral("getCookie by html  error !!!!!!!!!!!!!!!!!!!!!!!!"));
     printError(std::current_exception());
   }
   co_return jar;
@@ -99,23 +90,25 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
 
 QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholderText,
                                        std::vector<std::shared_ptr<http::Interceptor>> extra) {
-  auto root = std::make_shared<gen::KetrionGenerated>(settings.webOrigin + QStringLiteral("/i/api"),
-                                                      settings.clock);
+  auto root = std::make_shared<gen::KetrionGenerated>(
+      settings.service.webOrigin + QStringLiteral("/i/api"), settings.clock);
   auto& chain = root->httpClient().interceptors();
   chain.insert(chain.end(), extra.begin(), extra.end());
   chain.push_back(std::make_shared<HeaderAuth>());
   http::RequestLoggerOptions logging;
-  logging.print = [](const QString& line) { console::print(line.toStdString()); };
+  logging.print = [](const QString& line) {
+    platform::Logger::get(QStringLiteral("RequestLogger")).info(line);
+  };
   chain.push_back(std::make_shared<http::RequestLogger>(logging));
   root->httpClient().options().connectTimeout = std::chrono::seconds(20);
   root->httpClient().options().receiveTimeout = std::chrono::seconds(20);
   root->setApiKey("UserAgent", settings.userAgent);
-  root->setBearerAuth("BearerAuth", settings.bearerToken);
+  root->setBearerAuth("BearerAuth", settings.service.bearerToken);
   root->setApiKey("ClientLanguage", settings.language);
   root->setApiKey("ActiveUser", "yes");
   auto pending = settings.getPlaceholder(std::move(placeholderText));
   auto table = std::make_shared<const OperationTable>(co_await pending);
-  co_return KetrionClient(root, table, settings.webOrigin, settings.uploadOrigin);
+  co_return KetrionClient(root, table, settings.service);
 }
 
 QCoro::Task<KetrionClient> fromCookies(Ketrion settings, std::string placeholderText,

@@ -4,7 +4,7 @@
 // root for the cookies an anonymous browser gets there, lays the session's
 // "ct0" and "auth_token" over them and builds one configured client; every
 // operation group of that client shares its one HTTP client, cookie jar and
-// default headers.
+// default headers. Hosts and the bearer token come from its settings.
 
 #include "ketrion/api/initial_state_api.h"
 #include "ketrion/api/media.h"
@@ -13,6 +13,7 @@
 #include "ketrion/api/tweet_api.h"
 #include "ketrion/api/user_api.h"
 #include "ketrion/gen/ketrion_generated.h"
+#include "ketrion/service_settings.h"
 #include "platform/http/cookie_jar.h"
 
 #include <QCoroTask>
@@ -27,8 +28,7 @@ namespace ketrion {
 class KetrionClient {
  public:
   KetrionClient(std::shared_ptr<gen::KetrionGenerated> root,
-                std::shared_ptr<const OperationTable> placeholder, QString webOrigin,
-                QString uploadOrigin);
+                std::shared_ptr<const OperationTable> placeholder, ServiceSettings service);
 
   api::TweetApiUtils getTweetApi() const { return {root_->getTweetApi(), placeholder_}; }
   api::UserApiUtils getUserApi() const { return {root_->getUserApi(), placeholder_}; }
@@ -43,18 +43,19 @@ class KetrionClient {
 
   gen::KetrionGenerated& generated() const { return *root_; }
   const OperationTable& placeholder() const { return *placeholder_; }
+  const ServiceSettings& service() const { return service_; }
 
  private:
   std::shared_ptr<gen::KetrionGenerated> root_;
   std::shared_ptr<const OperationTable> placeholder_;
-  QString webOrigin_;
-  QString uploadOrigin_;
+  ServiceSettings service_;
 };
 
 class Ketrion {
  public:
-  // The web client's bearer token: public, but still a key; never logged.
-  static const char* const kDefaultBearerToken;
+  Ketrion() = default;
+  explicit Ketrion(ServiceSettings service) : service(std::move(service)) {}
+
   static constexpr const char* kDefaultUserAgent =
       "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
       "Chrome/112.0.0.0 "
@@ -62,13 +63,9 @@ class Ketrion {
   // The characters of the random "ct0" of the root visit.
   static const std::vector<std::string> charset;
 
+  ServiceSettings service;
   std::string language = "en";
-  std::string bearerToken = kDefaultBearerToken;
   std::string userAgent = kDefaultUserAgent;
-  // Scheme and host of the service's web pages and of its upload host; tests
-  // point both at a local server over http.
-  QString webOrigin = QStringLiteral("https://x.com");
-  QString uploadOrigin = QStringLiteral("https://upload.x.com");
   // Time-outs run on this clock (the real one when null).
   platform::Clock* clock = nullptr;
 

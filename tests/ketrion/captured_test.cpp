@@ -3,8 +3,8 @@
 // forms), the instructions are read one by one and those that read are
 // flattened.
 
+#include "captured_log.h"
 #include "ketrion/util/api_util.h"
-#include "ketrion/util/console.h"
 #include "ketrion_generated/model/follow_response.h"
 #include "ketrion_generated/model/instruction_union.h"
 #include "ketrion_generated/model/search_timeline_response.h"
@@ -67,10 +67,7 @@ Readable readInstructions(const std::string& text) {
   return out;
 }
 
-struct Quiet {
-  console::Sink old = console::setSink([](std::string_view) {});
-  ~Quiet() { console::setSink(old); }
-};
+using Quiet = ketrion_test::CapturedLog;
 
 #define FIXTURE_OR_SKIP(var, name)         \
   auto var##_opt = fixture(name);          \

@@ -63,11 +63,16 @@ inline void scriptRoot(FakeServer& server, const std::vector<std::string>& assig
        ScriptedReply{200, {}, {}, rootPage(assignments), "text/html"}});
 }
 
+// Every host of the service on the fake server.
+inline ketrion::ServiceSettings localService(const FakeServer& server) {
+  ketrion::ServiceSettings s;
+  const QString origin = QString::fromStdString(server.baseUrl());
+  s.webOrigin = s.uploadOrigin = s.shortLinkOrigin = s.videoOrigin = origin;
+  return s;
+}
+
 inline ketrion::Ketrion factoryFor(const FakeServer& server) {
-  ketrion::Ketrion k;
-  k.webOrigin = QString::fromStdString(server.baseUrl());
-  k.uploadOrigin = QString::fromStdString(server.baseUrl());
-  return k;
+  return ketrion::Ketrion(localService(server));
 }
 
 inline std::string tableText() { return ketrion::operationTableAsset(); }

@@ -1,26 +1,18 @@
 // The client build against the fake server: the root visits, the session
 // cookies, and the headers each request carries on the wire.
 
+#include "captured_log.h"
 #include "client_fixture.h"
 #include "ketrion/auth/interceptors.h"
-#include "ketrion/util/console.h"
 #include "ketrion/util/errors.h"
+#include "throws.h"
 
 using namespace ketrion;
 using namespace ketrion_test;
 
 namespace {
 
-struct Printed {
-  std::vector<std::string> lines;
-  console::Sink old = console::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  ~Printed() { console::setSink(old); }
-  bool contains(std::string_view text) const {
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using Printed = CapturedLog;
 
 // Sends one read request through the client and returns what the server saw.
 RecordedRequest oneRead(FakeServer& server, const KetrionClient& client) {
@@ -84,7 +76,7 @@ TEST(ClientBuild, UnreachableRootStillBuildsWithTheSessionCookies) {
   FakeServer api;
   Printed printed;
   auto factory = factoryFor(api);
-  factory.webOrigin = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
+  factory.service.webOrigin = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
   auto client = run(factory.getClient2("ct0=c0; auth_token=t0", tableText()));
   // Requests go to the unreachable origin; point a copy of the chain's base at the live server.
   client.generated().httpClient().options().baseUrl = QString::fromStdString(api.url("/i/api"));
@@ -111,7 +103,7 @@ TEST(Headers, AuthenticatedRequestWithoutGuestToken) {
   scriptRoot(server, {"other=1"});
   auto r = oneRead(server, buildClient(server));
   // The fake server percent-decodes header values: "%3D" arrives as "=".
-  std::string token = Ketrion::kDefaultBearerToken;
+  std::string token = ServiceSettings::kDefaultBearerToken;
   token.replace(token.find("%3D"), 3, "=");
   EXPECT_EQ(r.header("authorization"), "Bearer " + token);
   EXPECT_EQ(r.header("x-csrf-token"), "csrf123");
@@ -144,7 +136,8 @@ TEST(Headers, HomePageCarriesItsOwnAgentAndNoApiHeaders) {
   scriptRoot(server, {});
   auto client = buildClient(server);
   server.reply("/home", {200, {}, {}, "<html></html>", "text/html"});
-  EXPECT_ANY_THROW(run(client.getInitialStateApi().getHome()));
+  EXPECT_TRUE(throwsWith<NullValueError>([&] { run(client.getInitialStateApi().getHome()); },
+                                         "the page holds no initial-state script"));
   auto home = requestsTo(server, "/home").at(0);
   EXPECT_EQ(home.header("user-agent"), api::InitialStateApi::kUserAgent);
   EXPECT_EQ(headerCount(home, "user-agent"), 1u);
@@ -182,6 +175,24 @@ TEST(Headers, InterceptorTablesAndQueryKeys) {
 
   request.extra.insert(QStringLiteral("secure"), QStringLiteral("not a list"));
   EXPECT_THROW(pass(request), TypeError);
+}
+
+TEST(ClientBuild, SettingsChooseTokenAndHostsAndTheLogKeepsNoSecret) {
+  FakeServer server;
+  scriptRoot(server, {"gt=55; Path=/"});
+  auto service = localService(server);
+  service.bearerToken = "settingsBearer42";
+  service.shortLinkOrigin = QStringLiteral("http://127.0.0.1:1");
+  Printed log;
+  auto client = run(Ketrion(service).getClient2("ct0=csrf123; auth_token=secretTok", tableText()));
+  auto r = oneRead(server, client);
+  EXPECT_EQ(r.header("authorization"), "Bearer settingsBearer42");
+  EXPECT_EQ(client.service().shortLinkOrigin, service.shortLinkOrigin);
+  EXPECT_EQ(client.service().videoOrigin, service.videoOrigin);
+  // The request logger printed the read, and nothing secret with it.
+  EXPECT_TRUE(log.contains("Bookmarks"));
+  for (auto* secret : {"settingsBearer42", "secretTok", "csrf123"})
+    EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 TEST(ClientBuild, GettersShareOneHttpClient) {

@@ -1,6 +1,7 @@
+#include "captured_log.h"
 #include "ketrion/util/api_util.h"
-#include "ketrion/util/console.h"
 #include "ketrion_generated/models.h"
+#include "throws.h"
 #include "timeline_json.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,6 @@ std::vector<std::string> ids(const PlainList<TweetApiUtils::Ptr>& list) {
   for (auto& t : *list) out.push_back(t->tweet() ? t->tweet()->restId() : "-");
   return out;
 }
-
-struct CapturedConsole {
-  std::vector<std::string> lines;
-  console::Sink old;
-  CapturedConsole() {
-    old = console::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  ~CapturedConsole() { console::setSink(old); }
-};
 
 TEST(Flatten, NoEntriesGiveAnEmptyPage) {
   for (auto& instructions : std::vector<std::vector<std::string>>{
@@ -83,7 +75,7 @@ TEST(Flatten, ConversationModuleGivesHeadWithRepliesSkippingCursors) {
 }
 
 TEST(Flatten, ListModulesUserModulesAndListToFollow) {
-  CapturedConsole out;
+  CapturedLog out;
   auto entries = entriesOf({addEntries({
       entry("listToFollowModule-1", moduleContent({timelineList("1")})),
       entry("lists-2", moduleContent({timelineList("2"), timelineTweet(result(tweetJson("T"))),
@@ -241,8 +233,11 @@ TEST(BuildHeader, MissingServiceHeaderOrRepeatedValueFails) {
                  "Tried to construct class \"ApiUtilsHeader\" with null for non-nullable field "
                  "\"transactionId\".");
   }
-  EXPECT_ANY_THROW(
-      buildHeader(serviceHeaders({{"x-rate-limit-limit", "1"}, {"x-rate-limit-limit", "2"}})));
+  EXPECT_TRUE(throwsWith<std::runtime_error>(
+      [] {
+        buildHeader(serviceHeaders({{"x-rate-limit-limit", "1"}, {"x-rate-limit-limit", "2"}}));
+      },
+      "\"x-rate-limit-limit\" header has more than one value"));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ketrion/util/operation_table.h"
 
+#include "ketrion_generated/runtime/errors.h"
+#include "throws.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,11 +37,15 @@ TEST(OperationTable, AssetHoldsAllOperations) {
 }
 
 TEST(OperationTable, RejectsBadTextAndUnsafeQueryIds) {
-  EXPECT_ANY_THROW(ketrion::getPlaceholder("not json"));
-  EXPECT_ANY_THROW(ketrion::getPlaceholder("[1]"));
+  EXPECT_TRUE(ketrion_test::throwsWith<ketrion_generated::FormatError>(
+      [] { ketrion::getPlaceholder("not json"); }));
+  EXPECT_TRUE(ketrion_test::throwsWith<std::invalid_argument>(
+      [] { ketrion::getPlaceholder("[1]"); }, "the operation table must be a JSON object"));
   for (auto* id : {"a/b", "a?b", "", "..", "a b", "x%2F"}) {
     std::string text = std::string(R"({"Likes":{"queryId":")") + id + "\"}}";
-    EXPECT_ANY_THROW(ketrion::getPlaceholder(text)) << id;
+    EXPECT_TRUE(ketrion_test::throwsWith<std::invalid_argument>(
+        [&] { ketrion::getPlaceholder(text); }, "operation \"Likes\" has an invalid query id"))
+        << id;
   }
   EXPECT_NO_THROW(ketrion::getPlaceholder(R"({"Likes":{"queryId":"aZ09_-"},"Other":5})"));
 }

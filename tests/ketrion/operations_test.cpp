@@ -15,6 +15,7 @@
 #include "ketrion_generated/model/user_legacy.h"
 #include "ketrion_generated/model/user_response.h"
 #include "ketrion_generated/model/user_tweets_response.h"
+#include "throws.h"
 
 #include <QUrlQuery>
 
@@ -215,7 +216,9 @@ TEST_F(Client, MissingTableEntryFailsBeforeSending) {
   EXPECT_THROW(run(bare.getTweetApi().getLikes("1", "")), TypeError);
   EXPECT_THROW(run(bare.getPostApi().postFavoriteTweet("1")), NullValueError);
   EXPECT_EQ(server.requestCount(), before);
-  EXPECT_ANY_THROW(run(factory.getClient2("ct0=a; auth_token=b", "[1]")));
+  EXPECT_TRUE(throwsWith<std::invalid_argument>(
+      [&] { run(factory.getClient2("ct0=a; auth_token=b", "[1]")); },
+      "the operation table must be a JSON object"));
 }
 
 }  // namespace

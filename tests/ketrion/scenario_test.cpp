@@ -84,7 +84,7 @@ TEST(Scenario, SessionFromCookieStringToScrape) {
   const QString text = QString::fromUtf8(output);
   EXPECT_TRUE(text.contains(QStringLiteral("HomeTimeline"))) << output.left(2000).toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("command=APPEND")));
-  std::string token = Ketrion::kDefaultBearerToken;
+  std::string token = ServiceSettings::kDefaultBearerToken;
   for (const char* secret :
        {"CSRFVALUE0123", "AUTHVALUE4567", "GUESTVALUE77", "GUESTIDVALUE", token.c_str(),
         "1Zv7ttfk8LF81IUq16cHjhLTvJu4FA33AGWWjCpTnA", "Bearer", "u%3D5"})

@@ -1,5 +1,7 @@
+#include "captured_log.h"
 #include "ketrion/model/initial_state.h"
-#include "ketrion/util/console.h"
+#include "ketrion/util/errors.h"
+#include "throws.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +29,7 @@ const std::string kSession =
     R"("superFollowersCount":0,"superFollowsApplicationStatus":"NotStarted",)"
     R"("userFeatures":{"mediatool_studio_library":false},"user_id":"2"})";
 
-struct Captured {
-  std::vector<std::string> lines;
-  console::Sink old = console::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  ~Captured() { console::setSink(old); }
-};
+using Captured = ketrion_test::CapturedLog;
 
 TEST(Scrape, FirstUserAndSession) {
   auto r = parseInitialState(page(state(kUsers, kSession)));
@@ -66,13 +64,21 @@ TEST(Scrape, MissingSessionPrintsAndStaysAbsent) {
 }
 
 TEST(Scrape, Failures) {
-  EXPECT_ANY_THROW(parseInitialState("<html>no script</html>"));
-  EXPECT_ANY_THROW(parseInitialState(page("\n" + state(kUsers, kSession))));
-  EXPECT_ANY_THROW(parseInitialState(page("window.__INITIAL_STATE__={;window.__META_DATA__={};")));
-  EXPECT_ANY_THROW(
-      parseInitialState(page("window.__INITIAL_STATE__=[1];window.__META_DATA__={};")));
-  EXPECT_ANY_THROW(
-      parseInitialState(page("window.__INITIAL_STATE__={};window.__META_DATA__={}; ")));
+  const std::string noScript = "<html>no script</html>";
+  const std::string notTwoAssignments[] = {
+      page("\n" + state(kUsers, kSession)),
+      page("window.__INITIAL_STATE__={};window.__META_DATA__={}; ")};
+  EXPECT_TRUE(ketrion_test::throwsWith<NullValueError>([&] { parseInitialState(noScript); },
+                                                       "the page holds no initial-state script"));
+  for (auto& html : notTwoAssignments) {
+    EXPECT_TRUE(ketrion_test::throwsWith<NullValueError>(
+        [&] { parseInitialState(html); }, "the state script is not the two assignments"));
+  }
+  EXPECT_TRUE(ketrion_test::throwsWith<kg::FormatError>(
+      [] { parseInitialState(page("window.__INITIAL_STATE__={;window.__META_DATA__={};")); }));
+  EXPECT_TRUE(ketrion_test::throwsWith<TypeError>(
+      [] { parseInitialState(page("window.__INITIAL_STATE__=[1];window.__META_DATA__={};")); },
+      "the initial state is not a JSON object"));
 }
 
 }  // namespace

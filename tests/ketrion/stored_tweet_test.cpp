@@ -1,6 +1,6 @@
+#include "captured_log.h"
 #include "ketrion/model/tweet.h"
 #include "ketrion/util/api_util.h"
-#include "ketrion/util/console.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "timeline_json.h"
@@ -12,11 +12,7 @@ using namespace ketrion_test;
 
 namespace {
 
-struct Silence {
-  std::vector<std::string> lines;
-  console::Sink old = console::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  ~Silence() { console::setSink(old); }
-};
+using Silence = CapturedLog;
 
 TweetApiUtils::Ptr tweetRecord(const std::string& id, const std::string& extra = "",
                                std::optional<kg::JsonValue> promoted = std::nullopt) {

@@ -1,7 +1,6 @@
 // Writes, REST calls, the upload and the home page against the fake server.
 
 #include "client_fixture.h"
-#include "ketrion/util/console.h"
 #include "ketrion/util/errors.h"
 #include "ketrion_generated/model/create_tweet_response.h"
 #include "ketrion_generated/model/delete_tweet_response.h"
@@ -14,6 +13,7 @@
 #include "ketrion_generated/model/user_legacy.h"
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
+#include "throws.h"
 
 using namespace ketrion;
 using namespace ketrion_test;
@@ -76,7 +76,9 @@ TEST_F(Writes, TableQueryIdGoesIntoThePathOnly) {
       << body;
   // No cursor at all fails while building the request; nothing is sent.
   const size_t before = server.requestCount();
-  EXPECT_ANY_THROW(run(other.getPostApi().postHomeLatestTimeline(std::nullopt)));
+  EXPECT_TRUE(throwsWith<kg::NestedFieldError>(
+      [&] { run(other.getPostApi().postHomeLatestTimeline(std::nullopt)); },
+      R"(with null for non-nullable field "cursor")"));
   EXPECT_EQ(server.requestCount(), before);
 }
 

@@ -1,8 +1,8 @@
 #include "ketrion/model/initial_state.h"
 
-#include "ketrion/util/console.h"
 #include "ketrion/util/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
+#include "platform/logging/logger.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -42,6 +42,10 @@ void InitialStateApiUtilsResponse::writeText(kg::TextWriter& out) const {
 }
 
 namespace {
+
+const platform::Logger& logger() {
+  return platform::Logger::get(QStringLiteral("InitialStateApi"));
+}
 
 // The text of the first <script type="text/javascript" charset="utf-8"
 // nonce="..."> (a 48-character alphanumeric nonce) that has a closing tag.
@@ -97,7 +101,7 @@ std::shared_ptr<const InitialStateApiUtilsResponse> parseInitialState(std::strin
     user = kg::UserLegacy::fromJsonValue(byId->members().front().second);
     if (!user) throw NullValueError("the first user is null");
   } catch (const std::exception& e) {
-    console::print(e.what());
+    logger().info(QString::fromUtf8(e.what()));
   }
   std::shared_ptr<const kg::Session> session;
   try {
@@ -106,7 +110,7 @@ std::shared_ptr<const InitialStateApiUtilsResponse> parseInitialState(std::strin
     session = kg::Session::fromJsonValue(*s);
     if (!session) throw NullValueError("the session is null");
   } catch (const std::exception& e) {
-    console::print(e.what());
+    logger().info(QString::fromUtf8(e.what()));
   }
   return std::make_shared<const InitialStateApiUtilsResponse>(raw, user, session);
 }

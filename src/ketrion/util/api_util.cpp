@@ -1,6 +1,5 @@
 #include "ketrion/util/api_util.h"
 
-#include "ketrion/util/console.h"
 #include "ketrion_generated/model/content_union.h"
 #include "ketrion_generated/model/item_content_union.h"
 #include "ketrion_generated/model/mentions_timeline_timeline_cursor.h"
@@ -18,6 +17,7 @@
 #include "ketrion_generated/model/tweet_with_visibility_results.h"
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
+#include "platform/logging/logger.h"
 
 #include <cctype>
 #include <charconv>
@@ -68,7 +68,8 @@ TweetApiUtils::Ptr fromModule(const kg::TimelineAddEntry& entry,
     std::vector<TimelineTweetPtr> replies(tweets.begin() + 1, tweets.end());
     return buildTweetApiUtils(head->tweetResults(), head->promotedMetadata(), &replies);
   }
-  console::debug("TimelineTimelineModule: " + first->toString());
+  platform::Logger::get(QStringLiteral("ApiUtil"))
+      .fine(QString::fromStdString("TimelineTimelineModule: " + first->toString()));
   return nullptr;
 }
 
