@@ -9,10 +9,6 @@ namespace ketrion {
 
 namespace http = platform::http;
 
-const char* const ServiceSettings::kDefaultBearerToken =
-    "AAAAAAAAAAAAAAAAAAAAANRILgAAAAAAnNwIzUejRCOuH5E6I8xnZz4puTs%"
-    "3D1Zv7ttfk8LF81IUq16cHjhLTvJu4FA33AGWWjCpTnA";
-
 const std::vector<std::string> Ketrion::charset = {"0", "1", "2", "3", "4", "5", "6", "7",
                                                    "8", "9", "a", "b", "c", "d", "e", "f"};
 
