@@ -16,12 +16,15 @@ constexpr int kTweets = 100000;
 struct Store {
   QTemporaryDir dir;
   std::shared_ptr<plovix::LocalDatabase> db;
+  qsizetype jsonBytes = 0;
   Store() {
-    db = plovix::LocalDatabase::open(dir.path());
+    // Past the app's size cap: this measures the search, not the limit.
+    db = plovix::LocalDatabase::open(dir.path(), 4ll << 30);
     platform::VirtualClock clock;
     const auto json = plovix::storedTweetFrom(plovix_test::consumedTweet("1", "x"), clock).json;
     std::vector<plovix::StoredTweet> all;
     all.reserve(kTweets);
+    jsonBytes = json->toUtf8().size();
     for (int i = 0; i < kTweets; ++i) {
       plovix::StoredTweet t;
       t.tid = QString::number(i);
@@ -54,6 +57,7 @@ void search(benchmark::State& state, const QString& query, size_t hits) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["records"] = kTweets;
+  state.counters["json_bytes"] = double(store().jsonBytes);
 }
 
 void BM_SearchRareWord(benchmark::State& state) { search(state, QStringLiteral("Needle"), 10); }

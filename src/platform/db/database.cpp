@@ -316,17 +316,26 @@ std::vector<Row> Database::find(int collection, const QuerySpec& query) const {
   const auto& s = schema(collection);
   std::vector<Value> binds;
   const QString tail = clauses(s, query, binds, true);
-  auto st = prepare(QStringLiteral("SELECT %1 FROM %2").arg(columnList(s), quoted(s.name)) + tail);
+  // Keys first: a condition on an indexed property then scans that index
+  // alone instead of every whole row (stored tweets carry their JSON).
+  auto st = prepare(QStringLiteral("SELECT \"key\" FROM %1").arg(quoted(s.name)) + tail);
   for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i) + 1, binds[i]);
-  std::vector<Row> rows;
-  while (st.step()) {
-    Row row;
-    row.reserve(s.properties.size());
-    for (size_t i = 0; i < s.properties.size(); ++i)
-      row.push_back(st.column(int(i), s.properties[i].type));
-    rows.push_back(std::move(row));
+  // One read transaction, so both steps see the same snapshot.
+  const bool ownRead = txnDepth_ == 0;
+  if (ownRead) exec("BEGIN");
+  try {
+    std::vector<int64_t> keys;
+    while (st.step()) keys.push_back(sqlite3_column_int64(st.stmt, 0));
+    std::vector<Row> rows;
+    rows.reserve(keys.size());
+    for (int64_t key : keys)
+      if (auto row = get(collection, key)) rows.push_back(std::move(*row));
+    if (ownRead) exec("COMMIT");
+    return rows;
+  } catch (...) {
+    if (ownRead) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
   }
-  return rows;
 }
 
 int64_t Database::count(int collection, const QuerySpec& query) const {
