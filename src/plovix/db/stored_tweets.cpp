@@ -48,9 +48,9 @@ StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock) 
   return r;
 }
 
-int keepPage(platform::db::Collection<StoredTweet> collection,
-             const std::vector<ConsumedTweet>& page, platform::Clock& clock) {
-  int written = 0;
+KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
+                        const std::vector<ConsumedTweet>& page, platform::Clock& clock) {
+  KeepPageResult result;
   for (const auto& tweet : page) {
     try {
       const QString tid =
@@ -60,12 +60,18 @@ int keepPage(platform::db::Collection<StoredTweet> collection,
       if (found && !found->id().isEmpty()) continue;  // never updated
       auto record = storedTweetFrom(tweet, clock);
       collection.database().writeTxn([&] { collection.put(record); });
-      ++written;
+      ++result.written;
+    } catch (const platform::db::DatabaseError& e) {
+      ketrion::console::print(e.what());
+      if (e.kind() == platform::db::DatabaseErrorKind::full) {
+        result.full = true;
+        break;
+      }
     } catch (const std::exception& e) {
       ketrion::console::print(e.what());
     }
   }
-  return written;
+  return result;
 }
 
 std::vector<ConsumedTweet> searchStoredTweets(

@@ -22,11 +22,17 @@ using ConsumedTweet = std::shared_ptr<const ketrion::TweetApiUtils>;
 // the tweet cannot be encoded or its creation time cannot be read.
 StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock);
 
+struct KeepPageResult {
+  int written = 0;
+  // The database is full: nothing more was written, nothing stored was lost.
+  // The caller shows platform::db::databaseFullMessage() to the user.
+  bool full = false;
+};
+
 // Stores each tweet of the page not stored yet, each in its own write
 // transaction; a tweet that cannot be stored is printed and skipped.
-// Returns how many were written.
-int keepPage(platform::db::Collection<StoredTweet> collection,
-             const std::vector<ConsumedTweet>& page, platform::Clock& clock);
+KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
+                        const std::vector<ConsumedTweet>& page, platform::Clock& clock);
 
 // The stored tweets whose text contains `query` (case-sensitive), rebuilt;
 // a record that cannot be rebuilt throws. Unsorted.

@@ -83,8 +83,9 @@ TEST(CrashSafety, AKilledWriterLeavesEveryCommittedTweetReadable) {
   // Every stored tweet reads back, and the database takes writes.
   EXPECT_EQ(searchStoredTweets(bookmarks, "").size(), all.size());
   platform::VirtualClock clock;
-  EXPECT_EQ(keepPage(bookmarks, {plovix_test::consumedTweet("after", "after the crash")}, clock),
-            1);
+  EXPECT_EQ(
+      keepPage(bookmarks, {plovix_test::consumedTweet("after", "after the crash")}, clock).written,
+      1);
 }
 
 }  // namespace

@@ -49,15 +49,15 @@ TEST_F(StoredTweets, ARecordCarriesTheTweetsFields) {
 
 TEST_F(StoredTweets, KeepingTheSamePageTwiceStoresEachTweetOnce) {
   auto bookmarks = db->bookMarks();
-  EXPECT_EQ(keepPage(bookmarks, page(), clock), 3);
+  EXPECT_EQ(keepPage(bookmarks, page(), clock).written, 3);
   const auto firstMarked = bookmarks.get("1")->markedTime;
   clock.advance(60s);
-  EXPECT_EQ(keepPage(bookmarks, page(), clock), 0);
+  EXPECT_EQ(keepPage(bookmarks, page(), clock).written, 0);
   EXPECT_EQ(bookmarks.count(), 3);
   EXPECT_EQ(bookmarks.get("1")->markedTime, firstMarked);
   // The other collections are apart.
   EXPECT_EQ(db->myLikes().count(), 0);
-  EXPECT_EQ(keepPage(db->myLikes(), page(), clock), 3);
+  EXPECT_EQ(keepPage(db->myLikes(), page(), clock).written, 3);
 }
 
 TEST_F(StoredTweets, SearchIsCaseSensitiveAndLooksAtTheTextOnly) {
@@ -83,7 +83,7 @@ TEST_F(StoredTweets, AnUnreadableTweetIsPrintedAndSkipped) {
   std::vector<ConsumedTweet> tweets{consumedTweet("1", "ok"),
                                     consumedTweet("2", "bad date", "not a date"), nullptr,
                                     consumedTweet("3", "ok too")};
-  EXPECT_EQ(keepPage(db->bookMarks(), tweets, clock), 2);
+  EXPECT_EQ(keepPage(db->bookMarks(), tweets, clock).written, 2);
   EXPECT_EQ(printed.lines.size(), 2u);
   EXPECT_FALSE(db->bookMarks().get("2"));
 }
@@ -98,6 +98,23 @@ TEST_F(StoredTweets, ARecordThatCannotBeRebuiltFailsTheSearch) {
   Printed quiet;
   EXPECT_ANY_THROW(searchStoredTweets(db->bookMarks(), "Hello"));
   EXPECT_EQ(searchStoredTweets(db->bookMarks(), "hello").size(), 1u);
+}
+
+TEST(StoredTweetsFull, AFullDatabaseStopsThePageAndKeepsWhatWasStored) {
+  QTemporaryDir dir;
+  auto db = LocalDatabase::open(dir.path(), 256 * 1024);
+  platform::VirtualClock clock;
+  Printed printed;
+  std::vector<ConsumedTweet> page;
+  for (int i = 0; i < 200; ++i)
+    page.push_back(consumedTweet(std::to_string(i), "tweet " + std::to_string(i)));
+  const auto result = keepPage(db->bookMarks(), page, clock);
+  EXPECT_TRUE(result.full);
+  EXPECT_GT(result.written, 0);
+  EXPECT_LT(result.written, 200);
+  EXPECT_EQ(db->bookMarks().count(), result.written);
+  EXPECT_EQ(printed.lines.back(), platform::db::databaseFullMessage().toStdString());
+  EXPECT_EQ(searchStoredTweets(db->bookMarks(), "tweet").size(), size_t(result.written));
 }
 
 }  // namespace
