@@ -40,28 +40,37 @@ bool DownloadManager::init(const QString& directory, int workers) {
   return true;
 }
 
-std::optional<QString> DownloadManager::filePathFor(const QString& fileName) const {
-  if (directory_.isEmpty() || fileName.isEmpty() || fileName == u'.' ||
-      fileName == QStringLiteral("..") || fileName.contains(u'/') || fileName.contains(u'\\') ||
-      fileName.contains(QChar(0)))
-    return std::nullopt;
-  const QDir dir(directory_);
+namespace {
+bool isPlainName(const QString& name) {
+  return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") && !name.contains(u'/') &&
+         !name.contains(u'\\') && !name.contains(QChar(0));
+}
+}  // namespace
+
+std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
+                                                    const QString& subfolder) const {
+  if (directory_.isEmpty() || !isPlainName(fileName)) return std::nullopt;
+  if (!subfolder.isEmpty() && !isPlainName(subfolder)) return std::nullopt;
+  const QDir root(directory_);
+  const QDir dir(subfolder.isEmpty() ? root.absolutePath() : root.filePath(subfolder));
   const QString path = dir.filePath(fileName);
   // A name that resolves elsewhere (a link planted in the folder) is refused.
   const QFileInfo info(path);
   if (info.isSymLink()) return std::nullopt;
-  if (QFileInfo(info.absolutePath()).canonicalFilePath() !=
-      QFileInfo(dir.absolutePath()).canonicalFilePath())
+  const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+  if (parent.isEmpty() || parent != QFileInfo(dir.absolutePath()).canonicalFilePath())
     return std::nullopt;
+  const QString top = QFileInfo(root.absolutePath()).canonicalFilePath();
+  if (parent != top && QFileInfo(parent).canonicalPath() != top) return std::nullopt;
   return path;
 }
 
-int DownloadManager::start(const QUrl& url, const QString& fileName) {
+int DownloadManager::start(const QUrl& url, const QString& fileName, const QString& subfolder) {
   const QString scheme = url.scheme().toLower();
   if (!isInitialised() || !url.isValid() || url.host().isEmpty() ||
       (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
     return -1;
-  auto path = filePathFor(fileName);
+  auto path = filePathFor(fileName, subfolder);
   if (!path) return -1;
   const int id = nextId_++;
   Task task{url, *path, workers_[nextWorker_++ % workers_.size()].second, {}};

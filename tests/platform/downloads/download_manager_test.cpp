@@ -54,6 +54,14 @@ TEST_F(Downloads, SavesTheFileInABackgroundWorker) {
   EXPECT_FALSE(manager.init(dir.path(), 3));  // once
 }
 
+TEST_F(Downloads, SavesIntoASubfolder) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("downloads"));
+  server.reply("/v.mp4", {200, {}, {}, "video"});
+  const int id = manager.start(url("/v.mp4"), "v.mp4", "downloads");
+  EXPECT_EQ(waitForEnd(id), DownloadState::completed);
+  EXPECT_EQ(contents("downloads/v.mp4"), "video");
+}
+
 TEST_F(Downloads, ResumesWithARangedRequest) {
   QFile part(QDir(dir.path()).filePath("a.bin.part"));
   ASSERT_TRUE(part.open(QIODevice::WriteOnly));
@@ -79,6 +87,12 @@ TEST_F(Downloads, AnErrorStatusFailsAndSavesNothing) {
 TEST_F(Downloads, RefusesOtherSchemesAndNamesOutsideTheFolder) {
   for (const char* name : {"../escape.mp4", "a/b.mp4", "..", ".", "", "a\\b"})
     EXPECT_EQ(manager.start(url("/x"), name), -1) << name;
+  EXPECT_EQ(manager.start(url("/x"), "x", "../.."), -1);
+  EXPECT_EQ(manager.start(url("/x"), "x", "missing"), -1);  // no such folder
+  // A link planted in the folder pointing outside it.
+  QTemporaryDir outside;
+  ASSERT_TRUE(QFile::link(outside.path(), QDir(dir.path()).filePath("downloads")));
+  EXPECT_EQ(manager.start(url("/x"), "x", "downloads"), -1);
   EXPECT_EQ(manager.start(QUrl("file:///etc/passwd"), "passwd"), -1);
   EXPECT_EQ(manager.start(QUrl("ftp://127.0.0.1/x"), "x"), -1);
   EXPECT_EQ(server.requestCount(), 0u);
