@@ -33,19 +33,19 @@ ChangelogData ChangelogData::fromJson(const kg::JsonValue& json) {
     throw kg::RecordError("ChangelogData: expected an object");
   ChangelogData d;
   // The reading order: version and description first, then android, ios,
-  // mac, windows and linux, so the first wrong member named is the same.
+  // mac, windows and linux, so that the first wrong member named is the same.
   d.version = readText(json, "version");
   d.updateDesc = readText(json, "updateDesc");
-#define PLOVIX_S(n) d.n = readText(json, #n);
-#define PLOVIX_B(n) d.n = readFlag(json, #n);
-  PLOVIX_CHANGELOG_PLATFORM(PLOVIX_S, PLOVIX_B, android)
-  PLOVIX_S(androidUrl)
-  PLOVIX_B(androidAd) PLOVIX_B(androidForceUpgrade) PLOVIX_S(androidUpdateDesc)
-      PLOVIX_S(androidBuyUrl) PLOVIX_S(androidBuyUrlChina) PLOVIX_S(androidApkMd5)
-          PLOVIX_CHANGELOG_FIELDS(PLOVIX_S, PLOVIX_B)
+  for (const char* group : {"android", "ios", "mac", "windows", "linux"}) {
+    // clang-format off
+#define PLOVIX_S(n) if (std::string_view(#n).starts_with(group)) d.n = readText(json, #n);
+#define PLOVIX_B(n) if (std::string_view(#n).starts_with(group)) d.n = readFlag(json, #n);
+    // clang-format on
+    PLOVIX_CHANGELOG_FIELDS(PLOVIX_S, PLOVIX_B)
 #undef PLOVIX_S
 #undef PLOVIX_B
-              return d;
+  }
+  return d;
 }
 
 std::string ChangelogData::toJson() const {

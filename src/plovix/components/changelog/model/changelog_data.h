@@ -14,21 +14,20 @@ class JsonValue;
 namespace plovix {
 
 // The 55 fields in their order: S(name) a text, B(name) a flag.
-#define PLOVIX_CHANGELOG_PLATFORM(S, B, p) \
-  S(p##Version) S(p##MinimumVersion) S(p##CheckVersion) S(p##Id)
-#define PLOVIX_CHANGELOG_FIELDS(S, B)                                                             \
-  PLOVIX_CHANGELOG_PLATFORM(S, B, ios)                                                            \
-  S(iosURL)                                                                                       \
-  B(iosAd) B(iosForceUpgrade) S(iosUpdateDesc) S(iosBuyUrl) S(iosBuyUrlChina)                     \
-      PLOVIX_CHANGELOG_PLATFORM(S, B, mac) S(macURL) B(macAd) B(macForceUpgrade) S(macUpdateDesc) \
-          S(macBuyUrl) S(macBuyUrlChina) PLOVIX_CHANGELOG_PLATFORM(S, B, android) S(androidUrl)   \
-              B(androidAd) B(androidForceUpgrade) S(androidUpdateDesc) S(androidBuyUrl)           \
-                  S(androidBuyUrlChina) S(androidApkMd5) PLOVIX_CHANGELOG_PLATFORM(S, B, windows) \
-                      S(windowsUrl) B(windowsAd) B(windowsForceUpgrade) S(windowsUpdateDesc)      \
-                          S(windowsBuyUrl) S(windowsBuyUrlChina) S(windowsFileMd5)                \
-                              PLOVIX_CHANGELOG_PLATFORM(S, B, linux) S(linuxUrl) B(linuxAd)       \
-                                  B(linuxForceUpgrade) S(linuxUpdateDesc) S(linuxBuyUrl)          \
-                                      S(linuxBuyUrlChina) S(linuxFileMd5) S(updateDesc) S(version)
+// clang-format off
+#define PLOVIX_CHANGELOG_FIELDS(S, B) \
+  S(iosVersion) S(iosMinimumVersion) S(iosCheckVersion) S(iosId) S(iosURL) \
+  B(iosAd) B(iosForceUpgrade) S(iosUpdateDesc) S(iosBuyUrl) S(iosBuyUrlChina) \
+  S(macVersion) S(macMinimumVersion) S(macCheckVersion) S(macId) S(macURL) \
+  B(macAd) B(macForceUpgrade) S(macUpdateDesc) S(macBuyUrl) S(macBuyUrlChina) \
+  S(androidVersion) S(androidMinimumVersion) S(androidCheckVersion) S(androidId) S(androidUrl) \
+  B(androidAd) B(androidForceUpgrade) S(androidUpdateDesc) S(androidBuyUrl) S(androidBuyUrlChina) \
+  S(androidApkMd5) S(windowsVersion) S(windowsMinimumVersion) S(windowsCheckVersion) S(windowsId) \
+  S(windowsUrl) B(windowsAd) B(windowsForceUpgrade) S(windowsUpdateDesc) S(windowsBuyUrl) \
+  S(windowsBuyUrlChina) S(windowsFileMd5) S(linuxVersion) S(linuxMinimumVersion) S(linuxCheckVersion) \
+  S(linuxId) S(linuxUrl) B(linuxAd) B(linuxForceUpgrade) S(linuxUpdateDesc) \
+  S(linuxBuyUrl) S(linuxBuyUrlChina) S(linuxFileMd5) S(updateDesc) S(version)
+// clang-format on
 
 class ChangelogData {
  public:
