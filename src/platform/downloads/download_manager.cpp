@@ -93,12 +93,14 @@ void DownloadManager::dispatch(int id) {
   emit changed(task.progress);
 }
 
-void DownloadManager::pause(int id) {
+void DownloadManager::pause(int id) { stop(id, false); }
+
+void DownloadManager::stop(int id, bool discard) {
   auto it = tasks_.find(id);
   if (it == tasks_.end()) return;
   auto* worker = it->second.worker;
   QMetaObject::invokeMethod(
-      worker, [worker, id] { worker->stop(id, false); }, Qt::QueuedConnection);
+      worker, [worker, id, discard] { worker->stop(id, discard); }, Qt::QueuedConnection);
 }
 
 void DownloadManager::resume(int id) {
@@ -108,13 +110,7 @@ void DownloadManager::resume(int id) {
   if (state == DownloadState::paused || state == DownloadState::failed) dispatch(id);
 }
 
-void DownloadManager::cancel(int id) {
-  auto it = tasks_.find(id);
-  if (it == tasks_.end()) return;
-  auto* worker = it->second.worker;
-  QMetaObject::invokeMethod(
-      worker, [worker, id] { worker->stop(id, true); }, Qt::QueuedConnection);
-}
+void DownloadManager::cancel(int id) { stop(id, true); }
 
 std::optional<DownloadProgress> DownloadManager::progress(int id) const {
   auto it = tasks_.find(id);

@@ -71,6 +71,7 @@ class DownloadManager : public QObject {
   };
   void onWorkerProgress(const platform::downloads::DownloadProgress& progress);
   void dispatch(int id);
+  void stop(int id, bool discard);
 
   QString directory_;
   std::vector<std::pair<QThread*, DownloadWorker*>> workers_;

@@ -1,7 +1,7 @@
 #pragma once
 // The users of a subscribed block list and the subscribed lists.
 
-#include "platform/db/collection.h"
+#include "plovix/db/model/traits.h"
 
 #include <QDateTime>
 
@@ -58,24 +58,5 @@ platform::db::Query<BlackUser>& idEqualTo(platform::db::Query<BlackUser>& q, con
 
 }  // namespace plovix
 
-template <>
-struct platform::db::CollectionTraits<plovix::BlackUser> {
-  static Row serialize(const plovix::BlackUser& r, int64_t& key) {
-    Row row;
-    key = plovix::serializeBlackUser(r, row);
-    return row;
-  }
-  static plovix::BlackUser deserialize(const Row& row) { return plovix::deserializeBlackUser(row); }
-};
-
-template <>
-struct platform::db::CollectionTraits<plovix::BlackUserList> {
-  static Row serialize(const plovix::BlackUserList& r, int64_t& key) {
-    Row row;
-    key = plovix::serializeBlackUserList(r, row);
-    return row;
-  }
-  static plovix::BlackUserList deserialize(const Row& row) {
-    return plovix::deserializeBlackUserList(row);
-  }
-};
+PLOVIX_DB_TRAITS(BlackUser, serializeBlackUser, deserializeBlackUser)
+PLOVIX_DB_TRAITS(BlackUserList, serializeBlackUserList, deserializeBlackUserList)

@@ -2,8 +2,8 @@
 // The download queue, the measured tweet-card heights and the stored
 // app-info records.
 
-#include "platform/db/collection.h"
 #include "plovix/components/changelog/model/changelog_data.h"
+#include "plovix/db/model/traits.h"
 
 #include <QDateTime>
 
@@ -62,16 +62,6 @@ platform::db::Query<Changelog>& sortByIdDesc(platform::db::Query<Changelog>& q);
 
 }  // namespace plovix
 
-#define PLOVIX_DB_TRAITS(T)                                                              \
-  template <>                                                                            \
-  struct platform::db::CollectionTraits<plovix::T> {                                     \
-    static Row serialize(const plovix::T& r, int64_t& key) {                             \
-      Row row;                                                                           \
-      key = plovix::serialize##T(r, row);                                                \
-      return row;                                                                        \
-    }                                                                                    \
-    static plovix::T deserialize(const Row& row) { return plovix::deserialize##T(row); } \
-  };
-PLOVIX_DB_TRAITS(Download)
-PLOVIX_DB_TRAITS(FrameTemp)
-PLOVIX_DB_TRAITS(Changelog)
+PLOVIX_DB_TRAITS(Download, serializeDownload, deserializeDownload)
+PLOVIX_DB_TRAITS(FrameTemp, serializeFrameTemp, deserializeFrameTemp)
+PLOVIX_DB_TRAITS(Changelog, serializeChangelog, deserializeChangelog)

@@ -2,7 +2,7 @@
 // A tweet kept locally: one schema for the bookmarks, likes and own tweets
 // collections.
 
-#include "platform/db/collection.h"
+#include "plovix/db/model/traits.h"
 
 namespace plovix {
 
@@ -55,14 +55,4 @@ namespace MyTweetsQueryFilter = StoredTweetQueryFilter;
 
 }  // namespace plovix
 
-template <>
-struct platform::db::CollectionTraits<plovix::StoredTweet> {
-  static Row serialize(const plovix::StoredTweet& r, int64_t& key) {
-    Row row;
-    key = plovix::serializeBookMarks(r, row);
-    return row;
-  }
-  static plovix::StoredTweet deserialize(const Row& row) {
-    return plovix::deserializeBookMarks(row);
-  }
-};
+PLOVIX_DB_TRAITS(StoredTweet, serializeBookMarks, deserializeBookMarks)
