@@ -6,6 +6,7 @@
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -90,6 +91,20 @@ TEST(CustomTextFieldView, ReturnMovesOnAndSaveHandsTheTextOver) {
   QApplication::setActiveWindow(&form);
   field->setFocus();
   QApplication::processEvents();
+  // The hint in light grey, with room at both sides.
+  auto* empty = new CustomTextField("", "paste the cookie here", 2, {});
+  layout->addWidget(empty);
+  form.resize(360, 240);
+  QApplication::processEvents();
+  const QImage shot = form.grab().toImage();
+  shot.save(QDir::current().filePath("custom_text_field.png"));
+  const QRect inside = empty->viewport()->geometry().translated(empty->pos());
+  EXPECT_GE(inside.left() - empty->x(), 20);
+  EXPECT_GE(empty->x() + empty->width() - inside.right() - 1, 20);
+  // The padding is the field's own background, not the window's.
+  const QPoint padding(empty->x() + 10, empty->y() + empty->height() / 2);
+  EXPECT_EQ(shot.pixelColor(padding * shot.devicePixelRatio()),
+            empty->palette().color(QPalette::Base));
   EXPECT_EQ(field->placeholderText(), "hint");
   EXPECT_EQ(field->palette().color(QPalette::PlaceholderText).rgba(), 0xFFBDBDBDu);
   EXPECT_EQ(field->font().pixelSize(), 15);

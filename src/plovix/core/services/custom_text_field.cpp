@@ -17,6 +17,9 @@ CustomTextField::CustomTextField(const QString& initialValue, const QString& hin
   f.setPixelSize(15);
   setFont(f);
   setViewportMargins(20, 0, 20, 0);
+  // The padding shares the field's own background.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
   setTabChangesFocus(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
