@@ -183,7 +183,21 @@ Database::Statement Database::prepare(const QString& sql) const {
 
 void Database::writeTxn(const std::function<void()>& body) {
   if (txnDepth_ > 0) {
-    body();
+    // A nested transaction is a savepoint: it too keeps all or nothing.
+    exec("SAVEPOINT nested");
+    ++txnDepth_;
+    try {
+      body();
+    } catch (...) {
+      --txnDepth_;
+      if (!sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK TO nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE nested", nullptr, nullptr, nullptr);
+      }
+      throw;
+    }
+    --txnDepth_;
+    exec("RELEASE nested");
     return;
   }
   exec("BEGIN IMMEDIATE");
@@ -199,6 +213,14 @@ void Database::writeTxn(const std::function<void()>& body) {
   }
   txnDepth_ = 0;
   notify();
+}
+
+void Database::ownTxn(const std::function<void()>& body) {
+  // One statement is atomic by itself inside a running transaction.
+  if (txnDepth_ > 0)
+    body();
+  else
+    writeTxn(body);
 }
 
 void Database::markChanged(int collection) { changed_.at(size_t(collection)) = true; }
@@ -223,7 +245,7 @@ void Database::put(int collection, int64_t key, const Row& row) {
   const auto& s = schema(collection);
   if (row.size() != s.properties.size())
     throw std::invalid_argument("row does not match the schema of " + s.name.toStdString());
-  writeTxn([&] {
+  ownTxn([&] {
     QStringList columns{QStringLiteral("\"key\"")}, marks{QStringLiteral("?")};
     for (const auto& p : s.properties) columns << quoted(p.name), marks << QStringLiteral("?");
     auto st = prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
@@ -237,7 +259,7 @@ void Database::put(int collection, int64_t key, const Row& row) {
 
 bool Database::remove(int collection, int64_t key) {
   bool removed = false;
-  writeTxn([&] {
+  ownTxn([&] {
     auto st = prepare(
         QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(quoted(schema(collection).name)));
     st.bind(1, key);
@@ -249,7 +271,7 @@ bool Database::remove(int collection, int64_t key) {
 }
 
 void Database::clear(int collection) {
-  writeTxn([&] {
+  ownTxn([&] {
     auto st = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(schema(collection).name)));
     st.step();
     markChanged(collection);

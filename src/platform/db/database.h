@@ -67,7 +67,8 @@ class Database {
   const CollectionSchema& schema(int collection) const;
 
   // Runs `body` in one write transaction: commits when it returns, rolls
-  // back and rethrows when it throws. A nested call joins the outer one.
+  // back and rethrows when it throws. A nested call is all or nothing within
+  // the outer one.
   void writeTxn(const std::function<void()>& body);
   bool inWriteTxn() const { return txnDepth_ > 0; }
 
@@ -89,6 +90,7 @@ class Database {
   struct Statement;
   void exec(const char* sql) const;
   void check(int rc, const char* what) const;
+  void ownTxn(const std::function<void()>& body);
   void markChanged(int collection);
   void notify();
   Statement prepare(const QString& sql) const;

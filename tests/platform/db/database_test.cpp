@@ -191,6 +191,22 @@ TEST_F(DatabaseTest, FailedTransactionLeavesNothingBehind) {
   EXPECT_EQ(notes->count(), 2);
 }
 
+TEST_F(DatabaseTest, ANestedTransactionThatFailsLeavesTheOuterOneWhole) {
+  db->writeTxn([&] {
+    notes->put(note("outer", "kept"));
+    EXPECT_THROW(db->writeTxn([&] {
+      notes->put(note("inner", "dropped"));
+      notes->remove("outer");
+      throw std::runtime_error("inner");
+    }),
+                 std::runtime_error);
+    notes->put(note("after", "kept"));
+  });
+  EXPECT_TRUE(notes->get("outer"));
+  EXPECT_TRUE(notes->get("after"));
+  EXPECT_FALSE(notes->get("inner"));
+}
+
 TEST_F(DatabaseTest, RecordsSurviveReopening) {
   notes->put(note("a", "persisted", 9));
   reopen();
