@@ -5,6 +5,7 @@
 #include "plovix/global.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,27 @@ TEST_F(StartUp, AMissingParentFailsTheStart) {
   Printed quiet;
   EXPECT_ANY_THROW(platform::runTask(getUserApplicationDocumentsDirectory()));
   EXPECT_FALSE(QFileInfo(programData.filePath("missing")).exists());
+}
+
+TEST_F(StartUp, WithoutProgramDataThePerUserDataFolderStandsIn) {
+  QStandardPaths::setTestModeEnabled(true);
+  qunsetenv("ProgramData");
+  Printed quiet;
+  const QString expected =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+          .filePath("plovix");
+  EXPECT_EQ(platform::runTask(getUserApplicationDocumentsDirectory()), expected);
+  EXPECT_TRUE(QFileInfo(expected).isDir());
+  QDir(expected).removeRecursively();
+  QStandardPaths::setTestModeEnabled(false);
+
+  // Set but empty: plovix under the working directory.
+  qputenv("ProgramData", "");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(programData.path()));
+  EXPECT_EQ(platform::runTask(getUserApplicationDocumentsDirectory()), "plovix");
+  EXPECT_TRUE(QFileInfo(programData.filePath("plovix")).isDir());
+  QDir::setCurrent(before);
 }
 
 TEST(Edition, ANameContainingTheBookmarkEditionsNameSelectsIt) {
