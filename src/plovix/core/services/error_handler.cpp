@@ -2,6 +2,7 @@
 
 #include "platform/http/http_exception.h"
 #include "platform/logging/logger.h"
+#include "plovix/core/misc/string_utils.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/request_errors.h"
 #include "qel/widgets/dialog.h"
@@ -17,14 +18,6 @@ namespace {
 
 const QString kTryLater = QStringLiteral("please try again later");
 
-// Under a minute "42 seconds", else "2:07 minutes".
-QString waitText(qint64 seconds) {
-  if (seconds < 60) return QStringLiteral("%1 seconds").arg(seconds);
-  return QStringLiteral("%1:%2 minutes")
-      .arg(seconds / 60)
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 ErrorMessage forResponse(const platform::http::Response& response, const QDateTime& now) {
   if (response.statusCode != 429) {
     return {QStringLiteral("an unexpected error occurred (%1)\n").arg(response.statusCode) +
@@ -35,7 +28,7 @@ ErrorMessage forResponse(const platform::http::Response& response, const QDateTi
   if (!wait) return {head + kTryLater, true};
   const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(*wait).count();
   if (seconds <= 0) return {head + kTryLater};
-  return {head + QStringLiteral("please try again in ") + waitText(seconds)};
+  return {head + QStringLiteral("please try again in ") + prettyPrintDurationDifference(*wait)};
 }
 
 }  // namespace
