@@ -8,6 +8,8 @@
 #include "plovix/core/services/request_errors.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,19 @@ TEST_F(Shown, AnUnknownResetOffersTheRateLimitDialog) {
   auto& dialog = *navigator->dialogs[0];
   auto* ok = dialog.widget->findChild<QAbstractButton*>("ok");
   ASSERT_NE(ok, nullptr);
+  // The explanation is laid out whole: its text wraps inside the dialog and
+  // the button sits below it.
+  dialog.widget->resize(dialog.widget->sizeHint());
+  dialog.widget->show();
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(dialog.widget->grab().save(PLOVIX_RENDER_DIR "/rate_limit_dialog.png"));
+  auto* text = dialog.widget->findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->text().startsWith("Due to limitations from Twitter"));
+  EXPECT_LE(text->mapTo(dialog.widget.get(), text->rect().bottomRight()).x(),
+            dialog.widget->width());
+  EXPECT_GE(ok->mapTo(dialog.widget.get(), QPoint(0, 0)).y(),
+            text->mapTo(dialog.widget.get(), QPoint(0, 0)).y() + text->height() - 1);
   ok->click();
   EXPECT_TRUE(dialog.closed);
   EXPECT_FALSE(dialog.answer.isValid());
