@@ -2,6 +2,7 @@
 
 #include "navigator_fake.h"
 #include "platform/async/clock.h"
+#include "platform/async/run_task.h"
 #include "platform/http/http_exception.h"
 #include "platform/state/container.h"
 #include "plovix/core/services/message_service.h"
@@ -134,6 +135,37 @@ TEST_F(Shown, NothingIsShownBeforeTheRootNavigatorExists) {
   EXPECT_EQ(container.read(messageServiceProvider).showText("hello"), nullptr);
   twitterErrorHandler(ref(), refused(503));
   EXPECT_TRUE(navigator->snackBars.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingOverlay : plovix::ToastOverlay {
+  void showToast(const QString& text) override { shown.push_back("toast " + text); }
+  void showLoading(const QString& text) override { shown.push_back("loading " + text); }
+  void dismiss() override { shown.push_back("dismissed"); }
+  std::vector<QString> shown;
+};
+
+TEST(Toasts, LoadingWithoutTextSaysLoading) {
+  auto overlay = std::make_shared<RecordingOverlay>();
+  plovix::ToastUtils::setOverlay(overlay);
+  plovix::ToastUtils::showInfoToast("saved");
+  plovix::ToastUtils::showLoading("");
+  plovix::ToastUtils::showLoading("posting ...");
+  platform::runTask(plovix::ToastUtils::closeShowLoading());
+  plovix::ToastUtils::setOverlay(nullptr);
+  plovix::ToastUtils::showInfoToast("dropped");
+  EXPECT_EQ(overlay->shown, (std::vector<QString>{"toast saved", "loading loading...",
+                                                  "loading posting ...", "dismissed"}));
+}
+
+TEST(Dialogs, ShowingADialogBeforeTheRootViewFails) {
+  platform::state::ProviderContainer container;
+  auto dialogs = container.read(plovix::dialogServiceProvider);
+  EXPECT_THROW(platform::runTask(dialogs.show<bool>(plovix::buildRateLimitReachedDialog)),
+               plovix::NoNavigatorError);
 }
 
 }  // namespace
