@@ -161,8 +161,12 @@ QCoro::Task<QList<LegacyTweetData>> handleTweets(QList<ItemPtr> tweets,
                                                  std::optional<TimelineFilter> filter,
                                                  QList<QString> blockedIds,
                                                  QList<QString> muteKeywords) {
-  const HandledTweets result = co_await startHandleTweets(
-      {std::move(tweets), std::move(filter), std::move(blockedIds), std::move(muteKeywords)});
+  // A named input and future: g++ 12 destroys braced temporaries inside a
+  // co_await expression twice.
+  HandleTweetsInput input{std::move(tweets), std::move(filter), std::move(blockedIds),
+                          std::move(muteKeywords)};
+  QFuture<HandledTweets> future = startHandleTweets(std::move(input));
+  const HandledTweets result = co_await future;
   co_return result.value();
 }
 
