@@ -34,12 +34,9 @@ QString errorText(const std::exception_ptr& error) {
 QCoro::Task<ketrion::KetrionClient> buildClient(Ref ref) {
   const AuthPreferences auth = ref.watch(authPreferencesProvider);
   const ServiceSettings settings = ref.watch(serviceSettingsProvider);
-  ketrion::Ketrion factory;
+  ketrion::Ketrion factory(settings);
   factory.language = "en";
-  if (!settings.bearerToken.empty()) factory.bearerToken = settings.bearerToken;
   factory.userAgent = ketrion::Ketrion::kDefaultUserAgent;
-  factory.webOrigin = settings.webOrigin;
-  factory.uploadOrigin = settings.uploadOrigin;
   factory.clock = &ref.clock();
   auto build = factory.getClient2(auth.cookie.toStdString(), ketrion::operationTableAsset());
   co_return co_await build;
