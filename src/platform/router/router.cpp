@@ -61,9 +61,13 @@ Router::Router(RouterConfig config, QWidget* parent)
 }
 
 Router::~Router() {
-  // Routes go with their navigators; no pop is reported now.
-  for (auto& nav : navigators_)
-    if (nav) nav->removeObserver(popWatcher_.get());
+  // The navigators go first, while the states their routes drop still exist;
+  // no pop is reported now.
+  for (auto& nav : navigators_) {
+    if (!nav) continue;
+    nav->removeObserver(popWatcher_.get());
+    delete nav.data();
+  }
 }
 
 void Router::start() {

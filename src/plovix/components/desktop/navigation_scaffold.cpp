@@ -122,6 +122,12 @@ void NavigationScaffold::updateUser() {
   }
 }
 
+void NavigationScaffold::paintEvent(QPaintEvent*) {
+  // The plain page frame: the theme's background behind rail and branch.
+  QPainter p(this);
+  p.fillRect(rect(), qel::toQColor(qel::themeOf(this).colorScheme.background));
+}
+
 void NavigationScaffold::resizeEvent(QResizeEvent* e) {
   const bool wide = width() >= kRailBreakpoint;
   rail_->setVisible(wide);

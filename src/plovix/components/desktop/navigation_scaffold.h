@@ -38,6 +38,7 @@ class NavigationScaffold : public QWidget {
   NavigationScaffold(platform::router::Router& router, QWidget* shell, UserSource user,
                      bool mainEdition, QWidget* parent);
   void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void goBranch(int index);
