@@ -37,7 +37,9 @@ void SplashPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (started_) return;
   started_ = true;
-  application_.initialize(redirect_);
+  // Started from the event loop, not from inside the navigation showing this page.
+  QMetaObject::invokeMethod(
+      this, [this] { application_.initialize(redirect_); }, Qt::QueuedConnection);
   clock_.singleShot(std::chrono::seconds(2), platform::guarded(lifetime_.ticket(), [this] {
                       if (!isVisible()) return;
                       showLoading_ = true;
