@@ -198,8 +198,10 @@ void Router::apply(const Resolved& target) {
   }
   for (int level = common; level < levels; ++level) {
     const bool top = level == levels - 1;
+    // A page below the target stands at its own location.
     const RouterState state =
-        top ? target.state : stateFor(target.state.uri, m, level, target.state.extra);
+        top ? target.state
+            : stateFor(m.chainLocations[static_cast<size_t>(level)], m, level, target.state.extra);
     const RouteDef* def = m.entry->chain[static_cast<size_t>(level)];
     nav->push(makeRoute(state, def->fullscreenDialog, !top, def->builder));
     if (!top) nav->completeTransitions();

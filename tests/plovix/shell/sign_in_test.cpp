@@ -5,10 +5,13 @@
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/login_pages.h"
+#include "plovix/components/login/retry_authentication_dialog.h"
 #include "plovix/components/webview/webview_page.h"
+#include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -243,4 +246,28 @@ TEST(WebView, FreshPageAndAddresses) {
   EXPECT_TRUE(isWebAddress(QStringLiteral("http://127.0.0.1:9/")));
   EXPECT_FALSE(isWebAddress(QStringLiteral("file:///etc/passwd")));
   EXPECT_FALSE(isWebAddress(QStringLiteral("javascript:alert(1)")));
+}
+
+TEST(SignIn, RetryDialogClosesWithTrueOnlyForRetry) {
+  for (const char* choice : {"retry", "logout", "outside"}) {
+    ShellFixture f;
+    f.startReady(false);
+    auto result = showRetryAuthenticationDialog(f.top());
+    f.settle();
+    auto* dialog = f.shell->findChild<QWidget*>(QStringLiteral("RetryAuthenticationDialog"));
+    ASSERT_NE(dialog, nullptr);
+    if (QString::fromLatin1(choice) == QStringLiteral("outside")) {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &esc);
+    } else {
+      for (auto* b : dialog->findChildren<qel::QelButton*>())
+        if (auto* l = qobject_cast<QLabel*>(b->labelWidget());
+            l && l->text() == QString::fromLatin1(choice))
+          b->click();
+    }
+    f.settle();
+    ASSERT_TRUE(result.isFinished()) << choice;
+    EXPECT_EQ(result.result().toBool(), QString::fromLatin1(choice) == QStringLiteral("retry"))
+        << choice;
+  }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/logging/logger.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/state/provider_logger.h"
+#include "platform/state/provider_scope.h"
 #include "plovix/components/application/app_shell.h"
 #include "plovix/components/login/sign_in_web_view.h"
 
@@ -136,6 +138,15 @@ int runModule(const QStringList& arguments) {
        [&] {
          store = std::make_unique<platform::PreferenceStore>(
              QDir(dataDir).filePath(QStringLiteral("shared_preferences.json")));
+       }},
+      {QStringLiteral("provider container"),
+       [&] {
+         // One container for the process, its only observer the provider
+         // logger on the root logger.
+         platform::state::ContainerOptions options;
+         options.observers.push_back(
+             std::make_shared<platform::state::ProviderLogger>(platform::Logger::root()));
+         new platform::state::ProviderScope(window.get(), std::move(options));
        }},
       {QStringLiteral("root view"),
        [&] {

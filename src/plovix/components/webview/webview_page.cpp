@@ -15,11 +15,23 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace plovix {
 
 namespace {
+// Follows only http and https links.
+class WebOnlyPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    return isWebAddress(url.toString());
+  }
+};
+
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 bool engineRunsHere() {
@@ -90,6 +102,7 @@ WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(p
     column->addWidget(label, 1);
   } else {
     auto* view = new QWebEngineView;
+    view->setPage(new WebOnlyPage(view));
     view_ = view;
     connect(view, &QWebEngineView::urlChanged, this, [this, view](const QUrl& url) {
       WebViewState s = state_;
@@ -120,7 +133,6 @@ WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(p
       s.canGoForward = view->history()->canGoForward();
       setState(s);
     });
-    // Links to other schemes are not followed.
     view->load(QUrl(initialUrl));
     column->addWidget(view, 1);
   }
