@@ -258,16 +258,20 @@ bool Router::go(const QString& location, std::any extra) {
   return true;
 }
 
-bool Router::goNamed(const QString& name, const Params& pathParameters,
-                     const Params& queryParameters, std::any extra) {
-  QString location;
+std::optional<QString> Router::locationOf(const QString& name, const Params& pathParameters,
+                                          const Params& queryParameters) {
   try {
-    location = table_.namedLocation(name, pathParameters, queryParameters);
+    return table_.namedLocation(name, pathParameters, queryParameters);
   } catch (const RouteError& e) {
     showError(QString::fromUtf8(e.what()));
-    return false;
+    return std::nullopt;
   }
-  return go(location, std::move(extra));
+}
+
+bool Router::goNamed(const QString& name, const Params& pathParameters,
+                     const Params& queryParameters, std::any extra) {
+  const auto location = locationOf(name, pathParameters, queryParameters);
+  return location && go(*location, std::move(extra));
 }
 
 QFuture<QVariant> Router::push(const QString& location, std::any extra) {
@@ -282,14 +286,8 @@ QFuture<QVariant> Router::push(const QString& location, std::any extra) {
 
 QFuture<QVariant> Router::pushNamed(const QString& name, const Params& pathParameters,
                                     const Params& queryParameters, std::any extra) {
-  QString location;
-  try {
-    location = table_.namedLocation(name, pathParameters, queryParameters);
-  } catch (const RouteError& e) {
-    showError(QString::fromUtf8(e.what()));
-    return emptyResult();
-  }
-  return push(location, std::move(extra));
+  const auto location = locationOf(name, pathParameters, queryParameters);
+  return location ? push(*location, std::move(extra)) : emptyResult();
 }
 
 bool Router::canPop() const {

@@ -100,6 +100,9 @@ class Router : public QWidget {
   std::optional<Resolved> resolve(const QString& location, std::any extra, QString* error);
   RouterState stateFor(const QString& uri, const Match& match, int level, std::any extra) const;
   void showError(const QString& message);
+  // The named route's location; none (and the error page) when it cannot be made.
+  std::optional<QString> locationOf(const QString& name, const Params& pathParameters,
+                                    const Params& queryParameters);
   qel::Navigator* ensureNavigator(int branch);
   void setBranch(int index);
   qel::Route* makeRoute(const RouterState& state, bool fullscreenDialog, bool held,

@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 
-
-
 namespace platform {
 
 enum class TitleBarStyle { normal, hidden };

@@ -53,6 +53,31 @@ class FakeWebView final : public SignInWebView {
   }
   bool isOpen() const override { return open_; }
 };
+
+// The shell with a fake sign-in window, on the "desktop_login" page.
+struct WebViewSignIn {
+  QPointer<FakeWebView> view;
+  QSize asked;
+  QString title;
+  std::unique_ptr<ShellFixture> f;
+  LoginDesktopPage* page = nullptr;
+
+  WebViewSignIn() {
+    SignInWebViewFactory factory;
+    factory.available = [] { return true; };
+    factory.create = [this](int w, int h, const QString& t, const QString&) -> SignInWebView* {
+      asked = {w, h};
+      title = t;
+      view = new FakeWebView;
+      return view;
+    };
+    f = std::make_unique<ShellFixture>(true, QSize(1000, 800), factory);
+    f->startReady(false);
+    f->router().goNamed(QStringLiteral("desktop_login"));
+    f->settle();
+    page = dynamic_cast<LoginDesktopPage*>(f->top());
+  }
+};
 }  // namespace
 
 TEST(SignIn, CookieMustNameBothSessionCookies) {
@@ -164,24 +189,15 @@ TEST(SignIn, LogoutShowsTheStartPageThenClearsTheSession) {
 
 TEST(SignIn, WebViewPollSignsInOnceAndStops) {
   plovix_test::OutputCapture capture;
-  QPointer<FakeWebView> view;
-  SignInWebViewFactory factory;
-  factory.available = [] { return true; };
-  factory.create = [&view](int w, int h, const QString& title, const QString&) -> SignInWebView* {
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 720);
-    EXPECT_EQ(title, QStringLiteral("twitter login"));
-    view = new FakeWebView;
-    return view;
-  };
-  ShellFixture f(true, {1000, 800}, factory);
-  f.startReady(false);
-  f.router().goNamed(QStringLiteral("desktop_login"));
-  f.settle();
-  auto* page = dynamic_cast<LoginDesktopPage*>(f.top());
-  ASSERT_NE(page, nullptr);
+  WebViewSignIn w;
+  ASSERT_NE(w.page, nullptr);
+  ShellFixture& f = *w.f;
+  LoginDesktopPage* page = w.page;
   page->startSignIn();
-  ASSERT_TRUE(view);
+  ASSERT_TRUE(w.view);
+  FakeWebView* view = w.view;
+  EXPECT_EQ(w.asked, QSize(1280, 720));
+  EXPECT_EQ(w.title, QStringLiteral("twitter login"));
   EXPECT_EQ(view->opened, QUrl(QStringLiteral("http://127.0.0.1:9/login")));
   f.advance(std::chrono::milliseconds(6999));
   EXPECT_EQ(view->reads, 0);
@@ -193,7 +209,7 @@ TEST(SignIn, WebViewPollSignsInOnceAndStops) {
   f.advance(std::chrono::seconds(4));
   EXPECT_EQ(f.auth.logins, 1);
   EXPECT_EQ(f.topName(), QStringLiteral("home"));
-  EXPECT_FALSE(view && view->isOpen());
+  EXPECT_FALSE(w.view && w.view->isOpen());
   f.advance(std::chrono::seconds(20));
   EXPECT_EQ(f.auth.logins, 1);  // no attempt after the success
   const QByteArray out = capture.text();
@@ -203,22 +219,13 @@ TEST(SignIn, WebViewPollSignsInOnceAndStops) {
 }
 
 TEST(SignIn, ClosingTheWebViewEndsThePoll) {
-  QPointer<FakeWebView> view;
-  SignInWebViewFactory factory;
-  factory.available = [] { return true; };
-  factory.create = [&view](int, int, const QString&, const QString&) -> SignInWebView* {
-    view = new FakeWebView;
-    return view;
-  };
-  ShellFixture f(true, {1000, 800}, factory);
-  f.startReady(false);
-  f.router().goNamed(QStringLiteral("desktop_login"));
-  f.settle();
-  auto* page = dynamic_cast<LoginDesktopPage*>(f.top());
-  ASSERT_NE(page, nullptr);
+  WebViewSignIn w;
+  ASSERT_NE(w.page, nullptr);
+  ShellFixture& f = *w.f;
+  LoginDesktopPage* page = w.page;
   page->startSignIn();
   EXPECT_TRUE(page->started());
-  view->close();
+  w.view->close();
   f.settle();
   EXPECT_FALSE(page->started());  // the controls are back
   f.advance(std::chrono::seconds(30));
