@@ -194,6 +194,8 @@ TEST(SignIn, WebViewPollSignsInOnceAndStops) {
   ShellFixture& f = *w.f;
   LoginDesktopPage* page = w.page;
   page->startSignIn();
+  EXPECT_FALSE(w.view);  // the content slides away first
+  f.advance(std::chrono::milliseconds(500));
   ASSERT_TRUE(w.view);
   FakeWebView* view = w.view;
   EXPECT_EQ(w.asked, QSize(1280, 720));
@@ -225,6 +227,8 @@ TEST(SignIn, ClosingTheWebViewEndsThePoll) {
   LoginDesktopPage* page = w.page;
   page->startSignIn();
   EXPECT_TRUE(page->started());
+  f.advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(w.view);
   w.view->close();
   f.settle();
   EXPECT_FALSE(page->started());  // the controls are back

@@ -299,6 +299,13 @@ void LoginDesktopPage::setStarted(bool started) {
 void LoginDesktopPage::startSignIn() {
   if (!available_ || started_ || !context_.webView.create) return;
   setStarted(true);
+  // The content gives way first; then the window opens.
+  auto ticket = pollLifetime_.renew();
+  context_.clock->singleShot(std::chrono::milliseconds(qel::animationOf(this).longMs()),
+                             platform::guarded(ticket, [this] { openWindow(); }));
+}
+
+void LoginDesktopPage::openWindow() {
   window_ = context_.webView.create(1280, 720, QStringLiteral("twitter login"),
                                     QUrl(context_.addresses.webOrigin).host());
   if (!window_) {

@@ -80,6 +80,7 @@ class LoginDesktopPage : public QWidget {
 
  private:
   void setStarted(bool started);
+  void openWindow();
   void endPoll();
   QCoro::Task<void> poll(platform::Lifetime::Ticket ticket);
 
