@@ -1,5 +1,6 @@
 // Sign-in and sign-out, the cookie page, the web-view sign-in poll and the
 // web view page. No cookie value may reach any output.
+#include "fake_server.h"
 #include "output_capture.h"
 #include "platform/async/run_task.h"
 #include "plovix/components/application/message_host.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace plovix;
@@ -281,4 +283,29 @@ TEST(SignIn, RetryDialogClosesWithTrueOnlyForRetry) {
     EXPECT_EQ(result.result().toBool(), QString::fromLatin1(choice) == QStringLiteral("retry"))
         << choice;
   }
+}
+
+// The real engine against a fake sign-in page that sets "ct0" and an
+// HttpOnly "auth_token": the window's cookie reading sees both.
+TEST(SignIn, WebEngineWindowSeesHttpOnlySessionCookies) {
+  QTemporaryDir dir;
+  SignInWebViewFactory factory = webEngineSignInFactory(dir.path());
+  if (!factory.available())
+    GTEST_SKIP() << "Qt WebEngine cannot start here (offscreen, or root without "
+                    "QTWEBENGINE_DISABLE_SANDBOX)";
+  plovix_test::FakeServer server;
+  plovix_test::ScriptedReply page;
+  page.setCookies = {"ct0=csrfsecret123; Path=/", "auth_token=tokensecret456; Path=/; HttpOnly"};
+  page.body = "<html><body>sign in</body></html>";
+  page.contentType = "text/html";
+  server.reply("/login", page);
+  std::unique_ptr<SignInWebView> view(
+      factory.create(1280, 720, QStringLiteral("twitter login"), QStringLiteral("127.0.0.1")));
+  ASSERT_TRUE(view);
+  view->open(QUrl(QString::fromStdString(server.url("/login"))));
+  platform::waitUntil([&] { return cookieHasSession(view->cookieHeader()); },
+                      std::chrono::seconds(60));
+  EXPECT_TRUE(view->cookieHeader().contains(QStringLiteral("auth_token=tokensecret456")));
+  view->close();
+  EXPECT_FALSE(view->isOpen());
 }
