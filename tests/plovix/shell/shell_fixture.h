@@ -22,11 +22,12 @@ struct ShellFixture {
   std::unique_ptr<AppShell> shell;
 
   explicit ShellFixture(bool mainEdition = true, QSize size = {1000, 800},
-                        SignInWebViewFactory webView = {}) {
+                        SignInWebViewFactory webView = {}, AuthBackend* session = nullptr,
+                        platform::Clock* sessionClock = nullptr) {
     AppShellOptions o;
     o.mainEdition = mainEdition;
-    o.clock = &clock;
-    o.auth = &auth;
+    o.clock = sessionClock ? sessionClock : &clock;
+    o.auth = session ? session : &auth;
     o.addresses.webOrigin = QStringLiteral("http://127.0.0.1:9");
     o.addresses.troubleshootingUrl = QStringLiteral("http://127.0.0.1:9/help");
     o.webView = std::move(webView);

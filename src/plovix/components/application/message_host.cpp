@@ -43,6 +43,11 @@ void MessageHost::showMessage(const QString& text, std::chrono::milliseconds dur
   clock_.singleShot(duration, platform::guarded(ticket, [this] { message_->hide(); }));
 }
 
+void MessageHost::hideMessage() {
+  lifetime_.renew();
+  message_->hide();
+}
+
 void MessageHost::showLoading(const QString& text) {
   loading_->setText(text.isEmpty() ? QStringLiteral("loading...") : text);
   loading_->show();

@@ -24,6 +24,7 @@ class MessageHost : public QObject {
   // Replaces the current message.
   void showMessage(const QString& text,
                    std::chrono::milliseconds duration = std::chrono::seconds(4));
+  void hideMessage();
   void showLoading(const QString& text = {});
   void closeLoading();
 

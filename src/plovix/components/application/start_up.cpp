@@ -1,11 +1,19 @@
 #include "plovix/components/application/start_up.h"
 
+#include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/state/provider_logger.h"
+#include "platform/secrets/credential_store.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/application/app_shell.h"
+#include "plovix/components/application/shell_navigator_context.h"
+#include "plovix/components/authentication/auth_preferences.h"
+#include "plovix/components/authentication/authentication.h"
+#include "plovix/components/login/session_auth_backend.h"
 #include "plovix/components/login/sign_in_web_view.h"
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/services/provider_logger_hook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,6 +102,41 @@ class GuardedApplication final : public QApplication {
   }
 };
 
+// Sign-out clears the sign-in window's cookies.
+class SignInCookies final : public WebViewCookieStore {
+ public:
+  explicit SignInCookies(std::function<void()> clear) : clear_(std::move(clear)) {}
+  QCoro::Task<void> deleteAllCookies() override {
+    if (clear_) clear_();
+    co_return;
+  }
+
+ private:
+  std::function<void()> clear_;
+};
+
+// The container of the session services: the preference store, the login
+// record read before anything else, the service's address and the provider
+// logger.
+platform::state::ContainerOptions sessionContainerOptions(
+    std::shared_ptr<platform::PreferenceStore> store, const ServiceAddresses& addresses,
+    const SignInWebViewFactory& webView) {
+  std::shared_ptr<platform::CredentialStore> credentials = platform::makeSystemCredentialStore();
+  const AuthPreferences record =
+      platform::runTask(loadAuthPreferences(platform::Preferences(store), credentials));
+  ServiceSettings settings;
+  settings.webOrigin = addresses.webOrigin;
+  platform::state::ContainerOptions options;
+  options.overrides = {sharedPreferencesProvider.overrideWithValue(store),
+                       credentialStoreProvider.overrideWithValue(credentials),
+                       storedAuthPreferencesProvider.overrideWithValue(record),
+                       serviceSettingsProvider.overrideWithValue(settings),
+                       webViewCookieStoreProvider.overrideWithValue(
+                           std::make_shared<SignInCookies>(webView.clearCookies))};
+  options.observers = appProviderObservers();
+  return options;
+}
+
 void showErrorWindow(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Plovix"),
                   QStringLiteral("Plovix could not start."), QMessageBox::Close);
@@ -116,9 +159,10 @@ int runModule(const QStringList& arguments) {
 
   bool mainEdition = true;
   QString dataDir;
-  std::unique_ptr<platform::PreferenceStore> store;
+  std::shared_ptr<platform::PreferenceStore> store;
   auto window = std::make_unique<QWidget>();
-  AppShell* shell = nullptr;
+  platform::state::ProviderScope* scope = nullptr;
+  SignInWebViewFactory webView;
   std::vector<StartUpStep> steps{
       {QStringLiteral("global"),
        [&] {
@@ -136,26 +180,27 @@ int runModule(const QStringList& arguments) {
        }},
       {QStringLiteral("preferences"),
        [&] {
-         store = std::make_unique<platform::PreferenceStore>(
+         store = std::make_shared<platform::PreferenceStore>(
              QDir(dataDir).filePath(QStringLiteral("shared_preferences.json")));
        }},
       {QStringLiteral("provider container"),
        [&] {
-         // One container for the process, its only observer the provider
-         // logger on the root logger.
-         platform::state::ContainerOptions options;
-         options.observers.push_back(
-             std::make_shared<platform::state::ProviderLogger>(platform::Logger::root()));
-         new platform::state::ProviderScope(window.get(), std::move(options));
+         webView = webEngineSignInFactory(QDir(dataDir).filePath(QStringLiteral("webview")));
+         scope = new platform::state::ProviderScope(
+             window.get(),
+             sessionContainerOptions(store, ServiceAddresses::load(store.get()), webView));
        }},
       {QStringLiteral("root view"),
        [&] {
          AppShellOptions options;
          options.mainEdition = mainEdition;
          options.addresses = ServiceAddresses::load(store.get());
-         options.webView =
-             webEngineSignInFactory(QDir(dataDir).filePath(QStringLiteral("webview")));
-         shell = new AppShell(options);
+         options.webView = webView;
+         options.auth = new SessionAuthBackend(scope->container(), window.get());
+         auto* shell = new AppShell(options);
+         scope->container()
+             .read(rootNavigatorContextProvider.notifier())
+             ->setState(std::make_shared<ShellNavigatorContext>(shell));
          auto* layout = new QVBoxLayout(window.get());
          layout->setContentsMargins(0, 0, 0, 0);
          layout->addWidget(shell);
