@@ -8,6 +8,7 @@
 #include "plovix/components/login/auth_backend.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/login_pages.h"
+#include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/splash/splash_page.h"
 #include "plovix/components/webview/webview_page.h"
 #include "plovix/core/router/app_router.h"
@@ -20,24 +21,15 @@ namespace plovix {
 
 using platform::router::RouterState;
 
-namespace {
-// "Fresh Sky", the first predefined theme, until the theme settings are wired.
-qel::VelkoThemeData freshSky() {
-  return {QStringLiteral("Fresh Sky"),
-          {0xFFFFFFFF},
-          0xFF216EEE,
-          0xFF4B8BFD,
-          0x14618DE3,
-          0x00FFFFFF,
-          0x00FFFFFF};
-}
-}  // namespace
-
 AppShell::AppShell(AppShellOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
   setObjectName(QStringLiteral("VelkoApp"));
   if (!options_.clock) options_.clock = &platform::Clock::system();
-  qel::setTheme(this, qel::VelkoTheme(freshSky(), 0, true, {}, {}).themeData);
+  // "Fresh Sky" until the theme settings give one.
+  qel::setTheme(this,
+                options_.theme
+                    ? options_.theme
+                    : qel::VelkoTheme(predefinedThemeData().front(), 0, true, {}, {}).themeData);
   if (options_.auth) {
     auth_ = options_.auth;
   } else {

@@ -12,6 +12,9 @@
 namespace platform {
 class Clock;
 }
+namespace qel {
+struct ThemeData;
+}
 namespace platform::router {
 class Router;
 }
@@ -32,6 +35,7 @@ struct AppShellOptions {
   AuthBackend* auth = nullptr;  // a stand-in that never signs in when absent
   SignInWebViewFactory webView;
   QString initialLocation = QStringLiteral("/a");
+  std::shared_ptr<const qel::ThemeData> theme;  // "Fresh Sky" when absent
 };
 
 class AppShell : public QWidget {

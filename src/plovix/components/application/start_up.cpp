@@ -11,9 +11,11 @@
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/login/session_auth_backend.h"
 #include "plovix/components/login/sign_in_web_view.h"
+#include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/core/services/provider_logger_hook.h"
+#include "qel/theme/theme_scope.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,6 +165,7 @@ int runModule(const QStringList& arguments) {
   auto window = std::make_unique<QWidget>();
   platform::state::ProviderScope* scope = nullptr;
   SignInWebViewFactory webView;
+  platform::state::ProviderSubscription themeSubscription;
   std::vector<StartUpStep> steps{
       {QStringLiteral("global"),
        [&] {
@@ -197,7 +200,12 @@ int runModule(const QStringList& arguments) {
          options.addresses = ServiceAddresses::load(store.get());
          options.webView = webView;
          options.auth = new SessionAuthBackend(scope->container(), window.get());
+         options.theme = scope->container().read(velkoThemeProvider).themeData;
          auto* shell = new AppShell(options);
+         // The root view follows the theme settings.
+         themeSubscription = scope->container().listen(
+             velkoThemeProvider,
+             [shell](const qel::VelkoTheme& theme) { qel::setTheme(shell, theme.themeData); });
          scope->container()
              .read(rootNavigatorContextProvider.notifier())
              ->setState(std::make_shared<ShellNavigatorContext>(shell));

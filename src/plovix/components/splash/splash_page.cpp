@@ -5,28 +5,52 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QProgressBar>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace plovix {
+
+// Painted with its own opacity: a graphics effect here would nest inside the
+// fade transition's and break painting.
+BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
+  setFixedSize(40, 40);
+  spin_ = new QVariantAnimation(this);
+  spin_->setStartValue(0.0);
+  spin_->setEndValue(360.0);
+  spin_->setDuration(1000);
+  spin_->setLoopCount(-1);
+  connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    angle_ = v.toDouble();
+    if (opacity_ > 0) update();
+  });
+  spin_->start();
+}
+
+void BusyIndicator::setOpacity(double opacity) {
+  opacity_ = opacity;
+  update();
+}
+
+void BusyIndicator::paintEvent(QPaintEvent*) {
+  if (opacity_ <= 0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setOpacity(opacity_);
+  QPen pen(qel::toQColor(qel::themeOf(this).colorScheme.primary), 4);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  p.drawArc(rect().adjusted(4, 4, -4, -4), static_cast<int>(-angle_ * 16), 270 * 16);
+}
 
 SplashPage::SplashPage(Application& application, platform::Clock& clock,
                        std::optional<QString> redirect, QWidget* parent)
     : QWidget(parent), application_(application), clock_(clock), redirect_(std::move(redirect)) {
   auto* centre = new QWidget;
   auto* column = new QVBoxLayout(centre);
-  auto* bar = new QProgressBar;
-  bar->setRange(0, 0);  // busy
-  bar->setTextVisible(false);
-  bar->setFixedWidth(160);
-  indicator_ = bar;
-  opacity_ = new QGraphicsOpacityEffect(bar);
-  opacity_->setOpacity(0);
-  bar->setGraphicsEffect(opacity_);
+  indicator_ = new BusyIndicator;
   column->addStretch();
-  column->addWidget(bar, 0, Qt::AlignCenter);
+  column->addWidget(indicator_, 0, Qt::AlignCenter);
   column->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +73,7 @@ void SplashPage::showEvent(QShowEvent* e) {
                       fade->setDuration(qel::animationOf(this).longMs());
                       fade->setEasingCurve(QEasingCurve::InOutCubic);
                       connect(fade, &QVariantAnimation::valueChanged, this,
-                              [this](const QVariant& v) { opacity_->setOpacity(v.toDouble()); });
+                              [this](const QVariant& v) { indicator_->setOpacity(v.toDouble()); });
                       fade->start(QAbstractAnimation::DeleteWhenStopped);
                     }));
 }

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
+class QVariantAnimation;
 
 namespace platform {
 class Clock;
@@ -18,13 +18,30 @@ namespace plovix {
 
 class Application;
 
+// A spinning arc that is drawn at a given opacity.
+class BusyIndicator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BusyIndicator(QWidget* parent = nullptr);
+  double opacity() const { return opacity_; }
+  void setOpacity(double opacity);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QVariantAnimation* spin_;
+  double opacity_ = 0;
+  double angle_ = 0;
+};
+
 class SplashPage : public QWidget {
   Q_OBJECT
  public:
   SplashPage(Application& application, platform::Clock& clock, std::optional<QString> redirect,
              QWidget* parent = nullptr);
   bool showLoading() const { return showLoading_; }
-  QWidget* indicator() const { return indicator_; }
+  BusyIndicator* indicator() const { return indicator_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -35,8 +52,7 @@ class SplashPage : public QWidget {
   std::optional<QString> redirect_;
   bool started_ = false;
   bool showLoading_ = false;
-  QWidget* indicator_ = nullptr;
-  QGraphicsOpacityEffect* opacity_ = nullptr;
+  BusyIndicator* indicator_ = nullptr;
   platform::Lifetime lifetime_;
 };
 
