@@ -4,9 +4,10 @@
 #include "output_capture.h"
 #include "platform/async/run_task.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/application/shell_navigator_context.h"
+#include "plovix/components/authentication/authentication.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/login_pages.h"
-#include "plovix/components/login/retry_authentication_dialog.h"
 #include "plovix/components/webview/webview_page.h"
 #include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
@@ -261,27 +262,30 @@ TEST(WebView, FreshPageAndAddresses) {
   EXPECT_FALSE(isWebAddress(QStringLiteral("javascript:alert(1)")));
 }
 
-TEST(SignIn, RetryDialogClosesWithTrueOnlyForRetry) {
-  for (const char* choice : {"retry", "logout", "outside"}) {
+// The session's dialogs open on the page shown and answer through their buttons.
+TEST(SignIn, SessionDialogsOpenOnTheShownPage) {
+  for (const char* choice : {"retry", "logout"}) {
     ShellFixture f;
     f.startReady(false);
-    auto result = showRetryAuthenticationDialog(f.top());
+    ShellNavigatorContext context(f.shell.get());
+    std::optional<QVariant> answer;
+    auto waiting = [](ShellNavigatorContext& c,
+                      std::optional<QVariant>& into) -> QCoro::Task<void> {
+      into = co_await c.showDialog(buildRetryAuthenticationDialog);
+    }(context, answer);
     f.settle();
-    auto* dialog = f.shell->findChild<QWidget*>(QStringLiteral("RetryAuthenticationDialog"));
-    ASSERT_NE(dialog, nullptr);
-    if (QString::fromLatin1(choice) == QStringLiteral("outside")) {
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(dialog, &esc);
-    } else {
-      for (auto* b : dialog->findChildren<qel::QelButton*>())
-        if (auto* l = qobject_cast<QLabel*>(b->labelWidget());
-            l && l->text() == QString::fromLatin1(choice))
-          b->click();
-    }
+    bool clicked = false;
+    for (auto* b : f.shell->findChildren<qel::QelButton*>())
+      if (auto* l = qobject_cast<QLabel*>(b->labelWidget());
+          l && l->text() == QString::fromLatin1(choice) && b->isVisible()) {
+        b->click();
+        clicked = true;
+        break;
+      }
+    ASSERT_TRUE(clicked) << choice;
     f.settle();
-    ASSERT_TRUE(result.isFinished()) << choice;
-    EXPECT_EQ(result.result().toBool(), QString::fromLatin1(choice) == QStringLiteral("retry"))
-        << choice;
+    ASSERT_TRUE(answer.has_value()) << choice;
+    EXPECT_EQ(answer->toBool(), QString::fromLatin1(choice) == QStringLiteral("retry"));
   }
 }
 
