@@ -1,0 +1,127 @@
+#include "plovix/api/twitter/data/entities_data.h"
+
+#include "ketrion_generated/model/entities.h"
+#include "ketrion_generated/model/hashtag.h"
+#include "ketrion_generated/model/media.h"
+#include "ketrion_generated/model/media_size.h"
+#include "ketrion_generated/model/media_sizes.h"
+#include "ketrion_generated/model/url.h"
+#include "ketrion_generated/model/user_mention.h"
+#include "plovix/api/twitter/data/from_v3_support.h"
+#include "plovix/core/misc/value_record.h"
+
+namespace plovix {
+
+namespace kg = ketrion_generated;
+
+namespace {
+
+// "sizes" / "large" / key, then "sizes" / "medium" / key, then 0.
+int64_t largeSide(const kg::Media& media, bool height) {
+  const auto& sizes = media.sizes();
+  if (!sizes) return 0;
+  for (const auto* size : {sizes->large().get(), sizes->medium().get()}) {
+    if (!size) continue;
+    const auto& v = height ? size->h() : size->w();
+    if (v) return *v;
+  }
+  return 0;
+}
+
+template <class Out, class In>
+QList<Out> convertAll(const In& items) {
+  QList<Out> out;
+  out.reserve(static_cast<qsizetype>(items.size()));
+  for (const auto& item : items)
+    if (item) out.append(Out::fromV3(*item));
+  return out;
+}
+
+}  // namespace
+
+TagData TagData::fromV3(const kg::Hashtag& tag) { return TagData({from_v3::text(tag.text())}); }
+
+size_t TagData::hash() const { return value::hashAll("TagData", f_.text); }
+
+QString TagData::toString() const {
+  return value::TextForm(u"TagData").add(u"text", f_.text).str();
+}
+
+EntitiesMediaData EntitiesMediaData::fromV3(const kg::Media& media) {
+  return EntitiesMediaData({from_v3::text(media.url()), from_v3::text(media.displayUrl()),
+                            largeSide(media, true), largeSide(media, false)});
+}
+
+size_t EntitiesMediaData::hash() const {
+  return value::hashAll("EntitiesMediaData", f_.url, f_.displayUrl, f_.largeH, f_.largeW);
+}
+
+QString EntitiesMediaData::toString() const {
+  return value::TextForm(u"EntitiesMediaData")
+      .add(u"url", f_.url)
+      .add(u"displayUrl", f_.displayUrl)
+      .add(u"largeH", f_.largeH)
+      .add(u"largeW", f_.largeW)
+      .str();
+}
+
+UrlData UrlData::fromV3(const kg::Url& url) {
+  return UrlData({from_v3::text(url.displayUrl()), from_v3::text(url.expandedUrl()),
+                  from_v3::text(url.url())});
+}
+
+size_t UrlData::hash() const {
+  return value::hashAll("UrlData", f_.displayUrl, f_.expandedUrl, f_.url);
+}
+
+QString UrlData::toString() const {
+  return value::TextForm(u"UrlData")
+      .add(u"displayUrl", f_.displayUrl)
+      .add(u"expandedUrl", f_.expandedUrl)
+      .add(u"url", f_.url)
+      .str();
+}
+
+UserMentionData UserMentionData::fromV3(const kg::UserMention& mention) {
+  return UserMentionData({from_v3::text(mention.screenName())});
+}
+
+size_t UserMentionData::hash() const { return value::hashAll("UserMentionData", f_.handle); }
+
+QString UserMentionData::toString() const {
+  return value::TextForm(u"UserMentionData").add(u"handle", f_.handle).str();
+}
+
+EntitiesData EntitiesData::fromV3(const kg::Entities& entities) {
+  Fields f;
+  f.hashtags = convertAll<TagData>(entities.hashtags());
+  if (entities.media()) f.media = convertAll<EntitiesMediaData>(*entities.media());
+  f.urls = convertAll<UrlData>(entities.urls());
+  f.userMentions = convertAll<UserMentionData>(entities.userMentions());
+  return EntitiesData(std::move(f));
+}
+
+EntitiesData EntitiesData::fromV3UserDescriptionEntity(const kg::Entities& entities) {
+  Fields f;
+  f.hashtags = convertAll<TagData>(entities.hashtags());
+  f.urls = convertAll<UrlData>(entities.urls());
+  f.userMentions = convertAll<UserMentionData>(entities.userMentions());
+  return EntitiesData(std::move(f));
+}
+
+size_t EntitiesData::hash() const {
+  return value::hashAll("EntitiesData", f_.hashtags, f_.cashtags, f_.media, f_.urls,
+                        f_.userMentions);
+}
+
+QString EntitiesData::toString() const {
+  return value::TextForm(u"EntitiesData")
+      .add(u"hashtags", f_.hashtags)
+      .add(u"cashtags", f_.cashtags)
+      .add(u"media", f_.media)
+      .add(u"urls", f_.urls)
+      .add(u"userMentions", f_.userMentions)
+      .str();
+}
+
+}  // namespace plovix

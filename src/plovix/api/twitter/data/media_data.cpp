@@ -1,0 +1,141 @@
+#include "plovix/api/twitter/data/media_data.h"
+
+#include "ketrion_generated/model/media.h"
+#include "ketrion_generated/model/media_size.h"
+#include "ketrion_generated/model/media_sizes.h"
+#include "ketrion_generated/model/media_video_info.h"
+#include "ketrion_generated/model/media_video_info_variants_inner.h"
+#include "plovix/api/twitter/data/from_v3_support.h"
+#include "plovix/core/misc/value_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace plovix {
+
+namespace kg = ketrion_generated;
+
+namespace {
+
+// No view lays out a ratio of 0, infinity or NaN.
+double usableRatio(double ratio) {
+  return std::isfinite(ratio) && ratio > 0 ? ratio : kDefaultAspectRatio;
+}
+
+QString optionalIntText(const std::optional<int64_t>& v) {
+  return v ? QString::number(*v) : QStringLiteral("null");
+}
+
+}  // namespace
+
+ImageMediaData::ImageMediaData(Fields f) : f_(std::move(f)) {
+  f_.aspectRatioDouble = usableRatio(f_.aspectRatioDouble);
+}
+
+ImageMediaData ImageMediaData::fromV3(const kg::Media& media) {
+  const kg::MediaSize* large = media.sizes() ? media.sizes()->large().get() : nullptr;
+  std::optional<int64_t> w, h;
+  if (large) {
+    w = large->w();
+    h = large->h();
+  }
+  from_v3::printLine(QStringLiteral("fromV3 width: ") + optionalIntText(w) +
+                     QStringLiteral(" , height: ") + optionalIntText(h));
+  const double width = w ? static_cast<double>(*w) : 16.0;
+  const double height = h ? static_cast<double>(*h) : 9.0;
+  const double ratio = width / height;
+  from_v3::printLine(QStringLiteral("fromV3 aspectRatioDouble: ") + value::doubleText(ratio));
+  return ImageMediaData({from_v3::text(media.mediaUrlHttps()), ratio});
+}
+
+size_t ImageMediaData::hash() const {
+  return value::hashAll("ImageMediaData", f_.baseUrl, f_.aspectRatioDouble);
+}
+
+QString ImageMediaData::toString() const {
+  return value::TextForm(u"ImageMediaData")
+      .add(u"baseUrl", f_.baseUrl)
+      .add(u"aspectRatioDouble", f_.aspectRatioDouble)
+      .str();
+}
+
+VideoMediaData::VideoMediaData(Fields f) : f_(std::move(f)) {
+  f_.aspectRatioDouble = usableRatio(f_.aspectRatioDouble);
+  const auto& v = f_.variants;
+  if (v.isEmpty()) {
+    bestUrl_ = QString();
+  } else if (v.size() <= 2) {
+    bestUrl_ = v.front();
+  } else {
+    bestUrl_ = v[v.size() - 2];
+  }
+}
+
+VideoMediaData VideoMediaData::fromV3(const kg::Media& media) {
+  Fields f;
+  const auto& info = media.videoInfo();
+  f.aspectRatioDouble = 1.7777777777777777;
+  if (info && info->aspectRatio() && info->aspectRatio()->size() == 2) {
+    const auto& r = *info->aspectRatio();
+    f.aspectRatioDouble = static_cast<double>(r[0]) / static_cast<double>(r[1]);
+  }
+  if (info && info->durationMillis())
+    f.duration = std::chrono::milliseconds(*info->durationMillis());
+  if (info && info->variants()) {
+    std::vector<std::shared_ptr<const kg::MediaVideoInfoVariantsInner>> items;
+    for (const auto& item : *info->variants())
+      if (item) items.push_back(item);
+    // Ascending bit rate; those without one after all others, in delivered order.
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+      if (!a->bitrate() || !b->bitrate()) return a->bitrate() && !b->bitrate();
+      return *a->bitrate() < *b->bitrate();
+    });
+    for (const auto& item : items)
+      if (item->url()) f.variants.append(from_v3::text(*item->url()));
+  }
+  f.thumbnail = ImageMediaData({from_v3::text(media.mediaUrlHttps()), f.aspectRatioDouble});
+  f.type = media.type() == "animated_gif" ? MediaType::gif : MediaType::video;
+  return VideoMediaData(std::move(f));
+}
+
+size_t VideoMediaData::hash() const {
+  return value::hashAll("VideoMediaData", f_.aspectRatioDouble, f_.duration, f_.variants,
+                        f_.thumbnail, f_.type);
+}
+
+QString VideoMediaData::toString() const {
+  return value::TextForm(u"VideoMediaData")
+      .add(u"aspectRatioDouble", f_.aspectRatioDouble)
+      .add(u"duration", f_.duration)
+      .add(u"variants", f_.variants)
+      .add(u"thumbnail", f_.thumbnail)
+      .add(u"type", f_.type)
+      .str();
+}
+
+MediaType MediaData::type() const {
+  return std::visit([](const auto& m) { return m.type(); }, v_);
+}
+
+QString MediaData::bestUrl() const {
+  return std::visit([](const auto& m) { return QString(m.bestUrl()); }, v_);
+}
+
+QString MediaData::appropriateUrl() const {
+  return std::visit([](const auto& m) { return QString(m.appropriateUrl()); }, v_);
+}
+
+double MediaData::aspectRatioDouble() const {
+  return std::visit([](const auto& m) { return m.aspectRatioDouble(); }, v_);
+}
+
+size_t MediaData::hash() const {
+  return std::visit([](const auto& m) { return m.hash(); }, v_);
+}
+
+QString MediaData::toString() const {
+  return std::visit([](const auto& m) { return m.toString(); }, v_);
+}
+
+}  // namespace plovix

@@ -1,0 +1,196 @@
+// Post-processing of timeline pages: block lists, mute keywords, the active
+// filter, promoted tweets and whole-page failure, run on a worker thread.
+
+#include "plovix/api/twitter/handle_tweets.h"
+
+#include "ketrion/util/console.h"
+#include "platform/async/run_task.h"
+#include "tweet_json.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace plovix;
+using namespace plovix_test;
+using Items = QList<ketrion::TweetApiUtils::Ptr>;
+
+namespace {
+
+struct Lines {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  ketrion::console::Sink old = ketrion::console::setSink([this](std::string_view l) {
+    std::lock_guard lock(mutex);
+    if (!l.starts_with("fromV3")) lines.emplace_back(l);
+  });
+  ~Lines() { ketrion::console::setSink(old); }
+};
+
+QList<QString> ids(const QList<LegacyTweetData>& tweets) {
+  QList<QString> out;
+  for (const auto& t : tweets) out.append(t.originalId());
+  return out;
+}
+
+QList<QString> run(Items tweets, std::optional<TimelineFilter> filter = std::nullopt,
+                   QList<QString> blocked = {}, QList<QString> keywords = {}) {
+  return ids(platform::runTask(
+      handleTweets(std::move(tweets), std::move(filter), std::move(blocked), std::move(keywords))));
+}
+
+QJsonObject withTags(QJsonObject tweet, const QStringList& tags, const QStringList& mentions = {}) {
+  auto entities = entitiesJson();
+  QJsonArray t, m;
+  for (const auto& tag : tags) t.append(QJsonObject{{"text", tag}});
+  for (const auto& name : mentions) m.append(QJsonObject{{"screen_name", name}});
+  entities["hashtags"] = t;
+  entities["user_mentions"] = m;
+  return withLegacy(tweet, "entities", entities);
+}
+
+QJsonObject withMedia(QJsonObject tweet, const QStringList& types) {
+  QJsonArray media;
+  for (const auto& type : types) media.append(mediaJson(type, type));
+  return withLegacy(tweet, "extended_entities", QJsonObject{{"media", media}});
+}
+
+QJsonObject retweet(const QString& id, const QJsonObject& by, const QJsonObject& inner) {
+  return withLegacy(tweetJson(id,
+                              "RT @" +
+                                  inner["core"]
+                                      .toObject()["user_results"]
+                                      .toObject()["result"]
+                                      .toObject()["legacy"]
+                                      .toObject()["screen_name"]
+                                      .toString() +
+                                  ": " + inner["legacy"].toObject()["full_text"].toString(),
+                              by),
+                    "retweeted_status_result", itemResult(inner));
+}
+
+}  // namespace
+
+TEST(HandleTweets, NoListsNoFilterDropsOnlyPromoted) {
+  Lines lines;
+  auto got =
+      run({item(tweetJson("1", "a")), item(tweetJson("2", "b"), true), item(tweetJson("3", "c"))},
+          std::nullopt, {"", " "}, {"", " "});
+  EXPECT_EQ(got, (QList<QString>{"1", "3"}));
+  EXPECT_TRUE(lines.lines.empty());
+}
+
+TEST(HandleTweets, BlockListComparesTheDeliveredAuthor) {
+  const auto alice = userJson("1", "alice"), bob = userJson("2", "bob");
+  Lines lines;
+  auto got = run({item(tweetJson("10", "by alice", alice)),
+                  item(retweet("11", alice, tweetJson("5", "by bob", bob))),
+                  item(retweet("12", bob, tweetJson("6", "by alice", alice))),
+                  item(tweetJson("13", "by bob", bob))},
+                 std::nullopt, {"node-1", " ", "\t"});
+  EXPECT_EQ(got, (QList<QString>{"12", "13"}));
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"remove black userId count: 2",
+                                                   "remove black tweet before count: 4",
+                                                   "remove black tweet after count: 2"}));
+}
+
+TEST(HandleTweets, MuteKeywordsAreUntrimmedCaseInsensitiveSubstrings) {
+  Lines lines;
+  Items page = {item(tweetJson("1", "I concatenate")), item(tweetJson("2", "a cat sat")),
+                item(tweetJson("3", "Dogs")), item(tweetJson("4", "ΣΟΦΟΣ"))};
+  EXPECT_EQ(run(page, std::nullopt, {}, {"Cat"}), (QList<QString>{"3", "4"}));
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"remove mute keyWord count: 1",
+                                                   "remove mute keyWord before count: 4",
+                                                   "remove mute keyWord after count: 2"}));
+  // The setting "dog, cat" split at ",".
+  EXPECT_EQ(run(page, std::nullopt, {}, {"dog", " cat"}), (QList<QString>{"1", "4"}));
+  // Final sigma folds the same on both sides.
+  EXPECT_EQ(run(page, std::nullopt, {}, {"σοφος"}), (QList<QString>{"1", "2", "3"}));
+}
+
+TEST(HandleTweets, MuteKeywordSeesTheRetweetsOwnText) {
+  Lines lines;
+  auto rt = retweet("20", userJson("3", "carol"), tweetJson("7", "hello", userJson("2", "bob")));
+  EXPECT_TRUE(run({item(rt)}, std::nullopt, {}, {"@bob"}).isEmpty());
+}
+
+TEST(HandleTweets, FilterCases) {
+  Lines lines;
+  auto plain = tweetJson("1", "plain");
+  auto reply = withLegacy(tweetJson("2", "reply"), "in_reply_to_status_id_str", "1");
+  auto quote = tweetJson("3", "quote");
+  quote["quoted_status_result"] = itemResult(tweetJson("9", "quoted"));
+  auto rt = retweet("4", userJson("3", "carol"), tweetJson("8", "x"));
+  auto noRetweets = TimelineFilter::empty().copyWithExcludes({.retweets = true});
+  EXPECT_EQ(run({item(plain), item(reply), item(quote), item(rt)}, noRetweets),
+            (QList<QString>{"1", "2", "3"}));
+
+  auto gifOnly = TimelineFilter::empty().copyWithIncludes({.gif = true});
+  EXPECT_EQ(run({item(withMedia(tweetJson("5", "p"), {"photo", "animated_gif"})),
+                 item(withMedia(tweetJson("6", "g"), {"animated_gif"})), item(plain)},
+                gifOnly),
+            QList<QString>{"6"});
+
+  auto tags =
+      TimelineFilter::empty().copyWithIncludes({.hashtags = QList<QString>{"#Cats", "＃Dogs"}});
+  EXPECT_EQ(run({item(withTags(tweetJson("7", "t"), {"CATS"})),
+                 item(withTags(tweetJson("8", "t"), {"dogsofinstagram"})),
+                 item(withTags(tweetJson("9", "t"), {"dogs"}))},
+                tags),
+            (QList<QString>{"7", "9"}));
+
+  auto noAlice = TimelineFilter::empty().copyWithExcludes({.mentions = QList<QString>{"@Alice"}});
+  EXPECT_EQ(run({item(withTags(tweetJson("10", "t"), {}, {"alice"})),
+                 item(withTags(tweetJson("11", "t"), {}, {"bob"}))},
+                noAlice),
+            QList<QString>{"11"});
+
+  auto phrases = TimelineFilter::empty()
+                     .copyWithIncludes({.phrases = QList<QString>{"Hello"}})
+                     .copyWithExcludes({.phrases = QList<QString>{"WORLD"}});
+  EXPECT_EQ(run({item(tweetJson("12", "hello there")), item(tweetJson("13", "hello world")),
+                 item(tweetJson("14", "bye"))},
+                phrases),
+            QList<QString>{"12"});
+
+  auto mentions = TimelineFilter::empty().copyWithIncludes({.mentions = QList<QString>{"@Bob"}});
+  EXPECT_EQ(run({item(withTags(tweetJson("15", "t"), {}, {"BOB"})), item(tweetJson("16", "@bob"))},
+                mentions),
+            QList<QString>{"15"});
+
+  auto noTags = TimelineFilter::empty().copyWithExcludes({.hashtags = QList<QString>{"＃Spam"}});
+  EXPECT_EQ(run({item(withTags(tweetJson("17", "t"), {"spam"})), item(plain)}, noTags),
+            QList<QString>{"1"});
+}
+
+TEST(HandleTweets, PromotedDroppedWithAFilterToo) {
+  Lines lines;
+  EXPECT_TRUE(run({item(tweetJson("1", "ad"), true)}, TimelineFilter::empty()).isEmpty());
+}
+
+TEST(HandleTweets, OneBadTweetFailsThePage) {
+  Lines lines;
+  auto bad = withLegacy(tweetJson("2", "bad"), "created_at", "");
+  Items page = {item(tweetJson("1", "good")), item(bad)};
+  EXPECT_ANY_THROW(run(page));
+  // The failure is a value until the caller asks for the tweets.
+  auto future = startHandleTweets({page, std::nullopt, {}, {}});
+  platform::waitUntil([&] { return future.isFinished(); });
+  const HandledTweets result = future.result();
+  EXPECT_TRUE(result.error);
+  EXPECT_TRUE(result.tweets.isEmpty());
+  EXPECT_ANY_THROW(result.value());
+
+  // An item without its tweet fails the filter step.
+  EXPECT_ANY_THROW(run({ketrion::TweetApiUtils::create()}));
+}
+
+TEST(HandleTweets, ConvertsOffTheCallersThread) {
+  Lines lines;
+  std::thread::id seen;
+  ketrion::console::setSink([&](std::string_view) { seen = std::this_thread::get_id(); });
+  auto got = run({item(withMedia(tweetJson("1", "p"), {"photo"}))});
+  EXPECT_EQ(got, QList<QString>{"1"});
+  EXPECT_TRUE(seen != std::thread::id());
+  EXPECT_TRUE(seen != std::this_thread::get_id());
+}
