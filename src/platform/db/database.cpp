@@ -1,0 +1,362 @@
+#include "platform/db/database.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace {
+
+QString quoted(const QString& name) {
+  QString out = name;
+  out.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + out + u'"';
+}
+
+const char* columnType(PropertyType type) {
+  switch (type) {
+    case PropertyType::string:
+      return "TEXT";
+    case PropertyType::double_:
+      return "REAL";
+    default:
+      return "INTEGER";
+  }
+}
+
+[[noreturn]] void unknownProperty(int property) {
+  throw std::invalid_argument("Unknown property: " + std::to_string(property));
+}
+
+}  // namespace
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    cancel();
+    cancel_ = std::move(other.cancel_);
+    other.cancel_ = nullptr;
+  }
+  return *this;
+}
+
+void Subscription::cancel() {
+  if (cancel_) std::exchange(cancel_, nullptr)();
+}
+
+// A prepared statement taken from the cache; reset when it goes.
+struct Database::Statement {
+  sqlite3_stmt* stmt = nullptr;
+  const Database* owner = nullptr;
+  Statement(sqlite3_stmt* s, const Database* o) : stmt(s), owner(o) {}
+  Statement(const Statement&) = delete;
+  ~Statement() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  void bind(int at, const Value& value) const {
+    int rc = SQLITE_OK;
+    if (isAbsent(value)) {
+      rc = sqlite3_bind_null(stmt, at);
+    } else if (auto s = std::get_if<QString>(&value)) {
+      const QByteArray utf8 = s->toUtf8();
+      rc = sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (auto l = std::get_if<int64_t>(&value)) {
+      rc = sqlite3_bind_int64(stmt, at, *l);
+    } else if (auto d = std::get_if<double>(&value)) {
+      rc = sqlite3_bind_double(stmt, at, *d);
+    } else if (auto b = std::get_if<bool>(&value)) {
+      rc = sqlite3_bind_int(stmt, at, *b ? 1 : 0);
+    }
+    owner->check(rc, "bind");
+  }
+  bool step() const {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    owner->check(rc, "step");
+    return false;
+  }
+  Value column(int at, PropertyType type) const {
+    if (sqlite3_column_type(stmt, at) == SQLITE_NULL) return std::monostate{};
+    switch (type) {
+      case PropertyType::string: {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, at));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, at));
+      }
+      case PropertyType::double_:
+        return sqlite3_column_double(stmt, at);
+      case PropertyType::bool_:
+        return sqlite3_column_int64(stmt, at) != 0;
+      default:
+        return int64_t(sqlite3_column_int64(stmt, at));
+    }
+  }
+};
+
+std::shared_ptr<Database> Database::open(const OpenOptions& options,
+                                         std::vector<CollectionSchema> schemas) {
+  std::shared_ptr<Database> db(new Database());
+  db->path_ = QDir(options.directory).filePath(options.name + QStringLiteral(".sqlite"));
+  db->schemas_ = std::move(schemas);
+  db->changed_.assign(db->schemas_.size(), false);
+  const int rc = sqlite3_open_v2(db->path_.toUtf8().constData(), &db->db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string why = db->db_ ? sqlite3_errmsg(db->db_) : sqlite3_errstr(rc);
+    throw DatabaseError(DatabaseErrorKind::open,
+                        "cannot open " + db->path_.toStdString() + ": " + why);
+  }
+  sqlite3_extended_result_codes(db->db_, 1);
+  // Another process holding the file briefly (a second start) is waited for.
+  sqlite3_busy_timeout(db->db_, 2000);
+  db->exec("PRAGMA journal_mode=WAL");
+  // In WAL mode a commit that returned survives a crash of the process.
+  db->exec("PRAGMA synchronous=NORMAL");
+  {
+    auto st = db->prepare(QStringLiteral("PRAGMA page_size"));
+    const int64_t pageSize = st.step() ? sqlite3_column_int64(st.stmt, 0) : 4096;
+    const int64_t pages = std::max<int64_t>(1, options.maxSizeBytes / pageSize);
+    db->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages).toUtf8().constData());
+  }
+  db->writeTxn([&] {
+    for (const auto& schema : db->schemas_) {
+      QStringList columns{QStringLiteral("\"key\" INTEGER PRIMARY KEY")};
+      for (const auto& p : schema.properties)
+        columns << quoted(p.name) + u' ' + QLatin1String(columnType(p.type));
+      db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                   .arg(quoted(schema.name), columns.join(QStringLiteral(", ")))
+                   .toUtf8()
+                   .constData());
+      for (const auto& p : schema.properties) {
+        if (!p.indexed) continue;
+        db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                     .arg(quoted(schema.name + u'_' + p.name), quoted(schema.name), quoted(p.name))
+                     .toUtf8()
+                     .constData());
+      }
+    }
+  });
+  return db;
+}
+
+Database::~Database() {
+  *alive_ = false;
+  for (auto* stmt : statements_) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db_);
+}
+
+const CollectionSchema& Database::schema(int collection) const {
+  return schemas_.at(size_t(collection));
+}
+
+void Database::check(int rc, const char* what) const {
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
+  const int primary = rc & 0xff;
+  const std::string detail = std::string(what) + ": " + sqlite3_errmsg(db_);
+  if (primary == SQLITE_FULL)
+    throw DatabaseError(DatabaseErrorKind::full, databaseFullMessage().toStdString());
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    throw DatabaseError(DatabaseErrorKind::busy, detail);
+  throw DatabaseError(DatabaseErrorKind::other, detail);
+}
+
+void Database::exec(const char* sql) const {
+  check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql);
+}
+
+Database::Statement Database::prepare(const QString& sql) const {
+  auto& cache = statements_;
+  auto it = cache.find(sql);
+  if (it == cache.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    check(sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                             &stmt, nullptr),
+          "prepare");
+    it = cache.insert(sql, stmt);
+  }
+  return Statement(*it, this);
+}
+
+void Database::writeTxn(const std::function<void()>& body) {
+  if (txnDepth_ > 0) {
+    body();
+    return;
+  }
+  exec("BEGIN IMMEDIATE");
+  txnDepth_ = 1;
+  try {
+    body();
+    exec("COMMIT");
+  } catch (...) {
+    txnDepth_ = 0;
+    std::fill(changed_.begin(), changed_.end(), false);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  txnDepth_ = 0;
+  notify();
+}
+
+void Database::markChanged(int collection) { changed_.at(size_t(collection)) = true; }
+
+void Database::notify() {
+  std::vector<std::shared_ptr<std::function<void()>>> due;
+  for (const auto& w : watchers_)
+    if (changed_[size_t(w.collection)]) due.push_back(w.onChange);
+  std::fill(changed_.begin(), changed_.end(), false);
+  for (const auto& onChange : due) {
+    // A watcher cancelled by an earlier one is skipped.
+    if (onChange.use_count() < 2) continue;
+    try {
+      (*onChange)();
+    } catch (const std::exception& e) {
+      qWarning("database watcher failed: %s", e.what());
+    }
+  }
+}
+
+void Database::put(int collection, int64_t key, const Row& row) {
+  const auto& s = schema(collection);
+  if (row.size() != s.properties.size())
+    throw std::invalid_argument("row does not match the schema of " + s.name.toStdString());
+  writeTxn([&] {
+    QStringList columns{QStringLiteral("\"key\"")}, marks{QStringLiteral("?")};
+    for (const auto& p : s.properties) columns << quoted(p.name), marks << QStringLiteral("?");
+    auto st = prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                          .arg(quoted(s.name), columns.join(u','), marks.join(u',')));
+    st.bind(1, key);
+    for (size_t i = 0; i < row.size(); ++i) st.bind(int(i) + 2, row[i]);
+    st.step();
+    markChanged(collection);
+  });
+}
+
+bool Database::remove(int collection, int64_t key) {
+  bool removed = false;
+  writeTxn([&] {
+    auto st = prepare(
+        QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(quoted(schema(collection).name)));
+    st.bind(1, key);
+    st.step();
+    removed = sqlite3_changes(db_) > 0;
+    if (removed) markChanged(collection);
+  });
+  return removed;
+}
+
+void Database::clear(int collection) {
+  writeTxn([&] {
+    auto st = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(schema(collection).name)));
+    st.step();
+    markChanged(collection);
+  });
+}
+
+namespace {
+QString columnList(const CollectionSchema& s) {
+  QStringList columns;
+  for (const auto& p : s.properties) columns << quoted(p.name);
+  return columns.join(u',');
+}
+}  // namespace
+
+std::optional<Row> Database::get(int collection, int64_t key) const {
+  const auto& s = schema(collection);
+  auto st = prepare(
+      QStringLiteral("SELECT %1 FROM %2 WHERE \"key\" = ?").arg(columnList(s), quoted(s.name)));
+  st.bind(1, key);
+  if (!st.step()) return std::nullopt;
+  Row row;
+  for (size_t i = 0; i < s.properties.size(); ++i)
+    row.push_back(st.column(int(i), s.properties[i].type));
+  return row;
+}
+
+int64_t Database::count(int collection) const { return count(collection, QuerySpec{}); }
+
+namespace {
+// The WHERE, ORDER BY and LIMIT of a query, with its values in bind order.
+QString clauses(const CollectionSchema& s, const QuerySpec& q, std::vector<Value>& binds,
+                bool withOrder) {
+  auto column = [&](int property) {
+    if (property < 1 || size_t(property) > s.properties.size()) unknownProperty(property);
+    return quoted(s.properties[size_t(property) - 1].name);
+  };
+  QStringList where;
+  for (const auto& c : q.conditions) {
+    if (c.op == Condition::Op::contains) {
+      where << QStringLiteral("instr(%1, ?) > 0").arg(column(c.property));
+    } else if (isAbsent(c.value)) {
+      where << QStringLiteral("%1 IS NULL").arg(column(c.property));
+      continue;
+    } else {
+      where << QStringLiteral("%1 = ?").arg(column(c.property));
+    }
+    binds.push_back(c.value);
+  }
+  QString sql;
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  if (withOrder && q.sortProperty)
+    sql += QStringLiteral(" ORDER BY %1 %2")
+               .arg(column(q.sortProperty),
+                    q.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+  if (withOrder && q.limit) {
+    sql += QStringLiteral(" LIMIT ?");
+    binds.push_back(*q.limit);
+  }
+  return sql;
+}
+}  // namespace
+
+std::vector<Row> Database::find(int collection, const QuerySpec& query) const {
+  const auto& s = schema(collection);
+  std::vector<Value> binds;
+  const QString tail = clauses(s, query, binds, true);
+  // Keys first: a condition on an indexed property then scans that index
+  // alone instead of every whole row (stored tweets carry their JSON).
+  auto st = prepare(QStringLiteral("SELECT \"key\" FROM %1").arg(quoted(s.name)) + tail);
+  for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i) + 1, binds[i]);
+  // One read transaction, so both steps see the same snapshot.
+  const bool ownRead = txnDepth_ == 0;
+  if (ownRead) exec("BEGIN");
+  try {
+    std::vector<int64_t> keys;
+    while (st.step()) keys.push_back(sqlite3_column_int64(st.stmt, 0));
+    std::vector<Row> rows;
+    rows.reserve(keys.size());
+    for (int64_t key : keys)
+      if (auto row = get(collection, key)) rows.push_back(std::move(*row));
+    if (ownRead) exec("COMMIT");
+    return rows;
+  } catch (...) {
+    if (ownRead) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+int64_t Database::count(int collection, const QuerySpec& query) const {
+  const auto& s = schema(collection);
+  std::vector<Value> binds;
+  const QString tail = clauses(s, query, binds, false);
+  auto st = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(s.name)) + tail);
+  for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i) + 1, binds[i]);
+  return st.step() ? sqlite3_column_int64(st.stmt, 0) : 0;
+}
+
+Subscription Database::watch(int collection, std::function<void()> onChange) {
+  schema(collection);  // throws for an unknown collection
+  const uint64_t id = nextWatcher_++;
+  watchers_.push_back(
+      {id, collection, std::make_shared<std::function<void()>>(std::move(onChange))});
+  std::weak_ptr<bool> alive = alive_;
+  return Subscription([this, alive, id] {
+    if (alive.expired() || !*alive.lock()) return;
+    std::erase_if(watchers_, [id](const Watcher& w) { return w.id == id; });
+  });
+}
+
+}  // namespace platform::db

@@ -1,0 +1,112 @@
+#pragma once
+// One embedded database: a SQLite file in WAL mode, one table per
+// collection keyed by the record's 64-bit key, a page cap for its size
+// limit. Writes run in write transactions that commit or roll back whole;
+// watchers of a collection are told after a commit that changed it.
+// Every value is a bound parameter. UI-thread only.
+
+#include "platform/db/schema.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::db {
+
+struct Condition {
+  enum class Op { equalTo, contains };
+  int property = 0;  // 1-based
+  Op op = Op::equalTo;
+  Value value;
+};
+
+struct QuerySpec {
+  std::vector<Condition> conditions;  // joined with "and"
+  int sortProperty = 0;               // 0: no sort
+  bool descending = false;
+  std::optional<int64_t> limit;
+};
+
+struct OpenOptions {
+  QString directory;
+  QString name = QStringLiteral("default");
+  int64_t maxSizeBytes = 128ll * 1024 * 1024;
+};
+
+// Ends a watch when destroyed.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : cancel_(std::move(other.cancel_)) {
+    other.cancel_ = nullptr;
+  }
+  Subscription& operator=(Subscription&& other) noexcept;
+  ~Subscription() { cancel(); }
+  void cancel();
+
+ private:
+  std::function<void()> cancel_;
+};
+
+class Database {
+ public:
+  // Opens (creating when missing) <directory>/<name>.sqlite with the
+  // collections in order; throws DatabaseError when it cannot.
+  static std::shared_ptr<Database> open(const OpenOptions& options,
+                                        std::vector<CollectionSchema> schemas);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  QString path() const { return path_; }
+  const CollectionSchema& schema(int collection) const;
+
+  // Runs `body` in one write transaction: commits when it returns, rolls
+  // back and rethrows when it throws. A nested call joins the outer one.
+  void writeTxn(const std::function<void()>& body);
+  bool inWriteTxn() const { return txnDepth_ > 0; }
+
+  // Writes outside writeTxn run in a transaction of their own.
+  void put(int collection, int64_t key, const Row& row);
+  bool remove(int collection, int64_t key);
+  void clear(int collection);
+
+  std::optional<Row> get(int collection, int64_t key) const;
+  int64_t count(int collection) const;
+  std::vector<Row> find(int collection, const QuerySpec& query) const;
+  int64_t count(int collection, const QuerySpec& query) const;
+
+  // Calls `onChange` after every commit that changed the collection.
+  Subscription watch(int collection, std::function<void()> onChange);
+
+ private:
+  Database() = default;
+  struct Statement;
+  void exec(const char* sql) const;
+  void check(int rc, const char* what) const;
+  void markChanged(int collection);
+  void notify();
+  Statement prepare(const QString& sql) const;
+
+  sqlite3* db_ = nullptr;
+  mutable QHash<QString, sqlite3_stmt*> statements_;
+  QString path_;
+  std::vector<CollectionSchema> schemas_;
+  int txnDepth_ = 0;
+  std::vector<bool> changed_;
+  struct Watcher {
+    uint64_t id;
+    int collection;
+    std::shared_ptr<std::function<void()>> onChange;
+  };
+  std::vector<Watcher> watchers_;
+  uint64_t nextWatcher_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform::db

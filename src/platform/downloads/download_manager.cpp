@@ -1,0 +1,128 @@
+#include "platform/downloads/download_manager.h"
+
+#include "platform/downloads/download_worker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace platform::downloads {
+
+DownloadManager::DownloadManager() { qRegisterMetaType<platform::downloads::DownloadProgress>(); }
+
+DownloadManager::~DownloadManager() {
+  for (auto& [thread, worker] : workers_) {
+    QMetaObject::invokeMethod(worker, &QObject::deleteLater, Qt::QueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete thread;
+  }
+}
+
+DownloadManager& DownloadManager::instance() {
+  static DownloadManager manager;
+  return manager;
+}
+
+bool DownloadManager::init(const QString& directory, int workers) {
+  if (isInitialised() || workers < 1) return false;
+  directory_ = directory;
+  for (int i = 0; i < workers; ++i) {
+    auto* thread = new QThread();
+    thread->setObjectName(QStringLiteral("download worker %1").arg(i + 1));
+    auto* worker = new DownloadWorker();
+    worker->moveToThread(thread);
+    connect(worker, &DownloadWorker::progress, this, &DownloadManager::onWorkerProgress,
+            Qt::QueuedConnection);
+    thread->start();
+    workers_.emplace_back(thread, worker);
+  }
+  return true;
+}
+
+namespace {
+bool isPlainName(const QString& name) {
+  return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") && !name.contains(u'/') &&
+         !name.contains(u'\\') && !name.contains(QChar(0));
+}
+}  // namespace
+
+std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
+                                                    const QString& subfolder) const {
+  if (directory_.isEmpty() || !isPlainName(fileName)) return std::nullopt;
+  if (!subfolder.isEmpty() && !isPlainName(subfolder)) return std::nullopt;
+  const QDir root(directory_);
+  const QDir dir(subfolder.isEmpty() ? root.absolutePath() : root.filePath(subfolder));
+  const QString path = dir.filePath(fileName);
+  // A name that resolves elsewhere (a link planted in the folder) is refused.
+  const QFileInfo info(path);
+  if (info.isSymLink()) return std::nullopt;
+  const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+  if (parent.isEmpty() || parent != QFileInfo(dir.absolutePath()).canonicalFilePath())
+    return std::nullopt;
+  const QString top = QFileInfo(root.absolutePath()).canonicalFilePath();
+  if (parent != top && QFileInfo(parent).canonicalPath() != top) return std::nullopt;
+  return path;
+}
+
+int DownloadManager::start(const QUrl& url, const QString& fileName, const QString& subfolder) {
+  const QString scheme = url.scheme().toLower();
+  if (!isInitialised() || !url.isValid() || url.host().isEmpty() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return -1;
+  auto path = filePathFor(fileName, subfolder);
+  if (!path) return -1;
+  const int id = nextId_++;
+  Task task{url, *path, workers_[nextWorker_++ % workers_.size()].second, {}};
+  task.progress.id = id;
+  tasks_.emplace(id, std::move(task));
+  dispatch(id);
+  return id;
+}
+
+void DownloadManager::dispatch(int id) {
+  auto& task = tasks_.at(id);
+  task.progress.state = DownloadState::queued;
+  task.progress.error.clear();
+  QMetaObject::invokeMethod(
+      task.worker,
+      [worker = task.worker, id, url = task.url, path = task.path] {
+        worker->fetch(id, url, path);
+      },
+      Qt::QueuedConnection);
+  emit changed(task.progress);
+}
+
+void DownloadManager::pause(int id) { stop(id, false); }
+
+void DownloadManager::stop(int id, bool discard) {
+  auto it = tasks_.find(id);
+  if (it == tasks_.end()) return;
+  auto* worker = it->second.worker;
+  QMetaObject::invokeMethod(
+      worker, [worker, id, discard] { worker->stop(id, discard); }, Qt::QueuedConnection);
+}
+
+void DownloadManager::resume(int id) {
+  auto it = tasks_.find(id);
+  if (it == tasks_.end()) return;
+  const auto state = it->second.progress.state;
+  if (state == DownloadState::paused || state == DownloadState::failed) dispatch(id);
+}
+
+void DownloadManager::cancel(int id) { stop(id, true); }
+
+std::optional<DownloadProgress> DownloadManager::progress(int id) const {
+  auto it = tasks_.find(id);
+  if (it == tasks_.end()) return std::nullopt;
+  return it->second.progress;
+}
+
+void DownloadManager::onWorkerProgress(const DownloadProgress& progress) {
+  auto it = tasks_.find(progress.id);
+  if (it == tasks_.end()) return;
+  it->second.progress = progress;
+  emit changed(progress);
+}
+
+}  // namespace platform::downloads

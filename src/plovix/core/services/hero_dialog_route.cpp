@@ -1,0 +1,37 @@
+#include "plovix/core/services/hero_dialog_route.h"
+
+#include <QGraphicsOpacityEffect>
+
+namespace plovix {
+
+HeroDialogRoute::HeroDialogRoute(Builder builder)
+    : qel::PopupRoute(0x8A000000, false, 300), builder_(std::move(builder)) {}
+
+QWidget* HeroDialogRoute::buildContent() {
+  QWidget* page = builder_ ? builder_(navigator()) : nullptr;
+  return page ? page : new QWidget();
+}
+
+void HeroDialogRoute::layoutContent(QWidget* content, const QRect& area) {
+  QSize s = content->sizeHint().expandedTo(content->minimumSize()).boundedTo(area.size());
+  if (!s.isValid()) s = area.size();
+  content->setGeometry(QRect(area.center() - QPoint(s.width() / 2, s.height() / 2), s));
+}
+
+void HeroDialogRoute::transitionContent(QWidget* content, double value, bool) {
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect(content);
+    content->setGraphicsEffect(effect);
+  }
+  effect->setOpacity(value);
+}
+
+QEasingCurve HeroDialogRoute::curve(bool) const {
+  // The standard ease-in-out.
+  QEasingCurve c(QEasingCurve::BezierSpline);
+  c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+  return c;
+}
+
+}  // namespace plovix

@@ -1,0 +1,49 @@
+#include "plovix/core/services/link_launcher.h"
+
+#include "platform/logging/logger.h"
+
+#include <QDesktopServices>
+
+namespace plovix {
+
+namespace {
+bool isWebScheme(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+}  // namespace
+
+LauncherContext defaultLauncherContext() {
+  LauncherContext context;
+  context.openExternally = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  return context;
+}
+
+void Launcher::operator()(const QString& text, bool alwaysOpenExternally) const {
+  const bool external =
+      alwaysOpenExternally || (context_.openLinksExternally && context_.openLinksExternally());
+  QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid()) throw std::invalid_argument("not a URL: " + text.toStdString());
+  try {
+    // Other schemes (mail, files, custom handlers) never open.
+    if (!isWebScheme(url)) return;
+    if (external) {
+      if (url.host() == context_.webHost) url.setHost(context_.mobileWebHost);
+      if (context_.openExternally) context_.openExternally(url);
+    } else if (context_.openInAppWebView) {
+      context_.openInAppWebView(text);
+    }
+  } catch (...) {
+    platform::Logger::get(QStringLiteral("UrlLauncher"))
+        .warning(QStringLiteral("cant launch url ") + text, std::current_exception());
+  }
+}
+
+const platform::state::Provider<LauncherContext> launcherContextProvider(
+    [](const platform::state::Ref&) { return defaultLauncherContext(); });
+
+const platform::state::Provider<Launcher> launcherProvider([](const platform::state::Ref& ref) {
+  return Launcher(ref.watch(launcherContextProvider));
+});
+
+}  // namespace plovix

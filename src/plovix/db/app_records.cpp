@@ -1,0 +1,64 @@
+#include "plovix/db/app_records.h"
+
+#include "ketrion/util/console.h"
+#include "platform/async/clock.h"
+#include "qel/misc/neighbours.h"
+
+#include <cmath>
+
+namespace plovix {
+
+QString downloadFileName(const QString& mediaUrl) {
+  return qel::sanitisedBaseName(qel::filenameFromUrl(mediaUrl).value_or(QStringLiteral("media")));
+}
+
+QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform::Clock& clock) {
+  if (!qel::isWebUrl(media.url)) return QueueResult::notWebUrl;
+  const QString name = downloadFileName(media.url);
+  auto downloads = db.downloads();
+  auto q = downloads.filter();
+  if (DownloadQueryFilter::idEqualTo(q, name).findFirst()) return QueueResult::alreadyQueued;
+  Download record;
+  record.id = name;
+  record.title = name;
+  record.url = media.url;
+  record.size = 0;
+  record.image = media.image;
+  if (media.durationSeconds && std::isfinite(*media.durationSeconds))
+    record.durationSecond = int64_t(std::trunc(*media.durationSeconds));
+  record.createTime = clock.now().toLocalTime();
+  record.status = DownloadStatus::init;
+  db.writeTxn([&] { downloads.put(record); });
+  return QueueResult::queued;
+}
+
+std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId) {
+  auto record = db.frameTemps().get(tweetId);
+  return record ? record->h : std::nullopt;
+}
+
+void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height) {
+  db.writeTxn([&] { db.frameTemps().put(FrameTemp{tweetId, height}); });
+}
+
+bool storeChangelog(LocalDatabase& db, const ChangelogData& data) {
+  if (!data.version || data.version->isEmpty()) return false;
+  auto changelogs = db.changelogs();
+  auto q = changelogs.filter();
+  if (ChangelogQueryFilter::idEqualTo(q, *data.version).findFirst())
+    db.writeTxn([&] { changelogs.remove(*data.version); });
+  db.writeTxn([&] { changelogs.put(Changelog(data)); });
+  return true;
+}
+
+std::optional<Changelog> latestChangelog(const LocalDatabase& db) {
+  try {
+    auto q = db.changelogs().filter();
+    return ChangelogQuerySortBy::sortByIdDesc(q).findFirst();
+  } catch (const std::exception& e) {
+    ketrion::console::print(e.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace plovix

@@ -1,0 +1,91 @@
+#include "plovix/db/stored_tweets.h"
+
+#include "ketrion/model/tweet.h"
+#include "ketrion/util/console.h"
+#include "ketrion/util/date_format.h"
+#include "ketrion_generated/models.h"
+#include "ketrion_generated/runtime/json_parse.h"
+#include "platform/async/clock.h"
+
+#include <stdexcept>
+
+namespace plovix {
+
+namespace kg = ketrion_generated;
+
+namespace {
+std::optional<QString> qs(const std::optional<std::string>& s) {
+  if (!s) return std::nullopt;
+  return QString::fromStdString(*s);
+}
+}  // namespace
+
+StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock) {
+  if (!tweet || !tweet->tweet()) throw std::runtime_error("a stored tweet needs its tweet record");
+  const auto& t = *tweet->tweet();
+  const std::string json = tweet->toJsonValue().toJson();
+  StoredTweet r;
+  r.tid = QString::fromStdString(t.restId());
+  if (const auto& user = tweet->user()) {
+    r.userId = QString::fromStdString(user->restId());
+    if (const auto& profile = user->legacy()) {
+      r.name = qs(profile->name());
+      r.screenName = qs(profile->screenName());
+    }
+  }
+  if (const auto& body = t.legacy()) {
+    r.content = QString::fromStdString(body->fullText());
+    const auto created = ketrion::dateFormatFromTwitterFormat(body->createdAt());
+    r.createdTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(created.instant.time_since_epoch())
+            .count();
+  } else {
+    throw std::runtime_error("a stored tweet needs its creation time");
+  }
+  r.json = QString::fromStdString(json);
+  r.markedTime = clock.now().toMSecsSinceEpoch();
+  r.insertTime = clock.now().toMSecsSinceEpoch();
+  return r;
+}
+
+KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
+                        const std::vector<ConsumedTweet>& page, platform::Clock& clock) {
+  KeepPageResult result;
+  for (const auto& tweet : page) {
+    try {
+      const QString tid =
+          tweet && tweet->tweet() ? QString::fromStdString(tweet->tweet()->restId()) : QString();
+      auto q = collection.filter();
+      auto found = StoredTweetQueryFilter::tidEqualTo(q, tid).findFirst();
+      if (found && !found->id().isEmpty()) continue;  // never updated
+      auto record = storedTweetFrom(tweet, clock);
+      collection.database().writeTxn([&] { collection.put(record); });
+      ++result.written;
+    } catch (const platform::db::DatabaseError& e) {
+      ketrion::console::print(e.what());
+      if (e.kind() == platform::db::DatabaseErrorKind::full) {
+        result.full = true;
+        break;
+      }
+    } catch (const std::exception& e) {
+      ketrion::console::print(e.what());
+    }
+  }
+  return result;
+}
+
+std::vector<ConsumedTweet> searchStoredTweets(
+    const platform::db::Collection<StoredTweet>& collection, const QString& query) {
+  auto q = collection.filter();
+  std::vector<ConsumedTweet> out;
+  for (const auto& record : StoredTweetQueryFilter::contentContains(q, query).findAll()) {
+    auto tweet = ketrion::TweetApiUtils::fromJson(
+        kg::parseJson(record.json.value_or(QString()).toStdString()));
+    if (!tweet)
+      throw std::runtime_error("stored tweet " + record.id().toStdString() + " cannot be read");
+    out.push_back(std::move(tweet));
+  }
+  return out;
+}
+
+}  // namespace plovix

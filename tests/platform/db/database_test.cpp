@@ -1,0 +1,226 @@
+#include "platform/db/collection.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace platform::db;
+
+namespace {
+
+// A small record of every kind the layer stores.
+struct Note {
+  QString id;
+  std::optional<QString> text;
+  std::optional<int64_t> rank;
+  std::optional<double> weight;
+  std::optional<bool> done;
+};
+
+const CollectionSchema& noteSchema() {
+  static const CollectionSchema s{QStringLiteral("Note"),
+                                  {{QStringLiteral("id"), PropertyType::string, true},
+                                   {QStringLiteral("text"), PropertyType::string, true},
+                                   {QStringLiteral("rank"), PropertyType::long_, true},
+                                   {QStringLiteral("weight"), PropertyType::double_},
+                                   {QStringLiteral("done"), PropertyType::bool_}}};
+  return s;
+}
+
+}  // namespace
+
+template <>
+struct platform::db::CollectionTraits<Note> {
+  static Row serialize(const Note& n, int64_t& key) {
+    key = keyHash(n.id);
+    Row row{n.id, std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{}};
+    if (n.text) row[1] = *n.text;
+    if (n.rank) row[2] = *n.rank;
+    if (n.weight) row[3] = *n.weight;
+    if (n.done) row[4] = *n.done;
+    return row;
+  }
+  static Note deserialize(const Row& row) {
+    return {stringAt(row, 1).value_or(QString()), stringAt(row, 2), longAt(row, 3),
+            doubleAt(row, 4), boolAt(row, 5)};
+  }
+};
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reopen(); }
+  void reopen(int64_t maxSize = 128ll * 1024 * 1024) {
+    db.reset();
+    db = Database::open(
+        {dir.path(), QStringLiteral("default"), maxSize},
+        {noteSchema(), CollectionSchema{QStringLiteral("Other"),
+                                        {{QStringLiteral("id"), PropertyType::string}}}});
+    notes.emplace(*db, 0);
+  }
+  Note note(const QString& id, const QString& text, int64_t rank = 1) {
+    return {id, text, rank, 0.5, true};
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<Database> db;
+  std::optional<Collection<Note>> notes;
+};
+
+TEST(KeyHash, MatchesTheKnownVectors) {
+  EXPECT_EQ(keyHash(QString()), -3750763034362895579ll);
+  EXPECT_EQ(keyHash(QStringLiteral("abc")), -1983763625871892739ll);
+  // A character outside the BMP hashes as its two surrogate units.
+  EXPECT_EQ(keyHash(QString::fromUtf8("\xF0\x9F\x98\x80")),
+            keyHash(QString(QChar(0xD83D)) + QChar(0xDE00)));
+  // Same identifier from different parts: same key.
+  EXPECT_EQ(keyHash(QStringLiteral("456") + QStringLiteral("123")),
+            keyHash(QStringLiteral("45") + QStringLiteral("6123")));
+}
+
+TEST_F(DatabaseTest, PutGetReplaceDeleteClearCount) {
+  notes->put(note("a", "first"));
+  notes->put(note("b", "second"));
+  EXPECT_EQ(notes->count(), 2);
+  notes->put(note("a", "replaced", 7));
+  EXPECT_EQ(notes->count(), 2);
+  auto a = notes->get("a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->text, "replaced");
+  EXPECT_EQ(a->rank, 7);
+  EXPECT_EQ(a->weight, 0.5);
+  EXPECT_EQ(a->done, true);
+  EXPECT_FALSE(notes->get("missing"));
+
+  EXPECT_TRUE(notes->remove("a"));
+  EXPECT_FALSE(notes->remove("a"));
+  EXPECT_EQ(notes->count(), 1);
+  notes->clear();
+  EXPECT_EQ(notes->count(), 0);
+}
+
+TEST_F(DatabaseTest, AbsentValuesReadBackAbsent) {
+  notes->put({"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  // The stored forms of absent: the smallest long and NaN.
+  notes->put({"sentinels", QString(), std::numeric_limits<int64_t>::min(),
+              std::numeric_limits<double>::quiet_NaN(), false});
+  auto none = notes->get("none");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->text);
+  EXPECT_FALSE(none->rank);
+  EXPECT_FALSE(none->weight);
+  EXPECT_FALSE(none->done);
+  auto s = notes->get("sentinels");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->text, QString(""));  // empty is not absent
+  EXPECT_FALSE(s->rank);
+  EXPECT_FALSE(s->weight);
+  EXPECT_EQ(s->done, false);
+  // Zero is a value.
+  notes->put({"zero", QString(), 0, 0.0, false});
+  EXPECT_EQ(notes->get("zero")->rank, 0);
+  EXPECT_EQ(notes->get("zero")->weight, 0.0);
+}
+
+TEST_F(DatabaseTest, QueriesFilterSortAndLimit) {
+  notes->putAll({note("1", "Hello world", 3), note("2", "hello there", 1),
+                 note("3", "say HELLO", 2), note("4", "it's 'quoted'; DROP TABLE Note", 4)});
+  auto hits = notes->filter().contains(2, "Hello").findAll();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].id, "1");
+  EXPECT_EQ(notes->filter().contains(2, "hello").count(), 1);
+  EXPECT_EQ(notes->filter().contains(2, "'quoted'; DROP").count(), 1);
+  EXPECT_EQ(notes->filter().contains(2, "%").count(), 0);  // no pattern syntax
+  EXPECT_EQ(notes->filter().equalTo(2, QString("say HELLO")).findFirst()->id, "3");
+  EXPECT_FALSE(notes->filter().equalTo(2, QString("say hello")).findFirst());
+
+  auto sorted = notes->filter().sortBy(3, true).limit(2).findAll();
+  ASSERT_EQ(sorted.size(), 2u);
+  EXPECT_EQ(sorted[0].id, "4");
+  EXPECT_EQ(sorted[1].id, "1");
+  EXPECT_EQ(notes->filter().contains(2, "l").equalTo(3, int64_t(1)).findAll().size(), 1u);
+  EXPECT_THROW(notes->filter().equalTo(9, int64_t(1)).findAll(), std::invalid_argument);
+}
+
+TEST_F(DatabaseTest, WatchersSeeCommittedChangesOnly) {
+  std::vector<size_t> seen;
+  auto sub =
+      notes->filter().watch([&](const std::vector<Note>& all) { seen.push_back(all.size()); });
+  ASSERT_EQ(seen, std::vector<size_t>{0});
+  notes->put(note("a", "x"));
+  EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
+
+  // One transaction, one notice, after the commit.
+  db->writeTxn([&] {
+    notes->put(note("b", "y"));
+    notes->put(note("c", "z"));
+    EXPECT_EQ(seen.size(), 2u);
+  });
+  EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 3}));
+
+  // A change to another collection, or a rolled back one, says nothing.
+  Collection<Note> other(*db, 1);
+  EXPECT_ANY_THROW(db->writeTxn([&] {
+    notes->put(note("d", "w"));
+    throw std::runtime_error("stop");
+  }));
+  EXPECT_EQ(seen.size(), 3u);
+
+  sub.cancel();
+  notes->clear();
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(DatabaseTest, FailedTransactionLeavesNothingBehind) {
+  notes->put(note("kept", "before"));
+  EXPECT_THROW(db->writeTxn([&] {
+    notes->put(note("new", "x"));
+    notes->remove("kept");
+    notes->clear();
+    throw std::runtime_error("midway");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(notes->count(), 1);
+  EXPECT_EQ(notes->get("kept")->text, "before");
+  EXPECT_FALSE(db->inWriteTxn());
+  // The database takes writes again.
+  notes->put(note("after", "y"));
+  EXPECT_EQ(notes->count(), 2);
+}
+
+TEST_F(DatabaseTest, RecordsSurviveReopening) {
+  notes->put(note("a", "persisted", 9));
+  reopen();
+  EXPECT_EQ(notes->get("a")->rank, 9);
+}
+
+TEST_F(DatabaseTest, AFullDatabaseFailsTheWriteAndKeepsWhatWasStored) {
+  reopen(256 * 1024);
+  notes->put(note("first", "kept"));
+  const QString big(4000, u'x');
+  bool full = false;
+  for (int i = 0; i < 1000 && !full; ++i) {
+    try {
+      db->writeTxn([&] {
+        for (int j = 0; j < 10; ++j) notes->put(note(QString("b%1-%2").arg(i).arg(j), big));
+      });
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(e.kind(), DatabaseErrorKind::full);
+      EXPECT_EQ(QString::fromStdString(e.what()), databaseFullMessage());
+      full = true;
+    }
+  }
+  ASSERT_TRUE(full);
+  const auto stored = notes->count();
+  EXPECT_EQ(notes->get("first")->text, "kept");
+  EXPECT_EQ(stored % 10, 1);  // whole batches only
+  // Clearing makes room again.
+  notes->clear();
+  notes->put(note("again", "fits"));
+  EXPECT_EQ(notes->count(), 1);
+}
+
+}  // namespace

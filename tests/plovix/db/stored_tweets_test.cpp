@@ -1,0 +1,120 @@
+#include "plovix/db/stored_tweets.h"
+
+#include "db_fixture.h"
+#include "ketrion/util/console.h"
+#include "platform/async/clock.h"
+#include "stored_tweet_fixture.h"
+
+using namespace plovix;
+using namespace std::chrono_literals;
+using plovix_test::consumedTweet;
+using plovix_test::LocalDatabaseTest;
+
+namespace {
+
+struct Printed {
+  std::vector<std::string> lines;
+  ketrion::console::Sink old =
+      ketrion::console::setSink([this](std::string_view l) { lines.emplace_back(l); });
+  ~Printed() { ketrion::console::setSink(old); }
+};
+
+class StoredTweets : public LocalDatabaseTest {
+ protected:
+  std::vector<ConsumedTweet> page() {
+    return {consumedTweet("1", "Hello World"), consumedTweet("2", "hello there"),
+            consumedTweet("3", "a tweet about nothing")};
+  }
+  QStringList ids(const std::vector<ConsumedTweet>& tweets) {
+    QStringList out;
+    for (const auto& t : tweets) out << QString::fromStdString(t->tweet()->restId());
+    out.sort();
+    return out;
+  }
+  platform::VirtualClock clock;
+};
+
+TEST_F(StoredTweets, ARecordCarriesTheTweetsFields) {
+  auto record = storedTweetFrom(consumedTweet("9", "text"), clock);
+  EXPECT_EQ(record.tid, "9");
+  EXPECT_EQ(record.userId, "u9");
+  EXPECT_EQ(record.screenName, "useru9");
+  EXPECT_EQ(record.content, "text");
+  EXPECT_EQ(record.createdTime, 1539202764000);  // Wed Oct 10 20:19:24 +0000 2018
+  EXPECT_EQ(record.markedTime, clock.now().toMSecsSinceEpoch());
+  EXPECT_EQ(record.insertTime, record.markedTime);
+  ASSERT_TRUE(record.json);
+  EXPECT_TRUE(record.json->startsWith(R"({"raw":")"));
+}
+
+TEST_F(StoredTweets, KeepingTheSamePageTwiceStoresEachTweetOnce) {
+  auto bookmarks = db->bookMarks();
+  EXPECT_EQ(keepPage(bookmarks, page(), clock).written, 3);
+  const auto firstMarked = bookmarks.get("1")->markedTime;
+  clock.advance(60s);
+  EXPECT_EQ(keepPage(bookmarks, page(), clock).written, 0);
+  EXPECT_EQ(bookmarks.count(), 3);
+  EXPECT_EQ(bookmarks.get("1")->markedTime, firstMarked);
+  // The other collections are apart.
+  EXPECT_EQ(db->myLikes().count(), 0);
+  EXPECT_EQ(keepPage(db->myLikes(), page(), clock).written, 3);
+}
+
+TEST_F(StoredTweets, SearchIsCaseSensitiveAndLooksAtTheTextOnly) {
+  keepPage(db->myTweets(), page(), clock);
+  struct Case {
+    const char* query;
+    QStringList found;
+  };
+  const Case cases[] = {{"Hello", {"1"}},       {"hello", {"2"}}, {"HELLO", {}},
+                        {"useru1", {}},  // the author's handle is not searched
+                        {"o", {"1", "2", "3"}}, {"%", {}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ids(searchStoredTweets(db->myTweets(), c.query)), c.found) << c.query;
+  // Rebuilt tweets are whole again.
+  auto hit = searchStoredTweets(db->myTweets(), "World");
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(hit[0]->tweet()->legacy()->fullText(), "Hello World");
+  EXPECT_EQ(hit[0]->user()->restId(), "u1");
+}
+
+TEST_F(StoredTweets, AnUnreadableTweetIsPrintedAndSkipped) {
+  Printed printed;
+  std::vector<ConsumedTweet> tweets{consumedTweet("1", "ok"),
+                                    consumedTweet("2", "bad date", "not a date"), nullptr,
+                                    consumedTweet("3", "ok too")};
+  EXPECT_EQ(keepPage(db->bookMarks(), tweets, clock).written, 2);
+  EXPECT_EQ(printed.lines.size(), 2u);
+  EXPECT_FALSE(db->bookMarks().get("2"));
+}
+
+TEST_F(StoredTweets, ARecordThatCannotBeRebuiltFailsTheSearch) {
+  keepPage(db->bookMarks(), page(), clock);
+  StoredTweet broken;
+  broken.tid = "99";
+  broken.content = "Hello broken";
+  broken.json = "{}";
+  db->bookMarks().put(broken);
+  Printed quiet;
+  EXPECT_ANY_THROW(searchStoredTweets(db->bookMarks(), "Hello"));
+  EXPECT_EQ(searchStoredTweets(db->bookMarks(), "hello").size(), 1u);
+}
+
+TEST(StoredTweetsFull, AFullDatabaseStopsThePageAndKeepsWhatWasStored) {
+  QTemporaryDir dir;
+  auto db = LocalDatabase::open(dir.path(), 256 * 1024);
+  platform::VirtualClock clock;
+  Printed printed;
+  std::vector<ConsumedTweet> page;
+  for (int i = 0; i < 200; ++i)
+    page.push_back(consumedTweet(std::to_string(i), "tweet " + std::to_string(i)));
+  const auto result = keepPage(db->bookMarks(), page, clock);
+  EXPECT_TRUE(result.full);
+  EXPECT_GT(result.written, 0);
+  EXPECT_LT(result.written, 200);
+  EXPECT_EQ(db->bookMarks().count(), result.written);
+  EXPECT_EQ(printed.lines.back(), platform::db::databaseFullMessage().toStdString());
+  EXPECT_EQ(searchStoredTweets(db->bookMarks(), "tweet").size(), size_t(result.written));
+}
+
+}  // namespace
