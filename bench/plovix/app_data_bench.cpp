@@ -2,12 +2,12 @@
 // tweet of the captured answers beside the record read of the same tweets.
 
 #include "ketrion/model/tweet.h"
-#include "ketrion/util/console.h"
 #include "ketrion_generated/model/tweet.h"
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "ketrion_generated/runtime/json_value.h"
+#include "platform/logging/logger.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/api/twitter/handle_tweets.h"
 
@@ -59,10 +59,10 @@ plovix::HandleTweetsInput page() {
 }
 
 void BM_HandleTweetsPage(benchmark::State& state) {
-  auto quiet = ketrion::console::setSink([](std::string_view) {});
+  platform::Logger::setConsoleOutput(false);
   const auto input = page();
   for (auto _ : state) benchmark::DoNotOptimize(plovix::isolateHandleTweets(input).size());
-  ketrion::console::setSink(quiet);
+  platform::Logger::setConsoleOutput(true);
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_HandleTweetsPage);
@@ -122,7 +122,7 @@ void BM_CapturedFromV3(benchmark::State& state) {
     state.SkipWithError("no captured answers");
     return;
   }
-  auto quiet = ketrion::console::setSink([](std::string_view) {});
+  platform::Logger::setConsoleOutput(false);
   size_t converted = 0;
   for (auto _ : state) {
     for (const auto& r : records) {
@@ -133,7 +133,7 @@ void BM_CapturedFromV3(benchmark::State& state) {
       }
     }
   }
-  ketrion::console::setSink(quiet);
+  platform::Logger::setConsoleOutput(true);
   state.counters["converted"] =
       static_cast<double>(converted) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));

@@ -67,7 +67,7 @@ Readable readInstructions(const std::string& text) {
   return out;
 }
 
-using Quiet = ketrion_test::CapturedLog;
+using Quiet = plovix_test::CapturedLog;
 
 #define FIXTURE_OR_SKIP(var, name)         \
   auto var##_opt = fixture(name);          \

@@ -9,6 +9,7 @@
 
 using namespace ketrion;
 using namespace ketrion_test;
+using plovix_test::CapturedLog;
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 using namespace ketrion;
 using namespace ketrion_test;
+using plovix_test::CapturedLog;
 
 namespace {
 

@@ -29,7 +29,7 @@ const std::string kSession =
     R"("superFollowersCount":0,"superFollowsApplicationStatus":"NotStarted",)"
     R"("userFeatures":{"mediatool_studio_library":false},"user_id":"2"})";
 
-using Captured = ketrion_test::CapturedLog;
+using Captured = plovix_test::CapturedLog;
 
 TEST(Scrape, FirstUserAndSession) {
   auto r = parseInitialState(page(state(kUsers, kSession)));

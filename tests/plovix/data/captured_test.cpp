@@ -1,6 +1,6 @@
 // The app's tweets from every tweet record of the captured service answers.
 
-#include "ketrion/util/console.h"
+#include "captured_log.h"
 #include "ketrion_generated/model/tweet.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
@@ -15,6 +15,7 @@
 #include <sstream>
 
 using namespace plovix;
+using plovix_test::CapturedLog;
 namespace kg = ketrion_generated;
 
 namespace {
@@ -44,7 +45,7 @@ void collectTweets(const kg::JsonValue& v, std::vector<const kg::JsonValue*>& ou
 TEST(Captured, EveryReadableTweetConvertsOrFailsOnItsAuthor) {
   const char* files[] = {"raw_search.json", "raw_user_tweets.json", "raw_tweet_details.json",
                          "manual_tweet_with_video_1.json"};
-  auto old = ketrion::console::setSink([](std::string_view) {});
+  CapturedLog quiet;
   size_t found = 0, read = 0, converted = 0, authorFailures = 0, withMedia = 0;
   bool any = false;
   for (const char* name : files) {
@@ -78,7 +79,6 @@ TEST(Captured, EveryReadableTweetConvertsOrFailsOnItsAuthor) {
       }
     }
   }
-  ketrion::console::setSink(old);
   if (!any) GTEST_SKIP() << "no captured answers";
   std::cout << "tweet objects " << found << ", read " << read << ", converted " << converted << " ("
             << withMedia << " with media), failed on the author " << authorFailures << "\n";

@@ -3,8 +3,9 @@
 
 #include "plovix/api/twitter/handle_tweets.h"
 
-#include "ketrion/util/console.h"
+#include "captured_log.h"
 #include "platform/async/run_task.h"
+#include "platform/logging/logger.h"
 #include "tweet_json.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,13 @@ using Items = QList<ketrion::TweetApiUtils::Ptr>;
 namespace {
 
 struct Lines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  ketrion::console::Sink old = ketrion::console::setSink([this](std::string_view l) {
-    std::lock_guard lock(mutex);
-    if (!l.starts_with("fromV3")) lines.emplace_back(l);
-  });
-  ~Lines() { ketrion::console::setSink(old); }
+  CapturedLog log;
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const auto& l : log.snapshot())
+      if (!l.starts_with("fromV3")) out.push_back(l);
+    return out;
+  }
 };
 
 QList<QString> ids(const QList<LegacyTweetData>& tweets) {
@@ -77,7 +78,7 @@ TEST(HandleTweets, NoListsNoFilterDropsOnlyPromoted) {
       run({item(tweetJson("1", "a")), item(tweetJson("2", "b"), true), item(tweetJson("3", "c"))},
           std::nullopt, {"", " "}, {"", " "});
   EXPECT_EQ(got, (QList<QString>{"1", "3"}));
-  EXPECT_TRUE(lines.lines.empty());
+  EXPECT_TRUE(lines.lines().empty());
 }
 
 TEST(HandleTweets, BlockListComparesTheDeliveredAuthor) {
@@ -89,9 +90,9 @@ TEST(HandleTweets, BlockListComparesTheDeliveredAuthor) {
                   item(tweetJson("13", "by bob", bob))},
                  std::nullopt, {"node-1", " ", "\t"});
   EXPECT_EQ(got, (QList<QString>{"12", "13"}));
-  EXPECT_EQ(lines.lines, (std::vector<std::string>{"remove black userId count: 2",
-                                                   "remove black tweet before count: 4",
-                                                   "remove black tweet after count: 2"}));
+  EXPECT_EQ(lines.lines(), (std::vector<std::string>{"remove black userId count: 2",
+                                                     "remove black tweet before count: 4",
+                                                     "remove black tweet after count: 2"}));
 }
 
 TEST(HandleTweets, MuteKeywordsAreUntrimmedCaseInsensitiveSubstrings) {
@@ -99,9 +100,9 @@ TEST(HandleTweets, MuteKeywordsAreUntrimmedCaseInsensitiveSubstrings) {
   Items page = {item(tweetJson("1", "I concatenate")), item(tweetJson("2", "a cat sat")),
                 item(tweetJson("3", "Dogs")), item(tweetJson("4", "ΣΟΦΟΣ"))};
   EXPECT_EQ(run(page, std::nullopt, {}, {"Cat"}), (QList<QString>{"3", "4"}));
-  EXPECT_EQ(lines.lines, (std::vector<std::string>{"remove mute keyWord count: 1",
-                                                   "remove mute keyWord before count: 4",
-                                                   "remove mute keyWord after count: 2"}));
+  EXPECT_EQ(lines.lines(), (std::vector<std::string>{"remove mute keyWord count: 1",
+                                                     "remove mute keyWord before count: 4",
+                                                     "remove mute keyWord after count: 2"}));
   // The setting "dog, cat" split at ",".
   EXPECT_EQ(run(page, std::nullopt, {}, {"dog", " cat"}), (QList<QString>{"1", "4"}));
   // Final sigma folds the same on both sides.
@@ -188,8 +189,10 @@ TEST(HandleTweets, OneBadTweetFailsThePage) {
 TEST(HandleTweets, ConvertsOffTheCallersThread) {
   Lines lines;
   std::thread::id seen;
-  ketrion::console::setSink([&](std::string_view) { seen = std::this_thread::get_id(); });
+  auto subscription = platform::Logger::root().onRecord(
+      [&](const platform::LogRecord&) { seen = std::this_thread::get_id(); });
   auto got = run({item(withMedia(tweetJson("1", "p"), {"photo"}))});
+  subscription.cancel();
   EXPECT_EQ(got, QList<QString>{"1"});
   EXPECT_TRUE(seen != std::thread::id());
   EXPECT_TRUE(seen != std::this_thread::get_id());

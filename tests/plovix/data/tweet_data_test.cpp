@@ -4,7 +4,7 @@
 
 #include "plovix/api/twitter/data/tweet_data.h"
 
-#include "ketrion/util/console.h"
+#include "captured_log.h"
 #include "tweet_json.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +19,8 @@ namespace {
 
 // Collects the conversion's diagnostic lines instead of printing them.
 struct Lines {
-  std::vector<std::string> lines;
-  ketrion::console::Sink old =
-      ketrion::console::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  ~Lines() { ketrion::console::setSink(old); }
+  CapturedLog log;
+  std::vector<std::string> lines() const { return log.snapshot(); }
 };
 
 LegacyTweetData convert(const QJsonObject& tweet) {
@@ -146,8 +144,8 @@ TEST(TweetData, QuoteThatFailsIsPrintedAndDropped) {
   EXPECT_FALSE(t.quote());
   EXPECT_FALSE(t.quoteUrl());
   EXPECT_EQ(t.visibleText(), "quoting https://t.co/q");
-  ASSERT_EQ(lines.lines.size(), 1u);
-  EXPECT_NE(lines.lines[0].find("yesterday"), std::string::npos) << lines.lines[0];
+  ASSERT_EQ(lines.lines().size(), 1u);
+  EXPECT_NE(lines.lines()[0].find("yesterday"), std::string::npos) << lines.lines()[0];
 }
 
 TEST(TweetData, MediaWalkTakesPicturesThenOneVideoOrGif) {

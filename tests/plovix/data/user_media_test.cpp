@@ -1,7 +1,7 @@
 // Users, entities, media, lists and relationships built from hand-made web
 // API records.
 
-#include "ketrion/util/console.h"
+#include "captured_log.h"
 #include "ketrion_generated/model/entities.h"
 #include "ketrion_generated/model/media.h"
 #include "ketrion_generated/model/timeline_twitter_list_list.h"
@@ -27,11 +27,10 @@ std::string compact(const QJsonObject& o) {
 }
 
 std::vector<std::string> printed;
+// Keeps the conversion's diagnostic lines of the last call in `printed`.
 struct Quiet {
-  ketrion::console::Sink old =
-      ketrion::console::setSink([](std::string_view l) { printed.emplace_back(l); });
-  Quiet() { printed.clear(); }
-  ~Quiet() { ketrion::console::setSink(old); }
+  CapturedLog log;
+  ~Quiet() { printed = log.snapshot(); }
 };
 
 MediaData media(const QJsonObject& json) {

@@ -1,7 +1,7 @@
 #include "plovix/api/twitter/data/from_v3_support.h"
 
-#include "ketrion/util/console.h"
 #include "ketrion/util/date_format.h"
+#include "platform/logging/logger.h"
 
 namespace plovix::from_v3 {
 
@@ -12,6 +12,8 @@ QDateTime serviceDate(const std::string& text) {
   return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC);
 }
 
-void printLine(const QString& line) { ketrion::console::print(line.toStdString()); }
+void printLine(const QString& line) {
+  platform::Logger::get(QStringLiteral("TweetData")).info(line);
+}
 
 }  // namespace plovix::from_v3
