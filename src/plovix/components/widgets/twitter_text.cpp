@@ -68,7 +68,10 @@ void TwitterText::relayout(int width) const {
   }
   auto l = std::make_unique<Layout>();
   l->width = width;
-  l->text.setText(joined_);
+  // A line break of the text is a line separator to the layout.
+  QString shown = joined_;
+  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  l->text.setText(shown);
   l->text.setFont(base.toFont(font(), joined_));
   QTextOption option;
   option.setTextDirection(options_.direction);

@@ -238,6 +238,8 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
     }
     if (button) {
       button->setObjectName(QStringLiteral("action_%1").arg(static_cast<int>(action)));
+      // Room between the buttons, as wide as a label, keeps the row calm.
+      if (layout->count() > 0) layout->addSpacing(12);
       layout->addWidget(button);
     }
   }

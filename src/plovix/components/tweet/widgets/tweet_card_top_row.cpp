@@ -258,10 +258,10 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     line->setContentsMargins(0, 0, 0, 0);
     QList<QWidget*> pieces{handle_, dot, time};
     if (layoutDirection() == Qt::RightToLeft) std::reverse(pieces.begin(), pieces.end());
-    handle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    handle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     handle_->setMinimumWidth(std::min(handle_->sizeHint().width(), 40));
-    for (auto* p : pieces) line->addWidget(p, p == handle_ ? 1 : 0);
-    line->addStretch(0);
+    for (auto* p : pieces) line->addWidget(p);
+    line->addStretch(1);
     names->addWidget(lineBox);
   }
   ah->addLayout(names, 1);
