@@ -64,8 +64,8 @@ std::optional<QByteArray> createBackgroundImage(const QByteArray& png) {
   QImage out = canvas(w, h);
   QLinearGradient gradient(0, 0, w, h);
   const std::pair<double, QRgb> stops[] = {
-      {0, 0xFFD6E9FF},    {0.2, 0xFFD6E8FF},  {0.4, 0xFFD6E7FF},  {0.6, 0xFFD6E6FF},
-      {0.8, 0xFFD6E5FF},  {0.9, 0xFFD6E6FF},  {0.92, 0xFFD6E7FF}, {0.94, 0xFFD6E8FF},
+      {0, 0xFFD6E9FF},    {0.2, 0xFFD6E8FF}, {0.4, 0xFFD6E7FF},  {0.6, 0xFFD6E6FF},
+      {0.8, 0xFFD6E5FF},  {0.9, 0xFFD6E6FF}, {0.92, 0xFFD6E7FF}, {0.94, 0xFFD6E8FF},
       {0.96, 0xFFD6E9FF}, {0.98, 0xFFD6E8FF}};
   for (const auto& [at, argb] : stops) gradient.setColorAt(at, QColor::fromRgba(argb));
   QPainter p(&out);
@@ -124,8 +124,7 @@ void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* cont
   c->read(messageServiceProvider).showText(QStringLiteral("start makeing image"));
   if (!content) return;
   const auto& theme = qel::themeOf(ref);
-  const QColor cardColor =
-      qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface));
+  const QColor cardColor = qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface));
   const auto image = shareImageOf(content->grab().toImage(), cardColor);
   if (!image) return;
   // The id comes from the service: only a safe base name reaches the disk.

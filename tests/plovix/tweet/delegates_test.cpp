@@ -1,0 +1,158 @@
+// The standard delegates, the more-actions sheet, the stored card height
+// and the share picture.
+
+#include "platform/state/provider_scope.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/share_image.h"
+#include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/db/app_records.h"
+#include "plovix/global.h"
+#include "tweet_fixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+
+using namespace plovix;
+using namespace plovix_test;
+
+namespace {
+
+class FakeRouter : public AppRouter {
+ public:
+  QString location() const override { return where; }
+  void pushNamed(const QString& name, const QMap<QString, QString>& path,
+                 const QMap<QString, QString>& query, std::any) override {
+    pushes.push_back({name, path, query});
+  }
+  struct Push {
+    QString name;
+    QMap<QString, QString> path, query;
+  };
+  QString where = "/home";
+  std::vector<Push> pushes;
+};
+
+struct DelegatesFixture : TweetFixture {
+  std::shared_ptr<FakeRouter> router = std::make_shared<FakeRouter>();
+  std::unique_ptr<QWidget> root;
+  QWidget* ref = nullptr;
+  std::vector<QString> shared;
+
+  void SetUp() override {
+    make();
+    root = std::make_unique<QWidget>();
+    new platform::state::ProviderScope(
+        root.get(), *container,
+        {{routerProvider.overrideWithValue(router),
+          shareTextProvider.overrideWithValue([this](const QString& t) { shared.push_back(t); })},
+         {},
+         nullptr});
+    ref = new QWidget(root.get());
+    QDir().mkpath(dir.filePath("db"));
+    localDatabase = LocalDatabase::open(dir.filePath("db"));
+  }
+  void TearDown() override { localDatabase.reset(); }
+
+  std::vector<QString> texts() const {
+    std::vector<QString> out;
+    for (const auto& s : navigator->snackBars) out.push_back(s.text);
+    return out;
+  }
+};
+
+MediaData video(const QString& url, std::chrono::milliseconds duration) {
+  return MediaData(VideoMediaData({.duration = duration, .variants = {url}}));
+}
+
+}  // namespace
+
+TEST_F(DelegatesFixture, NavigationGoesThroughTheRouterAndSkipsWhatIsAbsent) {
+  const auto tweet = makeTweet("1");
+  const auto d = defaultTweetDelegates(tweet, notifier("1"));
+  d.onShowTweet(ref);
+  d.onShowRetweeter(ref);  // no retweeter: nothing
+  d.onShowUser(ref);
+  router->where = "/user/ann";
+  d.onShowUser(ref);  // already there
+  ASSERT_EQ(router->pushes.size(), 2u);
+  EXPECT_EQ(router->pushes[0].name, "detail");
+  EXPECT_EQ(router->pushes[0].path, (QMap<QString, QString>{{"userId", "10"}, {"id", "1"}}));
+  EXPECT_EQ(router->pushes[1].name, "user");
+  EXPECT_EQ(router->pushes[1].path["screenName"], "ann");
+}
+
+TEST_F(DelegatesFixture, MessagesClipboardAndShareUseOnlyTheTweetsIdAndAuthor) {
+  const auto tweet = makeTweet("42", "copy me");
+  const auto d = defaultTweetDelegates(tweet, notifier("42"));
+  d.onCopyText(ref);
+  EXPECT_EQ(QApplication::clipboard()->text(), "copy me");
+  d.onBlock(ref);
+  d.onMute(ref);
+  d.onReport(ref);
+  EXPECT_EQ(texts(), (std::vector<QString>{"copied tweet text", "blocked Ann", "muted Ann",
+                                           "reported Ann"}));
+  d.onShareTweet(ref);
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_TRUE(shared[0].endsWith("/ann/status/42"));
+}
+
+TEST_F(DelegatesFixture, DownloadsAreQueuedUnderASafeNameOnce) {
+  const auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  const auto media =
+      video("https://video.example/v/..%2F..%2Fclip.mp4?tag=12", std::chrono::seconds(200));
+  d.onDownloadMedia(ref, media);
+  d.onDownloadMedia(ref, media);
+  d.onDownloadMedia(ref, video("file:///etc/passwd", std::chrono::seconds(1)));
+  const auto all = localDatabase->downloads().where().findAll();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_FALSE(all[0].id.contains('/'));
+  EXPECT_EQ(all[0].durationSecond, 200);
+  EXPECT_EQ(texts(), (std::vector<QString>{"Loaded into the download center queue",
+                                           "Loaded into the download center queue",
+                                           "Already in the download Manager"}));
+}
+
+TEST_F(DelegatesFixture, SheetEntriesFollowOwnershipAndText) {
+  auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  auto titles = [](const QList<SheetEntry>& entries) {
+    QStringList out;
+    for (const auto& e : entries) out << e.title + (e.enabled ? "" : " (off)");
+    return out;
+  };
+  EXPECT_EQ(titles(tweetActionsSheetEntries(ref, d, makeTweet("1"), nullptr, true)),
+            (QStringList{"delete", "Open in Browser", "Copy", "Share", "Share by Image",
+                         "Mute @ann", "Block @ann", "Report Tweet"}));
+  EXPECT_EQ(titles(tweetActionsSheetEntries(ref, d, makeTweet("1", ""), nullptr, false)),
+            (QStringList{"Open in Browser", "Copy (off)", "Share", "Share by Image", "Mute @ann",
+                         "Block @ann", "Report Tweet"}));
+  d.onDelete = {};
+  EXPECT_FALSE(
+      titles(tweetActionsSheetEntries(ref, d, makeTweet("1"), nullptr, true)).contains("delete"));
+}
+
+TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {
+  auto* card = new TweetCard(makeTweet("77"), ref);
+  card->resize(500, card->sizeHint().height());
+  root->show();
+  EXPECT_FALSE(cardHeight(*localDatabase, "77").has_value());
+  platform::waitUntil([&] { return card->firstFrameDone(); });
+  ASSERT_TRUE(cardHeight(*localDatabase, "77").has_value());
+  EXPECT_EQ(*cardHeight(*localDatabase, "77"), card->height());
+  EXPECT_TRUE(state("77").has_value()) << "seeded after the first frame";
+}
+
+TEST(ShareImage, TheCardSitsRoundedOnALargerGradient) {
+  QImage card(300, 200, QImage::Format_ARGB32);
+  card.fill(QColor(20, 20, 20));
+  const auto bytes = shareImageOf(card, QColor(20, 20, 20));
+  ASSERT_TRUE(bytes.has_value());
+  QImage out;
+  ASSERT_TRUE(out.loadFromData(*bytes));
+  EXPECT_EQ(out.size(), QSize(1100, 800));
+  EXPECT_EQ(out.pixelColor(400 + 150, 300 + 100), QColor(20, 20, 20));
+  // The corner is cut away: the gradient shows through.
+  EXPECT_GT(out.pixelColor(401, 301).lightness(), 150);
+  EXPECT_FALSE(addRoundedCorners("not a png", Qt::black).has_value());
+}
