@@ -7,6 +7,9 @@
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/db/app_records.h"
 #include "plovix/global.h"
+#include "qel/widgets/elided_text.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/popup_menu.h"
 #include "tweet_fixture.h"
 
 #include <QApplication>
@@ -155,4 +158,52 @@ TEST(ShareImage, TheCardSitsRoundedOnALargerGradient) {
   // The corner is cut away: the gradient shows through.
   EXPECT_GT(out.pixelColor(401, 301).lightness(), 150);
   EXPECT_FALSE(addRoundedCorners("not a png", Qt::black).has_value());
+}
+
+TEST_F(DelegatesFixture, TheRetweetMenuOffersUnretweetAndQuoteAndActsOnTheChoice) {
+  auto* nav = new qel::Navigator(root.get());
+  nav->resize(600, 800);
+  QWidget* button = nullptr;
+  nav->push(qel::QelPage{
+      "home", [&button] {
+        auto* page = new QWidget;
+        button = new QWidget(page);
+        button->setGeometry(10, 10, 40, 20);
+        return page;
+      }}.createRoute(250));
+  nav->completeTransitions();
+  ASSERT_NE(button, nullptr);
+  root->resize(600, 800);
+  root->show();
+  int unretweets = 0, retweets = 0, quotes = 0;
+  TweetDelegates d;
+  d.onRetweet = [&](QWidget*) { ++retweets; };
+  d.onUnretweet = [&](QWidget*) { ++unretweets; };
+  LegacyTweetFields f = makeTweet("1").fields();
+  f.retweeted = true;
+  const LegacyTweetData retweeted(f);
+
+  auto titles = [&] {
+    QStringList out;
+    auto* route = qobject_cast<qel::PopupMenuRoute*>(nav->currentRoute());
+    if (!route) return out;
+    for (auto* item : route->items())
+      if (auto* tile = qobject_cast<qel::QelListTile*>(item)) out << tile->titleText()->text();
+    return out;
+  };
+  showRetweetMenu(button, retweeted, d);
+  nav->completeTransitions();
+  EXPECT_EQ(titles(), QStringList{"unretweet"}) << "no quote entry without onComposeQuote";
+  nav->pop(0);
+  nav->completeTransitions();
+  platform::waitUntil([&] { return unretweets == 1; });
+  EXPECT_EQ(retweets, 0);
+
+  d.onComposeQuote = [&](QWidget*) { ++quotes; };
+  showRetweetMenu(button, makeTweet("1"), d);
+  nav->completeTransitions();
+  EXPECT_EQ(titles(), (QStringList{"retweet", "quote tweet"}));
+  nav->pop(1);
+  nav->completeTransitions();
+  platform::waitUntil([&] { return quotes == 1; });
 }
