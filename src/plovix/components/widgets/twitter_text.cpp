@@ -3,6 +3,7 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/services/link_launcher.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
@@ -342,11 +343,7 @@ void TwitterText::keyPressEvent(QKeyEvent* e) {
 
 // --- default handlers ----------------------------------------------------------
 
-namespace {
-platform::state::ProviderContainer* containerOf(QWidget* ref) {
-  return ref ? platform::state::ProviderScope::containerOf(ref) : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 void defaultOnHashtagTap(QWidget* ref, const TagData& tag) {
   auto* c = containerOf(ref);

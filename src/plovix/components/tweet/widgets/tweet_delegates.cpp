@@ -4,6 +4,7 @@
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/components/tweet/widgets/share_image.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
@@ -17,10 +18,6 @@
 namespace plovix {
 
 namespace {
-
-platform::state::ProviderContainer* containerOf(QWidget* ref) {
-  return ref ? platform::state::ProviderScope::containerOf(ref) : nullptr;
-}
 
 void showText(QWidget* ref, const QString& text) {
   if (auto* c = containerOf(ref)) c->read(messageServiceProvider).showText(text);
