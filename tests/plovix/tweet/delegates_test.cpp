@@ -5,6 +5,8 @@
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/share_image.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/components/widgets/twitter_text.h"
+#include "plovix/core/services/link_launcher.h"
 #include "plovix/db/app_records.h"
 #include "plovix/global.h"
 #include "qel/widgets/elided_text.h"
@@ -42,6 +44,7 @@ struct DelegatesFixture : TweetFixture {
   std::unique_ptr<QWidget> root;
   QWidget* ref = nullptr;
   std::vector<QString> shared;
+  std::vector<QString> opened;
 
   void SetUp() override {
     make();
@@ -49,7 +52,18 @@ struct DelegatesFixture : TweetFixture {
     new platform::state::ProviderScope(
         root.get(), *container,
         {{routerProvider.overrideWithValue(router),
-          shareTextProvider.overrideWithValue([this](const QString& t) { shared.push_back(t); })},
+          shareTextProvider.overrideWithValue([this](const QString& t) { shared.push_back(t); }),
+          launcherContextProvider.overrideWithValue(
+              LauncherContext{.openLinksExternally = [] { return true; },
+                              .openExternally =
+                                  [this](const QUrl& url) {
+                                    opened.push_back(url.toString());
+                                    return true;
+                                  }}),
+          // Built in this scope, so it sees the context above.
+          launcherProvider.overrideWith([](const platform::state::Ref& r) {
+            return Launcher(r.watch(launcherContextProvider));
+          })},
          {},
          nullptr});
     ref = new QWidget(root.get());
@@ -206,4 +220,20 @@ TEST_F(DelegatesFixture, TheRetweetMenuOffersUnretweetAndQuoteAndActsOnTheChoice
   nav->pop(1);
   nav->completeTransitions();
   platform::waitUntil([&] { return quotes == 1; });
+}
+
+TEST_F(DelegatesFixture, EntityTapsSearchShowUsersAndOpenOnlyWebLinks) {
+  defaultOnHashtagTap(ref, TagData({"Qt"}));
+  router->where = "/user/Bob";
+  defaultOnUserMentionTap(ref, UserMentionData({"Bob"}));  // already there
+  defaultOnUserMentionTap(ref, UserMentionData({"bob"}));  // the comparison keeps case
+  ASSERT_EQ(router->pushes.size(), 2u);
+  EXPECT_EQ(router->pushes[0].name, "all_search");
+  EXPECT_EQ(router->pushes[0].query["query"], "#Qt");
+  EXPECT_EQ(router->pushes[1].path["screenName"], "bob");
+
+  defaultOnUrlTap(ref, UrlData({"qt.io", "https://qt.io/", "https://t.co/a"}));
+  defaultOnUrlTap(ref, UrlData({"x", "javascript:alert(1)", "https://t.co/b"}));
+  defaultOnUrlTap(ref, UrlData({"x", "file:///etc/passwd", "https://t.co/c"}));
+  EXPECT_EQ(opened, std::vector<QString>{"https://qt.io/"});
 }
