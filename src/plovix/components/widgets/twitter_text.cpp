@@ -218,10 +218,10 @@ int TwitterText::spanAt(const QPoint& point) const {
   for (int i = 0; i < layout_->shownLines; ++i) {
     QTextLine line = layout_->text.lineAt(i);
     if (point.y() < line.y() || point.y() >= line.y() + line.height()) continue;
-    // Past the end of the line's text is no span.
-    if (point.x() < line.x() || point.x() > line.x() + line.naturalTextWidth() + line.x()) {
-      if (options_.direction == Qt::LeftToRight) return -1;
-    }
+    // Beside the line's text (either direction) is no span.
+    const double from = line.cursorToX(line.textStart());
+    const double to = line.cursorToX(line.textStart() + line.textLength());
+    if (point.x() < std::min(from, to) || point.x() > std::max(from, to)) return -1;
     const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
     for (int s = 0; s < ranges_.size(); ++s)
       if (position >= ranges_[s].first && position < ranges_[s].first + ranges_[s].second) return s;
