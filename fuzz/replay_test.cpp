@@ -7,7 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+
+namespace fuzzing {
+// Test names show the target, not its bytes.
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+}  // namespace fuzzing
 
 namespace {
 

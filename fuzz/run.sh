@@ -17,7 +17,8 @@ targets=("$@")
 out="$build/fuzz"
 mkdir -p "$out/corpus" "$out/findings" "$out/logs"
 
-# The captured answers as the service sends them and once more indented.
+# The captured answers as the service sends them, once more indented, and
+# cut down to two items per list: small seeds keep the fuzzers fast.
 seed_answers() {
   local dir="$1"
   [ -d "$fixtures" ] || return 0
@@ -31,6 +32,13 @@ for f in sorted(src.glob("*.json")):
         continue
     (dst / ("min_" + f.name)).write_text(json.dumps(doc, separators=(",", ":"), ensure_ascii=False), encoding="utf-8")
     (dst / ("indented_" + f.name)).write_text(json.dumps(doc, indent=2, ensure_ascii=False), encoding="utf-8")
+    def cut(v):
+        if isinstance(v, list):
+            return [cut(x) for x in v[:2]]
+        if isinstance(v, dict):
+            return {k: cut(x) for k, x in v.items()}
+        return v
+    (dst / ("cut_" + f.name)).write_text(json.dumps(cut(doc), separators=(",", ":"), ensure_ascii=False), encoding="utf-8")
 PY
 }
 
@@ -41,10 +49,12 @@ run_one() {
     [ -d "$d" ] && cp -n "$d"/* "$corpus"/ 2>/dev/null || true
   done
   case "$t" in records | flattening) seed_answers "$corpus" ;; esac
-  local dict=()
-  case "$t" in records | flattening | home_page) dict=(-dict="$out/schema.dict") ;; esac
+  local opts=()
+  case "$t" in records | flattening | home_page) opts=(-dict="$out/schema.dict") ;; esac
+  # The answers are large; mutants stay below this many bytes (FUZZ_MAX_LEN).
+  case "$t" in records | flattening) opts+=(-max_len="${FUZZ_MAX_LEN:-32768}") ;; esac
   echo "fuzzing $t for ${seconds}s (log: $out/logs/$t.log)"
-  "$out/fuzz_$t" "$corpus" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  "$out/fuzz_$t" "$corpus" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$out/findings/$t/" -rss_limit_mb=4096 -timeout=30 >"$out/logs/$t.log" 2>&1
 }
 
