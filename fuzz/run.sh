@@ -10,7 +10,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: fuzz/run.sh BUILD_DIR [TARGET...]}" && pwd)"
 shift
 seconds="${FUZZ_SECONDS:-180}"
-fixtures="${PLOVIX_FIXTURES_DIR:-$here/../../shared/fixtures/service}"
+# The captured answers: as the build was configured, unless the caller says.
+fixtures="${PLOVIX_FIXTURES_DIR:-$(sed -n 's/^PLOVIX_FIXTURES_DIR:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(records flattening home_page iso_date service_date)
 
@@ -72,7 +73,7 @@ fi
 
 for t in "${targets[@]}"; do
   echo "== $t"
-  grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|#[0-9]+ +DONE)" "$out/logs/$t.log" || true
+  grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|#[0-9]+[[:space:]]+DONE)" "$out/logs/$t.log" || true
   ls "$out/findings/$t" 2>/dev/null | sed 's/^/finding: /'
 done
 exit "$status"
