@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean format format-check
+.PHONY: all deps configure build test run bench clean format format-check fuzz
 
 all: build
 
@@ -25,7 +25,19 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
+
+# The fuzzers, in a build of their own (clang and sanitizers), each run for
+# FUZZ_SECONDS; never part of `make test` or CI. Findings land in
+# $(FUZZ_BUILD)/fuzz/findings; keep each as a file in fuzz/regressions.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPLOVIX_FUZZ=ON -DPLOVIX_BUILD_TESTS=OFF -DPLOVIX_BUILD_BENCH=OFF -DPLOVIX_WERROR=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run.sh $(FUZZ_BUILD)
 
 # Every tracked C++ file in the house style; CI fails on a file that differs.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
