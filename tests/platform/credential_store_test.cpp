@@ -91,15 +91,22 @@ struct WarningCount {
       });
 };
 
+// A secret service that will have vanished when its calls come back.
+struct VanishingService : ::testing::Test {
+  platform::VirtualClock clock;
+  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  WarningCount warnings;
+  std::unique_ptr<CredentialStore> service() {
+    auto service = std::make_unique<SlowService>(clock, probe);
+    service->gone = true;
+    return service;
+  }
+};
+
 // A call outlives the store that started it: when the service then fails,
 // the call still ends in memory and touches nothing that was freed.
-TEST(CredentialStore, CallPendingWhenTheStoreIsDestroyedEndsSafely) {
-  platform::VirtualClock clock;
-  auto probe = std::make_shared<Probe>();
-  WarningCount warnings;
-  auto service = std::make_unique<SlowService>(clock, probe);
-  service->gone = true;
-  auto store = std::make_unique<platform::FallbackCredentialStore>(std::move(service));
+TEST_F(VanishingService, CallPendingWhenTheStoreIsDestroyedEndsSafely) {
+  auto store = std::make_unique<platform::FallbackCredentialStore>(service());
   auto pending = store->write("cookie", "value");
   ASSERT_EQ(probe->busy, 1);
   store.reset();
@@ -110,13 +117,8 @@ TEST(CredentialStore, CallPendingWhenTheStoreIsDestroyedEndsSafely) {
 }
 
 // Two calls failing together degrade once, warn once and keep both values.
-TEST(CredentialStore, CallsFailingTogetherWarnOnce) {
-  platform::VirtualClock clock;
-  auto probe = std::make_shared<Probe>();
-  WarningCount warnings;
-  auto service = std::make_unique<SlowService>(clock, probe);
-  service->gone = true;
-  platform::FallbackCredentialStore store(std::move(service));
+TEST_F(VanishingService, CallsFailingTogetherWarnOnce) {
+  platform::FallbackCredentialStore store(service());
   auto first = store.write("a", "1");
   auto second = store.write("b", "2");
   ASSERT_EQ(probe->busy, 2);

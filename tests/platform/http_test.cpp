@@ -133,14 +133,23 @@ TEST(Http, RedirectsWithCredentialsStayWithinTheOrigin) {
   EXPECT_EQ(other.requestCount(), 1u);
 }
 
-TEST(Http, TimeOutIsNotACancel) {
+// A server that answers one path only after a minute, and a client that
+// gives up earlier on the virtual clock.
+struct StalledServer {
   FakeServer server;
-  server.reply("/slow", {200, {}, {}, "late", "text/plain", 60s});
   platform::VirtualClock clock;
-  HttpOptions options;
-  options.baseUrl = q(server.baseUrl());
-  options.receiveTimeout = 20s;
-  HttpClient client(options, &clock);
+  HttpClient client;
+  StalledServer(const std::string& path, platform::Duration receiveTimeout)
+      : client(HttpOptions{.receiveTimeout = receiveTimeout}, &clock) {
+    server.reply(path, {200, {}, {}, "late", "text/plain", 60s});
+    client.options().baseUrl = q(server.baseUrl());
+  }
+  ~StalledServer() { server.releaseDelays(); }
+};
+
+TEST(Http, TimeOutIsNotACancel) {
+  StalledServer stalled("/slow", 20s);
+  auto& [server, clock, client] = stalled;
 
   auto timed = client.get("/slow");
   platform::waitUntil([&] { return server.requestCount() == 1 && clock.pendingTimers() == 1; });
@@ -161,7 +170,6 @@ TEST(Http, TimeOutIsNotACancel) {
   const HttpException cancel = expectFailure(std::move(cancelled));
   EXPECT_EQ(cancel.kind(), HttpErrorKind::cancel);
   EXPECT_FALSE(cancel.isTimeout());
-  server.releaseDelays();
 }
 
 TEST(Http, RetriesListedStatusesWithPausesOnTheClock) {
@@ -239,13 +247,8 @@ TEST(Http, RetriesOnlyWhatIsSafeToRepeatOrWasNotDone) {
 }
 
 TEST(Http, PostThatTimesOutIsSentOnceAndARefusedSchemeNever) {
-  FakeServer server;
-  server.reply("/tweet", {200, {}, {}, "late", "text/plain", 60s});
-  platform::VirtualClock clock;
-  HttpOptions options;
-  options.baseUrl = q(server.baseUrl());
-  options.receiveTimeout = 5s;
-  HttpClient client(options, &clock);
+  StalledServer stalled("/tweet", 5s);
+  auto& [server, clock, client] = stalled;
   std::vector<QString> printed;
   client.interceptors().push_back(std::make_shared<RetryInterceptor>(
       clock, RetryOptions{.print = [&](const QString& l) { printed.push_back(l); }}));
@@ -263,7 +266,6 @@ TEST(Http, PostThatTimesOutIsSentOnceAndARefusedSchemeNever) {
             "only http and https addresses are requested");
   EXPECT_TRUE(printed.empty());
   EXPECT_EQ(clock.pendingTimers(), 0u);
-  server.releaseDelays();
 }
 
 TEST(Http, MultipartFormAndJsonBodies) {
