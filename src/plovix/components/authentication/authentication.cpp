@@ -39,10 +39,10 @@ QCoro::Task<ketrion::KetrionClient> buildClient(Ref ref) {
   const ServiceSettings settings = ref.watch(serviceSettingsProvider);
   ketrion::Ketrion factory;
   factory.language = "en";
-  if (!settings.bearerToken.empty()) factory.bearerToken = settings.bearerToken;
+  if (!settings.bearerToken.empty()) factory.service.bearerToken = settings.bearerToken;
   factory.userAgent = ketrion::Ketrion::kDefaultUserAgent;
-  factory.webOrigin = settings.webOrigin;
-  factory.uploadOrigin = settings.uploadOrigin;
+  factory.service.webOrigin = settings.webOrigin;
+  factory.service.uploadOrigin = settings.uploadOrigin;
   factory.clock = &ref.clock();
   auto build = factory.getClient2(auth.cookie.toStdString(), ketrion::operationTableAsset());
   co_return co_await build;
