@@ -44,7 +44,9 @@ class TimelineState {
 
   static TimelineState initial() { return TimelineState(Kind::initial); }
   static TimelineState loading() { return TimelineState(Kind::loading); }
-  static TimelineState data(TimelineData data) { return TimelineState(Kind::data, std::move(data)); }
+  static TimelineState data(TimelineData data) {
+    return TimelineState(Kind::data, std::move(data));
+  }
   static TimelineState noData() { return TimelineState(Kind::noData); }
   static TimelineState loadingMore(TimelineData data) {
     return TimelineState(Kind::loadingMore, std::move(data));

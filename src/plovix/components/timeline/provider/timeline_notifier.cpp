@@ -1,6 +1,7 @@
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 
 #include "ketrion/model/tweet.h"
+#include "ketrion_generated/model/tweet_legacy.h"
 #include "plovix/api/twitter/handle_tweets.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/core/preferences/preferences_provider.h"
@@ -111,8 +112,8 @@ QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
     auto mutes = muteKeywords();
     auto items = out.page->items;
     auto filter = filter_;
-    auto handled = handleTweets(std::move(items), std::move(filter), std::move(blocked),
-                                std::move(mutes));
+    auto handled =
+        handleTweets(std::move(items), std::move(filter), std::move(blocked), std::move(mutes));
     out.tweets = co_await handled;
   } catch (...) {
     out.tweets.reset();
@@ -131,8 +132,8 @@ QCoro::Task<void> TimelineNotifier::loadInitial(bool isDisorderedTimeline) {
   const QString cursor = topCursor();
   if (restoreInitialPosition() && restoreId != 0 && !cursor.isEmpty()) {
     auto ticket = lifetime_.renew();
-    auto restore = loadAndRestore(restoreId, cursor, visibleTweetIds(), isDisorderedTimeline,
-                                  ticket);
+    auto restore =
+        loadAndRestore(restoreId, cursor, visibleTweetIds(), isDisorderedTimeline, ticket);
     co_await restore;
   } else {
     auto plain = load();
@@ -149,10 +150,9 @@ QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
   QList<QString> ids = before.visibleTweetIds();
   if (const auto* d = before.asData(); d && !options.clearPrevious && restoreRefreshPosition()) {
     if (const auto minId = d->requestMinId()) {
-      auto restore =
-          loadAndRestore(*minId, d->topCursor.value_or(QString()),
-                         d->visibleTweetIds.value_or(QList<QString>()),
-                         options.isDisorderedTimeline, ticket);
+      auto restore = loadAndRestore(*minId, d->topCursor.value_or(QString()),
+                                    d->visibleTweetIds.value_or(QList<QString>()),
+                                    options.isDisorderedTimeline, ticket);
       co_await restore;
       co_return;
     }

@@ -22,15 +22,17 @@
 
 namespace plovix {
 
+struct TimelineLoadOptions {
+  bool clearPrevious = false;
+  bool isDisorderedTimeline = false;
+};
+
 class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
                          public platform::LoggerMixin {
  public:
   using Item = std::shared_ptr<const ketrion::TweetApiUtils>;
 
-  struct LoadOptions {
-    bool clearPrevious = false;
-    bool isDisorderedTimeline = false;
-  };
+  using LoadOptions = TimelineLoadOptions;
 
   explicit TimelineNotifier(platform::state::Ref ref);
   ~TimelineNotifier() override;

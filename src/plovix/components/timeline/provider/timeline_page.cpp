@@ -1,6 +1,7 @@
 #include "plovix/components/timeline/provider/timeline_page.h"
 
 #include "ketrion/model/tweet.h"
+#include "ketrion_generated/model/tweet_legacy.h"
 #include "platform/logging/logger.h"
 
 namespace plovix {

@@ -71,9 +71,9 @@ QStringList encodeItems(const QList<T>& items) {
 TimelineFilterState TimelineFilterState::copyWith(
     std::optional<QList<TimelineFilter>> timelineFilters,
     std::optional<QList<ActiveTimelineFilter>> activeTimelineFilters) const {
-  return TimelineFilterState(timelineFilters ? std::move(*timelineFilters) : timelineFilters_,
-                             activeTimelineFilters ? std::move(*activeTimelineFilters)
-                                                   : activeTimelineFilters_);
+  return TimelineFilterState(
+      timelineFilters ? std::move(*timelineFilters) : timelineFilters_,
+      activeTimelineFilters ? std::move(*activeTimelineFilters) : activeTimelineFilters_);
 }
 
 std::optional<TimelineFilter> TimelineFilterState::filterByUuid(
@@ -97,8 +97,8 @@ std::optional<ActiveTimelineFilter> TimelineFilterState::activeFollowingFilter()
 
 std::optional<ActiveTimelineFilter> TimelineFilterState::activeUserFilter(
     const QString& userId) const {
-  if (auto own = firstOf(activeTimelineFilters_,
-                         [&](const auto& b) { return isUserBinding(b, userId); }))
+  if (auto own =
+          firstOf(activeTimelineFilters_, [&](const auto& b) { return isUserBinding(b, userId); }))
     return own;
   return firstOf(activeTimelineFilters_,
                  [](const auto& b) { return isGeneric(b, TimelineFilterType::user); });
@@ -106,8 +106,8 @@ std::optional<ActiveTimelineFilter> TimelineFilterState::activeUserFilter(
 
 std::optional<ActiveTimelineFilter> TimelineFilterState::activeListFilter(
     const QString& listId) const {
-  if (auto own = firstOf(activeTimelineFilters_,
-                         [&](const auto& b) { return isListBinding(b, listId); }))
+  if (auto own =
+          firstOf(activeTimelineFilters_, [&](const auto& b) { return isListBinding(b, listId); }))
     return own;
   return firstOf(activeTimelineFilters_,
                  [](const auto& b) { return isGeneric(b, TimelineFilterType::list); });

@@ -28,8 +28,9 @@ class TimelineFilterState {
   const QList<ActiveTimelineFilter>& activeTimelineFilters() const {
     return activeTimelineFilters_;
   }
-  TimelineFilterState copyWith(std::optional<QList<TimelineFilter>> timelineFilters,
-                               std::optional<QList<ActiveTimelineFilter>> activeTimelineFilters) const;
+  TimelineFilterState copyWith(
+      std::optional<QList<TimelineFilter>> timelineFilters,
+      std::optional<QList<ActiveTimelineFilter>> activeTimelineFilters) const;
 
   // Lookups; none changes anything.
   std::optional<TimelineFilter> filterByUuid(const std::optional<QString>& uuid) const;
