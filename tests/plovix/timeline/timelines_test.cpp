@@ -273,4 +273,11 @@ TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
 }
 
 }  // namespace
+
+// The captured page as a home timeline answer ("" without captures).
+std::string capturedHomeBody() {
+  auto instructions = capturedInstructions();
+  return instructions ? wrap("HomeTimeline", *instructions) : std::string();
+}
+
 }  // namespace plovix_test
