@@ -3,47 +3,13 @@
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
-#include "plovix/components/tweet/widgets/tweet_icons.h"
-#include "qel/theme/theme_scope.h"
-#include "qel/widgets/qel_button.h"
-#include "qel/widgets/scroll_listeners.h"
-#include "qel/widgets/spacers.h"
+#include "plovix/components/timeline/widgets/top_actions.h"
 
-#include <QHBoxLayout>
-#include <QPointer>
 #include <QTimer>
 
 namespace plovix {
 
 namespace {
-
-class TopActions : public QWidget {
- public:
-  explicit TopActions(platform::state::ProviderContainer& container) {
-    auto* row = new QHBoxLayout(this);
-    const int base = 8;
-    row->setContentsMargins(base, base, base, 0);
-    auto notifier = container.read(homeTimelineProvider.notifier());
-    std::weak_ptr<HomeTimelineNotifier> weak = notifier;
-    auto* icon =
-        new TweetIcon(icons::material(QStringLiteral("refresh")), 20, palette().text().color());
-    refresh_ = qel::QelButton::card(icon, nullptr, [this, weak] {
-      if (auto* scope = qel::UserScrollDirection::of(this)) scope->resetToIdle();
-      if (auto n = weak.lock()) n->load({.clearPrevious = true});
-    });
-    refresh_->setObjectName(QStringLiteral("refresh"));
-    row->addWidget(refresh_);
-    row->addStretch(1);
-    row->addWidget(qel::smallHorizontalSpacer());
-    subscription_ = container.listen(
-        homeTimelineProvider,
-        [this](const TimelineState& s) { refresh_->setEnabled(!s.tweets().isEmpty()); }, true);
-  }
-
- private:
-  QWidget* refresh_ = nullptr;
-  platform::state::ProviderSubscription subscription_;
-};
 
 TimelineOptions homeOptions(platform::state::ProviderContainer& container, const char* key,
                             HomeTabOffsets offsets) {
@@ -66,7 +32,7 @@ TimelineOptions homeOptions(platform::state::ProviderContainer& container, const
 }  // namespace
 
 QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container) {
-  return new TopActions(container);
+  return topActionsRow({timelineRefreshButton(container, homeTimelineProvider), nullptr});
 }
 
 Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOffsets offsets,
