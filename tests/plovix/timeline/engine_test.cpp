@@ -2,6 +2,8 @@
 // answers by hand.
 
 #include "platform/http/http_exception.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
 #include "timeline_fixture.h"
 
 #include <chrono>
@@ -241,25 +243,28 @@ TEST_F(Engine, AFailedLoadGoesThroughTheErrorHandler) {
 }
 
 TEST_F(Engine, LateResultsAfterDisposeAreDropped) {
-  auto t = timeline();
-  t->loadInitial();
-  t->dispose();
-  last().answer(page({"1"}));
-  last().fail(nullptr);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(t->state().is(Kind::loading));
-
-  // A failure of a disposed timeline shows nothing.
-  auto u = TimelineFixture::timeline();
-  hold.close();
-  container.reset();
-  script.requests.clear();
-  auto v = timeline();
-  v->loadInitial();
-  v->dispose();
-  last().fail(std::make_exception_ptr(std::runtime_error("late")));
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(navigator->snackBars.empty());
+  struct Case {
+    const char* what;
+    bool fails;
+  };
+  for (const Case& c : {Case{"a page", false}, Case{"a failure", true}}) {
+    SCOPED_TRACE(c.what);
+    hold.close();
+    container.reset();
+    script.requests.clear();
+    auto t = timeline();
+    t->loadInitial();
+    t->dispose();
+    if (c.fails) {
+      last().fail(std::make_exception_ptr(std::runtime_error("late")));
+    } else {
+      last().answer(page({"1"}));
+    }
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(t->state().is(Kind::loading));
+    // A failure of a disposed timeline tells the user nothing.
+    EXPECT_TRUE(navigator->snackBars.empty());
+  }
 }
 
 TEST_F(Engine, AnOlderPageOrReloadOvertakenByANewerReloadIsDropped) {
@@ -296,6 +301,58 @@ TEST_F(Engine, AFilterChangeReloadsOnlyWhenTheFilterDiffers) {
   EXPECT_EQ(script.requests.size(), 2u);
   filters->updateTimelineFilter(f.copyWith({.name = QStringLiteral("renamed")}));
   EXPECT_EQ(script.requests.size(), 3u);
+}
+
+}  // namespace
+}  // namespace plovix_test
+
+namespace plovix_test {
+namespace {
+
+struct Toasts : plovix::ToastOverlay {
+  std::vector<QString> shown;
+  void showToast(const QString& text) override { shown.push_back(text); }
+  void showLoading(const QString& text) override { shown.push_back("loading: " + text); }
+  void dismiss() override {}
+};
+
+struct BlockList : Engine {
+  QTemporaryDir dbDir;
+  std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>();
+  void SetUp() override {
+    Engine::SetUp();
+    plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+    plovix::ToastUtils::setOverlay(toasts);
+  }
+  void TearDown() override {
+    plovix::ToastUtils::setOverlay(nullptr);
+    plovix::localDatabase.reset();
+    Engine::TearDown();
+  }
+  void subscribe(const QString& listId, plovix::BlackUserListStatueEnum status,
+                 const QString& userId) {
+    plovix::BlackUserList list;
+    list.listId = listId;
+    list.userId = QString("owner");
+    list.status = status;
+    plovix::localDatabase->writeTxn([&] {
+      plovix::localDatabase->blackUserLists().put(list);
+      plovix::BlackUser user;
+      user.listId = listId;
+      user.userId = userId;
+      plovix::localDatabase->blackUsers().put(user);
+    });
+  }
+};
+
+TEST_F(BlockList, APageOfOnlyBlockedAuthorsIsEmptyAndToldOnce) {
+  subscribe("L1", plovix::BlackUserListStatueEnum::open, "1");
+  subscribe("L2", plovix::BlackUserListStatueEnum::close, "1");
+  auto t = timeline();
+  t->loadInitial();
+  last().answer(page({"2", "1"}));
+  waitFor([&] { return t->state().is(Kind::noData); });
+  EXPECT_EQ(toasts->shown, std::vector<QString>{"remove 2 tweets by block"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
+#include "qel/misc/image_loader.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/placeholders.h"
 #include "qel/widgets/qel_button.h"
@@ -107,6 +108,8 @@ TEST_F(Render, LoadedHomeTimelineFromACapturedPage) {
   clock.advance(std::chrono::seconds(1));
   ASSERT_TRUE(home->state().asData()->visibleTweetIds);
   EXPECT_EQ(home->state().asData()->visibleTweetIds->first(), home->state().tweets().first().id());
+  delete view;
+  qel::ImageLoader::setShared(nullptr);
 }
 
 TEST_F(Render, LoadingEmptyAndErrorBodies) {

@@ -184,6 +184,48 @@ TEST_F(Timelines, UserListMediaAndRepliesReadTheirPages) {
   EXPECT_GT(plovix::localDatabase->myTweets().count(), 5);
 }
 
+TEST_F(Timelines, OwnTweetsAreSearchedAndWalkedPageByPage) {
+  plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+  auto own = watch(*plovix::userTimelineProvider("42"));
+  settled(*own);  // it loads at creation
+  plovix::localDatabase->myTweets().clear();
+  // Nothing stored: the search finds nothing.
+  own->searchLocalTweets("Tesla");
+  settled(*own);
+  EXPECT_TRUE(own->state().is(Kind::noData));
+
+  // Walks the pages into the collection, 5 s apart on the clock, and stops
+  // when the service answers the cursor it was given.
+  bool done = false;
+  auto walk = [&]() -> QCoro::Task<void> {
+    auto all = own->GetAll();
+    co_await all;
+    done = true;
+  };
+  auto running = walk();
+  auto paused = [&] {
+    const auto& delays = clock.requestedDelays();
+    return std::count(delays.begin(), delays.end(), std::chrono::milliseconds(5000)) == 1;
+  };
+  waitFor(paused);
+  EXPECT_EQ(apiRequests("/UserTweets").size(), 2u);
+  EXPECT_FALSE(done);
+  clock.advance(std::chrono::seconds(5));
+  waitFor([&] { return done; });
+  const auto sent = apiRequests("/UserTweets");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(text(variablesOf(sent[1]).find("cursor")), "");
+  EXPECT_NE(text(variablesOf(sent[2]).find("cursor")), "");
+  const auto stored = plovix::localDatabase->myTweets().count();
+  EXPECT_GT(stored, 5);
+
+  own->searchLocalTweets("Tesla");
+  settled(*own);
+  ASSERT_TRUE(own->state().is(Kind::data));
+  for (const auto& tweet : own->state().tweets()) EXPECT_TRUE(tweet.text().contains("Tesla"));
+  EXPECT_FALSE(own->state().canLoadMore());
+}
+
 TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
   auto legacy = [](const std::string& id) {
     return R"({"conversation_id_str":")" + id +
