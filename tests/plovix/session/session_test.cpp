@@ -265,7 +265,7 @@ TEST_F(Session, NoSecretReachesAnyOutput) {
     EXPECT_FALSE(printed.contains(secret)) << secret.toStdString();
     EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
   }
-  EXPECT_GT(printed.size(), 0);
+  EXPECT_TRUE(printed.contains("/home")) << "the request log was captured";
   if (HasFailure()) std::cerr << logged.toStdString();
 }
 

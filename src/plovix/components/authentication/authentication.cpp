@@ -6,10 +6,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/core/services/message_service.h"
-#include "qel/widgets/dialog.h"
-#include "qel/widgets/qel_button.h"
-
-#include <QLabel>
+#include "plovix/core/services/text_dialog.h"
 
 namespace plovix {
 
@@ -150,19 +147,11 @@ const platform::state::Provider<Authentication> authenticationProvider(
     [](const Ref& ref) { return Authentication(ref); }, {QStringLiteral("AuthenticationProvider")});
 
 QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
-  auto* content =
-      new QLabel(QStringLiteral("unable to initialize user\n\nplease check your connection and "
-                                "try again"));
-  content->setTextFormat(Qt::PlainText);
-  content->setWordWrap(true);
-  auto* logout = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("logout")),
-                                      [close] { close(QVariant()); });
-  logout->setObjectName(QStringLiteral("logout"));
-  auto* retry = qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("retry")),
-                                         [close] { close(QVariant(true)); });
-  retry->setObjectName(QStringLiteral("retry"));
-  return new qel::QelDialog(
-      {QStringLiteral("login"), nullptr, content, QList<QWidget*>{logout, retry}});
+  return buildTextDialog(
+      QStringLiteral("login"),
+      QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
+      {{QStringLiteral("logout"), QVariant()}, {QStringLiteral("retry"), QVariant(true), true}},
+      close);
 }
 
 }  // namespace plovix
