@@ -9,10 +9,13 @@
 #include "plovix/components/timeline/provider/list_timeline_provider.h"
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
+#include "plovix/components/timeline/widgets/other_timeline_views.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
+#include "qel/widgets/lazy_list.h"
 #include "timeline_fixture.h"
 
+#include <QAbstractButton>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -224,6 +227,29 @@ TEST_F(Timelines, OwnTweetsAreSearchedAndWalkedPageByPage) {
   ASSERT_TRUE(own->state().is(Kind::data));
   for (const auto& tweet : own->state().tweets()) EXPECT_TRUE(tweet.text().contains("Tesla"));
   EXPECT_FALSE(own->state().canLoadMore());
+}
+
+TEST_F(Timelines, ListMembersButtonIsDisabledOnlyWhileLoading) {
+  bool opened = false;
+  std::unique_ptr<plovix::Timeline> view(plovix::listTimeline(
+      *container, "77", "News", std::nullopt, std::nullopt, {{}, [&] { opened = true; }}));
+  auto list = container->read(plovix::listTimelineProvider("77")->notifier());
+  auto members = [&]() -> QAbstractButton* {
+    for (const auto& segment : view->list()->beginSegments())
+      if (auto* b = segment ? segment->findChild<QAbstractButton*>("group") : nullptr) return b;
+    return nullptr;
+  };
+  ASSERT_TRUE(list->state().is(Kind::loading));  // it loads at creation
+  ASSERT_TRUE(members());
+  EXPECT_FALSE(members()->isEnabled());
+  settled(*list);
+  ASSERT_TRUE(list->state().is(Kind::data));
+  ASSERT_TRUE(members());
+  EXPECT_TRUE(members()->isEnabled());
+  members()->click();
+  EXPECT_TRUE(opened);
+  // The same list as a page and as a tab shares one timeline.
+  EXPECT_EQ(container->read(plovix::listTimelineProvider("77")->notifier()), list);
 }
 
 TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
