@@ -74,6 +74,7 @@ QCoro::Task<void> PostTweetNotifier::post(PostTweetRequest request) {
   auto self = retain();
   if (posting_) co_return;
   posting_ = true;
+  ++started_;
   try {
     co_await run(std::move(request));
   } catch (...) {

@@ -36,6 +36,8 @@ class PostTweetNotifier : public platform::state::StateNotifier<PostTweetState>,
   // Its outcome is the state. A post asked for while one runs is dropped.
   QCoro::Task<void> post(PostTweetRequest request);
   bool posting() const { return posting_; }
+  // How many posts have started.
+  int started() const { return started_; }
 
  private:
   QCoro::Task<void> run(PostTweetRequest request);
@@ -50,6 +52,7 @@ class PostTweetNotifier : public platform::state::StateNotifier<PostTweetState>,
 
   platform::state::Ref ref_;
   bool posting_ = false;
+  int started_ = 0;
 };
 
 // Lives for the whole run: its state is not reset between posts.

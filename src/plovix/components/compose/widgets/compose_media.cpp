@@ -134,8 +134,10 @@ void ComposeMedia::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   const QSize hint = clear_->sizeHint();
   const int inset = 8;
-  const int x = layoutDirection() == Qt::RightToLeft ? inset : width() - hint.width() - inset;
-  clear_->setGeometry(x, inset, hint.width(), hint.height());
+  const QRect box = contentsRect();
+  const int x = layoutDirection() == Qt::RightToLeft ? box.left() + inset
+                                                     : box.right() + 1 - hint.width() - inset;
+  clear_->setGeometry(x, box.top() + inset, hint.width(), hint.height());
   clear_->raise();
 }
 

@@ -123,8 +123,11 @@ void ComposeTweetCard::applyTheme() {
     TweetCardConfig config({TweetCardElement::topRow, TweetCardElement::avatar,
                             TweetCardElement::name, TweetCardElement::handle},
                            {});
-    topRow_ = new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 0, 8, config, this,
-                                  ctx.topRow);
+    auto* row = new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 0, 8, config, this,
+                                    ctx.topRow);
+    // Avatar, name and handle only: a tweet being written has no time yet.
+    if (row->timeLabel()) row->timeLabel()->hide();
+    topRow_ = row;
     topRow_->setObjectName(QStringLiteral("composeTopRow"));
     column_->insertWidget(0, topRow_);
     column_->insertSpacing(1, static_cast<int>(theme.spacing.small));
@@ -147,6 +150,7 @@ void ComposeTweetCard::showState(const ComposeState& state) {
   media_ = new ComposeMedia(state, [&container] {
     container.read(composeProvider.notifier())->clear();
   });
+  media_->setContentsMargins(0, 8, 0, 8);
   column_->insertWidget(column_->indexOf(actions_), media_);
 }
 

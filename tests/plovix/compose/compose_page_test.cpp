@@ -1,0 +1,107 @@
+// The compose page on screen: the card, the parent or quoted tweet, the
+// attached media, the action row; PNG renders into the build tree.
+
+#include "plovix/components/compose/widgets/compose_media.h"
+#include "plovix/components/compose/widgets/compose_text_field.h"
+#include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/components/authentication/authentication_state.h"
+#include "post_fixture.h"
+#include "qel/widgets/qel_button.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+using namespace plovix;
+using namespace plovix_test;
+
+namespace {
+
+struct ComposePageTest : PostFixture {
+  QString picture(const QString& name, QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter p(&image);
+    p.setBrush(color.lighter(160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(size.width() / 4.0, size.height() / 4.0,
+                                                               -size.width() / 4.0,
+                                                               -size.height() / 4.0));
+    p.end();
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+  void save(const QString& name) {
+    for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
+    QDir().mkpath(COMPOSE_RENDER_DIR);
+    ASSERT_TRUE(root->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/") + name + ".png"));
+  }
+};
+
+}  // namespace
+
+TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
+  make();
+  container->read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::authenticated(UserData(
+          UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  open();
+  QCoreApplication::processEvents();
+  auto* card = page->card();
+  EXPECT_EQ(page->parentLabel(), nullptr);
+  EXPECT_EQ(card->textField()->placeholderText(), "What is happening?");
+  EXPECT_GE(card->textField()->height(), ComposeTextField::kMinHeight);
+  text().setText("Trying the new #desktop client with @ann today");
+  compose().attach({PickedFile::fromPath(picture("a.png", {800, 600}, QColor(0x2a, 0x7a, 0xe2))),
+                    PickedFile::fromPath(picture("b.png", {600, 800}, QColor(0xe2, 0x7a, 0x2a)))});
+  QCoreApplication::processEvents();
+  ASSERT_NE(card->media(), nullptr);
+  auto* images = qobject_cast<ComposeImages*>(card->media()->mediaView());
+  ASSERT_NE(images, nullptr);
+  EXPECT_NEAR(double(images->heightForWidth(480)) / 480, 9.0 / 16.0, 0.01);  // two in 16:9
+  EXPECT_EQ(card->actions()->maxLength()->text(), "46 / 280");
+  // The clear button sits at the top end corner, over the media.
+  const QRect clear = card->media()->clearButton()->geometry();
+  EXPECT_GT(clear.left(), card->media()->width() / 2);
+  EXPECT_LT(clear.top(), 24);
+  save("compose_new_tweet");
+  card->media()->clearButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(compose().state().hasMedia());
+}
+
+TEST_F(ComposePageTest, OnePictureKeepsItsProportions) {
+  open();
+  compose().attach({PickedFile::fromPath(picture("tall.png", {400, 800}, Qt::darkGreen))});
+  QCoreApplication::processEvents();
+  auto* images = qobject_cast<ComposeImages*>(page->card()->media()->mediaView());
+  ASSERT_NE(images, nullptr);
+  EXPECT_NEAR(double(images->heightForWidth(300)) / 300, 2.0, 0.01);
+}
+
+TEST_F(ComposePageTest, AReplyShowsOnlyTheParentCard) {
+  auto parent = makeTweet("11", "Anyone tried compiling Qt 6 with C++20 modules yet?");
+  open(parent, makeTweet("12", "a quoted tweet"));
+  QCoreApplication::processEvents();
+  ASSERT_NE(page->parentLabel(), nullptr);
+  EXPECT_EQ(page->parentLabel()->findChild<qel::ElidedText*>()->text(), "Replying to");
+  EXPECT_EQ(page->card()->textField()->placeholderText(), "Tweet you reply");
+  auto cards = page->findChildren<TweetCard*>(QStringLiteral("parentCard"));
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards.front()->shownTweet().id(), "11");
+  text().setText("Not yet, but soon! @ann");
+  save("compose_reply");
+}
+
+TEST_F(ComposePageTest, TheMentionButtonInsertsAtTheCaret) {
+  open();
+  text().setText("abcd");
+  auto* field = page->card()->textField();
+  QTextCursor c = field->textCursor();
+  c.setPosition(2);
+  field->setTextCursor(c);
+  page->card()->actions()->mentionButton()->click();
+  EXPECT_EQ(text().text(), "ab@cd");
+  EXPECT_EQ(field->textCursor().position(), 3);
+}
