@@ -46,6 +46,7 @@ TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
   container->read(authenticationStateProvider.notifier())
       ->setState(AuthenticationState::authenticated(UserData(
           UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  ASSERT_TRUE(container->read(authenticationStateProvider).user());
   open();
   QCoreApplication::processEvents();
   auto* card = page->card();

@@ -35,7 +35,8 @@ LegacyTweetData ownTweet(platform::state::ProviderContainer& container) {
   LegacyTweetFields f;
   f.createdAt = container.clock().now().toUTC();
   try {
-    if (const auto& user = container.read(authenticationStateProvider).user()) f.user = *user;
+    const AuthenticationState auth = container.read(authenticationStateProvider);
+    if (auth.user()) f.user = *auth.user();
   } catch (const std::exception&) {
   }
   return LegacyTweetData(f);
