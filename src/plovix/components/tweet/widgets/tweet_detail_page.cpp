@@ -56,12 +56,12 @@ TweetDetailHeader::TweetDetailHeader(const LegacyTweetData& tweet,
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   // Watched, never loaded from here: the parent shows while its own page has it.
-  const auto& provider = *tweetDetailProvider(tweet.parentTweetId().value_or(QString()));
+  const auto provider = tweetDetailProvider(tweet.parentTweetId().value_or(QString()));
   QPointer<TweetDetailHeader> self(this);
-  subscription_ = container.listen(provider, [self](const auto& value) {
+  subscription_ = container.listen(*provider, [self](const auto& value) {
     if (self) self->show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
   });
-  const auto value = container.read(provider);
+  const auto value = container.read(*provider);
   show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
 }
 
