@@ -6,6 +6,7 @@
 
 #include "plovix/components/compose/provider/compose_provider.h"
 #include "plovix/components/compose/provider/post_tweet_provider.h"
+#include "plovix/components/compose/widgets/compose_media.h"
 #include "plovix/components/compose/widgets/compose_page.h"
 #include "plovix/components/compose/widgets/compose_text_controller.h"
 #include "plovix/components/compose/widgets/post_tweet_dialog.h"
