@@ -4,6 +4,7 @@
 #include "plovix/components/tweet/widgets/tweet_card.h"
 
 #include "platform/state/provider_scope.h"
+#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/widgets/translated_text.h"
 #include "qel/theme/theme_scope.h"
@@ -182,4 +183,21 @@ TEST_F(CardFixture, RenderPlainLongRtlAndDark) {
     container = nullptr;
     root.reset();
   }
+}
+
+TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleLine) {
+  open();
+  container->read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::authenticated(
+          UserData(UserData::Fields{.id = "3", .name = "Bo", .screenName = "bo"})));
+  root->setLayoutDirection(Qt::RightToLeft);
+  auto* card = add(withFields(makeTweet("1"), [](auto& f) {
+    f.retweeter = UserData(UserData::Fields{.id = "3", .name = "Bo", .screenName = "bo"});
+  }));
+  root->adjustSize();
+  QCoreApplication::processEvents();
+  auto* top = card->content()->findChild<TweetCardTopRow*>();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->retweeterText(), "You Retweeted");
+  EXPECT_LT(top->timeLabel()->x(), top->handleLabel()->x());
 }

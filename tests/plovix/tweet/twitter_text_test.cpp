@@ -122,11 +122,22 @@ TEST(TwitterTextView, MarkupStaysPlainAndTapsReachTheirHandlers) {
   view.tapSpan(1);
   view.tapSpan(3);
   EXPECT_EQ(taps, (QList<QString>{"#tag", "@ann"}));
-  // A click on the mention's glyphs finds its span.
+  // A click on the mention's glyphs reaches its handler; past the text is no span.
   view.show();
-  const int before = view.heightForWidth(400);
-  EXPECT_GT(before, 0);
   EXPECT_EQ(view.lineCount(), 1);
+  const int y = view.heightForWidth(400) / 3;
+  int x = 0;
+  while (x < 400 && view.spanAt({x, y}) != 3) ++x;
+  ASSERT_LT(x, 400);
+  EXPECT_EQ(view.spanAt({399, y}), -1);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(x + 2, y), QPointF(x + 2, y), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x + 2, y), QPointF(x + 2, y),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &press);
+  QApplication::sendEvent(&view, &release);
+  EXPECT_EQ(taps.back(), "@ann");
+  EXPECT_EQ(taps.size(), 3);
 }
 
 TEST(TwitterTextView, ALineLimitShowsMoreAtTheLimit) {

@@ -3,6 +3,7 @@
 #include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -15,12 +16,6 @@
 namespace plovix {
 
 namespace {
-
-QColor withOpacity(qel::Argb c, double opacity) {
-  QColor q = qel::toQColor(c);
-  q.setAlphaF(q.alphaF() * opacity);
-  return q;
-}
 
 QLabel* plainLabel(const QString& text, const qel::TextStyle& style, QColor color, QWidget* ref) {
   auto* label = new QLabel(text);
