@@ -110,11 +110,11 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   card_->setObjectName(QStringLiteral("detailCard"));
   auto* cardBox = new QWidget;
   auto* cardLayout = new QVBoxLayout(cardBox);
-  cardLayout->setContentsMargins(12, 0, 12, 0);
+  cardLayout->setContentsMargins(16, 0, 16, 0);
   cardLayout->addWidget(card_);
   auto* headerBox = new QWidget;
   auto* headerLayout = new QVBoxLayout(headerBox);
-  headerLayout->setContentsMargins(12, 0, 12, 0);
+  headerLayout->setContentsMargins(16, 0, 16, 0);
   headerLayout->addWidget(header_);
 
   TweetList::Options o;
