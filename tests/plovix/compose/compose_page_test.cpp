@@ -1,10 +1,10 @@
 // The compose page on screen: the card, the parent or quoted tweet, the
 // attached media, the action row; PNG renders into the build tree.
 
+#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/compose/widgets/compose_media.h"
 #include "plovix/components/compose/widgets/compose_text_field.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
-#include "plovix/components/authentication/authentication_state.h"
 #include "post_fixture.h"
 #include "qel/widgets/qel_button.h"
 
@@ -24,9 +24,9 @@ struct ComposePageTest : PostFixture {
     QPainter p(&image);
     p.setBrush(color.lighter(160));
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(size.width() / 4.0, size.height() / 4.0,
-                                                               -size.width() / 4.0,
-                                                               -size.height() / 4.0));
+    p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size))
+                      .adjusted(size.width() / 4.0, size.height() / 4.0, -size.width() / 4.0,
+                                -size.height() / 4.0));
     p.end();
     const QString path = dir.filePath(name);
     EXPECT_TRUE(image.save(path));
@@ -44,8 +44,8 @@ struct ComposePageTest : PostFixture {
 TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
   make();
   container->read(authenticationStateProvider.notifier())
-      ->setState(AuthenticationState::authenticated(UserData(
-          UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+      ->setState(AuthenticationState::authenticated(
+          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
   ASSERT_TRUE(container->read(authenticationStateProvider).user());
   open();
   QCoreApplication::processEvents();

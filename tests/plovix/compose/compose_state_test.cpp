@@ -116,8 +116,8 @@ TEST_F(ComposeStateTest, PickingGoesThroughThePicker) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("12345");
   f.close();
-  container = std::make_unique<platform::state::ProviderContainer>(
-      platform::state::ContainerOptions{
+  container =
+      std::make_unique<platform::state::ProviderContainer>(platform::state::ContainerOptions{
           {sharedPreferencesProvider.overrideWithValue(store),
            rootNavigatorContextProvider.overrideWithValue(navigator),
            mediaPickerProvider.overrideWithValue([path] { return QStringList{path}; })},

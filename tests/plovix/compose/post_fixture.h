@@ -4,23 +4,23 @@
 // compose page is built in a provider scope so that the post button, its
 // dialog and the compose state work together as in the app.
 
+#include "data/tweet_json.h"
+#include "platform/state/provider_scope.h"
 #include "plovix/components/compose/provider/compose_provider.h"
 #include "plovix/components/compose/provider/post_tweet_provider.h"
 #include "plovix/components/compose/widgets/compose_media.h"
 #include "plovix/components/compose/widgets/compose_page.h"
 #include "plovix/components/compose/widgets/compose_text_controller.h"
 #include "plovix/components/compose/widgets/post_tweet_dialog.h"
-#include "platform/state/provider_scope.h"
 #include "plovix/components/settings/provider/theme_providers.h"
+#include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
-#include "qel/l10n/s.h"
-#include "data/tweet_json.h"
 #include "tweet/tweet_fixture.h"
 
 #include <QFile>
-#include <QVBoxLayout>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include <atomic>
 
@@ -29,16 +29,17 @@ namespace plovix_test {
 inline std::string createdTweet(const std::string& id, const std::string& text) {
   const QJsonObject answer{
       {"data",
-       QJsonObject{{"create_tweet",
-                    QJsonObject{{"tweet_results",
-                                 QJsonObject{{"result", tweetJson(QString::fromStdString(id),
-                                                                  QString::fromStdString(text))}}}}}}}};
+       QJsonObject{
+           {"create_tweet",
+            QJsonObject{{"tweet_results",
+                         QJsonObject{{"result", tweetJson(QString::fromStdString(id),
+                                                          QString::fromStdString(text))}}}}}}}};
   return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
 }
 
 inline std::string mediaAnswer(const std::string& id) {
-  return R"({"media_id":)" + id + R"(,"media_id_string":")" + id +
-         R"(","media_key":"3_)" + id + R"(","expires_after_secs":86400})";
+  return R"({"media_id":)" + id + R"(,"media_id_string":")" + id + R"(","media_key":"3_)" + id +
+         R"(","expires_after_secs":86400})";
 }
 
 struct PostFixture : TweetFixture {
@@ -121,8 +122,12 @@ struct PostFixture : TweetFixture {
                               [this](const plovix::PostTweetState& s) { states.push_back(s); });
   }
 
-  plovix::ComposeNotifier& compose() { return *container->read(plovix::composeProvider.notifier()); }
-  plovix::PostTweetNotifier& poster() { return *container->read(plovix::postTweetProvider.notifier()); }
+  plovix::ComposeNotifier& compose() {
+    return *container->read(plovix::composeProvider.notifier());
+  }
+  plovix::PostTweetNotifier& poster() {
+    return *container->read(plovix::postTweetProvider.notifier());
+  }
   plovix::ComposeTextController& text() { return *page->card()->controller(); }
 
   // Taps the post button and waits for the post's final state; the dialog

@@ -70,8 +70,8 @@ TEST_F(PostTweet, ReplyAndQuoteCarryTheirIds) {
 TEST_F(PostTweet, TwoPicturesAreTwoUploadsThenOneCreationWithBothIds) {
   open();
   text().setText("two");
-  compose().attach({PickedFile::fromPath(file("a.jpg", 1000)),
-                    PickedFile::fromPath(file("b.png", 2000))});
+  compose().attach(
+      {PickedFile::fromPath(file("a.jpg", 1000)), PickedFile::fromPath(file("b.png", 2000))});
   postAndClose();
   ASSERT_EQ(uploads("INIT").size(), 2u);
   EXPECT_EQ(uploads("APPEND").size(), 2u);
@@ -82,9 +82,9 @@ TEST_F(PostTweet, TwoPicturesAreTwoUploadsThenOneCreationWithBothIds) {
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
-  EXPECT_EQ(messages(), QStringList({"preparing image...", "uploading 1st image...",
-                                     "uploading 2nd image...", "posting ...",
-                                     "tweet sent successfully !"}));
+  EXPECT_EQ(messages(),
+            QStringList({"preparing image...", "uploading 1st image...", "uploading 2nd image...",
+                         "posting ...", "tweet sent successfully !"}));
 }
 
 TEST_F(PostTweet, AVideoIsUploadedInChunks) {
@@ -125,8 +125,7 @@ TEST_F(PostTweet, EveryFailureEndsInAnErrorThatOkCloses) {
        "error preparing video", QString("The video format may not be supported."), 0},
       {"picture conversion cannot read its file",
        [](PostTweet&) {
-         return QList<PickedFile>{
-             {"/nowhere/big.jpg", "big.jpg", "jpg", kImageConversionSize}};
+         return QList<PickedFile>{{"/nowhere/big.jpg", "big.jpg", "jpg", kImageConversionSize}};
        },
        "error preparing image", QString("The image format may not be supported."), 0},
       {"an upload fails",
@@ -148,7 +147,8 @@ TEST_F(PostTweet, EveryFailureEndsInAnErrorThatOkCloses) {
        "Error uploading", std::nullopt, 0},
       {"creation is refused with a message",
        [](PostTweet& t) {
-         t.createReply = jsonReply(R"({"errors":[{"message":"Status is a duplicate.","code":187}]})", 403);
+         t.createReply =
+             jsonReply(R"({"errors":[{"message":"Status is a duplicate.","code":187}]})", 403);
          return QList<PickedFile>{};
        },
        "error sending tweet", QString("Twitter error message:\nStatus is a duplicate."), 1},
@@ -192,8 +192,8 @@ TEST_F(PostTweet, EveryFailureEndsInAnErrorThatOkCloses) {
 }
 
 TEST_F(PostTweet, AFailingClientEndsInAnError) {
-  container = std::make_unique<platform::state::ProviderContainer>(
-      platform::state::ContainerOptions{
+  container =
+      std::make_unique<platform::state::ProviderContainer>(platform::state::ContainerOptions{
           {sharedPreferencesProvider.overrideWithValue(store),
            storedAuthPreferencesProvider.overrideWithValue({}),
            rootNavigatorContextProvider.overrideWithValue(navigator),

@@ -2,6 +2,7 @@
 // picture drawn off-screen into PNG files that never share a name.
 
 #include "plovix/components/share_card/share_card.h"
+
 #include "post_fixture.h"
 
 #include <QDir>
@@ -11,7 +12,8 @@ using namespace plovix;
 using namespace plovix_test;
 
 TEST(ShareCardText, WordsAndHighlights) {
-  const auto spans = tweetToRichText("Tom &amp; Jerry #cartoon a#b @ann https://x.co  end &#x1F600;");
+  const auto spans =
+      tweetToRichText("Tom &amp; Jerry #cartoon a#b @ann https://x.co  end &#x1F600;");
   QStringList words;
   QList<bool> lit;
   for (const auto& s : spans) {
@@ -27,8 +29,10 @@ TEST(ShareCardText, WordsAndHighlights) {
 TEST(ShareCardData, DefaultsAndLoad) {
   ShareCardNotifier n;
   EXPECT_FALSE(n.state().tweet);
-  EXPECT_TRUE(n.state().toString().startsWith("ShareCardData(tweet: null, darkMode: false, showDate: true"));
-  EXPECT_TRUE(n.state().toString().endsWith("bgColor: Color(0xff03a9f4), layout: TweetLayoutName.DEFAULT)"));
+  EXPECT_TRUE(n.state().toString().startsWith(
+      "ShareCardData(tweet: null, darkMode: false, showDate: true"));
+  EXPECT_TRUE(n.state().toString().endsWith(
+      "bgColor: Color(0xff03a9f4), layout: TweetLayoutName.DEFAULT)"));
   n.load(makeTweet("1"));
   EXPECT_EQ(n.state().tweet->id(), "1");
   EXPECT_EQ(n.state().bgColor, QColor::fromRgba(0xFF03A9F4));
@@ -38,10 +42,12 @@ struct ShareCardView : PostFixture {};
 
 TEST_F(ShareCardView, ThePictureIsASquareOfLightBlueWithTheCardAndTwoSharesAreTwoFiles) {
   make();
-  LegacyTweetFields f = makeTweet("42", "Shipping the desktop client today &amp; it feels great #cpp "
-                                        "@qtproject https://example.com/notes").fields();
-  f.user = UserData(UserData::Fields{.id = "7", .name = "Dana Reyes", .screenName = "dana",
-                                     .isVerified = true});
+  LegacyTweetFields f = makeTweet("42",
+                                  "Shipping the desktop client today &amp; it feels great #cpp "
+                                  "@qtproject https://example.com/notes")
+                            .fields();
+  f.user = UserData(
+      UserData::Fields{.id = "7", .name = "Dana Reyes", .screenName = "dana", .isVerified = true});
   f.favoriteCount = 1234;
   f.retweetCount = 56;
   f.replyCount = 7;

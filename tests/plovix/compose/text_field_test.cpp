@@ -35,7 +35,8 @@ TEST(ComposeCounter, WeightedCounts) {
       {"one emoji", QString::fromUtf8("\xF0\x9F\x98\x80"), 2},
       {"two emoji side by side", QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81"), 4},
       {"family sequence",
-       QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
+       QString::fromUtf8(
+           "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
        2},
       {"url only", url60, 23},
       {"word, blank and url", "abc " + url60, 27},

@@ -2,10 +2,10 @@
 // conversation: the focal tweet, its replies, "show more" by the cursor,
 // the answered tweet above a reply, the error view; a PNG render.
 
+#include "list_fixture.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/tweet/widgets/tweet_detail_page.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
-#include "list_fixture.h"
 #include "qel/widgets/load_more_listener.h"
 #include "qel/widgets/segments.h"
 
@@ -39,12 +39,12 @@ QJsonValue withUserLegacy(const QJsonValue& value) {
   for (auto it = o.begin(); it != o.end(); ++it) it.value() = withUserLegacy(it.value());
   if (o.value("__typename") == "User" && !o.contains("legacy") && o.value("core").isObject()) {
     const QJsonObject core = o.value("core").toObject();
-    o["legacy"] = QJsonObject{
-        {"created_at", core.value("created_at")},
-        {"name", core.value("name")},
-        {"screen_name", core.value("screen_name")},
-        {"profile_image_url_https", o.value("avatar").toObject().value("image_url")},
-        {"entities", QJsonObject{}}};
+    o["legacy"] =
+        QJsonObject{{"created_at", core.value("created_at")},
+                    {"name", core.value("name")},
+                    {"screen_name", core.value("screen_name")},
+                    {"profile_image_url_https", o.value("avatar").toObject().value("image_url")},
+                    {"entities", QJsonObject{}}};
   }
   return o;
 }
@@ -103,7 +103,9 @@ TEST_F(DetailPage, FocalTweetRepliesAndShowMoreByTheCursor) {
   const size_t before = details().size();
   clock.advance(std::chrono::seconds(2));
   content->loadMore()->onScrollMetrics(0, 800);
-  waitFor([&] { return details().size() > before && content->list()->tweets().size() > replies.size(); });
+  waitFor([&] {
+    return details().size() > before && content->list()->tweets().size() > replies.size();
+  });
   const QString cursor = QUrlQuery(QUrl(QString::fromStdString(details().back().target)).query())
                              .queryItemValue("variables", QUrl::FullyDecoded);
   EXPECT_TRUE(cursor.contains("\"cursor\"")) << cursor.toStdString();
@@ -112,7 +114,9 @@ TEST_F(DetailPage, FocalTweetRepliesAndShowMoreByTheCursor) {
 }
 
 TEST_F(DetailPage, AReplyOpenedFromItsParentShowsTheParentAbove) {
-  answer("TweetDetail", timelineReply(R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[]}}})"));
+  answer("TweetDetail",
+         timelineReply(
+             R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[]}}})"));
   const auto parent = makeTweet("500", "Which C++ standard do you build with?");
   LegacyTweetFields f = makeTweet("501", "C++20 everywhere, coroutines included.").fields();
   f.parentTweetId = "500";
@@ -137,7 +141,9 @@ TEST_F(DetailPage, AReplyOpenedFromItsParentShowsTheParentAbove) {
 }
 
 TEST_F(DetailPage, AReplyOpenedAloneShowsNoHeader) {
-  answer("TweetDetail", timelineReply(R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[]}}})"));
+  answer("TweetDetail",
+         timelineReply(
+             R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[]}}})"));
   LegacyTweetFields f = makeTweet("601").fields();
   f.parentTweetId = "600";
   openPage("601", LegacyTweetData(f));

@@ -2,11 +2,12 @@
 // stored card heights, the reading position holds while cards above are
 // measured and survives a new list with the same key; the height estimate.
 
+#include "plovix/components/tweet/widgets/tweet_list.h"
+
+#include "list_fixture.h"
 #include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
-#include "plovix/components/tweet/widgets/tweet_list.h"
 #include "plovix/db/app_records.h"
-#include "list_fixture.h"
 
 #include <QFontMetricsF>
 #include <QScrollBar>

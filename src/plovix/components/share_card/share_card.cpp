@@ -145,9 +145,10 @@ QLabel* richText(const LegacyTweetData& tweet, const Palette& c, int weight, int
   QString html = QStringLiteral("<p style=\"line-height:%1%\">").arg(lineHeight);
   for (const auto& span : tweetToRichText(tweet.text())) {
     const QString word = span.word.toHtmlEscaped();
-    html += span.isHighlighted
-                ? QStringLiteral("<span style=\"color:%1\">%2</span> ").arg(c.highlight.name(), word)
-                : word + QLatin1Char(' ');
+    html +=
+        span.isHighlighted
+            ? QStringLiteral("<span style=\"color:%1\">%2</span> ").arg(c.highlight.name(), word)
+            : word + QLatin1Char(' ');
   }
   html += QStringLiteral("</p>");
   auto* l = new QLabel(html);
@@ -233,10 +234,13 @@ QWidget* buildTweetLayoutDefault(const LegacyTweetData& tweet, const QWidget* so
   auto* stats = new QWidget;
   auto* row = new QHBoxLayout(stats);
   row->setContentsMargins(0, 0, 16, 0);
-  row->addWidget(stat(QStringLiteral("favorite"), QColor(0xE5, 0x39, 0x35), tweet.favoriteCount(), c), 1);
-  row->addWidget(stat(QStringLiteral("repeat"), QColor(0x43, 0xA0, 0x47), tweet.retweetCount(), c), 1);
   row->addWidget(
-      stat(QStringLiteral("chat_bubble_outline"), QColor(0xF9, 0xA8, 0x25), tweet.replyCount(), c), 1);
+      stat(QStringLiteral("favorite"), QColor(0xE5, 0x39, 0x35), tweet.favoriteCount(), c), 1);
+  row->addWidget(stat(QStringLiteral("repeat"), QColor(0x43, 0xA0, 0x47), tweet.retweetCount(), c),
+                 1);
+  row->addWidget(
+      stat(QStringLiteral("chat_bubble_outline"), QColor(0xF9, 0xA8, 0x25), tweet.replyCount(), c),
+      1);
   items << stats;
   auto* w = column(items);
   w->setObjectName(QStringLiteral("tweetLayoutDefault"));
@@ -256,8 +260,8 @@ QWidget* buildTweetLayoutQuote(const LegacyTweetData& tweet, const QWidget* sour
 
 // --- canvas ----------------------------------------------------------------------------
 
-TweetCanvas::TweetCanvas(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
-                         QWidget* parent)
+TweetCanvas::TweetCanvas(platform::state::ProviderContainer& container,
+                         const LegacyTweetData& tweet, QWidget* parent)
     : Themed<QWidget>(parent), container_(container) {
   setObjectName(QStringLiteral("tweetCanvas"));
   card_ = new QWidget(this);
@@ -355,7 +359,8 @@ std::optional<QString> writeShareCard(TweetCanvas* canvas, const QString& folder
   QDir().mkpath(folder);
   qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
   for (int attempt = 0; attempt < 1000; ++attempt, ++micros) {
-    const QString path = folder + QLatin1Char('/') + QString::number(micros) + QStringLiteral(".png");
+    const QString path =
+        folder + QLatin1Char('/') + QString::number(micros) + QStringLiteral(".png");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       if (file.exists()) continue;
@@ -391,9 +396,9 @@ ShareCard::ShareCard(platform::state::ProviderContainer& container, LegacyTweetD
         sheet->setParent(this, Qt::Popup);
         sheet->show();
       });
-  auto* share = qel::QelButton::text(
-      new TweetIcon(icons::material(QStringLiteral("share")), 22, QColor()),
-      qel::QelButton::label(QStringLiteral("Share")), [this] { onShare(); });
+  auto* share =
+      qel::QelButton::text(new TweetIcon(icons::material(QStringLiteral("share")), 22, QColor()),
+                           qel::QelButton::label(QStringLiteral("Share")), [this] { onShare(); });
   share->setObjectName(QStringLiteral("share"));
   row->addStretch();
   row->addWidget(customize);
@@ -444,10 +449,12 @@ QWidget* ShareCard::buildCustomizeSheet() {
     const char* label;
     const char* icon;
     bool on;
-  } switches[] = {{"theme", "brightness_6", data.darkMode}, {"likes", "favorite", data.showLikes},
+  } switches[] = {{"theme", "brightness_6", data.darkMode},
+                  {"likes", "favorite", data.showLikes},
                   {"retweets", "repeat", data.showRetweets},
                   {"replies", "chat_bubble_outline", data.showReplies},
-                  {"stats", "insights", data.showStats},   {"date", "date_range", data.showDate}};
+                  {"stats", "insights", data.showStats},
+                  {"date", "date_range", data.showDate}};
   const Palette c = paletteOf(this);
   for (const auto& s : switches) {
     auto* item = new QWidget;

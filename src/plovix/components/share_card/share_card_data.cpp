@@ -38,14 +38,28 @@ const platform::state::Family<platform::state::StateNotifierProvider<ShareCardNo
         {QStringLiteral("ShareCardProvider"), true});
 
 QString decodeHtmlReferences(const QString& text) {
-  static const QHash<QString, QString> named{
-      {"amp", "&"},       {"lt", "<"},        {"gt", ">"},        {"quot", "\""},
-      {"apos", "'"},      {"nbsp", u"\u00A0"_qs}, {"hellip", u"\u2026"_qs}, {"mdash", u"\u2014"_qs},
-      {"ndash", u"\u2013"_qs}, {"lsquo", u"\u2018"_qs}, {"rsquo", u"\u2019"_qs},
-      {"ldquo", u"\u201C"_qs}, {"rdquo", u"\u201D"_qs}, {"copy", u"\u00A9"_qs},
-      {"reg", u"\u00AE"_qs},   {"trade", u"\u2122"_qs}, {"middot", u"\u00B7"_qs},
-      {"laquo", u"\u00AB"_qs}, {"raquo", u"\u00BB"_qs}, {"euro", u"\u20AC"_qs}};
-  static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
+  static const QHash<QString, QString> named{{"amp", "&"},
+                                             {"lt", "<"},
+                                             {"gt", ">"},
+                                             {"quot", "\""},
+                                             {"apos", "'"},
+                                             {"nbsp", u"\u00A0"_qs},
+                                             {"hellip", u"\u2026"_qs},
+                                             {"mdash", u"\u2014"_qs},
+                                             {"ndash", u"\u2013"_qs},
+                                             {"lsquo", u"\u2018"_qs},
+                                             {"rsquo", u"\u2019"_qs},
+                                             {"ldquo", u"\u201C"_qs},
+                                             {"rdquo", u"\u201D"_qs},
+                                             {"copy", u"\u00A9"_qs},
+                                             {"reg", u"\u00AE"_qs},
+                                             {"trade", u"\u2122"_qs},
+                                             {"middot", u"\u00B7"_qs},
+                                             {"laquo", u"\u00AB"_qs},
+                                             {"raquo", u"\u00BB"_qs},
+                                             {"euro", u"\u20AC"_qs}};
+  static const QRegularExpression reference(
+      QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
   QString out;
   qsizetype at = 0;
   auto it = reference.globalMatch(text);
@@ -56,7 +70,8 @@ QString decodeHtmlReferences(const QString& text) {
     QString decoded;
     if (body.startsWith(QLatin1Char('#'))) {
       bool ok = false;
-      const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
+      const bool hex =
+          body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
       const uint code = hex ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
       if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
         const char32_t c = code;

@@ -26,7 +26,8 @@ struct PickedFile {
 class ComposeState {
  public:
   ComposeState() = default;
-  ComposeState(std::optional<LegacyTweetData> parentTweet, std::optional<LegacyTweetData> quotedTweet,
+  ComposeState(std::optional<LegacyTweetData> parentTweet,
+               std::optional<LegacyTweetData> quotedTweet,
                std::optional<QList<PickedFile>> media = {}, std::optional<MediaType> type = {});
 
   const std::optional<LegacyTweetData>& parentTweet() const { return parentTweet_; }

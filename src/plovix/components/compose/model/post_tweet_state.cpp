@@ -31,7 +31,9 @@ PostTweetState PostTweetState::error(std::optional<QString> message,
 }
 
 QString PostTweetState::toString() const {
-  const auto text = [](const std::optional<QString>& v) { return v.value_or(QStringLiteral("null")); };
+  const auto text = [](const std::optional<QString>& v) {
+    return v.value_or(QStringLiteral("null"));
+  };
   switch (kind_) {
     case Kind::inProgress:
       return QStringLiteral("PostTweetState.inProgress(message: %1, additionalInfo: %2)")

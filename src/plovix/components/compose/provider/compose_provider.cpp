@@ -18,8 +18,9 @@ QStringList openFileDialog() {
 
 }  // namespace
 
-const platform::state::Provider<MediaPicker> mediaPickerProvider(
-    [](const platform::state::Ref&) { return MediaPicker(openFileDialog); });
+const platform::state::Provider<MediaPicker> mediaPickerProvider([](const platform::state::Ref&) {
+  return MediaPicker(openFileDialog);
+});
 
 void ComposeNotifier::initialize(std::optional<LegacyTweetData> parentTweet,
                                  std::optional<LegacyTweetData> quotedTweet) {

@@ -27,8 +27,8 @@ QImage readPreview(const QString& path) {
 void drawCover(QPainter& p, const QImage& image, const QRectF& cell) {
   if (image.isNull()) return;
   const QSizeF scaled = QSizeF(image.size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);
-  const QRectF target(cell.center().x() - scaled.width() / 2, cell.center().y() - scaled.height() / 2,
-                      scaled.width(), scaled.height());
+  const QRectF target(cell.center().x() - scaled.width() / 2,
+                      cell.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
   p.save();
   p.setClipRect(cell);
   p.drawImage(target, image);

@@ -55,9 +55,8 @@ TweetDelegates parentDelegates(const LegacyTweetData& tweet,
 }  // namespace
 
 ComposeTweetActions::ComposeTweetActions(platform::state::ProviderContainer& container,
-                                         ComposeTextController* controller,
-                                         ComposeTextField* field, OnTweetPosted onPosted,
-                                         QWidget* parent)
+                                         ComposeTextController* controller, ComposeTextField* field,
+                                         OnTweetPosted onPosted, QWidget* parent)
     : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -74,9 +73,8 @@ ComposeTweetActions::ComposeTweetActions(platform::state::ProviderContainer& con
   mention_ = qel::QelButton::transparent(
       new TweetIcon(icons::material(QStringLiteral("alternate_email")), 22, QColor()), nullptr,
       insert(QStringLiteral("@")));
-  hashtag_ =
-      qel::QelButton::transparent(nullptr, qel::QelButton::label(QStringLiteral("#")),
-                                  insert(QStringLiteral("#")));
+  hashtag_ = qel::QelButton::transparent(nullptr, qel::QelButton::label(QStringLiteral("#")),
+                                         insert(QStringLiteral("#")));
   media_->setObjectName(QStringLiteral("pickMedia"));
   mention_->setObjectName(QStringLiteral("insertMention"));
   hashtag_->setObjectName(QStringLiteral("insertHashtag"));
@@ -100,8 +98,8 @@ ComposeTweetCard::ComposeTweetCard(platform::state::ProviderContainer& container
   column_->setContentsMargins(16, 12, 16, 8);
   column_->setSpacing(0);
 
-  controller_ = new ComposeTextController(
-      {{hashtagRegex(), QColor()}, {mentionRegex(), QColor()}}, this);
+  controller_ =
+      new ComposeTextController({{hashtagRegex(), QColor()}, {mentionRegex(), QColor()}}, this);
   field_ = new ComposeTextField(controller_);
   actions_ = new ComposeTweetActions(container, controller_, field_, std::move(onPosted));
   column_->addWidget(field_);
@@ -124,8 +122,8 @@ void ComposeTweetCard::applyTheme() {
     TweetCardConfig config({TweetCardElement::topRow, TweetCardElement::avatar,
                             TweetCardElement::name, TweetCardElement::handle},
                            {});
-    auto* row = new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 0, 8, config, this,
-                                    ctx.topRow);
+    auto* row =
+        new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 0, 8, config, this, ctx.topRow);
     // Avatar, name and handle only: a tweet being written has no time yet.
     if (row->timeLabel()) row->timeLabel()->hide();
     topRow_ = row;
@@ -148,9 +146,8 @@ void ComposeTweetCard::showState(const ComposeState& state) {
   }
   if (!state.hasMedia()) return;
   auto& container = container_;
-  media_ = new ComposeMedia(state, [&container] {
-    container.read(composeProvider.notifier())->clear();
-  });
+  media_ = new ComposeMedia(state,
+                            [&container] { container.read(composeProvider.notifier())->clear(); });
   media_->setContentsMargins(0, 8, 0, 8);
   column_->insertWidget(column_->indexOf(actions_), media_);
 }
@@ -180,10 +177,10 @@ ComposePage::ComposePage(platform::state::ProviderContainer& container,
   setObjectName(QStringLiteral("composePage"));
   keep_ = container.listen(composeProvider, [](const ComposeState&) {});
   list_ = new qel::LazyList;
-  auto* bar = new qel::VelkoSliverAppBar(new qel::ThemedText(qel::S::current().tweet(),
-                                                            qel::TextRole::titleLarge,
-                                                            Qt::AlignLeft | Qt::AlignVCenter),
-                                         {}, false);
+  auto* bar = new qel::VelkoSliverAppBar(
+      new qel::ThemedText(qel::S::current().tweet(), qel::TextRole::titleLarge,
+                          Qt::AlignLeft | Qt::AlignVCenter),
+      {}, false);
   list_->setFloatingHeader(bar);
 
   auto* content = new QWidget;
@@ -200,13 +197,13 @@ ComposePage::ComposePage(platform::state::ProviderContainer& container,
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* icon = new TweetIcon(icons::material(QStringLiteral("reply")), 20, QColor(0x80, 0x80, 0x80));
+    auto* icon =
+        new TweetIcon(icons::material(QStringLiteral("reply")), 20, QColor(0x80, 0x80, 0x80));
     icon->setFixedWidth(48);
     row->addWidget(icon);
-    row->addWidget(new qel::ThemedText(parentTweet ? qel::S::current().replyingTo()
-                                                   : qel::S::current().quoting(),
-                                       qel::TextRole::titleMedium,
-                                       Qt::AlignLeft | Qt::AlignVCenter),
+    row->addWidget(new qel::ThemedText(
+                       parentTweet ? qel::S::current().replyingTo() : qel::S::current().quoting(),
+                       qel::TextRole::titleMedium, Qt::AlignLeft | Qt::AlignVCenter),
                    1);
     label->setObjectName(QStringLiteral("parentLabel"));
     parentLabel_ = label;

@@ -18,9 +18,9 @@ void ComposeTextController::setStyles(StyleMap styles) {
   styles_ = std::move(styles);
   QStringList sources;
   for (const auto& [pattern, color] : styles_) sources << pattern.pattern();
-  joined_ = QRegularExpression(sources.join(QLatin1Char('|')),
-                               QRegularExpression::CaseInsensitiveOption |
-                                   QRegularExpression::UseUnicodePropertiesOption);
+  joined_ = QRegularExpression(
+      sources.join(QLatin1Char('|')),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   emit stylesChanged();
 }
 

@@ -53,7 +53,9 @@ QList<LegacyTweetData> repliesOf(const ketrion::TweetListApiUtilsResponse& page,
 // --- detail -------------------------------------------------------------------------------
 
 TweetDetailNotifier::TweetDetailNotifier(platform::state::Ref ref, QString id)
-    : StateNotifier(AsyncValue<LegacyTweetData>::loading()), ref_(std::move(ref)), id_(std::move(id)) {}
+    : StateNotifier(AsyncValue<LegacyTweetData>::loading()),
+      ref_(std::move(ref)),
+      id_(std::move(id)) {}
 
 QCoro::Task<void> TweetDetailNotifier::load(std::optional<LegacyTweetData> tweet) {
   auto self = retain();
@@ -108,7 +110,8 @@ QCoro::Task<void> RepliesNotifier::load() {
     if (!ticket) co_return;
     const QList<LegacyTweetData> replies = repliesOf(*page, tweet_.id());
     setState(RepliesState{replies.isEmpty() ? RepliesState::Kind::noData : RepliesState::Kind::data,
-                          replies, tweet_.id(), replies.isEmpty() ? QString() : bottomCursorOf(*page)});
+                          replies, tweet_.id(),
+                          replies.isEmpty() ? QString() : bottomCursorOf(*page)});
   } catch (...) {
     if (!ticket) co_return;
     log().warning(QStringLiteral("error loading replies"), std::current_exception());

@@ -31,7 +31,8 @@ QCoro::Task<void> TweetVisibilityPreferences::setLastViewedMention(qint64 id) {
 }
 
 QString TweetVisibilityPreferences::topCursor() const {
-  return readOr([&] { return prefs_.getString(QStringLiteral("topCursor"), QString()); }, QString());
+  return readOr([&] { return prefs_.getString(QStringLiteral("topCursor"), QString()); },
+                QString());
 }
 
 QString TweetVisibilityPreferences::bottomCursor() const {

@@ -19,10 +19,10 @@ namespace {
 using A = TweetCardActionElement;
 
 QWidget* appBar() {
-  return new qel::VelkoSliverAppBar(new qel::ThemedText(qel::S::current().tweet(),
-                                                        qel::TextRole::titleLarge,
-                                                        Qt::AlignLeft | Qt::AlignVCenter),
-                                    {}, false);
+  return new qel::VelkoSliverAppBar(
+      new qel::ThemedText(qel::S::current().tweet(), qel::TextRole::titleLarge,
+                          Qt::AlignLeft | Qt::AlignVCenter),
+      {}, false);
 }
 
 QWidget* gap(int height) {
@@ -159,8 +159,8 @@ void TweetDetailContent::show(const RepliesState& state) {
       break;
     case K::error: {
       auto replies = replies_;
-      end << new qel::SliverFillLoadingError(QStringLiteral("error"), [replies] { replies->load(); },
-                                             nullptr);
+      end << new qel::SliverFillLoadingError(
+          QStringLiteral("error"), [replies] { replies->load(); }, nullptr);
       break;
     }
   }
@@ -219,8 +219,8 @@ void TweetDetailPage::show() {
   auto* list = new qel::LazyList;
   list->setFloatingHeader(appBar());
   if (state.hasError())
-    list->setEndSegments({new qel::SliverFillLoadingError(QStringLiteral("error loading tweet"),
-                                                          nullptr, nullptr)});
+    list->setEndSegments(
+        {new qel::SliverFillLoadingError(QStringLiteral("error loading tweet"), nullptr, nullptr)});
   else
     list->setEndSegments({new qel::SliverFillLoadingIndicator});
   replace(list, name);

@@ -26,7 +26,8 @@ class TweetList;
 class TweetDetailHeader : public qel::Themed<QWidget> {
   Q_OBJECT
  public:
-  explicit TweetDetailHeader(const LegacyTweetData& tweet, platform::state::ProviderContainer& container,
+  explicit TweetDetailHeader(const LegacyTweetData& tweet,
+                             platform::state::ProviderContainer& container,
                              QWidget* parent = nullptr);
   // The parent's card, or null while the parent is not known.
   TweetCard* parentCard() const { return parentCard_; }

@@ -118,7 +118,8 @@ HeightEstimateContext estimateContextOf(const QWidget* view) {
   c.font = qel::themeOf(view).textTheme.styleOr(qel::TextRole::bodyMedium).toFont(view->font());
   if (auto* container = platform::state::ProviderScope::containerOf(view)) {
     try {
-      c.fontSizeDeltaId = static_cast<int>(container->read(displayPreferencesProvider).fontSizeDeltaId);
+      c.fontSizeDeltaId =
+          static_cast<int>(container->read(displayPreferencesProvider).fontSizeDeltaId);
       c.cropImage = container->read(mediaPreferencesProvider).cropImage;
     } catch (const std::exception&) {
     }
@@ -132,8 +133,9 @@ double placeholderHeight(const LegacyTweetData& tweet, int position, const QWidg
   double h = stored.value_or(kUnknownHeight);
   if (h == 0) {
     h = estimateTweetHeight(tweet, estimateContextOf(context));
-    platform::print(QStringLiteral("[plovix] ") + tweet.user().name() + QStringLiteral("  height: ") +
-                    QString::number(h) + QStringLiteral(" , index:") + QString::number(position));
+    platform::print(QStringLiteral("[plovix] ") + tweet.user().name() +
+                    QStringLiteral("  height: ") + QString::number(h) +
+                    QStringLiteral(" , index:") + QString::number(position));
   }
   return h;
 }

@@ -29,7 +29,7 @@ struct HeightEstimateContext {
   QSizeF screen{1000, 800};
   int fontSizeDeltaId = 0;
   bool cropImage = false;
-  QFont font;          // the medium body style
+  QFont font;             // the medium body style
   double lineHeight = 0;  // the painter's preferred line height; 0: the font's
 };
 
