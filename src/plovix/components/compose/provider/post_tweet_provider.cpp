@@ -134,8 +134,7 @@ QCoro::Task<std::optional<LegacyTweetData>> PostTweetNotifier::create(
     serviceMessage = serviceMessageOf(error, response);
     if (serviceMessage)
       log().info(QStringLiteral("handling error while sending status with message ") +
-                     *serviceMessage + QStringLiteral(", ") +
-                     QString::fromUtf8(response->body),
+                     *serviceMessage + QStringLiteral(", ") + QString::fromUtf8(response->body),
                  error);
     else
       platform::logErrorHandler(error);
@@ -146,20 +145,19 @@ QCoro::Task<std::optional<LegacyTweetData>> PostTweetNotifier::create(
 QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, MediaType type) {
   const bool video = type == MediaType::video;
   const auto failed = [&] {
-    setState(video ? PostTweetState::error(QStringLiteral("error preparing video"),
-                                           QStringLiteral("The video format may not be supported."))
-                   : PostTweetState::error(QStringLiteral("error preparing image"),
-                                           QStringLiteral("The image format may not be supported.")));
+    setState(video
+                 ? PostTweetState::error(QStringLiteral("error preparing video"),
+                                         QStringLiteral("The video format may not be supported."))
+                 : PostTweetState::error(QStringLiteral("error preparing image"),
+                                         QStringLiteral("The image format may not be supported.")));
   };
   try {
     std::optional<QString> converted;
     if (video) {
-      auto converting =
-          ref_.read(mediaVideoConverter).convertVideo(file.path, extensionOf(file));
+      auto converting = ref_.read(mediaVideoConverter).convertVideo(file.path, extensionOf(file));
       converted = co_await converting;
     } else {
-      auto converting =
-          ref_.read(mediaImageConverter).convertImage(file.path, extensionOf(file));
+      auto converting = ref_.read(mediaImageConverter).convertImage(file.path, extensionOf(file));
       converted = co_await converting;
     }
     if (!converted) failed();
@@ -206,9 +204,9 @@ QCoro::Task<std::optional<QList<QString>>> PostTweetNotifier::uploadMedia(QList<
   QList<QString> ids;
   try {
     for (int i = 0; i < files.size(); ++i) {
-      setState(PostTweetState::inProgress(uploadMessage(type, files.size(), i) +
-                                              QStringLiteral("..."),
-                                          QStringLiteral("uploading......")));
+      setState(
+          PostTweetState::inProgress(uploadMessage(type, files.size(), i) + QStringLiteral("..."),
+                                     QStringLiteral("uploading......")));
       auto uploading = ref_.read(mediaUploadService).upload(files[i], type);
       ids << co_await uploading;
     }
