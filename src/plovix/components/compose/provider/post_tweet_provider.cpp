@@ -172,33 +172,24 @@ QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, 
 QCoro::Task<std::optional<QList<QString>>> PostTweetNotifier::uploadMedia(QList<PickedFile> media,
                                                                           MediaType type) {
   log().fine(QStringLiteral("uploading media"));
+  const bool video = type == MediaType::video;
+  setState(video ? PostTweetState::inProgress(QStringLiteral("preparing video..."),
+                                              QStringLiteral("this may take a moment"))
+                 : PostTweetState::inProgress(QStringLiteral("preparing image..."),
+                                              QStringLiteral("this may take a moment")));
+  // One video; pictures one by one, each converted when it is too large.
+  if (video) media = media.mid(0, 1);
+  const qint64 limit = video ? kVideoConversionSize : kImageConversionSize;
   QList<QString> files;
-  if (type == MediaType::video) {
-    setState(PostTweetState::inProgress(QStringLiteral("preparing video..."),
-                                        QStringLiteral("this may take a moment")));
-    const PickedFile& file = media.first();
-    if (file.size >= kVideoConversionSize) {
-      auto preparing = prepare(file, type);
-      const auto converted = co_await preparing;
-      if (!converted) co_return std::nullopt;
-      files << *converted;
-    } else {
+  for (const auto& file : media) {
+    if (file.size < limit) {
       files << file.path;
+      continue;
     }
-  } else {
-    setState(PostTweetState::inProgress(QStringLiteral("preparing image..."),
-                                        QStringLiteral("this may take a moment")));
-    // Every picture of the limit's size or more is converted, one or several.
-    for (const auto& file : media) {
-      if (file.size >= kImageConversionSize) {
-        auto preparing = prepare(file, type);
-        const auto converted = co_await preparing;
-        if (!converted) co_return std::nullopt;
-        files << *converted;
-      } else {
-        files << file.path;
-      }
-    }
+    auto preparing = prepare(file, type);
+    const auto converted = co_await preparing;
+    if (!converted) co_return std::nullopt;
+    files << *converted;
   }
 
   QList<QString> ids;
