@@ -106,3 +106,25 @@ TEST_F(ComposePageTest, TheMentionButtonInsertsAtTheCaret) {
   EXPECT_EQ(text().text(), "ab@cd");
   EXPECT_EQ(field->textCursor().position(), 3);
 }
+
+TEST_F(ComposePageTest, TheDialogOfAFailedPost) {
+  createReply = jsonReply(R"({"errors":[{"message":"Status is a duplicate.","code":187}]})", 403);
+  open();
+  text().setText("hello again");
+  auto tapping = tap();
+  auto* dialog = waitForFinalState();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->shownText(),
+            "error while tweeting\nerror sending tweet\nTwitter error message:\nStatus is a "
+            "duplicate.");
+  qel::setTheme(dialog, container->read(lightThemeProvider).themeData);
+  dialog->setFixedWidth(420);
+  dialog->resize(420, dialog->heightForWidth(420) > 0 ? dialog->heightForWidth(420)
+                                                      : dialog->sizeHint().height());
+  const QRect ok = dialog->okButton()->geometry();
+  EXPECT_GT(ok.left(), 420 / 2);  // "ok" at the end of the action row
+  QDir().mkpath(COMPOSE_RENDER_DIR);
+  ASSERT_TRUE(dialog->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/post_dialog_error.png")));
+  dialog->okButton()->click();
+  platform::runTask(std::move(tapping));
+}

@@ -248,3 +248,21 @@ TEST_F(PostTweet, ThePostButtonFollowsTextMediaAndTheLimit) {
   text().setText(QString(281, 'a'));
   EXPECT_FALSE(button->enabledForPost());
 }
+
+// A picture at the conversion size is recompressed first (an undecodable
+// one comes back empty, which the upload refuses); one byte less is sent
+// as picked.
+TEST_F(PostTweet, PicturesAreConvertedFromTheLimitOn) {
+  open();
+  compose().attach({PickedFile::fromPath(file("small.jpg", kImageConversionSize - 1))});
+  postAndClose();
+  ASSERT_EQ(uploads("INIT").size(), 1u);
+  EXPECT_NE(uploads("INIT").front().target.find("total_bytes=5237759"), std::string::npos);
+  EXPECT_EQ(poster().state().kind(), PostTweetState::Kind::success);
+
+  compose().clear();
+  compose().attach({PickedFile::fromPath(file("large.jpg", kImageConversionSize))});
+  postAndClose();
+  EXPECT_EQ(uploads("INIT").size(), 1u);  // the empty conversion is never sent
+  EXPECT_EQ(poster().state().message(), "Error uploading");
+}

@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -59,10 +60,16 @@ PostTweetDialog::PostTweetDialog(platform::state::ProviderContainer& container,
   ok_ = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("ok")),
                              [this] { requestPop(); });
   ok_->setObjectName(QStringLiteral("ok"));
-  auto* dialog = new qel::QelDialog({QString(), nullptr, content, QList<QWidget*>{ok_}});
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  actions->addWidget(ok_);
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(dialog);
+  outer->setContentsMargins(24, 24, 24, 12);
+  outer->setSpacing(16);
+  outer->addWidget(content);
+  outer->addLayout(actions);
+  setMinimumWidth(320);
+  setMaximumWidth(qel::QelDialog::maxWidth);
 
   notifier_ = container_.read(postTweetProvider.notifier());
   QPointer<PostTweetDialog> self(this);
@@ -107,6 +114,15 @@ bool PostTweetDialog::requestPop() {
   return true;
 }
 
+void PostTweetDialog::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const auto& theme = qel::themeOf(this);
+  p.setPen(Qt::NoPen);
+  p.setBrush(qel::toQColor(theme.colorScheme.surface));
+  p.drawRoundedRect(QRectF(rect()), theme.shape.radius() * 2, theme.shape.radius() * 2);
+}
+
 void PostTweetDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     requestPop();
@@ -119,6 +135,11 @@ void PostTweetDialog::applyTheme() {
   const auto& theme = qel::themeOf(this);
   const auto large = theme.textTheme.styleOr(qel::TextRole::bodyLarge);
   info_->setFont(large.toFont(font()));
+  for (auto* label : findChildren<QLabel*>()) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, qel::toQColor(theme.colorScheme.onSurface));
+    label->setPalette(pal);
+  }
   QFont title = theme.textTheme.styleOr(qel::TextRole::titleMedium).toFont(font());
   message_->setFont(title);
   if (auto* e = findChild<QLabel*>(QStringLiteral("errorTitle"))) e->setFont(title);

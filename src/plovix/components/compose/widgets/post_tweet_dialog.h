@@ -38,6 +38,7 @@ class PostTweetDialog : public qel::Themed<QWidget> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent*) override;
   void applyTheme() override;
 
  private:
