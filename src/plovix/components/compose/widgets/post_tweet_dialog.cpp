@@ -6,6 +6,7 @@
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/widgets/dialog.h"
+#include "qel/widgets/navigator.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 
@@ -213,6 +214,10 @@ QCoro::Task<void> PostTweetButton::onTap() {
   if (onPosted_) onPosted_(tweet);
   container_.read(composeProvider.notifier())->clear();
   if (controller_) controller_->setText(QString());
+  // Back to the navigator's first page.
+  if (!self) co_return;
+  if (auto* navigator = qel::Navigator::of(this))
+    while (navigator->canPop()) navigator->pop();
 }
 
 }  // namespace plovix
