@@ -2,6 +2,7 @@
 // Tweet views in a themed provider scope with a local database for the
 // card heights.
 
+#include "../../ketrion/client_fixture.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/db/local_database.h"
@@ -17,14 +18,7 @@ namespace plovix_test {
 // A timeline answer with the service headers every such answer carries.
 inline ScriptedReply timelineReply(std::string body, int status = 200) {
   ScriptedReply r = jsonReply(std::move(body), status);
-  r.headers = {{"x-connection-hash", "hash"},
-               {"x-content-type-options", "nosniff"},
-               {"x-frame-options", "SAMEORIGIN"},
-               {"x-transaction-id", "tid"},
-               {"x-twitter-response-tags", "BouncerCompliant"},
-               {"x-rate-limit-limit", "500"},
-               {"x-rate-limit-remaining", "499"},
-               {"x-rate-limit-reset", "1700000000"}};
+  r.headers = ketrion_test::serviceHeaders();
   return r;
 }
 
