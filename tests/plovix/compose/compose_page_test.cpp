@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QVariantAnimation>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -34,6 +35,11 @@ struct ComposePageTest : PostFixture {
   }
   void save(const QString& name) {
     for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
+    // Fades that run once are shown at their end, as a user sees them.
+    for (auto* a : root->findChildren<QVariantAnimation*>())
+      if (a->state() == QAbstractAnimation::Running && a->totalDuration() > 0)
+        a->setCurrentTime(a->totalDuration());
+    QCoreApplication::processEvents();
     QDir().mkpath(COMPOSE_RENDER_DIR);
     ASSERT_TRUE(root->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/") + name + ".png"));
   }
@@ -127,4 +133,17 @@ TEST_F(ComposePageTest, TheDialogOfAFailedPost) {
   ASSERT_TRUE(dialog->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/post_dialog_error.png")));
   dialog->okButton()->click();
   platform::runTask(std::move(tapping));
+}
+
+TEST_F(ComposePageTest, AVideoAndAGifShowTheirOwnView) {
+  open();
+  compose().attach({PickedFile::fromPath(file("clip.mp4", 100))});
+  QCoreApplication::processEvents();
+  ASSERT_NE(page->card()->media(), nullptr);
+  EXPECT_NE(qobject_cast<ComposeVideo*>(page->card()->media()->mediaView()), nullptr);
+  compose().attach({PickedFile::fromPath(file("loop.gif", 100))});
+  QCoreApplication::processEvents();
+  ASSERT_NE(page->card()->media(), nullptr);
+  EXPECT_NE(qobject_cast<ComposeImages*>(page->card()->media()->mediaView()), nullptr);
+  EXPECT_EQ(compose().state().type(), MediaType::gif);
 }

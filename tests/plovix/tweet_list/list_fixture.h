@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace plovix_test {
 
@@ -56,6 +57,11 @@ struct ListFixture : TweetFixture {
 
   void save(const QString& name) {
     settle();
+    // Fades that run once are shown at their end, as a user sees them.
+    for (auto* a : root->findChildren<QVariantAnimation*>())
+      if (a->state() == QAbstractAnimation::Running && a->totalDuration() > 0)
+        a->setCurrentTime(a->totalDuration());
+    QCoreApplication::processEvents();
     QDir().mkpath(TWEET_LIST_RENDER_DIR);
     ASSERT_TRUE(root->grab().save(QStringLiteral(TWEET_LIST_RENDER_DIR "/") + name + ".png"));
   }
