@@ -1,0 +1,168 @@
+#include "plovix/components/authentication/authentication.h"
+
+#include "ketrion/util/operation_table.h"
+#include "platform/logging/handle_error.h"
+#include "platform/logging/logger.h"
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/services/message_service.h"
+#include "qel/widgets/dialog.h"
+#include "qel/widgets/qel_button.h"
+
+#include <QLabel>
+
+namespace plovix {
+
+using platform::state::Ref;
+
+namespace {
+
+const platform::Logger& logger() { return platform::Logger::get(QStringLiteral("Authentication")); }
+
+void setState(const Ref& ref, AuthenticationState state) {
+  ref.read(authenticationStateProvider.notifier())->setState(std::move(state));
+}
+
+// An error's type and text; the errors met here never carry a cookie.
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return platform::runtimeTypeName(e) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+QCoro::Task<ketrion::KetrionClient> buildClient(Ref ref) {
+  const AuthPreferences auth = ref.watch(authPreferencesProvider);
+  const ServiceSettings settings = ref.watch(serviceSettingsProvider);
+  ketrion::Ketrion factory;
+  factory.language = "en";
+  if (!settings.bearerToken.empty()) factory.service.bearerToken = settings.bearerToken;
+  factory.userAgent = ketrion::Ketrion::kDefaultUserAgent;
+  factory.service.webOrigin = settings.webOrigin;
+  factory.service.uploadOrigin = settings.uploadOrigin;
+  factory.clock = &ref.clock();
+  auto build = factory.getClient2(auth.cookie.toStdString(), ketrion::operationTableAsset());
+  co_return co_await build;
+}
+
+}  // namespace
+
+const platform::state::Provider<std::shared_ptr<WebViewCookieStore>> webViewCookieStoreProvider(
+    [](const Ref&) { return std::shared_ptr<WebViewCookieStore>(); });
+
+const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3ProviderSync(
+    [](Ref ref) { return buildClient(std::move(ref)); }, {QStringLiteral("twitterApiV3Provider")});
+
+// Coroutines take the reference by value: they outlive the service
+// object they were started from.
+namespace {
+
+QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
+  for (;;) {
+    std::exception_ptr failure;
+    try {
+      auto reading = ref_.readFuture(twitterApiV3ProviderSync);
+      const ketrion::KetrionClient client = co_await reading;
+      std::shared_ptr<const ketrion::InitialStateApiUtilsResponse> home;
+      std::exception_ptr readError;
+      try {
+        auto page = client.getInitialStateApi().getHome();
+        home = co_await page;
+      } catch (...) {
+        readError = std::current_exception();
+      }
+      if (readError) platform::logErrorHandler(readError);
+      if (home && home->user() && home->session()) {
+        logger().info(QString::fromStdString(home->user()->screenName().value_or(std::string())));
+        logger().info(QString::fromStdString(home->session()->userId()));
+        co_return UserData::fromV3ByUserLegacy(QString::fromStdString(home->session()->userId()),
+                                               *home->user());
+      }
+      auto asking = ref_.read(dialogServiceProvider).show<bool>(buildRetryAuthenticationDialog);
+      const std::optional<bool> retry = co_await asking;
+      if (retry != true) co_return std::nullopt;
+      continue;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    platform::print(errorText(failure));
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<std::optional<UserData>> onLoginWith(Ref ref_) {
+  logger().fine(QStringLiteral("on login"));
+  auto initializing = initializeUser(ref_);
+  auto user = co_await initializing;
+  if (!user) {
+    logger().info(QStringLiteral("authenticated user not initialized"));
+    co_return std::nullopt;
+  }
+  logger().info(QStringLiteral("authenticated user successfully initialized"));
+  setState(ref_, AuthenticationState::authenticated(*user));
+  co_return user;
+}
+
+QCoro::Task<void> restoreSessionWith(Ref ref_) {
+  const AuthPreferences auth = ref_.read(authPreferencesProvider);
+  if (auth.isValid()) {
+    logger().fine(QStringLiteral("session restored"));
+    auto login = onLoginWith(ref_);
+    co_await login;
+  } else {
+    logger().fine(QStringLiteral("no previous session exists"));
+  }
+}
+
+QCoro::Task<void> onLogoutWith(Ref ref_) {
+  logger().fine(QStringLiteral("on logout"));
+  auto auth = ref_.read(authPreferencesProvider.notifier());
+  auth->clearAuth();
+  setState(ref_, AuthenticationState::unauthenticated());
+  std::exception_ptr failure;
+  if (auto cookies = ref_.read(webViewCookieStoreProvider)) {
+    try {
+      auto clearing = cookies->deleteAllCookies();
+      co_await clearing;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) platform::print(errorText(failure));
+  auto flushing = auth->flush();
+  co_await flushing;
+}
+
+}  // namespace
+
+QCoro::Task<void> Authentication::restoreSession() const { return restoreSessionWith(ref_); }
+
+QCoro::Task<std::optional<UserData>> Authentication::onLogin(AuthPreferences) const {
+  return onLoginWith(ref_);
+}
+
+QCoro::Task<void> Authentication::onLogout() const { return onLogoutWith(ref_); }
+
+const platform::state::Provider<Authentication> authenticationProvider(
+    [](const Ref& ref) { return Authentication(ref); }, {QStringLiteral("AuthenticationProvider")});
+
+QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+  auto* content =
+      new QLabel(QStringLiteral("unable to initialize user\n\nplease check your connection and "
+                                "try again"));
+  content->setTextFormat(Qt::PlainText);
+  content->setWordWrap(true);
+  auto* logout = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("logout")),
+                                      [close] { close(QVariant()); });
+  logout->setObjectName(QStringLiteral("logout"));
+  auto* retry = qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("retry")),
+                                         [close] { close(QVariant(true)); });
+  retry->setObjectName(QStringLiteral("retry"));
+  return new qel::QelDialog(
+      {QStringLiteral("login"), nullptr, content, QList<QWidget*>{logout, retry}});
+}
+
+}  // namespace plovix

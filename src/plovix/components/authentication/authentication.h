@@ -1,0 +1,56 @@
+#pragma once
+// The session's operations: restore a stored session at start, confirm a
+// sign-in by reading the signed-in user from the service's home page, and
+// sign out. The service's API client is built from the stored login record.
+
+#include "ketrion/ketrion.h"
+#include "platform/state/providers.h"
+#include "plovix/api/twitter/data/user_data.h"
+#include "plovix/components/authentication/auth_preferences.h"
+
+#include <QCoroTask>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace plovix {
+
+// The cookies of the embedded sign-in web view.
+class WebViewCookieStore {
+ public:
+  virtual ~WebViewCookieStore() = default;
+  virtual QCoro::Task<void> deleteAllCookies() = 0;
+};
+
+// Null until the web view exists; sign-out then has no web cookies to clear.
+extern const platform::state::Provider<std::shared_ptr<WebViewCookieStore>>
+    webViewCookieStoreProvider;
+
+// The client of the current login record; built anew for every new record.
+extern const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3ProviderSync;
+
+class Authentication {
+ public:
+  explicit Authentication(platform::state::Ref ref) : ref_(std::move(ref)) {}
+
+  QCoro::Task<void> restoreSession() const;
+  // The confirmed user, or nothing. The user comes through the client built
+  // from the stored record; `auth` itself is not read.
+  QCoro::Task<std::optional<UserData>> onLogin(AuthPreferences auth) const;
+  QCoro::Task<void> onLogout() const;
+
+ private:
+  platform::state::Ref ref_;
+};
+
+extern const platform::state::Provider<Authentication> authenticationProvider;
+
+// The question after a failed home-page read: "logout" closes it with no
+// answer, "retry" with true.
+QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close);
+
+}  // namespace plovix

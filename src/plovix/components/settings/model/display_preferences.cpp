@@ -1,0 +1,62 @@
+#include "plovix/components/settings/model/display_preferences.h"
+
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/typed_reads.h"
+
+namespace plovix {
+
+using namespace prefs;
+
+double DisplayPreferences::fontSizeDelta() const {
+  switch (fontSizeDeltaId) {
+    case -2:
+      return -4.0;
+    case -1:
+      return -2.0;
+    case 1:
+      return 2.0;
+    case 2:
+      return 4.0;
+    default:
+      return 0.0;
+  }
+}
+
+DisplayPreferences DisplayPreferences::read(const platform::Preferences& p) {
+  DisplayPreferences d;
+  d.compactMode = readBool(p, "compactMode", true);
+  d.displayFont = readString(p, "displayFontFamily", QString());
+  d.bodyFont = readString(p, "bodyFontFamily", QString());
+  d.fontSizeDeltaId = readInt(p, "fontSizeDeltaId", 0);
+  d.absoluteTweetTime = readBool(p, "showAbsoluteTime", false);
+  return d;
+}
+
+QString DisplayPreferences::toString() const {
+  auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+  return QStringLiteral(
+             "DisplayPreferences(compactMode: %1, displayFont: %2, bodyFont: %3, "
+             "fontSizeDeltaId: %4, absoluteTweetTime: %5)")
+      .arg(b(compactMode), displayFont, bodyFont)
+      .arg(fontSizeDeltaId)
+      .arg(b(absoluteTweetTime));
+}
+
+DisplayPreferencesNotifier::DisplayPreferencesNotifier(platform::Preferences prefs)
+    : StateNotifier(DisplayPreferences::read(prefs)), prefs_(std::move(prefs)) {}
+
+void DisplayPreferencesNotifier::setFontSizeDeltaId(qint64 value) {
+  auto next = state();
+  next.fontSizeDeltaId = value;
+  setState(next);
+  prefs_.setInt("fontSizeDeltaId", value);
+}
+
+const platform::state::StateNotifierProvider<DisplayPreferencesNotifier> displayPreferencesProvider(
+    [](const platform::state::Ref& ref) {
+      return std::make_shared<DisplayPreferencesNotifier>(
+          ref.watch(*preferencesProvider(QString())));
+    },
+    {QStringLiteral("DisplayPreferencesProvider")});
+
+}  // namespace plovix

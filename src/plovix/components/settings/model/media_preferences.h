@@ -1,0 +1,57 @@
+#pragma once
+// The media settings and the media timeline's layout.
+
+#include "platform/prefs/preferences.h"
+#include "platform/state/providers.h"
+
+#include <QString>
+
+namespace plovix {
+
+struct MediaPreferences {
+  bool cropImage = false;
+  qint64 autoplayGifs = 1;    // "autoplayMedia": 0 always, 1 on Wi-Fi, else never
+  qint64 autoplayVideos = 2;  // the same scale
+  bool startVideoPlaybackMuted = false;
+  bool hidePossiblySensitive = true;
+  bool openLinksExternally = true;
+
+  static MediaPreferences read(const platform::Preferences& prefs);
+  bool operator==(const MediaPreferences&) const = default;
+  QString toString() const;
+};
+
+class MediaPreferencesNotifier : public platform::state::StateNotifier<MediaPreferences> {
+ public:
+  explicit MediaPreferencesNotifier(platform::Preferences prefs);
+  void setCropImage(bool value);
+  void setHidePossiblySensitive(bool value);
+  void setStartVideoPlaybackMuted(bool value);
+
+ private:
+  platform::Preferences prefs_;
+};
+
+struct LayoutPreferences {
+  bool mediaTiled = true;
+
+  static LayoutPreferences read(const platform::Preferences& prefs);
+  bool operator==(const LayoutPreferences&) const = default;
+  QString toString() const;
+};
+
+class LayoutPreferencesNotifier : public platform::state::StateNotifier<LayoutPreferences> {
+ public:
+  explicit LayoutPreferencesNotifier(platform::Preferences prefs);
+  void setMediaTiled(bool value);
+
+ private:
+  platform::Preferences prefs_;
+};
+
+extern const platform::state::StateNotifierProvider<MediaPreferencesNotifier>
+    mediaPreferencesProvider;
+extern const platform::state::StateNotifierProvider<LayoutPreferencesNotifier>
+    layoutPreferencesProvider;
+
+}  // namespace plovix

@@ -1,0 +1,73 @@
+#include "plovix/components/settings/model/theme_preferences.h"
+
+#include "plovix/components/authentication/auth_preferences.h"
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/typed_reads.h"
+#include "qel/theme/velko_theme_data.h"
+
+#include <stdexcept>
+
+namespace plovix {
+
+using namespace prefs;
+
+ThemePreferences ThemePreferences::read(const platform::Preferences& p) {
+  return {readInt(p, "lightThemeId", 0), readInt(p, "darkThemeId", 0),
+          readStringList(p, "customThemes", {})};
+}
+
+QString ThemePreferences::toString() const {
+  return QStringLiteral("ThemePreferences(lightThemeId: %1, darkThemeId: %2, customThemes: [%3])")
+      .arg(lightThemeId)
+      .arg(darkThemeId)
+      .arg(customThemes.join(QStringLiteral(", ")));
+}
+
+ThemePreferencesNotifier::ThemePreferencesNotifier(platform::Preferences prefs)
+    : StateNotifier(ThemePreferences::read(prefs)), prefs_(std::move(prefs)) {}
+
+void ThemePreferencesNotifier::setThemeId(std::optional<qint64> lightThemeId,
+                                          std::optional<qint64> darkThemeId) {
+  auto next = state();
+  if (lightThemeId) next.lightThemeId = *lightThemeId;
+  if (darkThemeId) next.darkThemeId = *darkThemeId;
+  setState(next);
+  if (lightThemeId) prefs_.setInt("lightThemeId", *lightThemeId);
+  if (darkThemeId) prefs_.setInt("darkThemeId", *darkThemeId);
+}
+
+void ThemePreferencesNotifier::addCustomTheme(const qel::VelkoThemeData& theme,
+                                              std::optional<qint64> themeId, bool selectDark,
+                                              bool selectLight) {
+  try {
+    const QString text = QString::fromUtf8(theme.toJson());
+    auto next = state();
+    if (!themeId) {
+      next.customThemes.append(text);
+    } else {
+      const qint64 index = *themeId - 10;
+      if (index < 0 || index >= next.customThemes.size())
+        throw std::out_of_range(
+            QStringLiteral("RangeError (index): Invalid value: %1").arg(index).toStdString());
+      next.customThemes[index] = text;
+    }
+    setState(next);
+    prefs_.setStringList("customThemes", next.customThemes);
+    if (selectDark || selectLight) {
+      const qint64 id = themeId ? *themeId : next.customThemes.size() + 9;
+      setThemeId(selectLight ? std::optional(id) : std::nullopt,
+                 selectDark ? std::optional(id) : std::nullopt);
+    }
+  } catch (const std::exception&) {
+    log().severe(QStringLiteral("unable to add custom theme"), std::current_exception());
+  }
+}
+
+const platform::state::StateNotifierProvider<ThemePreferencesNotifier> themePreferencesProvider(
+    [](const platform::state::Ref& ref) {
+      const QString userId = ref.watch(authPreferencesProvider).userId;
+      return std::make_shared<ThemePreferencesNotifier>(ref.watch(*preferencesProvider(userId)));
+    },
+    {QStringLiteral("ThemePreferencesProvider")});
+
+}  // namespace plovix

@@ -1,0 +1,71 @@
+#pragma once
+// The target language of translations, and the interface language.
+
+#include "platform/prefs/preferences.h"
+#include "platform/state/providers.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <vector>
+
+namespace plovix {
+
+struct TranslatePreferences {
+  // A code of the translator's table; empty: follow the interface language.
+  QString translateLanguage = QStringLiteral("US");
+
+  QString activeTranslateLanguage(const QLocale& interfaceLocale) const;
+  static TranslatePreferences read(const platform::Preferences& prefs);
+  bool operator==(const TranslatePreferences&) const = default;
+  QString toString() const;
+};
+
+class TranslatePreferencesNotifier : public platform::state::StateNotifier<TranslatePreferences> {
+ public:
+  explicit TranslatePreferencesNotifier(platform::Preferences prefs);
+  void setTranslateLanguage(const QString& code);
+
+ private:
+  platform::Preferences prefs_;
+};
+
+struct LocaleLanguage {
+  QLocale locale;
+  QString name;
+  bool operator==(const LocaleLanguage&) const = default;
+  QString toString() const;
+};
+
+// The interface languages the user can choose, in menu order.
+const std::vector<LocaleLanguage>& kSupportedLocale();
+// The "System" entry: the platform's locale as of now.
+LocaleLanguage systemLocaleLanguage();
+// "" and unknown country codes give the "System" entry.
+LocaleLanguage localeFromCountryCode(const QString& code);
+LocaleLanguage localeFromLocale(const QLocale& locale);
+
+struct LocalePreferences {
+  LocaleLanguage selectLocale;
+
+  const LocaleLanguage& activeLocaleLanguage(const QLocale&) const { return selectLocale; }
+  static LocalePreferences read(const platform::Preferences& prefs);
+  bool operator==(const LocalePreferences&) const = default;
+  QString toString() const;
+};
+
+class LocalePreferencesNotifier : public platform::state::StateNotifier<LocalePreferences> {
+ public:
+  explicit LocalePreferencesNotifier(platform::Preferences prefs);
+  void setLocaleLanguage(const QString& countryCode);
+
+ private:
+  platform::Preferences prefs_;
+};
+
+extern const platform::state::StateNotifierProvider<TranslatePreferencesNotifier>
+    translatePreferencesProvider;
+extern const platform::state::StateNotifierProvider<LocalePreferencesNotifier>
+    localePreferencesProvider;
+
+}  // namespace plovix

@@ -1,0 +1,97 @@
+#include "plovix/core/services/error_handler.h"
+
+#include "platform/http/http_exception.h"
+#include "platform/logging/logger.h"
+#include "plovix/core/misc/string_utils.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/core/services/request_errors.h"
+#include "qel/widgets/dialog.h"
+#include "qel/widgets/qel_button.h"
+
+#include <QLabel>
+
+#include <limits>
+
+namespace plovix {
+
+namespace {
+
+const QString kTryLater = QStringLiteral("please try again later");
+
+ErrorMessage forResponse(const platform::http::Response& response, const QDateTime& now) {
+  if (response.statusCode != 429) {
+    return {QStringLiteral("an unexpected error occurred (%1)\n").arg(response.statusCode) +
+            kTryLater};
+  }
+  const QString head = QStringLiteral("rate limit reached\n");
+  const auto wait = limitResetDuration(response, now);
+  if (!wait) return {head + kTryLater, true};
+  const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(*wait).count();
+  if (seconds <= 0) return {head + kTryLater};
+  return {head + QStringLiteral("please try again in ") + prettyPrintDurationDifference(*wait)};
+}
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> limitResetDuration(
+    const platform::http::Response& response, const QDateTime& now) {
+  const auto header = response.headers.value("x-rate-limit-reset");
+  if (!header) return std::nullopt;
+  bool ok = false;
+  const qint64 resetSeconds = header->trimmed().toLongLong(&ok, 10);
+  // Dates reach about 8.64e15 ms either side of the epoch.
+  constexpr qint64 kMaxSeconds = 8640000000000;
+  if (!ok || resetSeconds > kMaxSeconds || resetSeconds < -kMaxSeconds) return std::nullopt;
+  return std::chrono::milliseconds(resetSeconds * 1000 - now.toMSecsSinceEpoch());
+}
+
+ErrorMessage twitterErrorMessage(const std::exception_ptr& error, const QDateTime& now) {
+  const ErrorMessage unexpected{QStringLiteral("an unexpected error occurred")};
+  if (!error) return unexpected;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ResponseError& e) {
+    return forResponse(e.response(), now);
+  } catch (const platform::http::HttpException& e) {
+    if (e.response() && e.response()->statusCode != 0) return forResponse(*e.response(), now);
+    if (e.isTimeout()) return {QStringLiteral("request timed out\n") + kTryLater};
+    if (e.kind() == platform::http::HttpErrorKind::connectionError)
+      return {QStringLiteral("unable to connect to the twitter servers\n") + kTryLater};
+    return unexpected;
+  } catch (const TimeoutError&) {
+    return {QStringLiteral("request timed out\n") + kTryLater};
+  } catch (...) {
+    return unexpected;
+  }
+}
+
+void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr error,
+                         const QString& stackTrace) {
+  platform::Logger::get(QStringLiteral("error handler"))
+      .info(QStringLiteral("handling twitter error"), error, stackTrace);
+  const auto message = twitterErrorMessage(error, ref.clock().now());
+  const auto service = ref.read(messageServiceProvider);
+  if (!message.rateLimitInfo) {
+    service.showText(message.text);
+    return;
+  }
+  auto dialogs = ref.read(dialogServiceProvider);
+  service.showSnackbar(SnackBar{
+      message.text, SnackBarAction{QStringLiteral("info"),
+                                   [dialogs] { dialogs.showRaw(buildRateLimitReachedDialog); }}});
+}
+
+QWidget* buildRateLimitReachedDialog(std::function<void(QVariant)> close) {
+  auto* content = new QLabel(QStringLiteral(
+      "Due to limitations from Twitter, velko runs into rate limits (e.g. when liking a "
+      "Tweet).\n\nUnfortunately you'll have to wait a bit and try again later."));
+  content->setTextFormat(Qt::PlainText);
+  content->setWordWrap(true);
+  auto* ok = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("ok")),
+                                  [close] { close(QVariant()); });
+  ok->setObjectName(QStringLiteral("ok"));
+  return new qel::QelDialog(
+      {QStringLiteral("rate limit reached"), nullptr, content, QList<QWidget*>{ok}});
+}
+
+}  // namespace plovix

@@ -1,0 +1,57 @@
+#include "plovix/core/services/message_service.h"
+
+namespace plovix {
+
+using platform::state::Ref;
+
+const platform::state::StateProvider<std::shared_ptr<RootNavigatorContext>>
+    rootNavigatorContextProvider([](const Ref&) {
+      return std::shared_ptr<RootNavigatorContext>();
+    });
+
+std::shared_ptr<SnackBarController> MessageService::showText(const QString& text) const {
+  return showSnackbar(SnackBar{text, std::nullopt});
+}
+
+std::shared_ptr<SnackBarController> MessageService::showSnackbar(const SnackBar& snackBar) const {
+  auto context = ref_.read(rootNavigatorContextProvider);
+  if (!context) return nullptr;
+  return context->showSnackBar(snackBar);
+}
+
+QCoro::Task<QVariant> DialogService::showRaw(DialogBuilder builder) const {
+  auto context = ref_.read(rootNavigatorContextProvider);
+  if (!context) throw NoNavigatorError();
+  auto pending = context->showDialog(std::move(builder));
+  co_return co_await pending;
+}
+
+const platform::state::Provider<MessageService> messageServiceProvider(
+    [](const Ref& ref) { return MessageService(ref); }, {QStringLiteral("MessageServiceProvider")});
+
+const platform::state::Provider<DialogService> dialogServiceProvider(
+    [](const Ref& ref) { return DialogService(ref); }, {QStringLiteral("DialogServiceProvider")});
+
+namespace {
+std::shared_ptr<ToastOverlay>& overlay() {
+  static std::shared_ptr<ToastOverlay> instance;
+  return instance;
+}
+}  // namespace
+
+void ToastUtils::setOverlay(std::shared_ptr<ToastOverlay> next) { overlay() = std::move(next); }
+
+void ToastUtils::showInfoToast(const QString& text) {
+  if (overlay()) overlay()->showToast(text);
+}
+
+void ToastUtils::showLoading(const QString& text) {
+  if (overlay()) overlay()->showLoading(text.isEmpty() ? QStringLiteral("loading...") : text);
+}
+
+QCoro::Task<void> ToastUtils::closeShowLoading() {
+  if (overlay()) overlay()->dismiss();
+  co_return;
+}
+
+}  // namespace plovix

@@ -1,0 +1,110 @@
+#pragma once
+// Snack bars and dialogs on the root navigator, for code without a view of
+// its own. The app shell publishes its root navigator once the root view is
+// built; before that snack bars are dropped and dialogs fail.
+
+#include "platform/state/providers.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace plovix {
+
+struct SnackBarAction {
+  QString label;
+  std::function<void()> onPressed;
+};
+
+struct SnackBar {
+  QString text;
+  std::optional<SnackBarAction> action;
+};
+
+class SnackBarController {
+ public:
+  virtual ~SnackBarController() = default;
+  virtual void close() = 0;
+};
+
+// Builds a dialog's view; the view calls `close` with its answer (an invalid
+// QVariant for none).
+using DialogBuilder = std::function<QWidget*(std::function<void(QVariant)> close)>;
+
+// What the root navigator offers.
+class RootNavigatorContext {
+ public:
+  virtual ~RootNavigatorContext() = default;
+  // Null when there is no snack-bar host.
+  virtual std::shared_ptr<SnackBarController> showSnackBar(const SnackBar& snackBar) = 0;
+  // Completes with the dialog's answer; invalid when dismissed without one.
+  virtual QCoro::Task<QVariant> showDialog(DialogBuilder builder) = 0;
+};
+
+// Null until the root view is built.
+extern const platform::state::StateProvider<std::shared_ptr<RootNavigatorContext>>
+    rootNavigatorContextProvider;
+
+class MessageService {
+ public:
+  explicit MessageService(platform::state::Ref ref) : ref_(std::move(ref)) {}
+  std::shared_ptr<SnackBarController> showText(const QString& text) const;
+  std::shared_ptr<SnackBarController> showSnackbar(const SnackBar& snackBar) const;
+
+ private:
+  platform::state::Ref ref_;
+};
+
+class NoNavigatorError : public std::logic_error {
+ public:
+  NoNavigatorError() : std::logic_error("no root navigator to show a dialog on") {}
+};
+
+class DialogService {
+ public:
+  explicit DialogService(platform::state::Ref ref) : ref_(std::move(ref)) {}
+  // Throws NoNavigatorError before the root view is built.
+  QCoro::Task<QVariant> showRaw(DialogBuilder builder) const;
+
+  template <class T>
+  QCoro::Task<std::optional<T>> show(DialogBuilder builder) const {
+    auto pending = showRaw(std::move(builder));
+    const QVariant answer = co_await pending;
+    if (!answer.isValid() || !answer.canConvert<T>()) co_return std::nullopt;
+    co_return answer.value<T>();
+  }
+
+ private:
+  platform::state::Ref ref_;
+};
+
+extern const platform::state::Provider<MessageService> messageServiceProvider;
+extern const platform::state::Provider<DialogService> dialogServiceProvider;
+
+// Toasts and the blocking loading overlay, on the one global overlay.
+class ToastOverlay {
+ public:
+  virtual ~ToastOverlay() = default;
+  virtual void showToast(const QString& text) = 0;
+  virtual void showLoading(const QString& text) = 0;
+  virtual void dismiss() = 0;
+};
+
+class ToastUtils {
+ public:
+  // The app shell installs its overlay; without one toasts are dropped.
+  static void setOverlay(std::shared_ptr<ToastOverlay> overlay);
+  static void showInfoToast(const QString& text);
+  // "loading..." when the text is empty.
+  static void showLoading(const QString& text);
+  static QCoro::Task<void> closeShowLoading();
+};
+
+}  // namespace plovix

@@ -1,0 +1,272 @@
+#include "ketrion/ketrion.h"
+#include "output_capture.h"
+#include "platform/logging/logger.h"
+#include "session_fixture.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+using namespace plovix;
+using plovix_test::kCookie;
+using plovix_test::ScriptedReply;
+using plovix_test::SessionFixture;
+using Session = SessionFixture;
+
+// Presses the named button of every dialog that opens.
+std::function<void(QWidget&)> press(const char* name) {
+  return [name](QWidget& dialog) {
+    auto* button = dialog.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+  };
+}
+
+// The sign-in of the cookie page: store the cookie unconfirmed, confirm it,
+// then store the confirmed record or fall back to signed out.
+std::optional<UserData> signIn(Session& s, const QString& cookie) {
+  auto& c = *s.container;
+  c.read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::awaitingAuthentication());
+  auto record = c.read(authPreferencesProvider.notifier());
+  record->setAuth(cookie, "", "");
+  auto user = platform::runTask(s.auth().onLogin(c.read(authPreferencesProvider)));
+  if (s.state().kind() == AuthenticationState::Kind::authenticated) {
+    record->setAuth(cookie, user->id(), user->name());
+  } else {
+    c.read(authenticationStateProvider.notifier())
+        ->setState(AuthenticationState::unauthenticated());
+  }
+  platform::runTask(record->flush());
+  return user;
+}
+
+void storeSession(Session& s) {
+  platform::runTask(s.credentials->write(kCookieKey, kCookie));
+  s.store->setString("userId", "2");
+  s.store->setString("userName", "First One");
+}
+
+TEST_F(Session, AStoredSessionIsRestored) {
+  storeSession(*this);
+  start();
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  platform::runTask(auth().restoreSession());
+  ASSERT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+  EXPECT_EQ(state().user()->id(), "2");
+  EXPECT_EQ(state().user()->screenName(), "first");
+  ASSERT_EQ(homeReads(), 1u);
+  const auto cookie = server.requests().back().header("cookie").value_or("");
+  EXPECT_NE(cookie.find("auth_token=secretTok"), std::string::npos);
+  EXPECT_NE(cookie.find("ct0=csrf123"), std::string::npos);
+  EXPECT_TRUE(navigator->dialogs.empty());
+}
+
+TEST_F(Session, AnIncompleteRecordIsNotRestored) {
+  std::vector<QString> messages;
+  platform::Logger::setLevel(platform::LogLevel::fine);
+  auto sub = platform::Logger::root().onRecord([&](const platform::LogRecord& r) {
+    if (r.loggerName == "Authentication") messages.push_back(r.message);
+  });
+  platform::runTask(credentials->write(kCookieKey, kCookie));  // a cookie without a user id
+  start();
+  platform::runTask(auth().restoreSession());
+  credentials = std::make_shared<platform::MemoryCredentialStore>();
+  store->setString("userId", "2");  // a user id without a cookie
+  start();
+  platform::runTask(auth().restoreSession());
+  platform::Logger::setLevel(platform::LogLevel::info);
+  EXPECT_EQ(messages,
+            (std::vector<QString>{"no previous session exists", "no previous session exists"}));
+  EXPECT_EQ(homeReads(), 0u);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+}
+
+TEST_F(Session, APlainCookieMovesIntoTheCredentialStoreOnce) {
+  store->setString("cookie", kCookie);
+  store->setString("userId", "2");
+  start();
+  EXPECT_FALSE(store->contains("cookie"));
+  EXPECT_FALSE(QString::fromUtf8(store->toJson()).contains("secretTok"));
+  EXPECT_EQ(storedCookie(), kCookie);
+  EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+  EXPECT_TRUE(container->read(authPreferencesProvider).isValid());
+}
+
+TEST_F(Session, ASignInIsConfirmedBeforeTheCookieIsStored) {
+  start();
+  std::vector<std::optional<QString>> storedWhileConfirming;
+  server.setFallback([](const auto&) { return ScriptedReply{404}; });
+  auto user = signIn(*this, kCookie);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(state(), AuthenticationState::authenticated(*user));
+  EXPECT_EQ(storedCookie(), kCookie);
+  EXPECT_EQ(store->getString("userId"), "2");
+  EXPECT_EQ(store->getString("userName"), "First One");
+
+  // The next start restores it.
+  start();
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+}
+
+TEST_F(Session, AnUnconfirmedSignInLeavesNoCookieStored) {
+  server.reply("/home", ScriptedReply{503});
+  navigator->onDialog = press("logout");
+  start();
+  EXPECT_FALSE(signIn(*this, kCookie));
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  ASSERT_EQ(navigator->dialogs.size(), 1u);
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_EQ(store->getString("userId"), "");
+  start();
+  EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+}
+
+TEST_F(Session, TheRetryDialogRepeatsTheReadOrGivesUp) {
+  storeSession(*this);
+  server.script("/home", {ScriptedReply{503}, ScriptedReply{503},
+                          ScriptedReply{200, {}, {}, plovix_test::homePage(), "text/html"}});
+  navigator->onDialog = press("retry");
+  start();
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(navigator->dialogs.size(), 2u);
+  EXPECT_EQ(homeReads(), 3u);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+
+  // "logout" gives up at start and keeps the stored record for next time.
+  server.reply("/home", ScriptedReply{503});
+  navigator->onDialog = press("logout");
+  start();
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(storedCookie(), kCookie);
+  EXPECT_EQ(store->getString("userId"), "2");
+
+  // A dialog closed without an answer gives up too.
+  navigator->onDialog = [this](QWidget&) {};
+  start();
+  auto restoring = auth().restoreSession();
+  platform::waitUntil([&] { return navigator->dialogs.size() == 4; });
+  auto& open = *navigator->dialogs.back();
+  open.closed = true;
+  open.resume.resume();
+  platform::runTask(std::move(restoring));
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+}
+
+TEST_F(Session, LogoutClearsTheRecordThenTheStateThenTheWebCookies) {
+  storeSession(*this);
+  start();
+  platform::runTask(auth().restoreSession());
+  std::vector<QString> events;
+  auto a = container->listen(authPreferencesProvider, [&](const AuthPreferences& r) {
+    if (r == AuthPreferences::empty()) events.push_back("record cleared");
+  });
+  auto b = container->listen(authenticationStateProvider, [&](const AuthenticationState& s) {
+    if (s.kind() == AuthenticationState::Kind::unauthenticated) events.push_back("signed out");
+  });
+  webCookies->onClear = [&] { events.push_back("web cookies cleared"); };
+  platform::runTask(auth().onLogout());
+  EXPECT_EQ(events, (std::vector<QString>{"record cleared", "signed out", "web cookies cleared"}));
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_FALSE(store->contains("userId"));
+  EXPECT_FALSE(store->contains("userName"));
+
+  // The next start offers the sign-in page.
+  start();
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+}
+
+TEST_F(Session, AFailingWebViewDoesNotStopTheLogout) {
+  storeSession(*this);
+  webCookies->fail = true;
+  start();
+  platform::runTask(auth().onLogout());
+  EXPECT_EQ(webCookies->clears, 1);
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+}
+
+TEST_F(Session, AClientCannotBeBuiltWithoutBothSessionCookies) {
+  platform::runTask(credentials->write(kCookieKey, "auth_token=secretTok"));
+  store->setString("userId", "2");
+  start();
+  EXPECT_ANY_THROW(platform::runTask(container->readFuture(twitterApiV3ProviderSync)));
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(homeReads(), 0u);
+}
+
+TEST(SessionValues, StatesAndRecords) {
+  const auto user = UserData::fromV3ByUserLegacy(
+      "2", *ketrion_generated::UserLegacy::fromJson(
+               R"({"screen_name":"first","created_at":"Sat Jan 01 00:00:00 +0000 2011"})"));
+  EXPECT_EQ(AuthenticationState::authenticated(user), AuthenticationState::authenticated(user));
+  EXPECT_NE(AuthenticationState::awaitingAuthentication(), AuthenticationState::unauthenticated());
+  EXPECT_EQ(AuthenticationState::unauthenticated().user(), std::nullopt);
+  EXPECT_EQ(AuthenticationState::awaitingAuthentication().user(), std::nullopt);
+  EXPECT_EQ(AuthenticationState::unauthenticated().toString(),
+            "AuthenticationState.unauthenticated()");
+  EXPECT_TRUE(AuthenticationState::authenticated(user).toString().startsWith(
+      "AuthenticationState.authenticated(user: UserData("));
+  EXPECT_EQ(AuthenticationState::awaitingAuthentication().mapOrNull<int>({}, [] { return 1; }),
+            std::nullopt);
+  EXPECT_EQ(AuthenticationState::authenticated(user).when([](const UserData&) { return 1; },
+                                                          [] { return 2; }, [] { return 3; }),
+            1);
+
+  const AuthPreferences record{kCookie, "First One", "2"};
+  EXPECT_FALSE(record.toString().contains("secretTok"));
+  EXPECT_FALSE(record.toString().contains("csrf123"));
+  EXPECT_TRUE(record.isValid());
+  EXPECT_FALSE((AuthPreferences{kCookie, "x", ""}).isValid());
+  EXPECT_FALSE((AuthPreferences{"", "x", "2"}).isValid());
+}
+
+// Every line printed or logged across restore, sign-in, the retry dialog
+// and logout, with the provider logger on and fine records kept.
+TEST_F(Session, NoSecretReachesAnyOutput) {
+  std::vector<platform::LogRecord> records;
+  platform::Logger::setLevel(platform::LogLevel::fine);
+  auto sub = platform::Logger::root().onRecord(
+      [&](const platform::LogRecord& r) { records.push_back(r); });
+  QByteArray printed;
+  {
+    plovix_test::OutputCapture capture;
+    storeSession(*this);
+    server.script("/home", {ScriptedReply{503},
+                            ScriptedReply{200, {}, {}, plovix_test::homePage(), "text/html"}});
+    navigator->onDialog = press("retry");
+    start();
+    platform::runTask(auth().restoreSession());
+    platform::runTask(auth().onLogout());
+    server.reply("/home", ScriptedReply{503});
+    navigator->onDialog = press("logout");
+    signIn(*this, kCookie);
+    store->setString("cookie", kCookie);
+    start();
+    platform::runTask(container->readFuture(twitterApiV3ProviderSync));
+    printed = capture.text();
+  }
+  platform::Logger::setLevel(platform::LogLevel::info);
+  ASSERT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+
+  QByteArray logged;
+  for (const auto& r : records)
+    logged +=
+        (r.loggerName + ": " + r.message + " " + r.errorText + " " + r.stackTrace + "\n").toUtf8();
+  EXPECT_TRUE(logged.contains("session restored"));
+  EXPECT_TRUE(logged.contains("\"twitterApiV3Provider\""));
+  EXPECT_TRUE(logged.contains("updated  \"AuthPreferencesProvider\""));
+  for (const QByteArray& secret : {QByteArray("secretTok"), QByteArray("csrf123"),
+                                   QByteArray(ketrion::Ketrion::kDefaultBearerToken)}) {
+    EXPECT_FALSE(printed.contains(secret)) << secret.toStdString();
+    EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
+  }
+  EXPECT_GT(printed.size(), 0);
+  if (HasFailure()) std::cerr << logged.toStdString();
+}
+
+}  // namespace
