@@ -115,7 +115,7 @@ class VlcVideoController final : public VideoController {
     const auto ok = co_await qCoro(&receiver_, &Receiver::opened);
     timeout.cancel();
     opening_ = false;
-    if (!std::get<0>(ok)) {
+    if (!ok) {
       throw VideoOpenError(error_.isEmpty() ? "the video source cannot be opened"
                                             : error_.toStdString());
     }

@@ -53,26 +53,28 @@ QList<QualityPtr> parseMasterPlaylist(const QString& text, const QString& master
   QList<QualityPtr> result;
   for (const auto& label : order)
     result.append(std::make_shared<const Quality>(Quality{urls.value(label), label, headers}));
-  result.append(std::make_shared<const Quality>(Quality{masterUrl, QStringLiteral("Auto"), headers}));
+  result.append(
+      std::make_shared<const Quality>(Quality{masterUrl, QStringLiteral("Auto"), headers}));
   return result;
 }
 
 void sortQualities(QList<QualityPtr>& qualities) {
   // A rank-less choice compares equal to all in the Part's comparison, which
   // orders nothing; here it goes last and the widths order the rest.
-  std::stable_sort(qualities.begin(), qualities.end(), [](const QualityPtr& a, const QualityPtr& b) {
-    const auto ra = a->quality();
-    const auto rb = b->quality();
-    if (ra && rb) return *ra > *rb;
-    return ra.has_value() && !rb.has_value();
-  });
+  std::stable_sort(qualities.begin(), qualities.end(),
+                   [](const QualityPtr& a, const QualityPtr& b) {
+                     const auto ra = a->quality();
+                     const auto rb = b->quality();
+                     if (ra && rb) return *ra > *rb;
+                     return ra.has_value() && !rb.has_value();
+                   });
 }
 
 QList<QualityPtr> fromNotM3u8PlaylistUrl(const QString& url, const VideoMediaData& media,
                                          const platform::VideoHeaders& headers) {
-  static const QRegularExpression size(QStringLiteral("/(\\d+)x(\\d+)/"),
-                                       QRegularExpression::MultilineOption |
-                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression size(
+      QStringLiteral("/(\\d+)x(\\d+)/"),
+      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
   QList<QualityPtr> result{
       std::make_shared<const Quality>(Quality{url, QStringLiteral("Auto"), headers})};
   for (const auto& variant : media.variants()) {

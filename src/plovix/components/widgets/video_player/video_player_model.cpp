@@ -1,7 +1,5 @@
 #include "plovix/components/widgets/video_player/video_player_model.h"
 
-
-
 namespace plovix {
 
 namespace {
@@ -64,7 +62,8 @@ bool isFinishedAt(platform::VideoTime position, platform::VideoTime duration) {
 QString VideoPlayerState::toString() const {
   if (isUninitialized()) return QStringLiteral("VideoPlayerState.uninitialized()");
   if (isLoading()) return QStringLiteral("VideoPlayerState.loading()");
-  if (auto* e = errorOrNull()) return QStringLiteral("VideoPlayerState.error(error: %1)").arg(e->error);
+  if (auto* e = errorOrNull())
+    return QStringLiteral("VideoPlayerState.error(error: %1)").arg(e->error);
   const auto& d = *dataOrNull();
   QStringList qualities;
   for (const auto& q : d.qualities) qualities << qualityText(q);

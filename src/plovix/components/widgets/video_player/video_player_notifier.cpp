@@ -103,8 +103,9 @@ QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
 
   QList<QualityPtr> qualities;
   try {
-    const auto& client = env_.httpClient ? *env_.httpClient : appHttpClient();
-    qualities = co_await getStreamUrls(client, source, mediaData_, env_.origins);
+    const platform::http::HttpClient* client = env_.httpClient;
+    if (!client) client = &appHttpClient();
+    qualities = co_await getStreamUrls(*client, source, mediaData_, env_.origins);
   } catch (...) {
     // Shown as an error, so a tap can try again.
     if (ticket) setState(VideoPlayerState::error(errorText(std::current_exception())));
@@ -143,9 +144,9 @@ void VideoPlayerNotifier::controllerListener() {
   } else if (v.errorDescription) {
     setState(VideoPlayerState::error(*v.errorDescription));
   } else {
-    setState(VideoPlayerState::data(VideoPlayerData{
-        quality_, qualities_, v.isBuffering, v.isPlaying, v.volume == 0.0,
-        isFinishedAt(v.position, v.duration), v.position, v.duration}));
+    setState(VideoPlayerState::data(
+        VideoPlayerData{quality_, qualities_, v.isBuffering, v.isPlaying, v.volume == 0.0,
+                        isFinishedAt(v.position, v.duration), v.position, v.duration}));
   }
   fluidVideoProgressListener();
 }
@@ -161,10 +162,11 @@ void VideoPlayerNotifier::fluidVideoProgressListener() {
   }
   if (progressTimer_.isActive()) return;
   progressTimer_ = clock().periodic(kProgressPeriod, platform::guarded(alive_.ticket(), [this] {
-    // The current controller, which after a quality change is the new one.
-    if (controller_ && controller_->value().isInitialized)
-      fluidPosition_.set(controller_->value().position);
-  }));
+                                      // The current controller, which after a quality change is the
+                                      // new one.
+                                      if (controller_ && controller_->value().isInitialized)
+                                        fluidPosition_.set(controller_->value().position);
+                                    }));
 }
 
 QCoro::Task<void> VideoPlayerNotifier::togglePlayback() {
@@ -292,8 +294,9 @@ const platform::state::Provider<platform::VideoControllerFactory> videoControlle
       };
     });
 
-const platform::state::Provider<QString> videoOriginProvider(
-    [](const platform::state::Ref&) { return QStringLiteral("https://video.twimg.com"); });
+const platform::state::Provider<QString> videoOriginProvider([](const platform::state::Ref&) {
+  return QStringLiteral("https://video.twimg.com");
+});
 
 const platform::state::Provider<std::shared_ptr<VideoPlayerHandler>> videoPlayerHandlerProvider(
     [](const platform::state::Ref&) { return std::make_shared<VideoPlayerHandler>(); },
@@ -309,7 +312,8 @@ const VideoPlayerFamily videoPlayerProvider(
       env.startMuted = [ref] { return ref.read(mediaPreferencesProvider).startVideoPlaybackMuted; };
       env.clock = &ref.clock();
       std::function<void()> onStart;
-      if (args.isVideo) onStart = [weak = std::weak_ptr(handler)] {
+      if (args.isVideo)
+        onStart = [weak = std::weak_ptr(handler)] {
           if (auto h = weak.lock()) h->pauseAll();
         };
       auto player = std::make_shared<VideoPlayerNotifier>(args.loop, args.m3u8Url, args.mediaData,

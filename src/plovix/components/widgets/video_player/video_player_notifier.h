@@ -5,6 +5,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
+#include "platform/state/family.h"
 #include "platform/state/providers.h"
 #include "platform/video/video_controller.h"
 #include "plovix/components/widgets/video_player/stream_selection.h"

@@ -27,6 +27,9 @@ enum class MediaGlyph : char16_t {
   moreHoriz = 0xE5D3,
   openInBrowser = 0xE89D,
   share = 0xE80D,
+  retweet = 0xE040,
+  favorite = 0xE87D,
+  favoriteBorder = 0xE87E,
   eyeSlash = 0xF070,  // Font Awesome: the sensitive-media cover
 };
 

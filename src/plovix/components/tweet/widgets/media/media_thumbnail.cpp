@@ -106,8 +106,7 @@ void MediaThumbnailIcon::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const double inset = pen.widthF();
-    p.drawArc(box.adjusted(inset, inset, -inset, -inset), static_cast<int>(-spin_ * 16),
-              270 * 16);
+    p.drawArc(box.adjusted(inset, inset, -inset, -inset), static_cast<int>(-spin_ * 16), 270 * 16);
   }
 }
 
@@ -117,7 +116,10 @@ MediaThumbnail::MediaThumbnail(const ImageMediaData& thumbnail, QWidget* centre,
                                std::optional<std::chrono::milliseconds> duration,
                                std::function<void()> onTap, std::function<void()> onLongPress,
                                QWidget* parent)
-    : QWidget(parent), centre_(centre), onTap_(std::move(onTap)), onLongPress_(std::move(onLongPress)) {
+    : QWidget(parent),
+      centre_(centre),
+      onTap_(std::move(onTap)),
+      onLongPress_(std::move(onLongPress)) {
   qel::VelkoImage::Options options;
   options.imageUrl = thumbnail.medium();
   image_ = new qel::VelkoImage(options, this);

@@ -3,6 +3,7 @@
 #include "platform/async/clock.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
+#include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/core/misc/string_utils.h"
@@ -66,7 +67,10 @@ void centreIn(QWidget* w, const QRect& area) {
 
 VideoPlayerOverlay::VideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
                                        platform::Clock& clock, Options options, QWidget* parent)
-    : QWidget(parent), child_(child), player_(std::move(player)), clock_(clock),
+    : QWidget(parent),
+      child_(child),
+      player_(std::move(player)),
+      clock_(clock),
       options_(std::move(options)) {
   child_->setParent(this);
   child_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -157,8 +161,8 @@ void VideoPlayerOverlay::overlayUpdate(const VideoPlayerData* old, const VideoPl
     icon->animate(Motion::fadeIn, kLong);
     setCentre(icon);
   } else if (old && !now.isFinished && old->isPlaying != now.isPlaying) {
-    auto* icon = new MediaThumbnailIcon(now.isPlaying ? MediaGlyph::play : MediaGlyph::pause, false,
-                                        this);
+    auto* icon =
+        new MediaThumbnailIcon(now.isPlaying ? MediaGlyph::play : MediaGlyph::pause, false, this);
     icon->animate(Motion::flash, kLong);
     setCentre(icon);
   }
@@ -283,8 +287,11 @@ GifVideoPlayerOverlay::GifVideoPlayerOverlay(QWidget* child,
                                              std::shared_ptr<VideoPlayerNotifier> player,
                                              bool compact, std::function<void()> onTap,
                                              std::function<void()> onLongPress, QWidget* parent)
-    : QWidget(parent), child_(child), player_(std::move(player)),
-      badge_(new MediaThumbnailIcon(MediaGlyph::gif, compact, this)), onTap_(std::move(onTap)),
+    : QWidget(parent),
+      child_(child),
+      player_(std::move(player)),
+      badge_(new MediaThumbnailIcon(MediaGlyph::gif, compact, this)),
+      onTap_(std::move(onTap)),
       onLongPress_(std::move(onLongPress)) {
   child_->setParent(this);
   child_->setAttribute(Qt::WA_TransparentForMouseEvents);

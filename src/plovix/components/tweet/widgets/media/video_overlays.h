@@ -5,6 +5,7 @@
 // plays) and the GIF overlay (only a GIF badge while paused).
 
 #include "platform/async/lifetime.h"
+#include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_model.h"
 
 #include <QPointer>
@@ -23,7 +24,6 @@ namespace plovix {
 
 class VideoPlayerNotifier;
 class VideoPlayerProgressIndicator;
-class MediaThumbnailIcon;
 class GlyphButton;
 
 class VideoPlayerOverlay : public QWidget {
@@ -33,8 +33,8 @@ class VideoPlayerOverlay : public QWidget {
   struct Options {
     Kind kind = Kind::staticOverlay;
     bool fullscreen = false;
-    std::function<void()> onTap;        // static: a tap on a playing video
-    std::function<void()> onLongPress;  // static
+    std::function<void()> onTap;         // static: a tap on a playing video
+    std::function<void()> onLongPress;   // static
     std::function<void()> onFullscreen;  // the fullscreen button
     std::function<void()> onCloseFullscreen;
   };
