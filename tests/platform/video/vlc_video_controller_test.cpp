@@ -1,9 +1,9 @@
 // The libVLC controller on a real two-second clip made by ffmpeg and
 // served by the local fake server with Range and a checked referrer.
-#include "platform/async/run_task.h"
 #include "platform/video/vlc_video_controller.h"
 
 #include "fake_server.h"
+#include "platform/async/run_task.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,10 +28,17 @@ class VlcControllerTest : public ::testing::Test {
     static QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("clip.mp4"));
     QProcess p;
-    p.start(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x180:rate=25",
-                     "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
-                     "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-movflags", "+faststart",
-                     "-y", out});
+    p.start(ffmpeg, {"-v",         "error",
+                     "-f",         "lavfi",
+                     "-i",         "testsrc=duration=2:size=320x180:rate=25",
+                     "-f",         "lavfi",
+                     "-i",         "sine=frequency=440:duration=2",
+                     "-c:v",       "libx264",
+                     "-pix_fmt",   "yuv420p",
+                     "-c:a",       "aac",
+                     "-shortest",  "-movflags",
+                     "+faststart", "-y",
+                     out});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return;
     QFile f(out);
     if (f.open(QIODevice::ReadOnly)) *clip_ = f.readAll().toStdString();
@@ -119,8 +126,7 @@ TEST_F(VlcControllerTest, PlaysTheClipToItsEndAndReleasesThePlayer) {
 
 TEST_F(VlcControllerTest, ASourceThatCannotOpenFailsInitialisation) {
   // No referrer: the server refuses; a missing file: 404.
-  for (const auto& [url, headers] :
-       std::vector<std::pair<QString, platform::VideoHeaders>>{
+  for (const auto& [url, headers] : std::vector<std::pair<QString, platform::VideoHeaders>>{
            {clipUrl(), {}},
            {QString::fromStdString(server.url("/media/missing.mp4")),
             {{QStringLiteral("Referer"), QString::fromLatin1(kReferrer)}}}}) {

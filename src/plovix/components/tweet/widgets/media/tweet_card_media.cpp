@@ -67,7 +67,9 @@ QSizeF constrainedMediaSize(double ratio, double width, double maxHeight) {
   const double chosen = ratio > b ? ratio : std::min(b, kWideRatio);
   logger().fine(QStringLiteral("AspectRatio: %1").arg(ratio));
   logger().fine(QStringLiteral("constraints.biggest.aspectRatio:  %1").arg(b));
-  return {width, width / chosen};
+  // The box keeps its ratio inside the bound: a low bound narrows it.
+  const double height = std::min(width / chosen, maxHeight > 0 ? maxHeight : width / chosen);
+  return {std::min(width, height * chosen), height};
 }
 
 // --- TweetImagesLayout -----------------------------------------------------------------
@@ -244,6 +246,7 @@ TweetCardMedia::TweetCardMedia(platform::state::ProviderContainer& container, Le
         if (prefs.cropImage == cropImage_) return;
         cropImage_ = prefs.cropImage;
         updateGeometry();
+        relayout();
       },
       true));
 }
@@ -253,6 +256,7 @@ TweetCardMedia::~TweetCardMedia() = default;
 void TweetCardMedia::setScreenHeight(double height) {
   screenHeight_ = height;
   updateGeometry();
+  relayout();
 }
 
 double TweetCardMedia::maxHeight() const {
@@ -277,10 +281,15 @@ QSize TweetCardMedia::sizeHint() const {
 
 QRectF TweetCardMedia::mediaRect() const { return inner_ ? QRectF(inner_->geometry()) : QRectF(); }
 
-void TweetCardMedia::resizeEvent(QResizeEvent*) {
+void TweetCardMedia::resizeEvent(QResizeEvent*) { relayout(); }
+
+void TweetCardMedia::relayout() {
   if (!inner_) return;
-  const int h = std::min(height(), heightForWidth(width()));
-  inner_->setGeometry(0, 0, width(), h);
+  const auto ratio = preferredMediaRatio(tweet_, cropImage_);
+  const QSizeF box = constrainedMediaSize(ratio.value_or(kWideRatio), width(), maxHeight());
+  const int w = static_cast<int>(std::round(box.width()));
+  const int h = std::min(height(), static_cast<int>(std::round(box.height())));
+  inner_->setGeometry(0, 0, w, h);
   sensitive_->setGeometry(inner_->rect());
   // A hard-edged clip with the theme's corners.
   const double r = qel::shapeOf(this).radius();

@@ -116,6 +116,7 @@ class TweetCardMedia : public QWidget {
 
  private:
   double maxHeight() const;
+  void relayout();
   void open(int index);
   void longPress(int index);
 

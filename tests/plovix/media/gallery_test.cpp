@@ -1,0 +1,91 @@
+// The fullscreen gallery: opened on the tapped picture, paged by keys, the
+// zoom cycle, Esc closes; a video page pauses on page change.
+#include "media_fixture.h"
+#include "plovix/components/tweet/widgets/media/media_gallery.h"
+#include "qel/widgets/photo_gallery.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+using namespace plovix;
+using namespace std::chrono_literals;
+
+struct GalleryTest : plovix_test::MediaFixture {
+  void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  }
+};
+
+TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
+  QList<MediaData> media;
+  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("g%1").arg(i)));
+  const auto t = tweet(media);
+  auto w = host({800, 600});
+  MediaGallery* gallery = buildMediaGalleryFor(*container, t, {}, 2);
+  gallery->setParent(w.get());
+  gallery->setGeometry(w->rect());
+  int closed = 0;
+  gallery->setOnClose([&] { ++closed; });
+  settle(w.get());
+
+  EXPECT_EQ(gallery->index(), 2);
+  EXPECT_EQ(gallery->gallery()->currentIndex(), 2);
+  EXPECT_EQ(gallery->gallery()->itemCount(), 4);
+  key(gallery, Qt::Key_Right);
+  EXPECT_EQ(gallery->index(), 3);
+  key(gallery, Qt::Key_Right);  // the last page stays
+  EXPECT_EQ(gallery->index(), 3);
+  key(gallery, Qt::Key_Left);
+  key(gallery, Qt::Key_Left);
+  EXPECT_EQ(gallery->index(), 1);
+
+  // The zoom cycle on a picture page: in, then back.
+  auto* page = gallery->gallery()->page(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->scaleState(), qel::ScaleState::initial);
+  page->doubleTap();
+  EXPECT_NE(page->scaleState(), qel::ScaleState::initial);
+  EXPECT_GT(page->scale(), 1.0);
+  page->doubleTap();
+  EXPECT_EQ(page->scaleState(), qel::ScaleState::initial);
+
+  // The bars lie over the pictures.
+  EXPECT_EQ(gallery->topBar()->geometry().top(), 0);
+  EXPECT_EQ(gallery->actionBar()->geometry().bottom(), gallery->height() - 1);
+  EXPECT_EQ(gallery->gallery()->geometry(), gallery->rect());
+  QApplication::processEvents();
+  ASSERT_TRUE(gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_pictures.png"))));
+
+  key(gallery, Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
+  auto w = host({800, 600});
+  MediaGallery* gallery = buildMediaGalleryFor(*container, tweet({video(20000ms)}), {}, 0);
+  gallery->setParent(w.get());
+  gallery->setGeometry(w->rect());
+  settle(w.get());
+  EXPECT_TRUE(gallery->isVideoPage());
+  EXPECT_EQ(gallery->gallery()->geometry().top(), gallery->topBar()->geometry().bottom() + 1);
+  EXPECT_EQ(gallery->gallery()->geometry().bottom() + 1, gallery->actionBar()->geometry().top());
+}
+
+TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
+  int downloads = 0, closes = 0;
+  TweetDelegates delegates;
+  delegates.onDownloadMedia = [&](QWidget*, const MediaData&) { ++downloads; };
+  const auto rows = mediaActionsSheetChildren(nullptr, delegates, image("x"), [&] { ++closes; });
+  ASSERT_EQ(rows.size(), 3);
+  for (auto* row : rows) {
+    row->resize(300, 48);
+    plovix_test::click(row, QPoint(150, 24));
+  }
+  EXPECT_EQ(downloads, 1);
+  EXPECT_EQ(closes, 3);
+  qDeleteAll(rows);
+}
+
+}  // namespace
