@@ -3,6 +3,7 @@
 #include "media_fixture.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "qel/widgets/photo_gallery.h"
+#include "qel/widgets/velko_image.h"
 
 #include <QKeyEvent>
 
@@ -55,6 +56,11 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
   EXPECT_EQ(gallery->topBar()->geometry().top(), 0);
   EXPECT_EQ(gallery->actionBar()->geometry().bottom(), gallery->height() - 1);
   EXPECT_EQ(gallery->gallery()->geometry(), gallery->rect());
+  platform::waitUntil([&] {
+    for (auto* img : gallery->gallery()->page(1)->findChildren<qel::VelkoImage*>())
+      if (img->shownImage()) return true;
+    return false;
+  });
   QApplication::processEvents();
   ASSERT_TRUE(gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_pictures.png"))));
 

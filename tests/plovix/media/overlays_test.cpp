@@ -80,7 +80,8 @@ TEST_F(OverlayTest, StaticOverlayInACard) {
   // One stream (a short video's Auto and two sizes): a quality button.
   EXPECT_TRUE(overlay->qualityButton()->isVisibleTo(overlay));
   EXPECT_EQ(static_cast<GlyphButton*>(overlay->lastButton())->glyph(), MediaGlyph::openInFull);
-  controller()->setBuffering(false);
+  clock.advance(100ms);  // the bar's position follows
+  EXPECT_EQ(player->fluidPosition().value(), VideoTime(4s));
   render(QStringLiteral("overlay_static_card.png"));
 
   // Layout facts: the control row sits at the bottom over the full width.
@@ -99,6 +100,9 @@ TEST_F(OverlayTest, CentreIconFlashesAndShowsReplayAtTheEnd) {
   EXPECT_EQ(overlay->centreIcon()->glyph(), MediaGlyph::play);
   controller()->reachEnd();
   EXPECT_EQ(overlay->centreIcon()->glyph(), MediaGlyph::replay);
+  EXPECT_EQ(overlay->centreIcon()->opacity(), 0.0);  // fading in
+  overlay->centreIcon()->finish();
+  EXPECT_EQ(overlay->centreIcon()->opacity(), 1.0);
   render(QStringLiteral("overlay_replay.png"));
   // Replay: playing again from the start, the badge gives way to the flash.
   overlay->tapVideo();

@@ -37,30 +37,33 @@ class GradientBar : public QWidget {
   bool top_;
 };
 
-// A picture page: the medium picture replaced by the large one, at the
-// item's own ratio.
-class GalleryImage : public QWidget {
+// Holds its child at the item's ratio, as large as fits, centred.
+class AspectFit : public QWidget {
  public:
-  GalleryImage(const MediaData& media, QWidget* parent = nullptr)
-      : QWidget(parent), ratio_(media.aspectRatioDouble()) {
-    qel::VelkoImage::Options o;
-    o.imageUrl = media.appropriateUrl();
-    o.fullImageUrl = media.bestUrl();
-    image_ = new qel::VelkoImage(o, this);
-  }
-  QSize sizeHint() const override {
-    const auto* p = parentWidget();
-    const QSize space = p ? p->size() : QSize(800, 600);
-    return QSizeF(ratio_, 1).scaled(QSizeF(space), Qt::KeepAspectRatio).toSize();
+  AspectFit(QWidget* child, double ratio) : child_(child), ratio_(ratio) {
+    child_->setParent(this);
   }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { image_->setGeometry(rect()); }
+  void resizeEvent(QResizeEvent*) override {
+    const QSize fitted = QSizeF(ratio_, 1).scaled(QSizeF(size()), Qt::KeepAspectRatio).toSize();
+    child_->setGeometry(QRect(QPoint((width() - fitted.width()) / 2,
+                                     (height() - fitted.height()) / 2),
+                              fitted));
+  }
 
  private:
+  QWidget* child_;
   double ratio_;
-  qel::VelkoImage* image_;
 };
+
+// A picture page: the medium picture, replaced by the large one once loaded.
+QWidget* galleryImage(const MediaData& media) {
+  qel::VelkoImage::Options o;
+  o.imageUrl = media.appropriateUrl();
+  o.fullImageUrl = media.bestUrl();
+  return new AspectFit(new qel::VelkoImage(o), media.aspectRatioDouble());
+}
 
 }  // namespace
 
@@ -208,7 +211,7 @@ MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container
   if (type == MediaType::image) {
     pages = [media](int j) -> QWidget* {
       if (j < 0 || j >= media.size()) return new QWidget;
-      return new GalleryImage(media[j]);
+      return galleryImage(media[j]);
     };
   } else {
     count = 1;
@@ -218,9 +221,7 @@ MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container
       o.kind = tweet.mediaType() == MediaType::gif ? TweetMediaPlayerView::Kind::gif
                                                    : TweetMediaPlayerView::Kind::galleryVideo;
       auto* view = new TweetMediaPlayerView(container, tweet, o);
-      const double r = view->aspectRatio();
-      view->resize(QSizeF(r, 1).scaled(QSizeF(1280, 720), Qt::KeepAspectRatio).toSize());
-      return view;
+      return new AspectFit(view, view->aspectRatio());
     };
   }
   return new MediaGallery(container, tweet, delegates, count, index, cardGalleryActions(), pages);

@@ -60,6 +60,11 @@ void MediaThumbnailIcon::animate(Motion motion, std::chrono::milliseconds durati
   start(motion, duration);
 }
 
+void MediaThumbnailIcon::finish() {
+  if (animation_) animation_->stop();
+  setProgress(1);
+}
+
 void MediaThumbnailIcon::start(Motion motion, std::chrono::milliseconds duration) {
   motion_ = motion;
   if (animation_) animation_->stop();

@@ -41,6 +41,8 @@ class MediaThumbnailIcon : public QWidget {
   double opacity() const { return opacity_; }
   double scale() const { return scale_; }
   bool isRunning() const;
+  // Jumps to the animation's last frame.
+  void finish();
 
   QSize sizeHint() const override;
 

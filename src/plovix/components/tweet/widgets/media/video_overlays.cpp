@@ -7,6 +7,7 @@
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/core/misc/string_utils.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/popup_route.h"
 
@@ -23,8 +24,6 @@ using Motion = MediaThumbnailIcon::Motion;
 
 namespace {
 
-constexpr auto kLong = 500ms;
-constexpr auto kShort = 250ms;
 constexpr int kSmall = 8;
 
 // The control column's backdrop: translucent black at the bottom fading out
@@ -42,6 +41,14 @@ class ControlsPanel : public QWidget {
     p.fillRect(rect(), g);
   }
 };
+
+// The theme's long and short animation durations.
+std::chrono::milliseconds longOf(const QWidget* w) {
+  return std::chrono::milliseconds(qel::animationOf(w).longMs());
+}
+std::chrono::milliseconds shortOf(const QWidget* w) {
+  return std::chrono::milliseconds(qel::animationOf(w).shortMs());
+}
 
 std::chrono::milliseconds ms(platform::VideoTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t);
@@ -158,12 +165,12 @@ void VideoPlayerOverlay::overlayUpdate(const VideoPlayerData* old, const VideoPl
   // The centre icon: replay at the end, else a flash when play state changed.
   if (old && now.isFinished && !old->isFinished) {
     auto* icon = new MediaThumbnailIcon(MediaGlyph::replay, false, this);
-    icon->animate(Motion::fadeIn, kLong);
+    icon->animate(Motion::fadeIn, longOf(this));
     setCentre(icon);
   } else if (old && !now.isFinished && old->isPlaying != now.isPlaying) {
     auto* icon =
         new MediaThumbnailIcon(now.isPlaying ? MediaGlyph::play : MediaGlyph::pause, false, this);
-    icon->animate(Motion::flash, kLong);
+    icon->animate(Motion::flash, longOf(this));
     setCentre(icon);
   }
   // The control row.
@@ -176,7 +183,10 @@ void VideoPlayerOverlay::overlayUpdate(const VideoPlayerData* old, const VideoPl
 }
 
 void VideoPlayerOverlay::setCentre(MediaThumbnailIcon* icon) {
-  if (centreIcon_) centreIcon_->deleteLater();
+  if (centreIcon_) {
+    centreIcon_->hide();
+    centreIcon_->deleteLater();
+  }
   centreIcon_ = icon;
   icon->show();
   place();
@@ -184,14 +194,17 @@ void VideoPlayerOverlay::setCentre(MediaThumbnailIcon* icon) {
 
 void VideoPlayerOverlay::updateBuffering(bool buffering) {
   if (!buffering) {
-    if (buffering_) buffering_->deleteLater();
+    if (buffering_) {
+      buffering_->hide();
+      buffering_->deleteLater();
+    }
     buffering_ = nullptr;
     return;
   }
   if (buffering_) return;
   // Short stalls show nothing: the spinner fades in after half a second.
   buffering_ = new MediaThumbnailIcon(std::nullopt, false, this);
-  buffering_->animate(Motion::fadeIn, kLong, &clock_, kBufferingDelay);
+  buffering_->animate(Motion::fadeIn, longOf(this), &clock_, kBufferingDelay);
   buffering_->show();
   place();
 }
@@ -230,15 +243,21 @@ void VideoPlayerOverlay::doubleTapAt(double x) {
   const double third = width() / 3.0;
   if (x < third) {
     runDetached(player_->rewind());
-    if (rewindIcon_) rewindIcon_->deleteLater();
+    if (rewindIcon_) {
+      rewindIcon_->hide();
+      rewindIcon_->deleteLater();
+    }
     rewindIcon_ = new MediaThumbnailIcon(MediaGlyph::fastRewind, false, this);
-    rewindIcon_->animate(Motion::flash, kLong);
+    rewindIcon_->animate(Motion::flash, longOf(this));
     rewindIcon_->show();
   } else if (x >= 2 * third) {
     runDetached(player_->forward());
-    if (forwardIcon_) forwardIcon_->deleteLater();
+    if (forwardIcon_) {
+      forwardIcon_->hide();
+      forwardIcon_->deleteLater();
+    }
     forwardIcon_ = new MediaThumbnailIcon(MediaGlyph::fastForward, false, this);
-    forwardIcon_->animate(Motion::flash, kLong);
+    forwardIcon_->animate(Motion::flash, longOf(this));
     forwardIcon_->show();
   }
   place();
@@ -300,7 +319,7 @@ GifVideoPlayerOverlay::GifVideoPlayerOverlay(QWidget* child,
     const bool shown = !(d && d->isPlaying);
     if (shown == badgeShown_) return;
     badgeShown_ = shown;
-    badge_->animate(shown ? Motion::fadeIn : Motion::none, kShort);
+    badge_->animate(shown ? Motion::fadeIn : Motion::none, shortOf(this));
     badge_->setVisible(shown);
   };
   stateListener_ = player_->addListener(apply);
