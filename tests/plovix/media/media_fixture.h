@@ -14,6 +14,7 @@
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/services/connectivity.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 
@@ -193,6 +194,7 @@ struct MediaFixture : ::testing::Test {
   FakeServer server;
   std::unique_ptr<platform::state::ProviderContainer> container;
   QString webOrigin = QStringLiteral("https://web.example");
+  plovix::ConnectivityResult network = plovix::ConnectivityResult::wifi;
 
   void SetUp() override {
     // Pictures: a coloured card per path, so renders show real pictures.
@@ -222,6 +224,17 @@ struct MediaFixture : ::testing::Test {
              plovix::videoControllerFactoryProvider.overrideWithValue(engine.factory()),
              plovix::videoOriginProvider.overrideWithValue(
                  QString::fromStdString(server.baseUrl())),
+             plovix::connectivityProvider.overrideWith([this](const platform::state::Ref&) {
+               plovix::ConnectivitySource source;
+               source.check = [this]() -> QCoro::Task<plovix::ConnectivityResult> {
+                 co_return network;
+               };
+               source.subscribe = [this](auto onKind, auto) {
+                 onKind(network);
+                 return std::function<void()>([] {});
+               };
+               return std::make_shared<plovix::ConnectivityNotifier>(source);
+             }),
              plovix::serviceSettingsProvider.overrideWithValue(
                  plovix::ServiceSettings{webOrigin, webOrigin, {}})},
             {},

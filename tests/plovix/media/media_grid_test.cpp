@@ -188,6 +188,59 @@ TEST_F(MediaGridTest, BadgesAndThumbnails) {
   EXPECT_NE(qobject_cast<VideoPlayerOverlay*>(videoView->content()), nullptr);
 }
 
+TEST_F(MediaGridTest, AutoplayAfterOneSecondOfVisibilityOnWifiOnly) {
+  store->setInt("autoplayVideos", 1);  // only on Wi-Fi
+  store->setInt("autoplayMedia", 0);   // GIFs always
+  struct Case {
+    const char* name;
+    ConnectivityResult network;
+    bool gif;
+    bool starts;
+  };
+  for (const auto& c :
+       std::vector<Case>{{"video on Wi-Fi", ConnectivityResult::wifi, false, true},
+                         {"video wired", ConnectivityResult::ethernet, false, false},
+                         {"GIF wired", ConnectivityResult::ethernet, true, true}}) {
+    network = c.network;
+    container->invalidate(connectivityProvider);
+    auto w = host({480, 300});
+    const auto t =
+        c.gif ? tweet({video(std::nullopt, {mediaUrl(QStringLiteral("g%1.mp4").arg(c.name))}, 1.0,
+                             MediaType::gif)})
+              : tweet({video(20000ms, {mediaUrl(QStringLiteral("v/1x1/%1.mp4").arg(c.name))})});
+    TweetMediaPlayerView::Options o;
+    o.kind = c.gif ? TweetMediaPlayerView::Kind::gif : TweetMediaPlayerView::Kind::cardVideo;
+    auto* view = new TweetMediaPlayerView(*container, t, o, w.get());
+    view->setGeometry(w->rect());
+    view->visibility()->report(300);
+    clock.advance(999ms);
+    EXPECT_TRUE(view->player()->state().isUninitialized()) << c.name;
+    clock.advance(1ms);
+    EXPECT_EQ(view->player()->state().dataOrNull() != nullptr, c.starts) << c.name;
+    if (c.starts) {
+      EXPECT_TRUE(view->player()->state().dataOrNull()->isMuted) << c.name;
+      // Leaving the screen pauses it.
+      view->visibility()->report(0);
+      EXPECT_FALSE(view->player()->state().dataOrNull()->isPlaying) << c.name;
+    }
+  }
+}
+
+TEST_F(MediaGridTest, AutoplayWaitsForAViewThatStaysVisible) {
+  store->setInt("autoplayVideos", 0);
+  auto w = host({480, 300});
+  auto* view = new TweetMediaPlayerView(*container, tweet({video(20000ms)}), {}, w.get());
+  view->visibility()->report(300);
+  clock.advance(500ms);
+  view->visibility()->report(0);  // scrolled away within the second
+  clock.advance(1s);
+  EXPECT_TRUE(view->player()->state().isUninitialized());
+  view->visibility()->report(300);
+  delete view;  // gone before its second is up
+  clock.advance(2s);
+  SUCCEED();
+}
+
 TEST_F(MediaGridTest, RendersOfTheGrid) {
   struct Case {
     QString name;

@@ -1,6 +1,9 @@
 // The player of one video on the fake engine: stream choice, play, pause,
 // seek, mute, replay, quality change, sharing and pausing other videos.
 #include "media_fixture.h"
+#include "plovix/components/widgets/video_player/video_autopause_observer.h"
+#include "plovix/core/services/hero_dialog_route.h"
+#include "qel/widgets/popup_route.h"
 
 namespace {
 
@@ -204,6 +207,23 @@ TEST_F(VideoPlayerTest, ViewsShareOnePlayerAndASecondVideoPausesTheFirst) {
   EXPECT_FALSE(b->mounted());
   EXPECT_EQ(controllerB->disposeCalls, 1);
   EXPECT_EQ(container->read(videoPlayerHandlerProvider)->players().size(), 1);
+}
+
+TEST_F(VideoPlayerTest, PushedPagesPauseVideosButDialogsAndSheetsDoNot) {
+  auto p = player(videoArguments(video(20000ms)));
+  platform::runTask(p->initialize());
+  auto observer = container->read(videoAutoPauseObserver);
+  HeroDialogRoute dialog([](qel::Navigator*) { return new QWidget; });
+  qel::BottomSheetRoute sheet({});
+  observer->didPush(&dialog, nullptr);
+  observer->didPush(&sheet, nullptr);
+  clock.advance(1ms);
+  EXPECT_TRUE(p->state().dataOrNull()->isPlaying);
+  qel::SwipeBackPageRoute page([] { return new QWidget; }, false, 300);
+  observer->didPush(&page, nullptr);
+  EXPECT_TRUE(p->state().dataOrNull()->isPlaying);  // after the next frame
+  clock.advance(1ms);
+  EXPECT_FALSE(p->state().dataOrNull()->isPlaying);
 }
 
 TEST_F(VideoPlayerTest, TextForms) {

@@ -47,9 +47,8 @@ class AspectFit : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override {
     const QSize fitted = QSizeF(ratio_, 1).scaled(QSizeF(size()), Qt::KeepAspectRatio).toSize();
-    child_->setGeometry(QRect(QPoint((width() - fitted.width()) / 2,
-                                     (height() - fitted.height()) / 2),
-                              fitted));
+    child_->setGeometry(
+        QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
   }
 
  private:

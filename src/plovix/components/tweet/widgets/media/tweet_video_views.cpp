@@ -4,8 +4,13 @@
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
+#include "plovix/core/services/connectivity.h"
+#include "plovix/core/services/hero_dialog_route.h"
+#include "qel/widgets/navigator.h"
 
 #include <QCoroTask>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace plovix {
 
@@ -34,10 +39,51 @@ TweetMediaPlayerView::TweetMediaPlayerView(platform::state::ProviderContainer& c
   subscription_ = std::make_unique<platform::state::ProviderSubscription>(
       container_.listen(*provider, [this](const VideoPlayerState&) { rebuild(); }));
   player_ = container_.read(provider->notifier());
+  stage_ = new QWidget;
+  if (options_.kind == Kind::fullscreenVideo) {
+    stage_->setParent(this);
+  } else {
+    visibility_ = new qel::VisibilityChangeListener(stage_, player_, this);
+    visibility_->add([this](bool v) { onVisibilityChanged(v); });
+  }
+  if (!options_.onFullscreen && options_.kind != Kind::fullscreenVideo)
+    options_.onFullscreen = [this] { openFullscreen(); };
   rebuild();
 }
 
+bool TweetMediaPlayerView::autoplay() const {
+  const auto prefs = container_.read(mediaPreferencesProvider);
+  const auto setting = options_.kind == Kind::gif ? prefs.autoplayGifs : prefs.autoplayVideos;
+  if (setting == 0) return true;
+  if (setting == 1) return isWifi(container_.read(connectivityProvider));
+  return false;
+}
+
+// Autoplay: a view that stays visible for a second starts its player muted,
+// unless the player was started (or failed) already.
+void TweetMediaPlayerView::onVisibilityChanged(bool visible) {
+  visible_ = visible;
+  if (!visible || !autoplay()) return;
+  container_.clock().singleShot(std::chrono::seconds(1), [this, ticket = alive_.ticket()] {
+    if (!ticket || !visible_ || !player_->state().isUninitialized()) return;
+    runDetached(player_->initialize(0));
+  });
+}
+
+void TweetMediaPlayerView::openFullscreen() {
+  auto* navigator = qel::Navigator::of(this);
+  if (!navigator) return;
+  auto& container = container_;
+  auto tweet = tweet_;
+  navigator->push(new HeroDialogRoute([&container, tweet](qel::Navigator* nav) {
+    return buildFullscreenVideoPage(container, tweet, [nav = QPointer<qel::Navigator>(nav)] {
+      if (nav && nav->canPop()) nav->pop();
+    });
+  }));
+}
+
 TweetMediaPlayerView::~TweetMediaPlayerView() {
+  alive_.end();
   // Drop the overlay (which listens to the player) before the subscription.
   delete content_;
   content_ = nullptr;
@@ -53,8 +99,8 @@ void TweetMediaPlayerView::rebuild() {
   shownKind_ = kind;
   delete content_;
   content_ = buildFor(state);
-  content_->setParent(this);
-  content_->setGeometry(rect());
+  content_->setParent(stage_);
+  content_->setGeometry(stage_->rect());
   content_->show();
 }
 
@@ -94,7 +140,53 @@ QWidget* TweetMediaPlayerView::buildFor(const VideoPlayerState& state) {
 }
 
 void TweetMediaPlayerView::resizeEvent(QResizeEvent*) {
-  if (content_) content_->setGeometry(rect());
+  if (visibility_) {
+    visibility_->setGeometry(rect());
+    stage_->setGeometry(visibility_->rect());
+  } else {
+    stage_->setGeometry(rect());
+  }
+  if (content_) content_->setGeometry(stage_->rect());
+}
+
+namespace {
+// The fullscreen page: the video on a dark backdrop; a tap beside it closes.
+class FullscreenVideoPage : public QWidget {
+ public:
+  FullscreenVideoPage(TweetMediaPlayerView* view, std::function<void()> close)
+      : view_(view), close_(std::move(close)) {
+    view_->setParent(this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 222));
+  }
+  void resizeEvent(QResizeEvent*) override {
+    const QSize fitted =
+        QSizeF(view_->aspectRatio(), 1).scaled(QSizeF(size()), Qt::KeepAspectRatio).toSize();
+    view_->setGeometry(
+        QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    if (close_) close_();
+  }
+
+ private:
+  TweetMediaPlayerView* view_;
+  std::function<void()> close_;
+};
+}  // namespace
+
+QWidget* buildFullscreenVideoPage(platform::state::ProviderContainer& container,
+                                  const LegacyTweetData& tweet, std::function<void()> close) {
+  TweetMediaPlayerView::Options o;
+  o.kind = TweetMediaPlayerView::Kind::fullscreenVideo;
+  o.onCloseFullscreen = close;
+  return new FullscreenVideoPage(new TweetMediaPlayerView(container, tweet, o), close);
 }
 
 }  // namespace plovix

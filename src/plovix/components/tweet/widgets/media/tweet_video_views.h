@@ -3,8 +3,10 @@
 // media, a thumbnail with a badge until the player is ready, then the
 // playing video under its overlay; they pause when they leave the screen.
 
+#include "platform/async/lifetime.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/tweet/widgets/media/video_overlays.h"
+#include "qel/widgets/visibility.h"
 
 #include <QWidget>
 
@@ -39,6 +41,10 @@ class TweetMediaPlayerView : public QWidget {
   ~TweetMediaPlayerView() override;
 
   const std::shared_ptr<VideoPlayerNotifier>& player() const { return player_; }
+  // Pauses the player when the view leaves the screen; tells autoplay.
+  qel::VisibilityChangeListener* visibility() const { return visibility_; }
+  // The autoplay setting of this kind of media now: always, on Wi-Fi, never.
+  bool autoplay() const;
   // What is shown now: a thumbnail (with its badge) or an overlay.
   QWidget* content() const { return content_; }
   double aspectRatio() const;
@@ -49,6 +55,8 @@ class TweetMediaPlayerView : public QWidget {
  private:
   void rebuild();
   QWidget* buildFor(const VideoPlayerState& state);
+  void onVisibilityChanged(bool visible);
+  void openFullscreen();
 
   platform::state::ProviderContainer& container_;
   LegacyTweetData tweet_;
@@ -57,8 +65,17 @@ class TweetMediaPlayerView : public QWidget {
   std::shared_ptr<const void> providerHold_;
   std::shared_ptr<VideoPlayerNotifier> player_;
   std::unique_ptr<platform::state::ProviderSubscription> subscription_;
+  qel::VisibilityChangeListener* visibility_ = nullptr;
+  QWidget* stage_ = nullptr;
   QWidget* content_ = nullptr;
+  bool visible_ = false;
+  platform::Lifetime alive_;
   int shownKind_ = -1;  // 0 thumbnail, 1 spinner, 2 overlay
 };
+
+// The fullscreen video page: the shared player on a dark backdrop, with the
+// close-fullscreen button; a tap beside the video closes it too.
+QWidget* buildFullscreenVideoPage(platform::state::ProviderContainer& container,
+                                  const LegacyTweetData& tweet, std::function<void()> close);
 
 }  // namespace plovix

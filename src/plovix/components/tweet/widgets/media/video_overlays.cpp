@@ -3,7 +3,6 @@
 #include "platform/async/clock.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
-#include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/core/misc/string_utils.h"
