@@ -103,6 +103,13 @@ TEST_F(VlcControllerTest, PlaysTheClipToItsEndAndReleasesThePlayer) {
   EXPECT_GE(controller->value().position, controller->value().duration - 800ms);
   EXPECT_GT(changes, 2);
 
+  // Play at the end replays from the start.
+  platform::runTask(controller->play());
+  platform::waitUntil(
+      [&] { return controller->value().isPlaying && controller->value().position < 1s; }, 20s);
+  platform::runTask(controller->pause());
+  EXPECT_FALSE(controller->value().isPlaying);
+
   // Every request carried the referrer, and the engine read by ranges.
   const auto requests = server.requests();
   ASSERT_FALSE(requests.empty());

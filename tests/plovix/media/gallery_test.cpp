@@ -2,6 +2,7 @@
 // zoom cycle, Esc closes; a video page pauses on page change.
 #include "media_fixture.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
+#include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/velko_image.h"
 
@@ -64,6 +65,15 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
   QApplication::processEvents();
   ASSERT_TRUE(gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_pictures.png"))));
 
+  // A page change pauses every registered video.
+  auto argsProvider = videoPlayerProvider(videoArguments(video(20000ms)));
+  auto hold = container->listen(*argsProvider, [](const VideoPlayerState&) {});
+  auto playing = container->read(argsProvider->notifier());
+  platform::runTask(playing->initialize());
+  ASSERT_TRUE(playing->state().dataOrNull()->isPlaying);
+  key(gallery, Qt::Key_Right);
+  EXPECT_FALSE(playing->state().dataOrNull()->isPlaying);
+
   key(gallery, Qt::Key_Escape);
   EXPECT_EQ(closed, 1);
 }
@@ -77,6 +87,26 @@ TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   EXPECT_TRUE(gallery->isVideoPage());
   EXPECT_EQ(gallery->gallery()->geometry().top(), gallery->topBar()->geometry().bottom() + 1);
   EXPECT_EQ(gallery->gallery()->geometry().bottom() + 1, gallery->actionBar()->geometry().top());
+  // Its page is the shared player; started, it shows the dynamic overlay.
+  auto* view = gallery->gallery()->page(0)->findChild<TweetMediaPlayerView*>();
+  ASSERT_NE(view, nullptr);
+  platform::runTask(view->player()->initialize());
+  auto* controller =
+      static_cast<plovix_test::FakeVideoController*>(view->player()->controller().get());
+  controller->setFrame(plovix_test::testFrame());
+  controller->moveTo(7s);
+  clock.advance(100ms);
+  platform::runTask(view->player()->togglePlayback());  // paused: controls shown
+  controller->setBuffering(true);
+  clock.advance(500ms);
+  auto* overlay = qobject_cast<VideoPlayerOverlay*>(view->content());
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(overlay->bufferingIcon(), nullptr);
+  overlay->bufferingIcon()->finish();
+  overlay->centreIcon()->finish();
+  QApplication::processEvents();
+  ASSERT_TRUE(
+      gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_video_buffering.png"))));
 }
 
 TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
