@@ -19,11 +19,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/src/plovix/plovix ]; then \
-	  $(BUILD)/src/plovix/plovix; \
-	else \
-	  echo "There is no program to run yet: the libraries and their tests build so far."; \
-	fi
+	$(BUILD)/src/plovix/plovix
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -37,6 +37,12 @@ TEST_F(Stores, AnEmptyStoreGivesTheDefaults) {
   EXPECT_TRUE(store->keys().isEmpty()) << "reading writes nothing";
 }
 
+TEST_F(Stores, WithoutTheStoreSetUpEveryStoreFails) {
+  platform::state::ProviderContainer bare;
+  EXPECT_THROW(bare.read(generalPreferencesProvider), UnimplementedError);
+  EXPECT_THROW(bare.read(*preferencesProvider(QString("42"))), UnimplementedError);
+}
+
 TEST_F(Stores, StoredValuesAndTheirDerivedValues) {
   struct Case {
     qint64 behavior;

@@ -155,6 +155,36 @@ TEST_F(Conversion, LargePicturesShrinkBelowTheLimitInTheirFormat) {
   }
 }
 
+TEST_F(Conversion, LargeGifsAndTargaPicturesShrinkThroughFfmpeg) {
+  struct Case {
+    const char* name;
+    QStringList input;
+    QByteArray format;
+  };
+  const QString noise = "nullsrc=size=1200x1000:rate=4:duration=1.5,geq=random(1)*255:128:128";
+  for (const auto& c :
+       {Case{"big.gif", {"-f", "lavfi", "-i", noise}, "gif"},
+        Case{
+            "big.tga", {"-f", "lavfi", "-i", noise, "-frames:v", "1", "-s", "1600x1200"}, "tga"}}) {
+    const QString source = dir.filePath(c.name);
+    ASSERT_TRUE(run("ffmpeg", QStringList{"-nostdin", "-y", "-loglevel", "error"} + c.input +
+                                  QStringList{"file:" + source}));
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    ASSERT_GE(bytes.size(), kImageSizeLimit) << c.name;
+    const auto out = compressImage(bytes, kImageSizeLimit);
+    ASSERT_TRUE(out) << c.name;
+    EXPECT_LE(out->size(), kImageSizeLimit) << c.name;
+    EXPECT_GT(out->size(), 0) << c.name;
+    if (c.format == "gif") {
+      EXPECT_TRUE(out->startsWith("GIF8"));
+    } else {
+      EXPECT_TRUE(out->endsWith(QByteArray("TRUEVISION-XFILE.\0", 18)));
+    }
+  }
+}
+
 TEST_F(Conversion, SmallPicturesAreCopiedUnchangedUnderANewName) {
   const QString source = save(noise(64, 64), dir.filePath("small.png"), "png");
   QFile in(source);

@@ -2,12 +2,15 @@
 
 #include "navigator_fake.h"
 #include "platform/async/clock.h"
+#include "platform/async/run_task.h"
 #include "platform/http/http_exception.h"
 #include "platform/state/container.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/request_errors.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +112,19 @@ TEST_F(Shown, AnUnknownResetOffersTheRateLimitDialog) {
   auto& dialog = *navigator->dialogs[0];
   auto* ok = dialog.widget->findChild<QAbstractButton*>("ok");
   ASSERT_NE(ok, nullptr);
+  // The explanation is laid out whole: its text wraps inside the dialog and
+  // the button sits below it.
+  dialog.widget->resize(dialog.widget->sizeHint());
+  dialog.widget->show();
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(dialog.widget->grab().save(PLOVIX_RENDER_DIR "/rate_limit_dialog.png"));
+  auto* text = dialog.widget->findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->text().startsWith("Due to limitations from Twitter"));
+  EXPECT_LE(text->mapTo(dialog.widget.get(), text->rect().bottomRight()).x(),
+            dialog.widget->width());
+  EXPECT_GE(ok->mapTo(dialog.widget.get(), QPoint(0, 0)).y(),
+            text->mapTo(dialog.widget.get(), QPoint(0, 0)).y() + text->height() - 1);
   ok->click();
   EXPECT_TRUE(dialog.closed);
   EXPECT_FALSE(dialog.answer.isValid());
@@ -119,6 +135,37 @@ TEST_F(Shown, NothingIsShownBeforeTheRootNavigatorExists) {
   EXPECT_EQ(container.read(messageServiceProvider).showText("hello"), nullptr);
   twitterErrorHandler(ref(), refused(503));
   EXPECT_TRUE(navigator->snackBars.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingOverlay : plovix::ToastOverlay {
+  void showToast(const QString& text) override { shown.push_back("toast " + text); }
+  void showLoading(const QString& text) override { shown.push_back("loading " + text); }
+  void dismiss() override { shown.push_back("dismissed"); }
+  std::vector<QString> shown;
+};
+
+TEST(Toasts, LoadingWithoutTextSaysLoading) {
+  auto overlay = std::make_shared<RecordingOverlay>();
+  plovix::ToastUtils::setOverlay(overlay);
+  plovix::ToastUtils::showInfoToast("saved");
+  plovix::ToastUtils::showLoading("");
+  plovix::ToastUtils::showLoading("posting ...");
+  platform::runTask(plovix::ToastUtils::closeShowLoading());
+  plovix::ToastUtils::setOverlay(nullptr);
+  plovix::ToastUtils::showInfoToast("dropped");
+  EXPECT_EQ(overlay->shown, (std::vector<QString>{"toast saved", "loading loading...",
+                                                  "loading posting ...", "dismissed"}));
+}
+
+TEST(Dialogs, ShowingADialogBeforeTheRootViewFails) {
+  platform::state::ProviderContainer container;
+  auto dialogs = container.read(plovix::dialogServiceProvider);
+  EXPECT_THROW(platform::runTask(dialogs.show<bool>(plovix::buildRateLimitReachedDialog)),
+               plovix::NoNavigatorError);
 }
 
 }  // namespace

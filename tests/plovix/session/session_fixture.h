@@ -78,7 +78,8 @@ struct SessionFixture : ::testing::Test {
     const auto record =
         platform::runTask(plovix::loadAuthPreferences(platform::Preferences(store), credentials));
     plovix::ServiceSettings settings;
-    settings.webOrigin = settings.uploadOrigin = QString::fromStdString(server.baseUrl());
+    settings.webOrigin = settings.uploadOrigin = settings.shortLinkOrigin = settings.videoOrigin =
+        QString::fromStdString(server.baseUrl());
     container =
         std::make_unique<platform::state::ProviderContainer>(platform::state::ContainerOptions{
             {plovix::sharedPreferencesProvider.overrideWithValue(store),

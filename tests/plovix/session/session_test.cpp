@@ -261,11 +261,11 @@ TEST_F(Session, NoSecretReachesAnyOutput) {
   EXPECT_TRUE(logged.contains("\"twitterApiV3Provider\""));
   EXPECT_TRUE(logged.contains("updated  \"AuthPreferencesProvider\""));
   for (const QByteArray& secret : {QByteArray("secretTok"), QByteArray("csrf123"),
-                                   QByteArray(ketrion::Ketrion::kDefaultBearerToken)}) {
+                                   QByteArray(ketrion::ServiceSettings::kDefaultBearerToken)}) {
     EXPECT_FALSE(printed.contains(secret)) << secret.toStdString();
     EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
   }
-  EXPECT_GT(printed.size(), 0);
+  EXPECT_TRUE(printed.contains("/home")) << "the request log was captured";
   if (HasFailure()) std::cerr << logged.toStdString();
 }
 

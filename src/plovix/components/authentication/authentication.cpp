@@ -6,10 +6,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/core/services/message_service.h"
-#include "qel/widgets/dialog.h"
-#include "qel/widgets/qel_button.h"
-
-#include <QLabel>
+#include "plovix/core/services/text_dialog.h"
 
 namespace plovix {
 
@@ -37,12 +34,9 @@ QString errorText(const std::exception_ptr& error) {
 QCoro::Task<ketrion::KetrionClient> buildClient(Ref ref) {
   const AuthPreferences auth = ref.watch(authPreferencesProvider);
   const ServiceSettings settings = ref.watch(serviceSettingsProvider);
-  ketrion::Ketrion factory;
+  ketrion::Ketrion factory(settings);
   factory.language = "en";
-  if (!settings.bearerToken.empty()) factory.service.bearerToken = settings.bearerToken;
   factory.userAgent = ketrion::Ketrion::kDefaultUserAgent;
-  factory.service.webOrigin = settings.webOrigin;
-  factory.service.uploadOrigin = settings.uploadOrigin;
   factory.clock = &ref.clock();
   auto build = factory.getClient2(auth.cookie.toStdString(), ketrion::operationTableAsset());
   co_return co_await build;
@@ -150,19 +144,11 @@ const platform::state::Provider<Authentication> authenticationProvider(
     [](const Ref& ref) { return Authentication(ref); }, {QStringLiteral("AuthenticationProvider")});
 
 QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
-  auto* content =
-      new QLabel(QStringLiteral("unable to initialize user\n\nplease check your connection and "
-                                "try again"));
-  content->setTextFormat(Qt::PlainText);
-  content->setWordWrap(true);
-  auto* logout = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("logout")),
-                                      [close] { close(QVariant()); });
-  logout->setObjectName(QStringLiteral("logout"));
-  auto* retry = qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("retry")),
-                                         [close] { close(QVariant(true)); });
-  retry->setObjectName(QStringLiteral("retry"));
-  return new qel::QelDialog(
-      {QStringLiteral("login"), nullptr, content, QList<QWidget*>{logout, retry}});
+  return buildTextDialog(
+      QStringLiteral("login"),
+      QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
+      {{QStringLiteral("logout"), QVariant()}, {QStringLiteral("retry"), QVariant(true), true}},
+      close);
 }
 
 }  // namespace plovix

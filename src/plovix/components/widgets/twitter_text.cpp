@@ -3,6 +3,7 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/services/link_launcher.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
@@ -68,7 +69,10 @@ void TwitterText::relayout(int width) const {
   }
   auto l = std::make_unique<Layout>();
   l->width = width;
-  l->text.setText(joined_);
+  // A line break of the text is a line separator to the layout.
+  QString shown = joined_;
+  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  l->text.setText(shown);
   l->text.setFont(base.toFont(font(), joined_));
   QTextOption option;
   option.setTextDirection(options_.direction);
@@ -214,10 +218,10 @@ int TwitterText::spanAt(const QPoint& point) const {
   for (int i = 0; i < layout_->shownLines; ++i) {
     QTextLine line = layout_->text.lineAt(i);
     if (point.y() < line.y() || point.y() >= line.y() + line.height()) continue;
-    // Past the end of the line's text is no span.
-    if (point.x() < line.x() || point.x() > line.x() + line.naturalTextWidth() + line.x()) {
-      if (options_.direction == Qt::LeftToRight) return -1;
-    }
+    // Beside the line's text (either direction) is no span.
+    const double from = line.cursorToX(line.textStart());
+    const double to = line.cursorToX(line.textStart() + line.textLength());
+    if (point.x() < std::min(from, to) || point.x() > std::max(from, to)) return -1;
     const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
     for (int s = 0; s < ranges_.size(); ++s)
       if (position >= ranges_[s].first && position < ranges_[s].first + ranges_[s].second) return s;
@@ -339,11 +343,7 @@ void TwitterText::keyPressEvent(QKeyEvent* e) {
 
 // --- default handlers ----------------------------------------------------------
 
-namespace {
-platform::state::ProviderContainer* containerOf(QWidget* ref) {
-  return ref ? platform::state::ProviderScope::containerOf(ref) : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 void defaultOnHashtagTap(QWidget* ref, const TagData& tag) {
   auto* c = containerOf(ref);

@@ -68,7 +68,9 @@ std::optional<QByteArray> compressImage(const QByteArray& bytes, qint64 maxSize)
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  const QByteArray format = reader.format().toLower();
+  QByteArray format = reader.format().toLower();
+  // Qt reads no TGA here; a version 2 file names itself in its footer.
+  if (format.isEmpty() && bytes.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18))) format = "tga";
   const bool known =
       format == "jpeg" || format == "jpg" || format == "png" || format == "gif" || format == "tga";
   if (!known) return QByteArray();

@@ -5,10 +5,7 @@
 #include "plovix/core/misc/string_utils.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/request_errors.h"
-#include "qel/widgets/dialog.h"
-#include "qel/widgets/qel_button.h"
-
-#include <QLabel>
+#include "plovix/core/services/text_dialog.h"
 
 #include <limits>
 
@@ -82,16 +79,12 @@ void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr err
 }
 
 QWidget* buildRateLimitReachedDialog(std::function<void(QVariant)> close) {
-  auto* content = new QLabel(QStringLiteral(
-      "Due to limitations from Twitter, velko runs into rate limits (e.g. when liking a "
-      "Tweet).\n\nUnfortunately you'll have to wait a bit and try again later."));
-  content->setTextFormat(Qt::PlainText);
-  content->setWordWrap(true);
-  auto* ok = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("ok")),
-                                  [close] { close(QVariant()); });
-  ok->setObjectName(QStringLiteral("ok"));
-  return new qel::QelDialog(
-      {QStringLiteral("rate limit reached"), nullptr, content, QList<QWidget*>{ok}});
+  return buildTextDialog(
+      QStringLiteral("rate limit reached"),
+      QStringLiteral(
+          "Due to limitations from Twitter, velko runs into rate limits (e.g. when liking a "
+          "Tweet).\n\nUnfortunately you'll have to wait a bit and try again later."),
+      {{QStringLiteral("ok"), QVariant()}}, close);
 }
 
 }  // namespace plovix

@@ -2,24 +2,15 @@
 
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"
+#include "qel/misc/neighbours.h"
 
 namespace plovix {
 
 using namespace prefs;
 
 double DisplayPreferences::fontSizeDelta() const {
-  switch (fontSizeDeltaId) {
-    case -2:
-      return -4.0;
-    case -1:
-      return -2.0;
-    case 1:
-      return 2.0;
-    case 2:
-      return 4.0;
-    default:
-      return 0.0;
-  }
+  if (fontSizeDeltaId < -2 || fontSizeDeltaId > 2) return 0.0;
+  return qel::fontSizeDeltaForId(static_cast<int>(fontSizeDeltaId));
 }
 
 DisplayPreferences DisplayPreferences::read(const platform::Preferences& p) {
@@ -43,13 +34,10 @@ QString DisplayPreferences::toString() const {
 }
 
 DisplayPreferencesNotifier::DisplayPreferencesNotifier(platform::Preferences prefs)
-    : StateNotifier(DisplayPreferences::read(prefs)), prefs_(std::move(prefs)) {}
+    : PreferenceNotifier(prefs, DisplayPreferences::read(prefs)) {}
 
 void DisplayPreferencesNotifier::setFontSizeDeltaId(qint64 value) {
-  auto next = state();
-  next.fontSizeDeltaId = value;
-  setState(next);
-  prefs_.setInt("fontSizeDeltaId", value);
+  put(&DisplayPreferences::fontSizeDeltaId, "fontSizeDeltaId", value);
 }
 
 const platform::state::StateNotifierProvider<DisplayPreferencesNotifier> displayPreferencesProvider(

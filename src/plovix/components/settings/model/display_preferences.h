@@ -4,6 +4,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "platform/state/providers.h"
+#include "plovix/core/preferences/preference_notifier.h"
 
 #include <QString>
 
@@ -24,13 +25,10 @@ struct DisplayPreferences {
   QString toString() const;
 };
 
-class DisplayPreferencesNotifier : public platform::state::StateNotifier<DisplayPreferences> {
+class DisplayPreferencesNotifier : public PreferenceNotifier<DisplayPreferences> {
  public:
   explicit DisplayPreferencesNotifier(platform::Preferences prefs);
   void setFontSizeDeltaId(qint64 value);
-
- private:
-  platform::Preferences prefs_;
 };
 
 extern const platform::state::StateNotifierProvider<DisplayPreferencesNotifier>

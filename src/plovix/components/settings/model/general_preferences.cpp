@@ -48,36 +48,23 @@ QString GeneralPreferences::toString() const {
 
 GeneralPreferencesNotifier::GeneralPreferencesNotifier(platform::Preferences prefs,
                                                        std::optional<QString> buildNumber)
-    : StateNotifier(GeneralPreferences::read(prefs)),
-      prefs_(std::move(prefs)),
+    : PreferenceNotifier(prefs, GeneralPreferences::read(prefs)),
       buildNumber_(std::move(buildNumber)) {}
 
 void GeneralPreferencesNotifier::setPerformanceMode(bool value) {
-  auto next = state();
-  next.performanceMode = value;
-  setState(next);
-  prefs_.setBool("performanceMode", value);
+  put(&GeneralPreferences::performanceMode, "performanceMode", value);
 }
 
 void GeneralPreferencesNotifier::setTimeLinePerformanceMode(bool value) {
-  auto next = state();
-  next.timeLinePerformanceMode = value;
-  setState(next);
-  prefs_.setBool("timeLinePerformanceMode", value);
+  put(&GeneralPreferences::timeLinePerformanceMode, "timeLinePerformanceMode", value);
 }
 
 void GeneralPreferencesNotifier::setListCopyMode(bool value) {
-  auto next = state();
-  next.listCopyMode = value;
-  setState(next);
-  prefs_.setBool("listCopyMode", value);
+  put(&GeneralPreferences::listCopyMode, "listCopyMode", value);
 }
 
 void GeneralPreferencesNotifier::setDisabledVibration(bool value) {
-  auto next = state();
-  next.disabledVibration = value;
-  setState(next);
-  prefs_.setBool("disabledVibration", value);
+  put(&GeneralPreferences::disabledVibration, "disabledVibration", value);
 }
 
 void GeneralPreferencesNotifier::updateLastShownVersion() {
@@ -85,10 +72,7 @@ void GeneralPreferencesNotifier::updateLastShownVersion() {
   bool ok = false;
   const qint64 version = buildNumber_->toLongLong(&ok, 10);
   if (!ok) return;
-  auto next = state();
-  next.lastShownVersion = version;
-  setState(next);
-  prefs_.setInt("lastShownVersion", version);
+  put(&GeneralPreferences::lastShownVersion, "lastShownVersion", version);
 }
 
 const platform::state::Provider<std::optional<QString>> appBuildNumberProvider([](const Ref&) {

@@ -4,6 +4,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "platform/state/providers.h"
+#include "plovix/core/preferences/preference_notifier.h"
 
 #include <QString>
 
@@ -35,7 +36,7 @@ struct GeneralPreferences {
   QString toString() const;
 };
 
-class GeneralPreferencesNotifier : public platform::state::StateNotifier<GeneralPreferences> {
+class GeneralPreferencesNotifier : public PreferenceNotifier<GeneralPreferences> {
  public:
   // `buildNumber`: the package's build number, when known.
   GeneralPreferencesNotifier(platform::Preferences prefs, std::optional<QString> buildNumber);
@@ -48,7 +49,6 @@ class GeneralPreferencesNotifier : public platform::state::StateNotifier<General
   void updateLastShownVersion();
 
  private:
-  platform::Preferences prefs_;
   std::optional<QString> buildNumber_;
 };
 

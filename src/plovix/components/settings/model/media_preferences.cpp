@@ -35,27 +35,18 @@ QString MediaPreferences::toString() const {
 }
 
 MediaPreferencesNotifier::MediaPreferencesNotifier(platform::Preferences prefs)
-    : StateNotifier(MediaPreferences::read(prefs)), prefs_(std::move(prefs)) {}
+    : PreferenceNotifier(prefs, MediaPreferences::read(prefs)) {}
 
 void MediaPreferencesNotifier::setCropImage(bool value) {
-  auto next = state();
-  next.cropImage = value;
-  setState(next);
-  prefs_.setBool("cropImage", value);
+  put(&MediaPreferences::cropImage, "cropImage", value);
 }
 
 void MediaPreferencesNotifier::setHidePossiblySensitive(bool value) {
-  auto next = state();
-  next.hidePossiblySensitive = value;
-  setState(next);
-  prefs_.setBool("hidePossiblySensitive", value);
+  put(&MediaPreferences::hidePossiblySensitive, "hidePossiblySensitive", value);
 }
 
 void MediaPreferencesNotifier::setStartVideoPlaybackMuted(bool value) {
-  auto next = state();
-  next.startVideoPlaybackMuted = value;
-  setState(next);
-  prefs_.setBool("startVideoPlaybackMuted", value);
+  put(&MediaPreferences::startVideoPlaybackMuted, "startVideoPlaybackMuted", value);
 }
 
 LayoutPreferences LayoutPreferences::read(const platform::Preferences& p) {
@@ -67,11 +58,10 @@ QString LayoutPreferences::toString() const {
 }
 
 LayoutPreferencesNotifier::LayoutPreferencesNotifier(platform::Preferences prefs)
-    : StateNotifier(LayoutPreferences::read(prefs)), prefs_(std::move(prefs)) {}
+    : PreferenceNotifier(prefs, LayoutPreferences::read(prefs)) {}
 
 void LayoutPreferencesNotifier::setMediaTiled(bool value) {
-  setState({value});
-  prefs_.setBool("mediaTiled", value);
+  put(&LayoutPreferences::mediaTiled, "mediaTiled", value);
 }
 
 const platform::state::StateNotifierProvider<MediaPreferencesNotifier> mediaPreferencesProvider(

@@ -3,6 +3,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "platform/state/providers.h"
+#include "plovix/core/preferences/preference_notifier.h"
 
 #include <QString>
 
@@ -21,15 +22,12 @@ struct MediaPreferences {
   QString toString() const;
 };
 
-class MediaPreferencesNotifier : public platform::state::StateNotifier<MediaPreferences> {
+class MediaPreferencesNotifier : public PreferenceNotifier<MediaPreferences> {
  public:
   explicit MediaPreferencesNotifier(platform::Preferences prefs);
   void setCropImage(bool value);
   void setHidePossiblySensitive(bool value);
   void setStartVideoPlaybackMuted(bool value);
-
- private:
-  platform::Preferences prefs_;
 };
 
 struct LayoutPreferences {
@@ -40,13 +38,10 @@ struct LayoutPreferences {
   QString toString() const;
 };
 
-class LayoutPreferencesNotifier : public platform::state::StateNotifier<LayoutPreferences> {
+class LayoutPreferencesNotifier : public PreferenceNotifier<LayoutPreferences> {
  public:
   explicit LayoutPreferencesNotifier(platform::Preferences prefs);
   void setMediaTiled(bool value);
-
- private:
-  platform::Preferences prefs_;
 };
 
 extern const platform::state::StateNotifierProvider<MediaPreferencesNotifier>

@@ -24,7 +24,7 @@ QString ThemePreferences::toString() const {
 }
 
 ThemePreferencesNotifier::ThemePreferencesNotifier(platform::Preferences prefs)
-    : StateNotifier(ThemePreferences::read(prefs)), prefs_(std::move(prefs)) {}
+    : PreferenceNotifier(prefs, ThemePreferences::read(prefs)) {}
 
 void ThemePreferencesNotifier::setThemeId(std::optional<qint64> lightThemeId,
                                           std::optional<qint64> darkThemeId) {

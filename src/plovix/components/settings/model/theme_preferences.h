@@ -4,6 +4,7 @@
 #include "platform/logging/logger.h"
 #include "platform/prefs/preferences.h"
 #include "platform/state/providers.h"
+#include "plovix/core/preferences/preference_notifier.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,7 @@ struct ThemePreferences {
   QString toString() const;
 };
 
-class ThemePreferencesNotifier : public platform::state::StateNotifier<ThemePreferences>,
+class ThemePreferencesNotifier : public PreferenceNotifier<ThemePreferences>,
                                  public platform::LoggerMixin {
  public:
   explicit ThemePreferencesNotifier(platform::Preferences prefs);
@@ -37,9 +38,6 @@ class ThemePreferencesNotifier : public platform::state::StateNotifier<ThemePref
   // the flagged modes. A failure is logged and keeps what was done before.
   void addCustomTheme(const qel::VelkoThemeData& theme, std::optional<qint64> themeId,
                       bool selectDark, bool selectLight);
-
- private:
-  platform::Preferences prefs_;
 };
 
 extern const platform::state::StateNotifierProvider<ThemePreferencesNotifier>

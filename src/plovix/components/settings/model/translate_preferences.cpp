@@ -23,11 +23,10 @@ QString TranslatePreferences::toString() const {
 }
 
 TranslatePreferencesNotifier::TranslatePreferencesNotifier(platform::Preferences prefs)
-    : StateNotifier(TranslatePreferences::read(prefs)), prefs_(std::move(prefs)) {}
+    : PreferenceNotifier(prefs, TranslatePreferences::read(prefs)) {}
 
 void TranslatePreferencesNotifier::setTranslateLanguage(const QString& code) {
-  setState({code});
-  prefs_.setString("translateLanguage", code);
+  put(&TranslatePreferences::translateLanguage, "translateLanguage", code);
 }
 
 QString LocaleLanguage::toString() const {
@@ -74,11 +73,11 @@ QString LocalePreferences::toString() const {
 }
 
 LocalePreferencesNotifier::LocalePreferencesNotifier(platform::Preferences prefs)
-    : StateNotifier(LocalePreferences::read(prefs)), prefs_(std::move(prefs)) {}
+    : PreferenceNotifier(prefs, LocalePreferences::read(prefs)) {}
 
 void LocalePreferencesNotifier::setLocaleLanguage(const QString& countryCode) {
   setState({localeFromCountryCode(countryCode)});
-  prefs_.setString("localeLanguage", countryCode);
+  write(QStringLiteral("localeLanguage"), countryCode);
 }
 
 const platform::state::StateNotifierProvider<TranslatePreferencesNotifier>

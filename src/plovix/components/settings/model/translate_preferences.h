@@ -3,6 +3,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "platform/state/providers.h"
+#include "plovix/core/preferences/preference_notifier.h"
 
 #include <QLocale>
 #include <QString>
@@ -21,13 +22,10 @@ struct TranslatePreferences {
   QString toString() const;
 };
 
-class TranslatePreferencesNotifier : public platform::state::StateNotifier<TranslatePreferences> {
+class TranslatePreferencesNotifier : public PreferenceNotifier<TranslatePreferences> {
  public:
   explicit TranslatePreferencesNotifier(platform::Preferences prefs);
   void setTranslateLanguage(const QString& code);
-
- private:
-  platform::Preferences prefs_;
 };
 
 struct LocaleLanguage {
@@ -54,13 +52,10 @@ struct LocalePreferences {
   QString toString() const;
 };
 
-class LocalePreferencesNotifier : public platform::state::StateNotifier<LocalePreferences> {
+class LocalePreferencesNotifier : public PreferenceNotifier<LocalePreferences> {
  public:
   explicit LocalePreferencesNotifier(platform::Preferences prefs);
   void setLocaleLanguage(const QString& countryCode);
-
- private:
-  platform::Preferences prefs_;
 };
 
 extern const platform::state::StateNotifierProvider<TranslatePreferencesNotifier>

@@ -1,5 +1,7 @@
 #include "plovix/components/tweet/provider/app_routes.h"
 
+#include <QFileDialog>
+
 namespace plovix {
 
 using platform::state::Ref;
@@ -15,5 +17,11 @@ const platform::state::Provider<std::function<void(const LegacyTweetData&)>>
     homeTimelineRemoveTweetProvider([](const Ref&) {
       return std::function<void(const LegacyTweetData&)>();
     });
+
+const platform::state::Provider<SaveFilePath> saveFilePathProvider([](const Ref&) {
+  return SaveFilePath([](QWidget* parent, const QString& title, const QString& proposed) {
+    return QFileDialog::getSaveFileName(parent, title, proposed);
+  });
+});
 
 }  // namespace plovix

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace plovix {
 
 class LegacyTweetData;
@@ -32,5 +34,10 @@ extern const platform::state::Provider<std::function<void(const QString&)>> shar
 // HomeTimelineNotifier.removeTweet of the home timeline.
 extern const platform::state::Provider<std::function<void(const LegacyTweetData&)>>
     homeTimelineRemoveTweetProvider;
+
+// The save-file dialog: the chosen path, or empty when cancelled.
+using SaveFilePath =
+    std::function<QString(QWidget* parent, const QString& title, const QString& proposedName)>;
+extern const platform::state::Provider<SaveFilePath> saveFilePathProvider;
 
 }  // namespace plovix

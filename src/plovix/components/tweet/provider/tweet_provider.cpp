@@ -162,9 +162,9 @@ QCoro::Task<void> TweetNotifier::translate(QLocale locale) {
     setState(tweet.copyWith(c));
   }
   const auto ticket = lifetime_.ticket();
-  auto pending = translator_->translate(tweet.text(), language);
-  const std::optional<Translation> result =
-      co_await platform::handleError(std::move(pending), platform::logErrorHandler);
+  auto guarded = platform::handleError(translator_->translate(tweet.text(), language),
+                                       platform::ErrorCallback(platform::logErrorHandler));
+  const std::optional<Translation> result = co_await std::move(guarded);
   if (!ticket) co_return;
 
   if (result && !result->isTranslated()) messages_.showText(qel::S::current().notTranslateTips());
@@ -187,10 +187,12 @@ QCoro::Task<void> TweetNotifier::delete_(std::function<void()> onDeleted) {
     co_await client.getPostApi().postDeleteTweet(id);
     co_return true;
   };
-  const auto result = co_await platform::handleError(
-      call(ref, id), [ref, ticket](std::exception_ptr error, const QString& trace) {
-        if (ticket) twitterErrorHandler(ref, error, trace);
-      });
+  // Named first: g++ 12 mishandles temporaries inside a co_await operand.
+  platform::ErrorCallback onError = [ref, ticket](std::exception_ptr error, const QString& trace) {
+    if (ticket) twitterErrorHandler(ref, error, trace);
+  };
+  auto guarded = platform::handleError(call(ref, id), std::move(onError));
+  const std::optional<bool> result = co_await std::move(guarded);
   if (!ticket) co_return;
   if (!result) {
     messages_.showText(QStringLiteral("error deleting tweet"));

@@ -122,6 +122,20 @@ TweetActionButton* makeButton(TweetActionButton::Options o,
   return result;
 }
 
+// Favourite and bookmark: a filled glyph in the active colour once set,
+// the outlined one otherwise.
+TweetActionButton* toggleButton(TweetActionButton::Options o, const QString& glyph, bool on,
+                                int64_t n, QColor activeColor,
+                                const TweetDelegates::RefCallback& onTap,
+                                const TweetDelegates::RefCallback& onTapActive) {
+  o.icon = icons::material(on ? glyph : glyph + QStringLiteral("_border"));
+  o.active = on;
+  o.iconColor = on ? activeColor : o.foregroundColor;
+  o.activeColor = activeColor;
+  o.value = count(n);
+  return makeButton(std::move(o), onTap, onTapActive);
+}
+
 }  // namespace
 
 void showRetweetMenu(QWidget* button, const LegacyTweetData& tweet,
@@ -178,7 +192,7 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
         o.icon = icons::retweet();
         o.iconDrawSize = 14;
         o.active = tweet.retweeted();
-        o.iconColor = o.activeColor = tweet.retweeted() ? colors.retweet : fg;
+        o.iconColor = tweet.retweeted() ? colors.retweet : fg;
         o.activeColor = colors.retweet;
         o.value = count(tweet.retweetCount());
         // Both states open the menu.
@@ -189,13 +203,9 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
         break;
       }
       case A::favorite:
-        o.icon = icons::material(tweet.favorited() ? QStringLiteral("favorite")
-                                                   : QStringLiteral("favorite_border"));
-        o.active = tweet.favorited();
-        o.iconColor = tweet.favorited() ? colors.favorite : fg;
-        o.activeColor = colors.favorite;
-        o.value = count(tweet.favoriteCount());
-        button = makeButton(o, delegates.onFavorite, delegates.onUnfavorite);
+        button =
+            toggleButton(o, QStringLiteral("favorite"), tweet.favorited(), tweet.favoriteCount(),
+                         colors.favorite, delegates.onFavorite, delegates.onUnfavorite);
         break;
       case A::showReplies:
         o.icon = icons::material(QStringLiteral("chat_bubble_outline"));
@@ -210,13 +220,9 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
         button = makeButton(o, delegates.onComposeReply, {});
         break;
       case A::bookmark:
-        o.icon = icons::material(tweet.bookMarked() ? QStringLiteral("bookmark")
-                                                    : QStringLiteral("bookmark_border"));
-        o.active = tweet.bookMarked();
-        o.iconColor = tweet.bookMarked() ? colors.favorite : fg;
-        o.activeColor = colors.favorite;
-        o.value = count(tweet.bookMarkCount());
-        button = makeButton(o, delegates.onBookMark, delegates.onUnBookMark);
+        button =
+            toggleButton(o, QStringLiteral("bookmark"), tweet.bookMarked(), tweet.bookMarkCount(),
+                         colors.favorite, delegates.onBookMark, delegates.onUnBookMark);
         break;
       case A::reserved5:
       case A::reserved6:
@@ -238,6 +244,8 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
     }
     if (button) {
       button->setObjectName(QStringLiteral("action_%1").arg(static_cast<int>(action)));
+      // Room between the buttons, as wide as a label, keeps the row calm.
+      if (layout->count() > 0) layout->addSpacing(12);
       layout->addWidget(button);
     }
   }

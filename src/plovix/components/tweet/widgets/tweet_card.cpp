@@ -6,6 +6,7 @@
 #include "plovix/components/settings/model/display_preferences.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/components/widgets/translated_text.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/db/app_records.h"
@@ -22,12 +23,6 @@
 namespace plovix {
 
 namespace {
-
-QColor withOpacity(qel::Argb c, double opacity) {
-  QColor q = qel::toQColor(c);
-  q.setAlphaF(q.alphaF() * opacity);
-  return q;
-}
 
 template <class F>
 auto readOr(platform::state::ProviderContainer* c, F read, decltype(read(*c)) fallback) {

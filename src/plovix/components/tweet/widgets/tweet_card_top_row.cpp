@@ -3,6 +3,7 @@
 #include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -15,12 +16,6 @@
 namespace plovix {
 
 namespace {
-
-QColor withOpacity(qel::Argb c, double opacity) {
-  QColor q = qel::toQColor(c);
-  q.setAlphaF(q.alphaF() * opacity);
-  return q;
-}
 
 QLabel* plainLabel(const QString& text, const qel::TextStyle& style, QColor color, QWidget* ref) {
   auto* label = new QLabel(text);
@@ -258,10 +253,10 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     line->setContentsMargins(0, 0, 0, 0);
     QList<QWidget*> pieces{handle_, dot, time};
     if (layoutDirection() == Qt::RightToLeft) std::reverse(pieces.begin(), pieces.end());
-    handle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    handle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     handle_->setMinimumWidth(std::min(handle_->sizeHint().width(), 40));
-    for (auto* p : pieces) line->addWidget(p, p == handle_ ? 1 : 0);
-    line->addStretch(0);
+    for (auto* p : pieces) line->addWidget(p);
+    line->addStretch(1);
     names->addWidget(lineBox);
   }
   ah->addLayout(names, 1);

@@ -3,6 +3,8 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/share_image.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
@@ -16,10 +18,6 @@
 namespace plovix {
 
 namespace {
-
-platform::state::ProviderContainer* containerOf(QWidget* ref) {
-  return ref ? platform::state::ProviderScope::containerOf(ref) : nullptr;
-}
 
 void showText(QWidget* ref, const QString& text) {
   if (auto* c = containerOf(ref)) c->read(messageServiceProvider).showText(text);
@@ -131,6 +129,7 @@ TweetDelegates defaultTweetDelegates(const LegacyTweetData& tweet,
     showText(ref, QStringLiteral("copied tweet text"));
   };
   d.onShareTweet = [t](QWidget* ref) { share(ref, t.tweetUrl()); };
+  d.onShareTweetToImage = shareTweetToImage;
   d.onOpenMediaExternally = [](QWidget* ref, const MediaData& m) { launch(ref, m.bestUrl()); };
   d.onDownloadMedia = downloadMedia;
   d.onShareMedia = [](QWidget* ref, const MediaData& m) { share(ref, m.bestUrl()); };

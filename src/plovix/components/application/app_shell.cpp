@@ -1,0 +1,100 @@
+#include "plovix/components/application/app_shell.h"
+
+#include "platform/async/clock.h"
+#include "platform/router/router.h"
+#include "plovix/components/application/application.h"
+#include "plovix/components/application/message_host.h"
+#include "plovix/components/desktop/navigation_scaffold.h"
+#include "plovix/components/login/auth_backend.h"
+#include "plovix/components/login/login.h"
+#include "plovix/components/login/login_pages.h"
+#include "plovix/components/settings/provider/theme_providers.h"
+#include "plovix/components/splash/splash_page.h"
+#include "plovix/components/webview/webview_page.h"
+#include "plovix/core/router/app_router.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/theme/velko_theme.h"
+
+#include <QVBoxLayout>
+
+namespace plovix {
+
+using platform::router::RouterState;
+
+AppShell::AppShell(AppShellOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+  setObjectName(QStringLiteral("VelkoApp"));
+  if (!options_.clock) options_.clock = &platform::Clock::system();
+  // "Fresh Sky" until the theme settings give one.
+  qel::setTheme(this,
+                options_.theme
+                    ? options_.theme
+                    : qel::VelkoTheme(predefinedThemeData().front(), 0, true, {}, {}).themeData);
+  if (options_.auth) {
+    auth_ = options_.auth;
+  } else {
+    ownAuth_ = std::make_unique<UnwiredAuthBackend>();
+    auth_ = ownAuth_.get();
+  }
+  messages_ = new MessageHost(this, *options_.clock);
+  application_ = new Application(*auth_, this);
+  login_ = new Login(
+      *auth_, options_.addresses,
+      [this](const QString& text) { messages_->showMessage(text, std::chrono::seconds(4)); }, this);
+  logout_ = new Logout(*auth_, *options_.clock, this);
+
+  LoginContext lc{auth_, login_, options_.clock, options_.addresses, options_.webView};
+  Application* app = application_;
+  platform::Clock* clock = options_.clock;
+  PageBuilders pages;
+  pages.insert(QStringLiteral("splash"), [app, clock](const RouterState& s) -> QWidget* {
+    const auto it = s.queryParameters.find(QStringLiteral("redirect"));
+    std::optional<QString> redirect;
+    if (it != s.queryParameters.end()) redirect = *it;
+    return new SplashPage(*app, *clock, redirect);
+  });
+  pages.insert(QStringLiteral("login"),
+               [lc](const RouterState&) -> QWidget* { return new LoginPage(lc); });
+  pages.insert(QStringLiteral("login_cookies"),
+               [lc](const RouterState&) -> QWidget* { return new LoginCookie(lc); });
+  pages.insert(QStringLiteral("desktop_login"),
+               [lc](const RouterState&) -> QWidget* { return new LoginDesktopPage(lc); });
+  pages.insert(QStringLiteral("desktop_login_cookie"),
+               [lc](const RouterState&) -> QWidget* { return new LoginDesktopPageCookie(lc); });
+  pages.insert(QStringLiteral("mlogin"),
+               [](const RouterState&) -> QWidget* { return new MobieLoginWebView; });
+  pages.insert(QStringLiteral("webview"), [](const RouterState& s) -> QWidget* {
+    return new WebviewPage(platform::router::requireParam(s, QStringLiteral("initialUrl")));
+  });
+
+  AppRouterOptions ro;
+  ro.mainEdition = options_.mainEdition;
+  ro.pages = pages;
+  ro.initialLocation = options_.initialLocation;
+  AuthBackend* auth = auth_;
+  const bool mainEdition = options_.mainEdition;
+  ro.shellBuilder = [this, auth, mainEdition](platform::router::Router& router,
+                                              QWidget* branches) -> QWidget* {
+    auto user = [auth] { return auth->user(); };
+    if (mainEdition)
+      scaffold_ = new PlovixScaffoldWithNestedNavigation(router, branches, user);
+    else
+      scaffold_ = new ZulhavenScaffoldWithNestedNavigation(router, branches, user);
+    return scaffold_;
+  };
+  router_ = createAppRouter(*application_, *auth_, std::move(ro), this);
+  logout_->setRouter(router_);
+  connect(auth_, &AuthBackend::changed, this, [this] {
+    if (scaffold_) scaffold_->updateUser();
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(router_);
+}
+
+// The pages go before the session they watch.
+AppShell::~AppShell() { delete router_; }
+
+void AppShell::start() { router_->start(); }
+
+}  // namespace plovix

@@ -1,0 +1,70 @@
+#pragma once
+// The root view: the theme, the router with its pages and navigation frame,
+// the start-up coordinator, sign-in and sign-out, and the message overlay.
+
+#include "plovix/components/login/service_addresses.h"
+#include "plovix/components/login/sign_in_web_view.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace platform {
+class Clock;
+}
+namespace qel {
+struct ThemeData;
+}
+namespace platform::router {
+class Router;
+}
+
+namespace plovix {
+
+class Application;
+class AuthBackend;
+class Login;
+class Logout;
+class MessageHost;
+class NavigationScaffold;
+
+struct AppShellOptions {
+  bool mainEdition = true;
+  platform::Clock* clock = nullptr;  // the system clock when absent
+  ServiceAddresses addresses;
+  AuthBackend* auth = nullptr;  // a stand-in that never signs in when absent
+  SignInWebViewFactory webView;
+  QString initialLocation = QStringLiteral("/a");
+  std::shared_ptr<const qel::ThemeData> theme;  // "Fresh Sky" when absent
+};
+
+class AppShell : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AppShell(AppShellOptions options, QWidget* parent = nullptr);
+  ~AppShell() override;
+
+  // Goes to the first location (the splash page, through the redirect rule).
+  void start();
+
+  platform::router::Router& router() const { return *router_; }
+  Application& application() const { return *application_; }
+  AuthBackend& auth() const { return *auth_; }
+  Login& login() const { return *login_; }
+  Logout& logout() const { return *logout_; }
+  MessageHost& messages() const { return *messages_; }
+  NavigationScaffold* scaffold() const { return scaffold_; }
+
+ private:
+  AppShellOptions options_;
+  std::unique_ptr<AuthBackend> ownAuth_;
+  AuthBackend* auth_ = nullptr;
+  Application* application_ = nullptr;
+  Login* login_ = nullptr;
+  Logout* logout_ = nullptr;
+  MessageHost* messages_ = nullptr;
+  platform::router::Router* router_ = nullptr;
+  NavigationScaffold* scaffold_ = nullptr;
+};
+
+}  // namespace plovix

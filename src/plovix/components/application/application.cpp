@@ -1,0 +1,46 @@
+#include "plovix/components/application/application.h"
+
+#include "platform/router/router.h"
+#include "plovix/components/login/auth_backend.h"
+
+namespace plovix {
+
+using platform::router::Params;
+
+QString toString(ApplicationState state) {
+  return state == ApplicationState::initialized ? QStringLiteral("ApplicationState.initialized")
+                                                : QStringLiteral("ApplicationState.uninitialized");
+}
+
+Application::Application(AuthBackend& auth, QObject* parent) : QObject(parent), auth_(auth) {}
+
+QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
+  if (started_) co_return;  // once per process
+  started_ = true;
+  QPointer<Application> self(this);
+  try {
+    co_await auth_.restoreSession();
+  } catch (...) {
+    // Start-up goes on as for a user who is not signed in.
+    if (self)
+      log().warning(QStringLiteral("unable to restore the session"), std::current_exception());
+  }
+  if (!self) co_return;
+  state_ = ApplicationState::initialized;
+  emit stateChanged();
+  if (!router_) co_return;
+  const Params fade{{QStringLiteral("transition"), QStringLiteral("fade")}};
+  if (auth_.status() == AuthenticationStatus::authenticated) {
+    log().fine(QStringLiteral("authenticated after initialization"));
+    if (redirect && *redirect != QStringLiteral("null")) {
+      router_->go(QStringLiteral("/a"));
+      co_return;
+    }
+    router_->goNamed(QStringLiteral("home"), {}, fade);
+  } else {
+    log().fine(QStringLiteral("not authenticated after initialization"));
+    router_->goNamed(QStringLiteral("desktop_login_cookie"), {}, fade);
+  }
+}
+
+}  // namespace plovix

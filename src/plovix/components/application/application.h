@@ -1,0 +1,43 @@
+#pragma once
+// The once-per-start initialisation behind the splash page.
+
+#include "platform/logging/logger.h"
+#include "platform/router/router.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+namespace plovix {
+
+class AuthBackend;
+
+enum class ApplicationState { uninitialized, initialized };
+
+QString toString(ApplicationState state);
+
+class Application : public QObject, public platform::LoggerMixin {
+  Q_OBJECT
+ public:
+  explicit Application(AuthBackend& auth, QObject* parent = nullptr);
+
+  ApplicationState state() const { return state_; }
+  void setRouter(platform::router::Router* router) { router_ = router; }
+
+  // Restores the session, marks the app initialised and leaves the splash
+  // page for the home page or the sign-in start page.
+  QCoro::Task<void> initialize(std::optional<QString> redirect);
+
+ signals:
+  void stateChanged();
+
+ private:
+  AuthBackend& auth_;
+  QPointer<platform::router::Router> router_;
+  ApplicationState state_ = ApplicationState::uninitialized;
+  bool started_ = false;
+};
+
+}  // namespace plovix

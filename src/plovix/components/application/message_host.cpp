@@ -1,0 +1,81 @@
+#include "plovix/components/application/message_host.h"
+
+#include "platform/async/clock.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace plovix {
+
+namespace {
+QLabel* overlayLabel(QWidget* parent, const char* style) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  label->setStyleSheet(QString::fromLatin1(style));
+  label->hide();
+  return label;
+}
+}  // namespace
+
+MessageHost::MessageHost(QWidget* window, platform::Clock& clock)
+    : QObject(window), window_(window), clock_(clock) {
+  setObjectName(QStringLiteral("messageHost"));
+  message_ = overlayLabel(window, "background:#323232;color:white;padding:12px;border-radius:6px;");
+  loading_ = overlayLabel(window, "background:rgba(0,0,0,110);color:white;font-size:16px;");
+  window->installEventFilter(this);
+}
+
+MessageHost* MessageHost::of(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* host =
+            w->findChild<MessageHost*>(QStringLiteral("messageHost"), Qt::FindDirectChildrenOnly))
+      return host;
+  return nullptr;
+}
+
+void MessageHost::showMessage(const QString& text, std::chrono::milliseconds duration) {
+  message_->setText(text);
+  message_->show();
+  place();
+  auto ticket = lifetime_.renew();
+  clock_.singleShot(duration, platform::guarded(ticket, [this] { message_->hide(); }));
+}
+
+void MessageHost::hideMessage() {
+  lifetime_.renew();
+  message_->hide();
+}
+
+void MessageHost::showLoading(const QString& text) {
+  loading_->setText(text.isEmpty() ? QStringLiteral("loading...") : text);
+  loading_->show();
+  place();
+}
+
+void MessageHost::closeLoading() { loading_->hide(); }
+
+QString MessageHost::currentMessage() const {
+  return message_->isVisible() || !message_->isHidden() ? message_->text() : QString();
+}
+
+bool MessageHost::loadingShown() const { return !loading_->isHidden(); }
+
+bool MessageHost::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == window_ && (e->type() == QEvent::Resize || e->type() == QEvent::ChildAdded))
+    place();
+  return QObject::eventFilter(watched, e);
+}
+
+void MessageHost::place() {
+  const QRect r = window_->rect();
+  loading_->setGeometry(r);
+  const int w = std::min(r.width() - 32, 560);
+  const int h = message_->heightForWidth(w) + 4;
+  message_->setGeometry((r.width() - w) / 2, r.height() - h - 24, w, std::max(h, 44));
+  if (!loading_->isHidden()) loading_->raise();
+  if (!message_->isHidden()) message_->raise();
+}
+
+}  // namespace plovix

@@ -1,0 +1,50 @@
+#pragma once
+// The toast and loading overlay of the app window: one short message at the
+// bottom at a time, and a "loading..." veil over everything.
+
+#include "platform/async/lifetime.h"
+
+#include <QWidget>
+
+#include <chrono>
+
+class QLabel;
+
+namespace platform {
+class Clock;
+}
+
+namespace plovix {
+
+class MessageHost : public QObject {
+  Q_OBJECT
+ public:
+  MessageHost(QWidget* window, platform::Clock& clock);
+
+  // Replaces the current message.
+  void showMessage(const QString& text,
+                   std::chrono::milliseconds duration = std::chrono::seconds(4));
+  void hideMessage();
+  void showLoading(const QString& text = {});
+  void closeLoading();
+
+  QString currentMessage() const;
+  bool loadingShown() const;
+
+  // The host of the window that holds `widget`, or null.
+  static MessageHost* of(const QWidget* widget);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void place();
+
+  QWidget* window_;
+  platform::Clock& clock_;
+  QLabel* message_;
+  QLabel* loading_;
+  platform::Lifetime lifetime_;
+};
+
+}  // namespace plovix

@@ -1,0 +1,47 @@
+#include "plovix/components/application/shell_navigator_context.h"
+
+#include "platform/router/router.h"
+#include "plovix/components/application/app_shell.h"
+#include "plovix/components/application/message_host.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/popup_route.h"
+
+#include <QCoroFuture>
+
+namespace plovix {
+
+namespace {
+class MessageController final : public SnackBarController {
+ public:
+  explicit MessageController(MessageHost* host) : host_(host) {}
+  void close() override {
+    if (host_) host_->hideMessage();
+  }
+
+ private:
+  QPointer<MessageHost> host_;
+};
+}  // namespace
+
+std::shared_ptr<SnackBarController> ShellNavigatorContext::showSnackBar(const SnackBar& snackBar) {
+  if (!shell_) return nullptr;
+  shell_->messages().showMessage(snackBar.text, std::chrono::seconds(4));
+  return std::make_shared<MessageController>(&shell_->messages());
+}
+
+QCoro::Task<QVariant> ShellNavigatorContext::showDialog(DialogBuilder builder) {
+  if (!shell_) throw NoNavigatorError();
+  platform::router::Router& router = shell_->router();
+  QWidget* context = router.navigatorOf(router.currentBranch());
+  if (!context) throw NoNavigatorError();
+  // The dialog closes itself through the navigator it is shown on.
+  auto dialog = std::make_shared<QPointer<QWidget>>();
+  *dialog = builder([dialog](const QVariant& answer) {
+    if (*dialog)
+      if (auto* nav = qel::Navigator::of(*dialog)) nav->pop(answer);
+  });
+  QFuture<QVariant> closed = qel::showQelDialog(context, *dialog, true);
+  co_return co_await closed;
+}
+
+}  // namespace plovix

@@ -1,0 +1,43 @@
+#pragma once
+// Start-up: the steps before the first screen, in order, and the window's
+// first size and position.
+
+#include "platform/window/window_control.h"
+
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace plovix {
+
+// 800 x 980 when the window is at least as wide as high; else it stays.
+QSize startupWindowSize(QSizeF current);
+platform::WindowOptions startupWindowOptions(QSize size);
+// Sizes, centres, titles, shows and focuses the window.
+void applyStartupGeometry(platform::WindowControl& control);
+
+// The bookmark-manager edition runs under a program name holding "plovixmarks".
+bool isMainEditionProgram(const QString& programName);
+
+// "ProgramData" joined with "plovix"; the per-user data folder where the
+// variable is not set.
+QString dataDirectory();
+
+struct StartUpStep {
+  QString name;
+  std::function<void()> run;
+};
+
+// Runs the steps in order; the first failure stops the rest, is handed to
+// `onError` with its text and gives status 1.
+int runStartUp(const std::vector<StartUpStep>& steps,
+               const std::function<void(const QString&)>& onError);
+
+// The module's entry body: the application, the start-up, the event loop.
+int runModule(const QStringList& arguments);
+
+}  // namespace plovix

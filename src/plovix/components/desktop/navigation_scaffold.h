@@ -1,0 +1,71 @@
+#pragma once
+// The frame around the router's shell: on a wide window a navigation rail
+// that switches between the shell branches, a thin divider and the branch;
+// on a narrow one the branch alone.
+
+#include "plovix/components/login/auth_backend.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QFrame;
+
+namespace platform::router {
+class Router;
+}
+
+namespace plovix {
+
+class NavigationScaffold : public QWidget {
+  Q_OBJECT
+ public:
+  using UserSource = std::function<std::optional<SignedInUser>()>;
+  static constexpr int kRailBreakpoint = 450;
+
+  QWidget* rail() const { return rail_; }
+  bool railShown() const;
+  // The destination buttons in rail order.
+  const QList<QAbstractButton*>& destinations() const { return buttons_; }
+  int selectedDestination() const;
+  // Refreshes the user destination (after a sign-in or sign-out).
+  void updateUser();
+
+ protected:
+  NavigationScaffold(platform::router::Router& router, QWidget* shell, UserSource user,
+                     bool mainEdition, QWidget* parent);
+  void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void goBranch(int index);
+  void syncSelection();
+  int destinationToBranch(int position) const { return mainEdition_ ? position : position + 1; }
+
+  QPointer<platform::router::Router> router_;
+  UserSource user_;
+  bool mainEdition_;
+  QWidget* rail_ = nullptr;
+  QFrame* divider_ = nullptr;
+  QList<QAbstractButton*> buttons_;
+  QAbstractButton* userButton_ = nullptr;
+};
+
+class PlovixScaffoldWithNestedNavigation final : public NavigationScaffold {
+  Q_OBJECT
+ public:
+  PlovixScaffoldWithNestedNavigation(platform::router::Router& router, QWidget* shell,
+                                     UserSource user, QWidget* parent = nullptr);
+};
+
+class ZulhavenScaffoldWithNestedNavigation final : public NavigationScaffold {
+  Q_OBJECT
+ public:
+  ZulhavenScaffoldWithNestedNavigation(platform::router::Router& router, QWidget* shell,
+                                       UserSource user, QWidget* parent = nullptr);
+};
+
+}  // namespace plovix

@@ -1,0 +1,73 @@
+#include "plovix/components/login/login.h"
+
+#include "platform/async/clock.h"
+#include "platform/router/router.h"
+#include "plovix/components/login/auth_backend.h"
+
+namespace plovix {
+
+bool cookieHasSession(const QString& cookie) {
+  return !cookie.isEmpty() && cookie.contains(QStringLiteral("ct0")) &&
+         cookie.contains(QStringLiteral("auth_token"));
+}
+
+Login::Login(AuthBackend& auth, ServiceAddresses addresses,
+             std::function<void(const QString&)> notify, QObject* parent)
+    : QObject(parent), auth_(auth), addresses_(std::move(addresses)), notify_(std::move(notify)) {}
+
+QCoro::Task<bool> Login::loginByCookies(QString cookie) {
+  if (!cookieHasSession(cookie)) co_return false;
+  co_return co_await login3(std::move(cookie));
+}
+
+QCoro::Task<bool> Login::login3(QString cookie) {
+  QPointer<Login> self(this);
+  auth_.setStatus(AuthenticationStatus::awaitingAuthentication);
+  platform::print(QStringLiteral("logging in"));
+  std::exception_ptr failure;
+  std::optional<SignedInUser> user;
+  try {
+    co_await auth_.setAuth(cookie, QString(), QString());
+    user = co_await auth_.onLogin();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return false;
+  if (user && auth_.status() == AuthenticationStatus::authenticated) {
+    try {
+      co_await auth_.setAuth(cookie, user->id, user->name);
+      co_return true;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!self) co_return false;
+  }
+  log().warning(QStringLiteral("login failed\n\nIf this issue is persistent, see\n") +
+                    addresses_.troubleshootingUrl,
+                failure);
+  if (notify_) notify_(QStringLiteral("authentication failed, please try again"));
+  auth_.setStatus(AuthenticationStatus::unauthenticated);
+  // A session that could not be confirmed is not kept.
+  try {
+    co_await auth_.clearAuth();
+  } catch (...) {
+    if (self) log().warning(QStringLiteral("unable to clear the unconfirmed session"));
+  }
+  co_return false;
+}
+
+Logout::Logout(AuthBackend& auth, platform::Clock& clock, QObject* parent)
+    : QObject(parent), auth_(auth), clock_(clock) {}
+
+QCoro::Task<void> Logout::logout() {
+  QPointer<Logout> self(this);
+  log().fine(QStringLiteral("logging out"));
+  if (router_)
+    router_->goNamed(QStringLiteral("desktop_login_cookie"), {},
+                     {{QStringLiteral("transition"), QStringLiteral("fade")}});
+  co_await clock_.sleep(std::chrono::milliseconds(300));
+  if (!self) co_return;
+  co_await auth_.onLogout();
+}
+
+}  // namespace plovix

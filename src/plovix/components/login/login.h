@@ -1,0 +1,57 @@
+#pragma once
+// Signing in with the text of a browser cookie header, and signing out. The
+// cookie text is a credential: it goes to the session store and nowhere else.
+
+#include "platform/logging/logger.h"
+#include "platform/router/router.h"
+#include "plovix/components/login/service_addresses.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace platform {
+class Clock;
+}
+namespace plovix {
+
+class AuthBackend;
+
+// Whether the text names both session cookies (plain substring tests).
+bool cookieHasSession(const QString& cookie);
+
+class Login : public QObject, public platform::LoggerMixin {
+  Q_OBJECT
+ public:
+  // `notify` shows a short message to the user (the snack bar).
+  Login(AuthBackend& auth, ServiceAddresses addresses, std::function<void(const QString&)> notify,
+        QObject* parent = nullptr);
+
+  QCoro::Task<bool> loginByCookies(QString cookie);
+  QCoro::Task<bool> loginDesktop(QString cookie) { return loginByCookies(std::move(cookie)); }
+
+ private:
+  QCoro::Task<bool> login3(QString cookie);
+
+  AuthBackend& auth_;
+  ServiceAddresses addresses_;
+  std::function<void(const QString&)> notify_;
+};
+
+class Logout : public QObject, public platform::LoggerMixin {
+  Q_OBJECT
+ public:
+  Logout(AuthBackend& auth, platform::Clock& clock, QObject* parent = nullptr);
+  void setRouter(platform::router::Router* router) { router_ = router; }
+  // Shows the sign-in start page, then clears the session.
+  QCoro::Task<void> logout();
+
+ private:
+  AuthBackend& auth_;
+  platform::Clock& clock_;
+  QPointer<platform::router::Router> router_;
+};
+
+}  // namespace plovix

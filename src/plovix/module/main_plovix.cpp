@@ -1,0 +1,10 @@
+// The app module's entry function, which the engine resolves by name.
+#include "plovix/components/application/start_up.h"
+
+#include <QtGlobal>
+
+extern "C" Q_DECL_EXPORT int main_plovix(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return plovix::runModule(arguments);
+}

@@ -1,0 +1,93 @@
+// The shell over the real session services against a local fake service:
+// a pasted cookie confirmed by reading the signed-in user, an unconfirmed one
+// not kept, and sign-out. No cookie value reaches any output.
+#include "output_capture.h"
+#include "plovix/components/application/message_host.h"
+#include "plovix/components/login/login.h"
+#include "plovix/components/login/login_pages.h"
+#include "plovix/components/login/session_auth_backend.h"
+#include "qel/widgets/qel_button.h"
+#include "session/session_fixture.h"
+#include "shell_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace plovix;
+
+namespace {
+struct ShellSession : plovix_test::SessionFixture {
+  std::unique_ptr<SessionAuthBackend> session;
+  std::unique_ptr<test::ShellFixture> shell;
+
+  void open() {
+    start();
+    session = std::make_unique<SessionAuthBackend>(*container);
+    shell = std::make_unique<test::ShellFixture>(true, QSize(1000, 800), SignInWebViewFactory{},
+                                                 session.get(), &clock);
+    shell->start();
+  }
+  void paste(const QString& cookie) {
+    shell->router().goNamed(QStringLiteral("login_cookies"));
+    shell->settle();
+    auto* page = dynamic_cast<LoginCookie*>(shell->top());
+    ASSERT_NE(page, nullptr);
+    page->field()->setText(cookie);
+    page->submit();
+  }
+  bool signedIn() const { return session->status() == AuthenticationStatus::authenticated; }
+
+  // The HTTP client's requests keep running on the fixture's clock: let the
+  // last ones (the client of a cleared record) end while it still exists.
+  ~ShellSession() override {
+    for (int quiet = 0, round = 0; quiet < 3 && round < 50; ++round) {
+      const size_t seen = server.requestCount();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      quiet = server.requestCount() == seen ? quiet + 1 : 0;
+    }
+    shell.reset();
+    session.reset();
+  }
+};
+
+void expectNoSecret(const QByteArray& out) {
+  for (const char* secret : {"csrf123", "secretTok"})
+    EXPECT_FALSE(out.contains(secret)) << "output holds " << secret;
+}
+}  // namespace
+
+// One scenario in one test: the session services leave requests running
+// when a record changes, and those must not outlive the fixture's clock.
+TEST_F(ShellSession, PastedCookieUnconfirmedThenConfirmedThenSignedOut) {
+  plovix_test::OutputCapture capture;
+  server.reply("/home", {200, {}, {}, "<html>no state</html>", "text/html"});
+  // The retry dialog is answered "logout".
+  int asked = 0;
+  navigator->onDialog = [&](QWidget& dialog) {
+    ++asked;
+    for (auto* b : dialog.findChildren<qel::QelButton*>())
+      if (auto* l = qobject_cast<QLabel*>(b->labelWidget()); l && l->text() == "logout") b->click();
+  };
+  open();
+  EXPECT_EQ(shell->topName(), QStringLiteral("desktop_login_cookie"));
+  paste(plovix_test::kCookie);
+  platform::waitUntil([&] { return asked == 1 && !shell->shell->messages().loadingShown(); });
+  EXPECT_FALSE(signedIn());
+  EXPECT_EQ(shell->topName(), QStringLiteral("login_cookies"));
+  EXPECT_FALSE(storedCookie());
+
+  server.reply("/home", {200, {}, {}, plovix_test::homePage(), "text/html"});
+  paste(plovix_test::kCookie);
+  platform::waitUntil([&] { return shell->topName() == QStringLiteral("home"); });
+  EXPECT_TRUE(signedIn());
+  EXPECT_EQ(session->user()->id, QStringLiteral("2"));
+  EXPECT_EQ(storedCookie(), plovix_test::kCookie);
+
+  auto leaving = shell->shell->logout().logout();
+  shell->settle();
+  EXPECT_EQ(shell->topName(), QStringLiteral("desktop_login_cookie"));
+  clock.advance(std::chrono::milliseconds(300));
+  platform::waitUntil([&] { return !signedIn() && !storedCookie(); });
+  EXPECT_EQ(webCookies->clears, 1);
+  expectNoSecret(capture.text());
+}

@@ -1,0 +1,131 @@
+// Start-up: the window's first geometry, the order of the steps and a failing
+// step, the edition and the data folder, the app state and the splash page.
+#include "plovix/components/application/start_up.h"
+
+#include "platform/async/run_task.h"
+#include "platform/window/window_control.h"
+#include "plovix/components/splash/splash_page.h"
+#include "shell_fixture.h"
+
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace plovix;
+using plovix::test::ShellFixture;
+
+TEST(StartUp, WindowSizeRule) {
+  struct Case {
+    QSizeF current;
+    QSize expected;
+  } cases[] = {
+      {{1280, 720}, {800, 980}},  // the runner's size: resized
+      {{900, 900}, {800, 980}},   // square: resized as well
+      {{700, 900}, {700, 900}},   // taller than wide: kept
+      {{std::nan(""), 500}, {}},  // unknown: nothing to apply
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(startupWindowSize(c.current), c.expected) << c.current.width();
+}
+
+TEST(StartUp, CentringKeepsTheTitleBarOnScreen) {
+  const QRect area(0, 0, 1600, 1200);
+  EXPECT_EQ(platform::WindowControl::centeredIn({800, 980}, area), QPoint(400, 110));
+  EXPECT_EQ(platform::WindowControl::centeredIn({800, 980}, QRect(10, 20, 1280, 720)),
+            QPoint(250, 20));
+}
+
+TEST(StartUp, GeometryIsAppliedToTheWindow) {
+  for (QSize start : {QSize(1280, 720), QSize(700, 900)}) {
+    QWidget window;
+    window.resize(start);
+    platform::WindowControl control(&window);
+    control.ensureInitialized();
+    const QSize outer = control.size().toSize();  // the frame counts
+    applyStartupGeometry(control);
+    const QSize expected = start.width() >= start.height() ? QSize(800, 980) : outer;
+    EXPECT_EQ(window.frameGeometry().size(), expected);
+    EXPECT_EQ(window.frameGeometry().topLeft(),
+              platform::WindowControl::centeredIn(expected, window.screen()->availableGeometry()));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Plovix"));
+    EXPECT_TRUE(window.isVisible());
+  }
+}
+
+TEST(StartUp, StepsRunInOrderAndTheFirstFailureEndsIt) {
+  QStringList ran;
+  QString shown;
+  auto step = [&](const char* name, bool fail = false) {
+    return StartUpStep{QString::fromLatin1(name), [&ran, name, fail] {
+                         ran << QString::fromLatin1(name);
+                         if (fail) throw std::runtime_error("cannot create the data folder /x");
+                       }};
+  };
+  EXPECT_EQ(runStartUp({step("global"), step("window"), step("root")},
+                       [&](const QString& t) { shown = t; }),
+            0);
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("global"), QStringLiteral("window"),
+                              QStringLiteral("root")}));
+  ran.clear();
+  EXPECT_EQ(runStartUp({step("global"), step("window", true), step("root")},
+                       [&](const QString& t) { shown = t; }),
+            1);
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("global"), QStringLiteral("window")}));
+  EXPECT_EQ(shown, QStringLiteral("cannot create the data folder /x"));
+}
+
+TEST(StartUp, EditionAndDataFolder) {
+  EXPECT_TRUE(isMainEditionProgram(QStringLiteral("plovix")));
+  EXPECT_FALSE(isMainEditionProgram(QStringLiteral("plovixmarks")));
+  EXPECT_FALSE(isMainEditionProgram(QStringLiteral("plovixmarks.exe")));
+  QTemporaryDir dir;
+  const QByteArray old = qgetenv("ProgramData");
+  qputenv("ProgramData", dir.path().toLocal8Bit());
+  EXPECT_EQ(dataDirectory(), dir.path() + QStringLiteral("/plovix"));
+  qputenv("ProgramData", old);
+}
+
+TEST(AppState, StartWithoutSessionEndsOnTheCookieStartPage) {
+  ShellFixture f;
+  EXPECT_EQ(toString(f.shell->application().state()),
+            QStringLiteral("ApplicationState.uninitialized"));
+  f.start();
+  EXPECT_EQ(f.shell->application().state(), ApplicationState::initialized);
+  EXPECT_EQ(f.topName(), QStringLiteral("desktop_login_cookie"));
+  EXPECT_EQ(f.router().state().queryParameters.value(QStringLiteral("transition")),
+            QStringLiteral("fade"));
+}
+
+TEST(AppState, StartWithSessionEndsHomeWithoutTheIndicator) {
+  ShellFixture f;
+  f.startReady(true);
+  EXPECT_EQ(f.topName(), QStringLiteral("home"));
+  EXPECT_EQ(f.router().location(), QStringLiteral("/a?transition=fade"));
+  f.advance(std::chrono::seconds(3));  // the splash timer finds its page gone
+  EXPECT_EQ(f.topName(), QStringLiteral("home"));
+}
+
+TEST(AppState, RedirectOtherThanNullGoesToTheBareHome) {
+  ShellFixture f;
+  f.auth.storedSession = true;
+  f.auth.acceptsWith =
+      SignedInUser{QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("U"), {}};
+  // The splash page hands its "redirect" to the initialisation.
+  f.router().go(QStringLiteral("/a/splash?redirect=%2Fa%2Fsettings"));
+  f.settle();
+  EXPECT_EQ(f.router().location(), QStringLiteral("/a"));
+}
+
+TEST(AppState, SplashIndicatorShowsAfterTwoSeconds) {
+  ShellFixture f;
+  Application slowApp(f.auth);  // never initialised: the splash stays
+  SplashPage page(slowApp, f.clock, QStringLiteral("null"));
+  page.resize(400, 400);
+  page.show();
+  f.advance(std::chrono::milliseconds(1999));
+  EXPECT_FALSE(page.showLoading());
+  f.advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(page.showLoading());
+}
