@@ -3,7 +3,6 @@
 #include "platform/async/clock.h"
 #include "platform/logging/logger.h"
 
-#include <QCoroSignal>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <coroutine>
 #include <cstring>
 #include <mutex>
 #include <vlc/vlc.h>
@@ -66,13 +66,34 @@ class Receiver : public QObject {
   void opened(bool ok);
 };
 
+// Waits for the first `opened` signal. A named awaiter with a plain pointer:
+// g++ 12 may destroy the members of a temporary co_await operand twice.
+struct OpenAwaiter {
+  Receiver* receiver;
+  bool result = false;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle) {
+    QObject::connect(
+        receiver, &Receiver::opened, receiver,
+        [this, handle](bool ok) {
+          result = ok;
+          handle.resume();
+        },
+        Qt::SingleShotConnection);
+  }
+  bool await_resume() const noexcept { return result; }
+};
+
 // What the engine's threads share with the UI side; kept alive by both.
 struct Bridge {
   std::mutex mutex;
   Receiver* receiver = nullptr;  // cleared under the mutex on dispose
 
   std::mutex frameMutex;
-  QImage back;    // written by the decoder
+  // Written by the decoder, which may touch whole 32-line blocks and
+  // 32-byte aligned rows past the picture: sized for that.
+  std::vector<uchar> back;
+  int width = 0, height = 0, pitch = 0;
   QImage latest;  // the newest finished frame
   std::atomic<bool> framePosted{false};
 };
@@ -112,7 +133,8 @@ class VlcVideoController final : public VideoController {
                                        if (r) emit r->opened(false);
                                      });
     libvlc_media_player_play(player_);
-    const auto ok = co_await qCoro(&receiver_, &Receiver::opened);
+    OpenAwaiter opened{&receiver_};
+    const bool ok = co_await opened;
     timeout.cancel();
     opening_ = false;
     if (!ok) {
@@ -181,6 +203,8 @@ class VlcVideoController final : public VideoController {
 
   void dispose() override {
     if (isDisposed()) return;
+    // A pending open ends as a failure rather than waiting forever.
+    if (opening_) emit receiver_.opened(false);
     markDisposed();
     {
       std::lock_guard lock(bridge_->mutex);
@@ -377,19 +401,21 @@ class VlcVideoController final : public VideoController {
       *height = std::max(1u, *height * kMaxFrameWidth / *width);
       *width = kMaxFrameWidth;
     }
-    pitches[0] = *width * 4;
-    lines[0] = *height;
+    const auto align = [](unsigned v) { return (v + 31) & ~31u; };
+    pitches[0] = align(*width * 4);
+    lines[0] = align(*height);
     std::lock_guard lock(bridge->frameMutex);
-    bridge->back =
-        QImage(static_cast<int>(*width), static_cast<int>(*height), QImage::Format_RGB32);
-    bridge->back.fill(Qt::black);
+    bridge->back.assign(static_cast<size_t>(pitches[0]) * lines[0], 0);
+    bridge->width = static_cast<int>(*width);
+    bridge->height = static_cast<int>(*height);
+    bridge->pitch = static_cast<int>(pitches[0]);
     return 1;
   }
   static void cleanupCallback(void*) {}
   static void* lockCallback(void* opaque, void** planes) {
     auto* bridge = static_cast<Bridge*>(opaque);
     bridge->frameMutex.lock();
-    planes[0] = bridge->back.bits();
+    planes[0] = bridge->back.data();
     return nullptr;
   }
   static void unlockCallback(void* opaque, void*, void* const*) {
@@ -399,7 +425,9 @@ class VlcVideoController final : public VideoController {
     auto* bridge = static_cast<Bridge*>(opaque);
     {
       std::lock_guard lock(bridge->frameMutex);
-      bridge->latest = bridge->back.copy();
+      bridge->latest = QImage(bridge->back.data(), bridge->width, bridge->height, bridge->pitch,
+                              QImage::Format_RGB32)
+                           .copy();
     }
     // One pending frame notice at a time; the UI takes the newest frame.
     if (bridge->framePosted.exchange(true)) return;

@@ -145,6 +145,22 @@ TEST_F(VlcControllerTest, ASourceThatCannotOpenFailsInitialisation) {
   }
 }
 
+TEST_F(VlcControllerTest, DisposedWhileOpeningTheOpenFails) {
+  auto controller = platform::createVlcVideoController(
+      clipUrl(), {{QStringLiteral("Referer"), QString::fromLatin1(kReferrer)}});
+  bool failed = false;
+  auto task = [](platform::VideoControllerPtr c, bool& failed) -> QCoro::Task<void> {
+    try {
+      co_await c->initialize();
+    } catch (const platform::VideoOpenError&) {
+      failed = true;
+    }
+  }(controller, failed);
+  controller->dispose();
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(controller->value().isInitialized);
+}
+
 TEST_F(VlcControllerTest, SeekBeforeInitialisationIsIgnored) {
   auto controller = platform::createVlcVideoController(clipUrl(), {});
   platform::runTask(controller->seekTo(1s));

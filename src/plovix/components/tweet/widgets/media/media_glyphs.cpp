@@ -1,35 +1,17 @@
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 
-#include <QFontDatabase>
+#include "plovix/components/tweet/widgets/tweet_icons.h"
+
 #include <QPainter>
 
 #include <cmath>
 
 namespace plovix {
 
-namespace {
-QString loadFamily(const char* path, const char* fallback) {
-  const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-  const auto families = QFontDatabase::applicationFontFamilies(id);
-  return families.isEmpty() ? QString::fromLatin1(fallback) : families.first();
-}
-
-const QString& materialFamily() {
-  static const QString family = loadFamily(
-      "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
-      "Material Icons");
-  return family;
-}
-
-const QString& awesomeFamily() {
-  static const QString family =
-      loadFamily("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf", "FontAwesome");
-  return family;
-}
-}  // namespace
-
 QFont glyphFont(MediaGlyph glyph, double pixelSize) {
-  QFont font(glyph == MediaGlyph::eyeSlash ? awesomeFamily() : materialFamily());
+  loadIconFonts();
+  QFont font(iconFontFamily(glyph == MediaGlyph::eyeSlash ? IconGlyphRef::Font::awesome
+                                                          : IconGlyphRef::Font::material));
   font.setPixelSize(std::max(1, static_cast<int>(pixelSize)));
   font.setStyleStrategy(QFont::NoFontMerging);
   return font;
