@@ -39,6 +39,21 @@ struct VideoValue {
   bool operator==(const VideoValue&) const = default;
 };
 
+// Callbacks by id. Calling them tolerates a listener that removes itself or
+// others: removed ones are skipped.
+class ListenerList {
+ public:
+  using Listener = std::function<void()>;
+  int add(Listener listener);
+  void remove(int id);
+  void callAll() const;
+  void clear() { entries_.clear(); }
+
+ private:
+  int nextId_ = 0;
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> entries_;
+};
+
 // Request headers of a stream, in order.
 using VideoHeaders = QList<QPair<QString, QString>>;
 
@@ -75,11 +90,11 @@ class VideoController {
   // The newest frame; null before the first one.
   virtual QImage frame() const { return {}; }
 
-  int addListener(Listener listener);
-  void removeListener(int id);
+  int addListener(Listener listener) { return listeners_.add(std::move(listener)); }
+  void removeListener(int id) { listeners_.remove(id); }
   // Told whenever a new frame is there.
-  int addFrameListener(Listener listener);
-  void removeFrameListener(int id);
+  int addFrameListener(Listener listener) { return frameListeners_.add(std::move(listener)); }
+  void removeFrameListener(int id) { frameListeners_.remove(id); }
 
  protected:
   // Sets the value and tells the listeners when it changed.
@@ -88,15 +103,12 @@ class VideoController {
   void markDisposed();
 
  private:
-  static void callAll(std::vector<std::pair<int, std::shared_ptr<Listener>>>& listeners);
-
   QString dataSource_;
   VideoHeaders headers_;
   VideoValue value_;
   bool disposed_ = false;
-  int nextId_ = 0;
-  std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
-  std::vector<std::pair<int, std::shared_ptr<Listener>>> frameListeners_;
+  ListenerList listeners_;
+  ListenerList frameListeners_;
 };
 
 using VideoControllerPtr = std::shared_ptr<VideoController>;

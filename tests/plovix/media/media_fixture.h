@@ -17,6 +17,7 @@
 #include "plovix/core/services/connectivity.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
+#include "widget_helpers.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -175,15 +176,7 @@ inline std::string jpegOf(const QImage& image) {
   return bytes.toStdString();
 }
 
-inline void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  const QPointF local(at);
-  const QPointF global(w->mapToGlobal(at));
-  QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
+using qel::test::click;
 
 struct MediaFixture : ::testing::Test {
   QTemporaryDir dir;
@@ -278,24 +271,10 @@ struct MediaFixture : ::testing::Test {
   }
 
   // A themed top-level host.
-  std::unique_ptr<QWidget> host(QSize size) {
-    auto w = std::make_unique<QWidget>();
-    qel::VelkoThemeData sky{QStringLiteral("Fresh Sky"),
-                            {0xFFFFFFFF},
-                            0xFF216EEE,
-                            0xFF4B8BFD,
-                            0x14618DE3,
-                            0x00FFFFFF,
-                            0x00FFFFFF};
-    qel::setTheme(w.get(), qel::VelkoTheme(sky, 0, false, {}, {}).themeData);
-    w->resize(size);
-    return w;
+  static std::unique_ptr<QWidget> host(QSize size) {
+    return qel::test::host(qel::test::themeFor(qel::test::freshSky()), size);
   }
-
-  static void settle(QWidget* w) {
-    w->show();
-    QApplication::processEvents();
-  }
+  static void settle(QWidget* w) { qel::test::settle(w); }
 
   static QString renderPath(const QString& name) {
     QDir().mkpath(QStringLiteral(PLOVIX_RENDER_DIR));

@@ -1,6 +1,7 @@
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 
 #include "platform/logging/handle_error.h"
+#include "platform/logging/logger.h"
 #include "platform/video/vlc_video_controller.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/core/preferences/service_settings.h"
@@ -13,19 +14,6 @@ namespace plovix {
 using namespace std::chrono_literals;
 using platform::VideoTime;
 
-namespace {
-
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
-// Runs a task nobody waits for; its failure goes to the log.
 void runDetached(QCoro::Task<void> task) {
   [](QCoro::Task<void> t) -> QCoro::Task<void> {
     try {
@@ -36,29 +24,12 @@ void runDetached(QCoro::Task<void> task) {
   }(std::move(task));
 }
 
-}  // namespace
-
 // --- ObservablePosition -------------------------------------------------------
 
 void ObservablePosition::set(VideoTime value) {
   if (value == value_) return;
   value_ = value;
-  const auto snapshot = listeners_;
-  for (const auto& [id, listener] : snapshot) {
-    const bool live = std::any_of(listeners_.begin(), listeners_.end(),
-                                  [id = id](const auto& e) { return e.first == id; });
-    if (live) (*listener)();
-  }
-}
-
-int ObservablePosition::addListener(std::function<void()> listener) {
-  const int id = nextId_++;
-  listeners_.emplace_back(id, std::make_shared<std::function<void()>>(std::move(listener)));
-  return id;
-}
-
-void ObservablePosition::removeListener(int id) {
-  std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
+  listeners_.callAll();
 }
 
 // --- VideoPlayerNotifier -------------------------------------------------------
@@ -108,7 +79,8 @@ QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
     qualities = co_await getStreamUrls(*client, source, mediaData_, env_.origins);
   } catch (...) {
     // Shown as an error, so a tap can try again.
-    if (ticket) setState(VideoPlayerState::error(errorText(std::current_exception())));
+    if (ticket)
+      setState(VideoPlayerState::error(platform::describeError(std::current_exception())));
     throw;
   }
   if (!ticket) co_return;
@@ -132,7 +104,8 @@ QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
   } catch (...) {
     const auto error = std::current_exception();
     platform::logErrorHandler(error);
-    if (ticket && controller_ == controller) setState(VideoPlayerState::error(errorText(error)));
+    if (ticket && controller_ == controller)
+      setState(VideoPlayerState::error(platform::describeError(error)));
   }
 }
 

@@ -24,15 +24,17 @@ class ObservablePosition {
  public:
   platform::VideoTime value() const { return value_; }
   void set(platform::VideoTime value);
-  int addListener(std::function<void()> listener);
-  void removeListener(int id);
+  int addListener(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
+  void removeListener(int id) { listeners_.remove(id); }
   void dispose() { listeners_.clear(); }
 
  private:
   platform::VideoTime value_{0};
-  int nextId_ = 0;
-  std::vector<std::pair<int, std::shared_ptr<std::function<void()>>>> listeners_;
+  platform::ListenerList listeners_;
 };
+
+// Runs a player operation nobody waits for (a tap); a failure goes to the log.
+void runDetached(QCoro::Task<void> task);
 
 // What a player needs of the app.
 struct VideoPlayerEnvironment {

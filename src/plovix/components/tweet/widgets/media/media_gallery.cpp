@@ -231,7 +231,7 @@ QList<QWidget*> mediaActionsSheetChildren(QWidget* context, const TweetDelegates
   QList<QWidget*> rows;
   auto add = [&](MediaGlyph glyph, const QString& title, TweetDelegates::MediaCallback cb) {
     qel::QelListTile::Options o;
-    o.leading = new GlyphIcon(glyph, 24, QColor(0x60, 0x60, 0x60));
+    o.leading = new TweetIcon(glyphRef(glyph), 24, QColor(0x60, 0x60, 0x60));
     o.title = title;
     o.onTap = [context, media, cb, close] {
       if (cb) cb(context, media);

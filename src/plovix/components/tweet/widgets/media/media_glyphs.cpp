@@ -1,7 +1,5 @@
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 
-#include "plovix/components/tweet/widgets/tweet_icons.h"
-
 #include <QPainter>
 
 #include <cmath>
@@ -10,8 +8,7 @@ namespace plovix {
 
 QFont glyphFont(MediaGlyph glyph, double pixelSize) {
   loadIconFonts();
-  QFont font(iconFontFamily(glyph == MediaGlyph::eyeSlash ? IconGlyphRef::Font::awesome
-                                                          : IconGlyphRef::Font::material));
+  QFont font(iconFontFamily(glyphRef(glyph).font));
   font.setPixelSize(std::max(1, static_cast<int>(pixelSize)));
   font.setStyleStrategy(QFont::NoFontMerging);
   return font;
@@ -26,26 +23,10 @@ void paintGlyph(QPainter& p, MediaGlyph glyph, const QRectF& box, const QColor& 
   p.restore();
 }
 
-GlyphIcon::GlyphIcon(MediaGlyph glyph, double size, QColor color, QWidget* parent)
-    : QWidget(parent), glyph_(glyph), size_(size), color_(color) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setFixedSize(sizeHint());
-}
-
-void GlyphIcon::setGlyph(MediaGlyph glyph) {
-  if (glyph_ == glyph) return;
-  glyph_ = glyph;
-  update();
-}
-
-QSize GlyphIcon::sizeHint() const {
-  const int side = static_cast<int>(std::ceil(size_));
-  return {side, side};
-}
-
-void GlyphIcon::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paintGlyph(p, glyph_, rect(), color_);
+IconGlyphRef glyphRef(MediaGlyph glyph) {
+  return {
+      glyph == MediaGlyph::eyeSlash ? IconGlyphRef::Font::awesome : IconGlyphRef::Font::material,
+      QString(QChar(static_cast<char16_t>(glyph)))};
 }
 
 GlyphButton::GlyphButton(MediaGlyph glyph, std::function<void()> onTap, double iconSize,

@@ -2,6 +2,8 @@
 // Icon glyphs of the media views, from the system's Material Icons and
 // Font Awesome fonts (loaded once as application fonts).
 
+#include "plovix/components/tweet/widgets/tweet_icons.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
@@ -34,24 +36,8 @@ enum class MediaGlyph : char16_t {
 };
 
 QFont glyphFont(MediaGlyph glyph, double pixelSize);
-
-// One glyph drawn centred in a square of the given side.
-class GlyphIcon : public QWidget {
-  Q_OBJECT
- public:
-  GlyphIcon(MediaGlyph glyph, double size, QColor color = Qt::white, QWidget* parent = nullptr);
-  MediaGlyph glyph() const { return glyph_; }
-  void setGlyph(MediaGlyph glyph);
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  MediaGlyph glyph_;
-  double size_;
-  QColor color_;
-};
+// The glyph as the tweet views' icon reference.
+IconGlyphRef glyphRef(MediaGlyph glyph);
 
 // A flat round button of one white glyph with the small spacing around it.
 class GlyphButton : public QAbstractButton {

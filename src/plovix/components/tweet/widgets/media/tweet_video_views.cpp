@@ -14,18 +14,6 @@
 
 namespace plovix {
 
-namespace {
-void runDetached(QCoro::Task<void> task) {
-  [](QCoro::Task<void> t) -> QCoro::Task<void> {
-    try {
-      co_await t;
-    } catch (...) {
-      // The player shows the failure as its error state.
-    }
-  }(std::move(task));
-}
-}  // namespace
-
 TweetMediaPlayerView::TweetMediaPlayerView(platform::state::ProviderContainer& container,
                                            const LegacyTweetData& tweet, Options options,
                                            QWidget* parent)
@@ -97,7 +85,12 @@ void TweetMediaPlayerView::rebuild() {
   const int kind = state.dataOrNull() ? 2 : (state.isLoading() ? 1 : 0);
   if (kind == shownKind_ && content_) return;
   shownKind_ = kind;
-  delete content_;
+  if (content_) {
+    // Its views may still be told about the state that replaces them: they
+    // go once the notification is over.
+    content_->hide();
+    content_->deleteLater();
+  }
   content_ = buildFor(state);
   content_->setParent(stage_);
   content_->setGeometry(stage_->rect());

@@ -53,15 +53,6 @@ std::chrono::milliseconds ms(platform::VideoTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t);
 }
 
-void runDetached(QCoro::Task<void> task) {
-  [](QCoro::Task<void> t) -> QCoro::Task<void> {
-    try {
-      co_await t;
-    } catch (...) {
-    }
-  }(std::move(task));
-}
-
 void centreIn(QWidget* w, const QRect& area) {
   const QSize s = w->sizeHint();
   w->setGeometry(QRect(area.center() - QPoint(s.width() / 2, s.height() / 2), s));
