@@ -64,6 +64,11 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
   });
   QApplication::processEvents();
   ASSERT_TRUE(gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_pictures.png"))));
+  // The picture keeps to its ratio (1.5) in the middle of the page.
+  auto* picture = page->findChild<qel::VelkoImage*>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->size(), QSize(800, 533));
+  EXPECT_EQ(picture->mapTo(page, QPoint(0, 0)).y(), (600 - 533) / 2);
 
   // A page change pauses every registered video.
   auto argsProvider = videoPlayerProvider(videoArguments(video(20000ms)));

@@ -2,11 +2,14 @@
 // video with their badges, the height rules, the corners, the hero tags and
 // the sensitive cover; with renders.
 #include "media_fixture.h"
+#include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "qel/l10n/s.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,6 +109,26 @@ TEST_F(MediaGridTest, HeroTagsTellTheSameTweetTwiceApart) {
   EXPECT_NE(mediaHeroTag(t.media()[0], t, 1), mediaHeroTag(t.media()[0], t, 2));
   EXPECT_NE(mediaHeroTag(t.media()[0], t, 1), mediaHeroTag(t.media()[1], t, 1));
   EXPECT_EQ(mediaHeroTag(t.media()[0], t, 1), mediaHeroTag(t.media()[0], tweet(pictures(2)), 1));
+}
+
+TEST_F(MediaGridTest, PicturesActThroughTheCardsDelegates) {
+  int downloads = 0;
+  TweetDelegates delegates;
+  MediaData got;
+  delegates.onDownloadMedia = [&](QWidget*, const MediaData& m) {
+    ++downloads;
+    got = m;
+  };
+  const auto t = tweet(pictures(2));
+  std::unique_ptr<QWidget> picture(tweetMediaImage(t.media()[1], delegates, "http://h/a.jpg"));
+  auto* image = qobject_cast<qel::VelkoImage*>(picture.get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->hasContextMenu());
+  std::unique_ptr<QMenu> menu(image->createContextMenu());
+  for (auto* action : menu->actions())
+    if (action->text() == qel::S::current().download()) action->trigger();
+  EXPECT_EQ(downloads, 1);
+  EXPECT_EQ(got, t.media()[1]);
 }
 
 TEST_F(MediaGridTest, TapsOpenTheGalleryAtThePictureAndGapsDoNothing) {

@@ -5,7 +5,9 @@
 #include "plovix/components/tweet/widgets/media/video_overlays.h"
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
+#include "qel/widgets/list_tile.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace {
@@ -196,9 +198,25 @@ TEST_F(OverlayTest, QualitySheetListsTheChoicesWithTheCurrentSelected) {
   start();
   const auto* d = player->state().dataOrNull();
   ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->qualities.size(), 3);  // Auto, 320x180, 640x360
   QStringList chosen;
-  const auto rows = qualitySheetChildren(*d, [&](const QString& l) { chosen << l; });
-  EXPECT_EQ(rows.size(), 1 + d->qualities.size());
+  int closes = 0;
+  const auto rows = qualitySheetChildren(
+      *d, [&](const QString& l) { chosen << l; }, [&] { ++closes; });
+  ASSERT_EQ(rows.size(), 4);
+  QStringList titles;
+  for (int i = 1; i < rows.size(); ++i) {
+    auto* tile = static_cast<qel::QelRadioTileBase*>(rows[i]);
+    titles << tile->findChild<QLabel*>()->text();
+    EXPECT_EQ(tile->radio()->selected(), i == 1) << i;
+  }
+  EXPECT_EQ(titles, (QStringList{"Auto", "320x180", "640x360"}));
+  for (int i : {1, 3}) {
+    rows[i]->resize(300, 48);
+    plovix_test::click(rows[i], QPoint(150, 24));
+  }
+  EXPECT_EQ(chosen, QStringList{"640x360"});  // the current one changes nothing
+  EXPECT_EQ(closes, 2);
   qDeleteAll(rows);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
+#include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "qel/widgets/list_tile.h"
@@ -57,11 +58,9 @@ class AspectFit : public QWidget {
 };
 
 // A picture page: the medium picture, replaced by the large one once loaded.
-QWidget* galleryImage(const MediaData& media) {
-  qel::VelkoImage::Options o;
-  o.imageUrl = media.appropriateUrl();
-  o.fullImageUrl = media.bestUrl();
-  return new AspectFit(new qel::VelkoImage(o), media.aspectRatioDouble());
+QWidget* galleryImage(const MediaData& media, const TweetDelegates& delegates) {
+  return new AspectFit(tweetMediaImage(media, delegates, media.appropriateUrl(), media.bestUrl()),
+                       media.aspectRatioDouble());
 }
 
 }  // namespace
@@ -208,9 +207,9 @@ MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container
   MediaGallery::PageBuilder pages;
   int count = static_cast<int>(media.size());
   if (type == MediaType::image) {
-    pages = [media](int j) -> QWidget* {
+    pages = [media, delegates](int j) -> QWidget* {
       if (j < 0 || j >= media.size()) return new QWidget;
-      return galleryImage(media[j]);
+      return galleryImage(media[j], delegates);
     };
   } else {
     count = 1;

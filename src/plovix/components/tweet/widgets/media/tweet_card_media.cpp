@@ -5,6 +5,7 @@
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
+#include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
@@ -223,11 +224,8 @@ TweetCardMedia::TweetCardMedia(platform::state::ProviderContainer& container, Le
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   if (*type == MediaType::image) {
     QList<QWidget*> images;
-    for (const auto& m : tweet_.media()) {
-      qel::VelkoImage::Options o;
-      o.imageUrl = m.appropriateUrl();
-      images.append(new qel::VelkoImage(o));
-    }
+    for (const auto& m : tweet_.media())
+      images.append(tweetMediaImage(m, delegates_, m.appropriateUrl()));
     view_ = new TweetImagesLayout(
         images, [this](int i) { open(i); }, [this](int i) { longPress(i); });
   } else {

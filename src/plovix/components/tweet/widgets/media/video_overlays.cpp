@@ -8,6 +8,7 @@
 #include "plovix/core/misc/string_utils.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
+#include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_route.h"
 
 #include <QHBoxLayout>
@@ -110,9 +111,15 @@ void VideoPlayerOverlay::buildControls() {
   time_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   qualityButton_ = new GlyphButton(MediaGlyph::hd, [this] {
     if (!data_) return;
-    qel::showQelBottomSheet(this, qualitySheetChildren(*data_, [this](const QString& label) {
-                              runDetached(player_->changeQuality(label));
-                            }));
+    QPointer<qel::Navigator> navigator(qel::Navigator::of(this));
+    auto player = player_;
+    qel::showQelBottomSheet(
+        this,
+        qualitySheetChildren(
+            *data_, [player](const QString& label) { runDetached(player->changeQuality(label)); },
+            [navigator] {
+              if (navigator && navigator->canPop()) navigator->pop();
+            }));
   });
   if (options_.kind == Kind::dynamicOverlay && options_.fullscreen) {
     lastButton_ = new GlyphButton(MediaGlyph::closeFullscreen, [this] {
@@ -344,14 +351,17 @@ void GifVideoPlayerOverlay::contextMenuEvent(QContextMenuEvent* e) {
 // --- quality sheet ---------------------------------------------------------------------
 
 QList<QWidget*> qualitySheetChildren(const VideoPlayerData& data,
-                                     std::function<void(const QString&)> choose) {
+                                     std::function<void(const QString&)> choose,
+                                     std::function<void()> close) {
   QList<QWidget*> children{new qel::BottomSheetHeader(QStringLiteral("Video Quality"))};
   const QString current = data.quality ? data.quality->label : QString();
   for (const auto& q : data.qualities) {
     children.append(new qel::QelRadioTile<QString>(
         q->label, current,
-        [choose, current](const QString& label) {
+        [choose, close, current](const QString& label) {
+          // The current stream changes nothing; either way the sheet closes.
           if (label != current && choose) choose(label);
+          if (close) close();
         },
         q->label));
   }

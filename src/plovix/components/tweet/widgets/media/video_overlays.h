@@ -128,8 +128,10 @@ class GifVideoPlayerOverlay : public QWidget {
 };
 
 // The quality sheet's rows: a header, then one radio row per quality with
-// the current one selected; choosing calls `choose` with the label.
+// the current one selected; choosing another calls `choose` with its label,
+// and any choice closes the sheet.
 QList<QWidget*> qualitySheetChildren(const VideoPlayerData& data,
-                                     std::function<void(const QString&)> choose);
+                                     std::function<void(const QString&)> choose,
+                                     std::function<void()> close);
 
 }  // namespace plovix
