@@ -5,6 +5,7 @@
 #include "plovix/components/tweet/widgets/media/video_overlays.h"
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
 
 #include <QLabel>
@@ -207,7 +208,7 @@ TEST_F(OverlayTest, QualitySheetListsTheChoicesWithTheCurrentSelected) {
   QStringList titles;
   for (int i = 1; i < rows.size(); ++i) {
     auto* tile = static_cast<qel::QelRadioTileBase*>(rows[i]);
-    titles << tile->findChild<QLabel*>()->text();
+    titles << tile->titleText()->text();
     EXPECT_EQ(tile->radio()->selected(), i == 1) << i;
   }
   EXPECT_EQ(titles, (QStringList{"Auto", "320x180", "640x360"}));
