@@ -109,6 +109,7 @@ TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   ASSERT_NE(overlay->bufferingIcon(), nullptr);
   overlay->bufferingIcon()->finish();
   overlay->centreIcon()->finish();
+  overlay->finishControlsAnimation();
   QApplication::processEvents();
   ASSERT_TRUE(
       gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_video_buffering.png"))));

@@ -137,11 +137,13 @@ TEST_F(OverlayTest, BufferingSpinnerAppearsOnlyAfterHalfASecond) {
 TEST_F(OverlayTest, DynamicControlsHideWhilePlaying) {
   start();
   show(Kind::dynamicOverlay);
-  // Playing at the start: hidden.
+  // Playing at the start: hidden, and taps go through them.
   EXPECT_FALSE(overlay->actionsShown());
+  EXPECT_TRUE(overlay->controls()->testAttribute(Qt::WA_TransparentForMouseEvents));
   // A tap shows them without pausing; 4 s later they hide again.
   overlay->tapVideo();
   EXPECT_TRUE(overlay->actionsShown());
+  EXPECT_FALSE(overlay->controls()->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(playing());
   clock.advance(3999ms);
   EXPECT_TRUE(overlay->actionsShown());
@@ -153,6 +155,7 @@ TEST_F(OverlayTest, DynamicControlsHideWhilePlaying) {
   EXPECT_FALSE(playing());
   clock.advance(5s);
   EXPECT_TRUE(overlay->actionsShown());
+  overlay->finishControlsAnimation();
   render(QStringLiteral("overlay_gallery_paused.png"));
   // A tap that resumes hides them at once.
   overlay->tapVideo();

@@ -11,11 +11,14 @@
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_route.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace plovix {
 
@@ -91,6 +94,9 @@ VideoPlayerOverlay::~VideoPlayerOverlay() {
 
 void VideoPlayerOverlay::buildControls() {
   controls_ = new ControlsPanel(this);
+  opacity_ = new QGraphicsOpacityEffect(controls_);
+  opacity_->setOpacity(1);
+  controls_->setGraphicsEffect(opacity_);
   auto* column = new QVBoxLayout(controls_);
   column->setContentsMargins(kSmall, 24, kSmall, 0);
   column->setSpacing(0);
@@ -207,8 +213,31 @@ void VideoPlayerOverlay::updateBuffering(bool buffering) {
 }
 
 void VideoPlayerOverlay::setActionsShown(bool shown) {
+  const bool changed = shown != actionsShown_;
   actionsShown_ = shown;
-  controls_->setVisible(shown);
+  // Hidden controls take no taps; they slide down a third of their height
+  // and fade out over the short duration.
+  controls_->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+  if (!changed) return;
+  if (!actionsAnimation_) {
+    actionsAnimation_ = new QVariantAnimation(this);
+    connect(actionsAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      actionsProgress_ = v.toDouble();
+      opacity_->setOpacity(
+          QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(actionsProgress_));
+      place();
+    });
+  }
+  actionsAnimation_->stop();
+  actionsAnimation_->setStartValue(actionsProgress_);
+  actionsAnimation_->setEndValue(shown ? 1.0 : 0.0);
+  actionsAnimation_->setDuration(static_cast<int>(shortOf(this).count()));
+  actionsAnimation_->start();
+}
+
+void VideoPlayerOverlay::finishControlsAnimation() {
+  if (actionsAnimation_ && actionsAnimation_->state() == QAbstractAnimation::Running)
+    actionsAnimation_->setCurrentTime(actionsAnimation_->duration());
 }
 
 void VideoPlayerOverlay::scheduleHideActions() {
@@ -265,7 +294,8 @@ void VideoPlayerOverlay::resizeEvent(QResizeEvent*) { place(); }
 void VideoPlayerOverlay::place() {
   child_->setGeometry(rect());
   const int h = controls_->sizeHint().height();
-  controls_->setGeometry(0, height() - h, width(), h);
+  const double slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(1 - actionsProgress_);
+  controls_->setGeometry(0, height() - h + static_cast<int>(slide * h / 3), width(), h);
   controls_->raise();
   const int third = width() / 3;
   if (rewindIcon_) centreIn(rewindIcon_, QRect(0, 0, third, height()));

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsOpacityEffect;
 class QLabel;
+class QVariantAnimation;
 
 namespace platform {
 class Clock;
@@ -59,6 +61,8 @@ class VideoPlayerOverlay : public QWidget {
   // The flashes of the double-tap areas (left, right), or null.
   MediaThumbnailIcon* seekIcon(bool forward) const { return forward ? forwardIcon_ : rewindIcon_; }
 
+  // Jumps the controls' slide to its end (renders).
+  void finishControlsAnimation();
   // A tap on the video area, as a click gives it.
   void tapVideo();
   void doubleTapAt(double x);
@@ -91,6 +95,9 @@ class VideoPlayerOverlay : public QWidget {
   platform::Lifetime alive_;
 
   QWidget* controls_ = nullptr;
+  QGraphicsOpacityEffect* opacity_ = nullptr;
+  QVariantAnimation* actionsAnimation_ = nullptr;
+  double actionsProgress_ = 1;  // 1 shown, 0 hidden
   VideoPlayerProgressIndicator* progress_ = nullptr;
   GlyphButton* playButton_ = nullptr;
   GlyphButton* muteButton_ = nullptr;
