@@ -296,8 +296,6 @@ void TweetCardMedia::relayout() {
   inner_->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void TweetCardMedia::paintEvent(QPaintEvent*) {}
-
 void TweetCardMedia::open(int index) {
   if (openGallery_) {
     openGallery_(this, tweet_, index);

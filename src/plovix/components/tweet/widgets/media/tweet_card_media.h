@@ -112,7 +112,6 @@ class TweetCardMedia : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
-  void paintEvent(QPaintEvent*) override;
 
  private:
   double maxHeight() const;
