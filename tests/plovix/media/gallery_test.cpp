@@ -1,7 +1,9 @@
 // The fullscreen gallery: opened on the tapped picture, paged by keys, the
 // zoom cycle, Esc closes; a video page pauses on page change.
 #include "media_fixture.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
+#include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/velko_image.h"
@@ -113,6 +115,20 @@ TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   QApplication::processEvents();
   ASSERT_TRUE(
       gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_video_buffering.png"))));
+}
+
+TEST_F(GalleryTest, TheBarFollowsTheTweetsLiveState) {
+  const auto t = tweet({image("a")}, false, "42");
+  auto w = host({800, 600});
+  MediaGallery* gallery = buildMediaGalleryFor(*container, t, {}, 0);
+  gallery->setParent(w.get());
+  ASSERT_NE(gallery->favoriteButton(), nullptr);
+  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favoriteBorder);
+  // A favourite done elsewhere reaches the tweet's state, and the bar.
+  auto notifier = container->read(tweetProvider(QStringLiteral("42"))->notifier());
+  notifier->initialize(t.copyWith({.favorited = true}));
+  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favorite);
+  EXPECT_TRUE(gallery->currentTweet().favorited());
 }
 
 TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {

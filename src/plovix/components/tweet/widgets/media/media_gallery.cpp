@@ -1,6 +1,7 @@
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 
 #include "platform/state/container.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
@@ -111,11 +112,12 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, Legacy
         }));
         break;
       case A::favorite:
-        row->addWidget(new GlyphButton(
+        favoriteButton_ = new GlyphButton(
             tweet_.favorited() ? MediaGlyph::favorite : MediaGlyph::favoriteBorder, [this] {
               auto& cb = tweet_.favorited() ? delegates_.onUnfavorite : delegates_.onFavorite;
               if (cb) cb(this);
-            }));
+            });
+        row->addWidget(favoriteButton_);
         break;
       case A::spacer:
         row->addStretch(1);
@@ -139,8 +141,23 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, Legacy
         break;
     }
   }
+  // The bars follow the tweet's live state: a favourite shows at once.
+  auto provider = tweetProvider(tweet_.originalId());
+  tweetProviderHold_ = provider;
+  tweetSubscription_ = std::make_unique<platform::state::ProviderSubscription>(container_.listen(
+      *provider,
+      [this](const std::optional<LegacyTweetData>& live) {
+        if (!live) return;
+        tweet_ = *live;
+        if (favoriteButton_)
+          favoriteButton_->setGlyph(tweet_.favorited() ? MediaGlyph::favorite
+                                                       : MediaGlyph::favoriteBorder);
+      },
+      true));
   place();
 }
+
+MediaGallery::~MediaGallery() = default;
 
 bool MediaGallery::isVideoPage() const {
   const MediaData media = tweet_.media().value(index_);

@@ -12,7 +12,8 @@
 
 namespace platform::state {
 class ProviderContainer;
-}
+class ProviderSubscription;
+}  // namespace platform::state
 
 namespace qel {
 class VelkoPhotoGallery;
@@ -33,11 +34,17 @@ class MediaGallery : public QWidget {
                TweetDelegates delegates, int itemCount, int initialIndex,
                QList<MediaOverlayActions> actions, PageBuilder pageBuilder,
                QWidget* parent = nullptr);
+  ~MediaGallery() override;
 
   int index() const { return index_; }
   qel::VelkoPhotoGallery* gallery() const { return gallery_; }
   QWidget* topBar() const { return topBar_; }
   QWidget* actionBar() const { return actionBar_; }
+  // The tweet the bars act on: its live state.
+  const LegacyTweetData& currentTweet() const { return tweet_; }
+  class GlyphButton* favoriteButton() const {
+    return favoriteButton_;
+  }
   bool isVideoPage() const;
   // Closes the page: pops its route, else runs the close callback.
   void close();
@@ -53,7 +60,10 @@ class MediaGallery : public QWidget {
   void place();
 
   platform::state::ProviderContainer& container_;
-  LegacyTweetData tweet_;
+  LegacyTweetData tweet_;  // the tweet's live state once its provider has one
+  std::shared_ptr<const void> tweetProviderHold_;
+  std::unique_ptr<platform::state::ProviderSubscription> tweetSubscription_;
+  class GlyphButton* favoriteButton_ = nullptr;
   TweetDelegates delegates_;
   int index_;
   qel::VelkoPhotoGallery* gallery_;
