@@ -267,8 +267,10 @@ const platform::state::Provider<platform::VideoControllerFactory> videoControlle
       };
     });
 
-const platform::state::Provider<QString> videoOriginProvider([](const platform::state::Ref&) {
-  return QStringLiteral("https://video.twimg.com");
+// The video origin is one of the service settings; this provider lets a
+// view watch it alone.
+const platform::state::Provider<QString> videoOriginProvider([](const platform::state::Ref& ref) {
+  return ref.watch(serviceSettingsProvider).videoOrigin;
 });
 
 const platform::state::Provider<std::shared_ptr<VideoPlayerHandler>> videoPlayerHandlerProvider(
