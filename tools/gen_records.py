@@ -255,6 +255,8 @@ class Schema:
                     for k in f.today:
                         if k not in inner:
                             fail("%s.%s: today's key %s is not a key of %s" % (name, f.name, k, f.type.text))
+            # A kind that stands for no record (an account that is gone) reads
+            # with these presets for the keys its answer leaves out.
             kinds = r.get("kind_presets", {})
             if kinds:
                 kind = by_key.get("__typename")
@@ -410,19 +412,36 @@ def today_reads(r, schema):
                 take = "if (%s) %s" % (steps(f.today[1:]), take)
             after.append("      %s\n    }" % take)
             continue
+        # The nested record is built on the stack from what the record's own
+        # key held; each of today's objects is walked once.
         inner = {g.key: g for g in schema.records[f.type.text]["fieldObjs"]}
+        groups = {}
         for k, path in f.today.items():
-            g = inner[k]
-            first = var(path[0])
-            if g.type.has_slot():
-                value = "std::make_shared<%s>(dom::read<%s>(v))" % (g.type.builder(), g.type.cpp())
-            else:
-                value = "dom::read<%s>(v)" % g.type.cpp()
-            take = "b.%s_.get().%s(%s);" % (f.cpp, g.cpp, value)
-            if len(path) > 1:
-                take = "if (%s) %s" % (steps(path[1:]), take)
-            after.append("    if (%sHas && !(%sHas && dom::hasMember(%s, %s))) {" % (first, own, own, json.dumps(k)))
-            after.append("      dom::Element v = %s;\n      %s\n    }" % (first, take))
+            groups.setdefault(path[0], []).append((k, path[1:]))
+        nb = f.type.text + "Builder"
+        after.append("    if (%s) {" % " || ".join(var(first) + "Has" for first in groups))
+        after.append("      %s n = %sHas ? %s(b.%s_.buildRequired()) : %s();" % (nb, own, nb, f.cpp, nb))
+        for first, entries in groups.items():
+            after.append("      if (%sHas) {" % var(first))
+            whole = [e for e in entries if not e[1]]
+            for k, _ in whole:
+                after.append("        if (!(%sHas && dom::hasMember(%s, %s))) n.%s(%s);" % (
+                    own, own, json.dumps(k), inner[k].cpp, nested_value(inner[k], var(first))))
+            parts = [e for e in entries if e[1]]
+            if parts:
+                after.append("        dom::Object o;\n        if (!%s.get_object().get(o)) {" % var(first))
+                after.append("          for (auto m : o) {\n            if (m.value.is_null()) continue;")
+                for k, rest in parts:
+                    take = "n.%s(%s);" % (inner[k].cpp, nested_value(inner[k], "v"))
+                    if len(rest) > 1:
+                        take = "if (%s) %s" % (steps(rest[1:]), take)
+                    after.append("            if (m.key == %s) {" % json.dumps(rest[0]))
+                    after.append("              dom::Element v = m.value;")
+                    after.append("              if (!(%sHas && dom::hasMember(%s, %s))) %s" % (own, own, json.dumps(k), take))
+                    after.append("              continue;\n            }")
+                after.append("          }\n        }")
+            after.append("      }")
+        after.append("      b.%s_.hold(n.build());\n    }" % f.cpp)
     kinds = r.get("kind_presets", {})
     if kinds:
         kind = next(f for f in fields if f.key == "__typename")
@@ -435,6 +454,12 @@ def today_reads(r, schema):
                 after.append("      if (!b.%s_) b.%s_ = %s;" % (g.cpp, g.cpp, json.dumps(v)))
             after.append("    }")
     return stash, after
+
+
+def nested_value(g, element):
+    if g.type.has_slot():
+        return "std::make_shared<%s>(dom::read<%s>(%s))" % (g.type.builder(), g.type.cpp(), element)
+    return "dom::read<%s>(%s)" % (g.type.cpp(), element)
 
 
 def today_types(r, schema):

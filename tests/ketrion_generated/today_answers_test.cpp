@@ -204,9 +204,14 @@ TEST(TodayAnswers, TheTablesKeysWinOverTodays) {
   EXPECT_EQ(user->legacy()->screenName(), "today");
   EXPECT_EQ(user->legacy()->followersCount(), 3);
   EXPECT_EQ(user->legacy()->friendsCount(), 4);
-  // Neither shape: the profile is the presets', as before.
-  auto bare = User::fromJson(R"({"__typename":"User","id":"i","rest_id":"1"})");
-  EXPECT_EQ(*bare->legacy(), *UserLegacy::fromJson("{}"));
+  // Neither shape, or a today's key that is null or holds no object: the
+  // profile is the presets', as before.
+  for (auto* text : {R"({"__typename":"User","id":"i","rest_id":"1"})",
+                     R"({"__typename":"User","id":"i","rest_id":"1","core":"gone","avatar":null,)"
+                     R"("privacy":{"protected":null}})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(*User::fromJson(text)->legacy(), *UserLegacy::fromJson("{}"));
+  }
 
   auto both = UserTweetsResult::fromJson(
       R"({"__typename":"User","timeline":{"timeline":{"instructions":[{"type":"TimelineClearCache"}]}},)"
