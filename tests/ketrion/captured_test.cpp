@@ -3,6 +3,7 @@
 // forms), the instructions are read one by one and those that read are
 // flattened.
 
+#include "captured_fixture.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion/util/console.h"
 #include "ketrion_generated/model/follow_response.h"
@@ -20,16 +21,10 @@
 #include <sstream>
 
 using namespace ketrion;
+using ketrion_test::fixture;
+using ketrion_test::Quiet;
 
 namespace {
-
-std::optional<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 const kg::JsonValue* findKey(const kg::JsonValue& v, std::string_view key) {
   if (v.kind() == kg::JsonValue::Kind::Object) {
@@ -66,11 +61,6 @@ Readable readInstructions(const std::string& text) {
   out.entries = instructionToEntry(InstructionList(std::move(ok)));
   return out;
 }
-
-struct Quiet {
-  console::Sink old = console::setSink([](std::string_view) {});
-  ~Quiet() { console::setSink(old); }
-};
 
 #define FIXTURE_OR_SKIP(var, name)         \
   auto var##_opt = fixture(name);          \

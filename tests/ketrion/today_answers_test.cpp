@@ -2,35 +2,19 @@
 // "timeline", long tweets with their entities, and user lists that leave out
 // accounts that are no longer there.
 
+#include "captured_fixture.h"
 #include "ketrion/util/api_util.h"
-#include "ketrion/util/console.h"
 #include "ketrion_generated/models.h"
 #include "timeline_json.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 using namespace ketrion;
 using namespace ketrion_test;
 
 namespace {
-
-std::optional<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct Quiet {
-  console::Sink old = console::setSink([](std::string_view) {});
-  ~Quiet() { console::setSink(old); }
-};
 
 // Every tweet of a flattened item: itself, its quote, its retweet, its replies.
 void eachTweet(const TweetApiUtils::Ptr& t, const std::function<void(const TweetApiUtils&)>& f) {
@@ -42,7 +26,7 @@ void eachTweet(const TweetApiUtils::Ptr& t, const std::function<void(const Tweet
     for (auto& r : *t->reply()) eachTweet(r, f);
 }
 
-TEST(TodayAnswers, UserTweetsFlattenIntoTheirTweets) {
+TEST(TodayPages, UserTweetsFlattenIntoTheirTweets) {
   auto text = fixture("raw_user_tweets.json");
   if (!text) GTEST_SKIP() << "no captured answers";
   Quiet q;
@@ -75,7 +59,7 @@ TEST(TodayAnswers, UserTweetsFlattenIntoTheirTweets) {
   EXPECT_TRUE(entriesCursor(entries)->bottom());
 }
 
-TEST(TodayAnswers, FollowersHaveNamesAndPictures) {
+TEST(TodayPages, FollowersHaveNamesAndPictures) {
   auto text = fixture("raw_followers.json");
   if (!text) GTEST_SKIP() << "no captured answers";
   auto whole = kg::FollowResponse::fromJson(*text);
@@ -97,7 +81,7 @@ std::string unavailableUser() {
          R"("user_results":{"result":{"__typename":"UserUnavailable","reason":"Suspended"}}})";
 }
 
-TEST(TodayAnswers, UnavailableUsersAreLeftOutOfUserLists) {
+TEST(TodayPages, UnavailableUsersAreLeftOutOfUserLists) {
   auto t = kg::Timeline::fromJson(timeline({addEntries({
       entry("user-1", itemContent(timelineUser("1"))),
       entry("user-gone", itemContent(unavailableUser())),
