@@ -389,7 +389,7 @@ def today_reads(r, schema):
 
     def var(key, value=True):
         if key not in stash:
-            stash[key] = ["today%d" % len(stash), False]
+            stash[key] = ["t.today%d" % len(stash), False]
         stash[key][1] |= value
         return stash[key][0]
 
@@ -397,6 +397,7 @@ def today_reads(r, schema):
         return " && ".join("dom::step(v, %s)" % json.dumps(k) for k in rest)
 
     after = []
+    helpers = []
     for f in fields:
         if f.today is None:
             continue
@@ -429,17 +430,21 @@ def today_reads(r, schema):
                     own, own, json.dumps(k), inner[k].cpp, nested_value(inner[k], var(first))))
             parts = [e for e in entries if e[1]]
             if parts:
-                after.append("        dom::Object o;\n        if (!%s.get_object().get(o)) {" % var(first))
-                after.append("          for (auto m : o) {\n            if (m.value.is_null()) continue;")
+                # One small function per object keeps the walk inlined.
+                fn = var(first)[2:].replace("today", "walk")
+                after.append("        %s(n, t);" % fn)
+                helpers.append("  static void %s(%s& n, const Today& t) {" % (fn, nb))
+                helpers.append("    dom::Object o;\n    if (%s.get_object().get(o)) return;" % var(first))
+                helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
                 for k, rest in parts:
                     take = "n.%s(%s);" % (inner[k].cpp, nested_value(inner[k], "v"))
                     if len(rest) > 1:
                         take = "if (%s) %s" % (steps(rest[1:]), take)
-                    after.append("            if (m.key == %s) {" % json.dumps(rest[0]))
-                    after.append("              dom::Element v = m.value;")
-                    after.append("              if (!(%sHas && dom::hasMember(%s, %s))) %s" % (own, own, json.dumps(k), take))
-                    after.append("              continue;\n            }")
-                after.append("          }\n        }")
+                    helpers.append("      if (m.key == %s) {" % json.dumps(rest[0]))
+                    helpers.append("        dom::Element v = m.value;")
+                    helpers.append("        if (!(%sHas && dom::hasMember(%s, %s))) %s" % (own, own, json.dumps(k), take))
+                    helpers.append("        continue;\n      }")
+                helpers.append("    }\n  }")
             after.append("      }")
         after.append("      b.%s_.hold(n.build());\n    }" % f.cpp)
     kinds = r.get("kind_presets", {})
@@ -453,7 +458,7 @@ def today_reads(r, schema):
                 g = by_key[k]
                 after.append("      if (!b.%s_) b.%s_ = %s;" % (g.cpp, g.cpp, json.dumps(v)))
             after.append("    }")
-    return stash, after
+    return stash, after, helpers
 
 
 def nested_value(g, element):
@@ -650,14 +655,24 @@ def gen_record(r, schema):
 
     # reader
     c.append("struct %sAccess {" % name)
+    stash, after, helpers = today_reads(r, schema)
+    if stash:
+        # Apart from read() so that its member loop stays small enough to inline.
+        c.append("  struct Today {")
+        for v, value in stash.values():
+            if value:
+                c.append("    dom::Element %s;" % v[2:])
+            c.append("    bool %sHas = false;" % v[2:])
+        c.append("  };")
+        c += helpers
+        c.append("  static void readToday(%s& b, const Today& t) {" % b)
+        c += after
+        c.append("  }")
     c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
     c.append("    dom::Object obj = dom::expectObject(e);")
     c.append("    %s b;" % b)
-    stash, after = today_reads(r, schema)
-    for v, value in stash.values():
-        if value:
-            c.append("    dom::Element %s;" % v)
-        c.append("    bool %sHas = false;" % v)
+    if stash:
+        c.append("    Today t;")
     c.append("    for (auto member : obj) {")
     c.append("      if (member.value.is_null()) continue;")
     c.append("      std::string_view k = member.key;")
@@ -686,7 +701,8 @@ def gen_record(r, schema):
             c.append("          break;")
         c.append("        default:\n          break;\n      }")
     c.append("    }")
-    c += after
+    if stash:
+        c.append("    readToday(b, t);")
     c.append("    return b.build();\n  }\n};\n")
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
