@@ -128,10 +128,17 @@ class Type:
         return self.kind in ("record", "list", "map")
 
 
+def today_path(owner, text):
+    path = text.split(".") if isinstance(text, str) else []
+    if not path or not all(path):
+        fail("%s: bad path %r" % (owner, text))
+    return path
+
+
 class Field:
     def __init__(self, owner, d, schema):
         for k in d:
-            if k not in ("key", "name", "cpp", "type", "presence", "default"):
+            if k not in ("key", "name", "cpp", "type", "presence", "default", "today"):
                 fail("%s: unknown field attribute %s" % (owner, k))
         self.key = d["key"]
         self.name = d.get("name") or field_name_from_key(self.key)
@@ -147,6 +154,18 @@ class Field:
         self.default = d.get("default")
         if self.has_default and self.type.kind not in ("scalar", "enum"):
             fail("%s.%s: only scalars and enums take presets" % (owner, self.name))
+        # Where today's service sends the value when the key above is absent:
+        # a dotted path in the same object, or for a nested record a path per
+        # key of that record. Read only, never written.
+        self.today = d.get("today")
+        if isinstance(self.today, str):
+            self.today = today_path(owner, self.today)
+        elif isinstance(self.today, dict):
+            if self.type.kind != "record" or self.type.text not in schema.records:
+                fail("%s.%s: only a nested record takes today's paths per key" % (owner, self.name))
+            self.today = {k: today_path(owner, v) for k, v in self.today.items()}
+        elif self.today is not None:
+            fail("%s.%s: today must be a path or a map of paths" % (owner, self.name))
 
     def storage(self):
         t = self.type.cpp()
@@ -228,6 +247,28 @@ class Schema:
                 fail("%s: keys are not in byte order: %s" % (name, keys))
             if len(set(keys)) != len(keys):
                 fail("%s: a key is declared twice" % name)
+        for name, r in self.records.items():
+            by_key = {f.key: f for f in r["fieldObjs"]}
+            for f in r["fieldObjs"]:
+                if isinstance(f.today, dict):
+                    inner = {g.key: g for g in self.records[f.type.text]["fieldObjs"]}
+                    for k in f.today:
+                        if k not in inner:
+                            fail("%s.%s: today's key %s is not a key of %s" % (name, f.name, k, f.type.text))
+            # A kind that stands for no record (an account that is gone) reads
+            # with these presets for the keys its answer leaves out.
+            kinds = r.get("kind_presets", {})
+            if kinds:
+                kind = by_key.get("__typename")
+                if not kind or kind.type.kind != "enum":
+                    fail("%s: kind presets need a __typename enum" % name)
+                wires = [v["wire"] for v in self.enums[kind.type.text]["values"]]
+                for wire, presets in kinds.items():
+                    if wire not in wires:
+                        fail("%s: unknown kind %s" % (name, wire))
+                    for k in presets:
+                        if k not in by_key or by_key[k].type.text != "string" or not by_key[k].required:
+                            fail("%s: kind preset %s must be a required string" % (name, k))
         for name, u in self.unions.items():
             alts = u["alternatives"]
             if alts != sorted(alts, key=byte_key):
@@ -339,6 +380,104 @@ def common_members(name):
     return c
 
 
+def today_reads(r, schema):
+    """What a reader keeps of the members for today's keys, and the reads it
+    runs after the members: today's keys where the record's own key is
+    absent, then the presets of the record's kind."""
+    fields = r["fieldObjs"]
+    stash = {}  # key: [variable, whether its value is kept or only its presence]
+
+    def var(key, value=True):
+        if key not in stash:
+            stash[key] = ["t.today%d" % len(stash), False]
+        stash[key][1] |= value
+        return stash[key][0]
+
+    def steps(rest):
+        return " && ".join("dom::step(v, %s)" % json.dumps(k) for k in rest)
+
+    after = []
+    helpers = []
+    for f in fields:
+        if f.today is None:
+            continue
+        own = var(f.key, isinstance(f.today, dict))
+        if isinstance(f.today, list):
+            first = var(f.today[0])
+            if f.type.has_slot():
+                take = "b.%s_.hold(dom::read<%s>(v));" % (f.cpp, f.type.cpp())
+            else:
+                take = "b.%s_ = dom::read<%s>(v);" % (f.cpp, f.type.cpp())
+            after.append("    if (!%sHas && %sHas) {\n      dom::Element v = %s;" % (own, first, first))
+            if len(f.today) > 1:
+                take = "if (%s) %s" % (steps(f.today[1:]), take)
+            after.append("      %s\n    }" % take)
+            continue
+        # The nested record is built on the stack from what the record's own
+        # key held; each of today's objects is walked once.
+        inner = {g.key: g for g in schema.records[f.type.text]["fieldObjs"]}
+        groups = {}
+        for k, path in f.today.items():
+            groups.setdefault(path[0], []).append((k, path[1:]))
+        nb = f.type.text + "Builder"
+        after.append("    if (%s) {" % " || ".join(var(first) + "Has" for first in groups))
+        after.append("      %s n = %sHas ? %s(b.%s_.buildRequired()) : %s();" % (nb, own, nb, f.cpp, nb))
+        for first, entries in groups.items():
+            after.append("      if (%sHas) {" % var(first))
+            whole = [e for e in entries if not e[1]]
+            for k, _ in whole:
+                after.append("        if (!(%sHas && dom::hasMember(%s, %s))) n.%s(%s);" % (
+                    own, own, json.dumps(k), inner[k].cpp, nested_value(inner[k], var(first))))
+            parts = [e for e in entries if e[1]]
+            if parts:
+                # One small function per object keeps the walk inlined.
+                fn = var(first)[2:].replace("today", "walk")
+                after.append("        %s(n, t);" % fn)
+                helpers.append("  static void %s(%s& n, const Today& t) {" % (fn, nb))
+                helpers.append("    dom::Object o;\n    if (%s.get_object().get(o)) return;" % var(first))
+                helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
+                for k, rest in parts:
+                    take = "n.%s(%s);" % (inner[k].cpp, nested_value(inner[k], "v"))
+                    if len(rest) > 1:
+                        take = "if (%s) %s" % (steps(rest[1:]), take)
+                    helpers.append("      if (m.key == %s) {" % json.dumps(rest[0]))
+                    helpers.append("        dom::Element v = m.value;")
+                    helpers.append("        if (!(%sHas && dom::hasMember(%s, %s))) %s" % (own, own, json.dumps(k), take))
+                    helpers.append("        continue;\n      }")
+                helpers.append("    }\n  }")
+            after.append("      }")
+        after.append("      b.%s_.hold(n.build());\n    }" % f.cpp)
+    kinds = r.get("kind_presets", {})
+    if kinds:
+        kind = next(f for f in fields if f.key == "__typename")
+        by_key = {f.key: f for f in fields}
+        for wire, presets in kinds.items():
+            val = next(v for v in schema.enums[kind.type.text]["values"] if v["wire"] == wire)
+            after.append("    if (b.%s_ == %s::%s) {" % (kind.cpp, kind.type.text, val["cpp"]))
+            for k, v in presets.items():
+                g = by_key[k]
+                after.append("      if (!b.%s_) b.%s_ = %s;" % (g.cpp, g.cpp, json.dumps(v)))
+            after.append("    }")
+    return stash, after, helpers
+
+
+def nested_value(g, element):
+    if g.type.has_slot():
+        return "std::make_shared<%s>(dom::read<%s>(%s))" % (g.type.builder(), g.type.cpp(), element)
+    return "dom::read<%s>(%s)" % (g.type.cpp(), element)
+
+
+def today_types(r, schema):
+    """The records a reader fills from today's keys inside a nested record."""
+    out = set()
+    for f in r["fieldObjs"]:
+        if isinstance(f.today, dict):
+            inner = {g.key: g for g in schema.records[f.type.text]["fieldObjs"]}
+            for k in f.today:
+                out.update(n for n in inner[k].type.named_types() if n not in schema.enums)
+    return out
+
+
 def gen_record(r, schema):
     name = r["name"]
     fields = r["fieldObjs"]
@@ -419,7 +558,7 @@ def gen_record(r, schema):
     h.append("}  // namespace ketrion_generated\n")
 
     # --- source
-    c = source_prelude(name, others) + common_members(name)
+    c = source_prelude(name, sorted(set(others) | today_types(r, schema))) + common_members(name)
 
     c.append("uint32_t %s::hashCode() const {\n  uint32_t h = 0;" % name)
     for f in fields:
@@ -516,27 +655,54 @@ def gen_record(r, schema):
 
     # reader
     c.append("struct %sAccess {" % name)
+    stash, after, helpers = today_reads(r, schema)
+    if stash:
+        # Apart from read() so that its member loop stays small enough to inline.
+        c.append("  struct Today {")
+        for v, value in stash.values():
+            if value:
+                c.append("    dom::Element %s;" % v[2:])
+            c.append("    bool %sHas = false;" % v[2:])
+        c.append("  };")
+        c += helpers
+        c.append("  static void readToday(%s& b, const Today& t) {" % b)
+        c += after
+        c.append("  }")
     c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
     c.append("    dom::Object obj = dom::expectObject(e);")
     c.append("    %s b;" % b)
+    if stash:
+        c.append("    Today t;")
     c.append("    for (auto member : obj) {")
     c.append("      if (member.value.is_null()) continue;")
     c.append("      std::string_view k = member.key;")
     by_len = {}
     for f in fields:
         by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
+    for k in stash:
+        if not any(f.key == k for f in fields):
+            by_len.setdefault(len(k.encode("utf-8")), []).append(k)
     if by_len:
         c.append("      switch (k.size()) {")
         for ln in sorted(by_len):
             c.append("        case %d:" % ln)
             for f in by_len[ln]:
-                if f.type.has_slot():
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            b.%s_.hold(dom::read<%s>(member.value));\n            continue;\n          }" % (json.dumps(f.key), ln, f.cpp, f.type.cpp()))
+                key = f if isinstance(f, str) else f.key
+                keep = ""
+                if key in stash:
+                    v, value = stash[key]
+                    keep = ("%s = member.value;\n            " % v if value else "") + "%sHas = true;\n            " % v
+                if isinstance(f, str):
+                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %scontinue;\n          }" % (json.dumps(f), ln, keep))
+                elif f.type.has_slot():
+                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %sb.%s_.hold(dom::read<%s>(member.value));\n            continue;\n          }" % (json.dumps(f.key), ln, keep, f.cpp, f.type.cpp()))
                 else:
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            b.%s_ = dom::read<%s>(member.value);\n            continue;\n          }" % (json.dumps(f.key), ln, f.cpp, f.type.cpp()))
+                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %sb.%s_ = dom::read<%s>(member.value);\n            continue;\n          }" % (json.dumps(f.key), ln, keep, f.cpp, f.type.cpp()))
             c.append("          break;")
         c.append("        default:\n          break;\n      }")
     c.append("    }")
+    if stash:
+        c.append("    readToday(b, t);")
     c.append("    return b.build();\n  }\n};\n")
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
@@ -641,6 +807,12 @@ def gen_dom_readers(schema):
         else:
             out.append("class %s;" % n)
     out.append("namespace dom {")
+    out.append("// Today's keys: one step down an object; false where it is not there.")
+    out.append("inline bool step(Element& e, std::string_view key) {")
+    out.append("  Object obj;\n  if (e.get_object().get(obj)) return false;\n  bool found = false;")
+    out.append("  for (auto member : obj) {\n    if (member.key == key && !member.value.is_null()) {")
+    out.append("      e = member.value;\n      found = true;\n    }\n  }\n  return found;\n}")
+    out.append("inline bool hasMember(Element e, std::string_view key) { return step(e, key); }")
     for n in schema.all_names():
         if n in schema.enums:
             out.append("%s readValue(Element e, Tag<%s>);" % (n, n))

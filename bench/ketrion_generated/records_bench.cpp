@@ -105,6 +105,14 @@ void registerAnswer(const std::string& file) {
                                  for (auto _ : state) benchmark::DoNotOptimize(R::fromJson(json));
                                  state.SetBytesProcessed(state.iterations() * bytes);
                                });
+  // The same records as the tables write them: what today's keys cost over
+  // the tables' own keys.
+  std::string written = R::fromJson(json)->toJson();
+  benchmark::RegisterBenchmark(("recordReadAsWritten/" + file).c_str(),
+                               [written](benchmark::State& state) {
+                                 for (auto _ : state)
+                                   benchmark::DoNotOptimize(R::fromJson(written));
+                               });
 }
 
 // Keeps each run's CPU time (steadier than wall time on a busy machine) so
@@ -140,19 +148,22 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   // The goal: a record read at no less than a quarter of the bare parse's speed.
-  std::printf("\n%-32s %11s %11s %7s %14s %7s\n", "answer", "bare parse", "read", "ratio",
-              "read and free", "ratio");
+  std::printf("\n%-32s %11s %11s %7s %14s %7s %14s\n", "answer", "bare parse", "read", "ratio",
+              "read and free", "ratio", "as written");
   for (auto& [name, bareTime] : reporter.times) {
     if (name.rfind("bareParse/", 0) != 0) continue;
     std::string file = name.substr(10);
     auto read = reporter.times.find("recordRead/" + file);
     auto readAndFree = reporter.times.find("recordReadAndFree/" + file);
-    if (read == reporter.times.end() || readAndFree == reporter.times.end()) continue;
+    auto asWritten = reporter.times.find("recordReadAsWritten/" + file);
+    if (read == reporter.times.end() || readAndFree == reporter.times.end() ||
+        asWritten == reporter.times.end())
+      continue;
     double ratio = bareTime / read->second;
     double ratioWithFree = bareTime / readAndFree->second;
-    std::printf("%-32s %8.1f us %8.1f us %7.3f %11.1f us %7.3f %s\n", file.c_str(), bareTime / 1e3,
-                read->second / 1e3, ratio, readAndFree->second / 1e3, ratioWithFree,
-                ratio >= 0.25 ? "" : "below goal");
+    std::printf("%-32s %8.1f us %8.1f us %7.3f %11.1f us %7.3f %11.1f us %s\n", file.c_str(),
+                bareTime / 1e3, read->second / 1e3, ratio, readAndFree->second / 1e3, ratioWithFree,
+                asWritten->second / 1e3, ratio >= 0.25 ? "" : "below goal");
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // Every captured answer of the service, read as its operation's response
-// record. The answers are newer than the record tables; the tables hold, so
-// what a newer shape does to the read is asserted here as it is.
+// record. The answers are newer than the record tables: where the service has
+// moved a key, the tables name today's key too and it is read from there.
 
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/serializers.h"
@@ -18,13 +18,6 @@ using namespace ketrion_generated;
 namespace {
 
 using Instructions = List<std::shared_ptr<const InstructionUnion>>;
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Case {
   const char* file;
@@ -52,9 +45,7 @@ const Case kCases[] = {
      },
      {0},
      22},
-    // Today's answer holds its timeline under "timeline", a key that
-    // `UserTweetsResult` does not know: it is skipped, and the required
-    // "timeline_v2" reads as an empty timeline.
+    // Today's answer holds its timeline under "timeline", not "timeline_v2".
     {"raw_user_tweets.json",
      "UserTweetsResponse",
      [](const std::any& v) {
@@ -66,8 +57,8 @@ const Case kCases[] = {
                    ->timeline()
                    ->instructions();
      },
-     {},
-     0},
+     {2, 3, 0},
+     22},
     {"raw_tweet_details.json",
      "TweetDetailResponse",
      [](const std::any& v) {
@@ -137,8 +128,25 @@ TEST(CapturedAnswers, UserByScreenNameGivesTheUser) {
   auto& user = answer->data()->user()->result();
   EXPECT_EQ(user->typename_(), TypeName::user);
   EXPECT_EQ(user->restId(), "2244994945");
-  // Today's answer has no "legacy": the profile is the one of presets alone.
-  EXPECT_EQ(*user->legacy(), *UserLegacy::fromJson("{}"));
+  // Today's answer has no "legacy": the profile is read from "core",
+  // "avatar", "relationship_counts" and the rest, as if it stood in "legacy".
+  auto expected = UserLegacy::fromJson(
+      R"({"blocked_by":false,"blocking":false,"can_dm":true,"can_media_tag":true,)"
+      R"("created_at":"Sat Dec 14 04:35:55 +0000 2013","description":"The voice of the X Dev )"
+      R"(team and your official source for updates, news, and events, related to the X API.",)"
+      R"("entities":{"description":{},"url":{"urls":[{"display_url":"docs.x.com",)"
+      R"("expanded_url":"https://docs.x.com/","indices":[0,23],"url":"https://t.co/NIwHVIVyrN"}]}},)"
+      R"("favourites_count":2642,"follow_request_sent":false,"followed_by":false,)"
+      R"("followers_count":695695,"following":true,"friends_count":762,"location":"127.0.0.1",)"
+      R"("media_count":829,"muting":false,"name":"Developers","notifications":false,)"
+      R"("pinned_tweet_ids_str":["2019881223666233717"],"possibly_sensitive":false,)"
+      R"("profile_banner_url":"https://pbs.twimg.com/profile_banners/2244994945/1690213128",)"
+      R"("profile_image_url_https":"https://pbs.twimg.com/profile_images/1683501992314798080/)"
+      R"(xl1POYLw_normal.jpg","profile_interstitial_type":"","protected":false,)"
+      R"("screen_name":"XDevelopers","statuses_count":4319,"translator_type":"regular",)"
+      R"("url":"https://t.co/NIwHVIVyrN","verified":false})");
+  EXPECT_EQ(user->legacy()->toString(), expected->toString());
+  EXPECT_EQ(*user->legacy(), *expected);
 }
 
 TEST(CapturedAnswers, VideoVariantsOfTheVideoTweet) {

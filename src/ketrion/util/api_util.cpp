@@ -39,6 +39,14 @@ EntryList instructionToEntry(const InstructionList& instructions) {
 
 namespace {
 
+// A suspended or deleted account reads as a user of the kind "UserUnavailable";
+// it has nothing to show, so lists leave it out.
+bool available(const TimelineUserPtr& item) {
+  auto& results = item->userResults();
+  return !results || !results->result() ||
+         results->result()->typename_() != kg::TypeName::userUnavailable;
+}
+
 std::shared_ptr<const kg::ItemContentUnion> contentOf(
     const std::shared_ptr<const kg::ModuleItem>& item) {
   if (!item || !item->item()) return nullptr;
@@ -82,7 +90,8 @@ TweetApiUtils::Ptr fromEntry(const kg::TimelineAddEntry& entry) {
     if (auto t = ic.as<kg::TimelineTweet>())
       return buildTweetApiUtils(t->tweetResults(), t->promotedMetadata());
     if (auto l = ic.as<kg::TimelineTwitterList>()) return buildTweetApiUtils2({l});
-    if (auto u = ic.as<kg::TimelineUser>()) return buildTweetApiUtils3({u});
+    if (auto u = ic.as<kg::TimelineUser>())
+      return available(u) ? buildTweetApiUtils3({u}) : nullptr;
     return nullptr;
   }
   if (auto module = content.as<kg::TimelineTimelineModule>()) return fromModule(entry, *module);
@@ -253,7 +262,8 @@ std::vector<TimelineUserPtr> userEntriesConverter(const EntryList& entries) {
     if (!e->content()) continue;
     auto item = e->content()->oneOf().as<kg::TimelineTimelineItem>();
     if (!item || !item->itemContent()) continue;
-    if (auto u = item->itemContent()->oneOf().as<kg::TimelineUser>()) out.push_back(std::move(u));
+    if (auto u = item->itemContent()->oneOf().as<kg::TimelineUser>(); u && available(u))
+      out.push_back(std::move(u));
   }
   return out;
 }

@@ -1,0 +1,104 @@
+// Pages of today's service answers, flattened: a user's tweets from
+// "timeline", long tweets with their entities, and user lists that leave out
+// accounts that are no longer there.
+
+#include "captured_log.h"
+#include "fixture_file.h"
+#include "ketrion/util/api_util.h"
+#include "ketrion_generated/models.h"
+#include "timeline_json.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ketrion;
+using namespace ketrion_test;
+
+namespace {
+
+// Every tweet of a flattened item: itself, its quote, its retweet, its replies.
+void eachTweet(const TweetApiUtils::Ptr& t, const std::function<void(const TweetApiUtils&)>& f) {
+  if (!t) return;
+  if (t->tweet()) f(*t);
+  eachTweet(t->quoted(), f);
+  eachTweet(t->retweeted(), f);
+  if (t->reply())
+    for (auto& r : *t->reply()) eachTweet(r, f);
+}
+
+TEST(TodayPages, UserTweetsFlattenIntoTheirTweets) {
+  auto text = plovix_test::readFixture("raw_user_tweets.json");
+  if (!text) GTEST_SKIP() << "no captured answers";
+  plovix_test::CapturedLog quiet;
+  auto whole = kg::UserTweetsResponse::fromJson(*text);
+  auto entries =
+      instructionToEntry(whole->data()->user()->result()->timelineV2()->timeline()->instructions());
+  auto page = tweetEntriesConverter(entries);
+  // 18 tweets and one conversation of two; the who-to-follow module is no tweet.
+  ASSERT_EQ(page->size(), 19u);
+  EXPECT_EQ((*page)[0]->tweet()->restId(), "2083305234688803178");
+  size_t tweets = 0, mentions = 0, urls = 0, longTweets = 0;
+  for (auto& item : *page) {
+    eachTweet(item, [&](const TweetApiUtils& t) {
+      ++tweets;
+      ASSERT_TRUE(t.user());
+      EXPECT_FALSE(t.user()->legacy()->screenName().value_or("").empty());
+      auto& note = t.tweet()->noteTweet();
+      if (!note) return;
+      ++longTweets;
+      auto& set = note->noteTweetResults()->entitySet();
+      ASSERT_TRUE(set) << t.tweet()->restId();
+      mentions += set->userMentions().size();
+      urls += set->urls().size();
+    });
+  }
+  EXPECT_EQ(tweets, 48u);
+  EXPECT_EQ(longTweets, 3u);
+  EXPECT_EQ(mentions, 1u);
+  EXPECT_EQ(urls, 4u);
+  EXPECT_TRUE(entriesCursor(entries)->bottom());
+}
+
+TEST(TodayPages, FollowersHaveNamesAndPictures) {
+  auto text = plovix_test::readFixture("raw_followers.json");
+  if (!text) GTEST_SKIP() << "no captured answers";
+  auto whole = kg::FollowResponse::fromJson(*text);
+  auto users = userEntriesConverter(
+      instructionToEntry(whole->data()->user()->result()->timeline()->timeline()->instructions()));
+  size_t named = 0;
+  for (auto& u : users) {
+    auto& legacy = *buildUserResponse(u)->user()->legacy();
+    if (!legacy.screenName().value_or("").empty() && !legacy.name().value_or("").empty() &&
+        legacy.profileImageUrlHttps().value_or("").starts_with("https://"))
+      ++named;
+  }
+  EXPECT_EQ(users.size(), 69u);
+  EXPECT_EQ(named, 69u);
+}
+
+std::string unavailableUser() {
+  return R"({"__typename":"TimelineUser","itemType":"TimelineUser","userDisplayType":"User",)"
+         R"("user_results":{"result":{"__typename":"UserUnavailable","reason":"Suspended"}}})";
+}
+
+TEST(TodayPages, UnavailableUsersAreLeftOutOfUserLists) {
+  auto t = kg::Timeline::fromJson(timeline({addEntries({
+      entry("user-1", itemContent(timelineUser("1"))),
+      entry("user-gone", itemContent(unavailableUser())),
+      entry("user-2", itemContent(timelineUser("2"))),
+      entry("cursor", cursorEntryContent("Bottom", "b")),
+  })}));
+  auto entries = instructionToEntry(t->instructions());
+  std::vector<std::string> ids;
+  for (auto& u : userEntriesConverter(entries))
+    ids.push_back(buildUserResponse(u)->user()->restId());
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2"}));
+  // A user item among tweets: the unavailable one gives no item.
+  auto items = tweetEntriesConverter(entries);
+  ASSERT_EQ(items->size(), 2u);
+  for (auto& i : *items) EXPECT_EQ(i->userList()->size(), 1u);
+  EXPECT_EQ(entriesCursor(entries)->bottom()->value(), "b");
+}
+
+}  // namespace
