@@ -53,18 +53,18 @@ QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> n
 }
 
 QWidget* bookMarksTimelineTopActions(ProviderContainer& container, const QString& userId) {
-  const auto& provider = *bookMarksTimelineProvider(userId);
-  QList<QWidget*> widgets{timelineRefreshButton(container, provider), qel::smallHorizontalSpacer()};
+  const auto provider = bookMarksTimelineProvider(userId);
+  QList<QWidget*> widgets{timelineRefreshButton(container, *provider), qel::smallHorizontalSpacer()};
   // Bookmarks are always the signed-in user's own.
-  widgets.append(storedTweetsSearchField(container.read(provider.notifier())));
+  widgets.append(storedTweetsSearchField(container.read(provider->notifier())));
   return topActionsRow(widgets);
 }
 
 QWidget* likesTimelineTopActions(ProviderContainer& container, const UserData& user) {
-  const auto& provider = *likesTimelineProvider(user.id());
-  QList<QWidget*> widgets{timelineRefreshButton(container, provider), qel::smallHorizontalSpacer()};
+  const auto provider = likesTimelineProvider(user.id());
+  QList<QWidget*> widgets{timelineRefreshButton(container, *provider), qel::smallHorizontalSpacer()};
   if (signedInUserId(container) == user.id())
-    widgets.append(storedTweetsSearchField(container.read(provider.notifier())));
+    widgets.append(storedTweetsSearchField(container.read(provider->notifier())));
   else
     widgets.append(nullptr);
   return topActionsRow(widgets);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace plovix {
 
 QWidget* filterSwitchTile(const QString& text, bool value, std::function<void(bool)> onChanged,
@@ -64,8 +66,11 @@ QList<QWidget*> FilterListEntry::chips() const { return chips_; }
 void FilterListEntry::setEntries(const QList<QString>& entries) {
   if (entries == entries_ && chips_.size() == entries.size()) return;
   entries_ = entries;
-  qDeleteAll(chips_);
-  chips_.clear();
+  // A chip may be the sender of the click that got here.
+  for (auto* chip : std::exchange(chips_, {})) {
+    chip->hide();
+    chip->deleteLater();
+  }
   for (int i = 0; i < entries_.size(); ++i) {
     auto* chip = new QWidget(this);
     chip->setObjectName(QStringLiteral("chip"));

@@ -37,9 +37,9 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
       initial_(std::move(initialTimelineFilter)),
       actions_(std::move(actions)) {
   const TimelineFilter start = initial_ ? *initial_ : TimelineFilter::empty();
-  const auto& provider = *timelineFilterCreationProvider(start);
-  keepAlive_ = container_.listen(provider, [](const TimelineFilter&) {});
-  notifier_ = container_.read(provider.notifier());
+  const auto provider = timelineFilterCreationProvider(start);
+  keepAlive_ = container_.listen(*provider, [](const TimelineFilter&) {});
+  notifier_ = container_.read(provider->notifier());
   std::weak_ptr<N> weak = notifier_;
   auto call = [weak](auto&& f) {
     if (auto n = weak.lock()) f(*n);

@@ -260,7 +260,12 @@ QWidget* TimelineFilterSelection::card(const SortedTimelineFilter& row) {
 
 void TimelineFilterSelection::onState(const TimelineFilterSelectionState& state) {
   while (auto* item = column_->takeAt(0)) {
-    if (auto* w = item->widget()) w->deleteLater();
+    // Out of the tree at once; deleted later, as it may be what was tapped.
+    if (auto* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   switch (state.kind()) {
