@@ -150,10 +150,11 @@ TEST_F(FilterPages, EditingAsksBeforeDroppingChangesAndSavesInPlace) {
   const auto stored = named("f1", "Cats");
   filters()->addTimelineFilter(stored);
   auto page = creation(stored);
-  auto* image = page->findChild<QWidget*>("image(s)");
-  tap(image);
+  auto* image = page->findChild<plovix::FilterSwitchTile*>("image(s)");
+  tap(image->findChild<qel::QelSwitchTile*>());
+  EXPECT_TRUE(image->value());
   EXPECT_TRUE(page->notifier()->modified());
-  tap(image);
+  tap(image->findChild<qel::QelSwitchTile*>());
   EXPECT_FALSE(page->notifier()->modified());
   page->requestBack();
   EXPECT_EQ(closed, 1);  // no question without changes
@@ -244,6 +245,7 @@ TEST_F(FilterPages, RemovingWaitsForTheStoreAndStaysOpenWhenItCannotWrite) {
 
   writable = true;
   filters()->selectHomeTimelineFilter("a");
+  container->read(plovix::homeTimelineFilterProvider.notifier())->sortTimelineFilters();
   tap(page->find("remove filter"));
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(bindings().isEmpty());

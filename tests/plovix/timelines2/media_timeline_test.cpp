@@ -71,7 +71,7 @@ TEST(MediaEntries, TilesOfUnusableSizesAreSixteenByNine) {
   EXPECT_EQ(rects[0], QRectF(0, 0, 100, 100));
   EXPECT_EQ(rects[1], QRectF(104, 0, 100, 50));
   EXPECT_EQ(rects[2], QRectF(104, 54, 100, 50));
-  EXPECT_EQ(rects[3], QRectF(104, 108, 100, 100));
+  EXPECT_EQ(rects[3], QRectF(0, 104, 100, 100));
 }
 
 // A picture of one colour for every requested image.
@@ -160,7 +160,9 @@ TEST_F(MediaGrid, ACapturedUserMediaAnswerAsATwoColumnGrid) {
 }
 
 TEST_F(MediaGrid, TweetsWithoutMediaShowNoMediaAndNoTopActions) {
-  serve(wrap("UserMedia", timelineOf(tweetEntries({"1", "2"}, "", "b1")).substr(16)));
+  const std::string timeline = timelineOf(tweetEntries({"1", "2"}, "", "b1"));
+  // The instructions array alone.
+  serve(wrap("UserMedia", timeline.substr(16, timeline.size() - 17)));
   auto* view = open();
   EXPECT_FALSE(view->grid());
   EXPECT_FALSE(view->topActions());

@@ -19,7 +19,14 @@ std::string userEntries(const std::vector<std::string>& ids, const std::string& 
   std::vector<std::string> entries;
   for (const auto& id : ids)
     entries.push_back(ketrion_test::entry(
-        "user-" + id, ketrion_test::itemContent(ketrion_test::timelineUser(id))));
+        "user-" + id,
+        ketrion_test::itemContent(
+            R"({"__typename":"TimelineUser","itemType":"TimelineUser","userDisplayType":"User",)"
+            R"("user_results":{"result":)" +
+            QJsonDocument(userJson(QString::fromStdString(id), "user" + QString::fromStdString(id)))
+                .toJson(QJsonDocument::Compact)
+                .toStdString() +
+            "}}")));
   if (!bottom.empty())
     entries.push_back(
         ketrion_test::entry("cursor-bottom", ketrion_test::cursorEntryContent("Bottom", bottom)));

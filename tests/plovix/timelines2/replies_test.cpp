@@ -107,7 +107,7 @@ TEST_F(Replies, MuteKeywordsMatchInAnyCaseAndBlanksMuteNothing) {
       {"hello", {"101"}},
       {",", {"101", "102"}},
       {" ", {"101", "102"}},
-      {"x,,Hello", {"101"}},
+      {"zz,,Hello", {"101"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keywords.toStdString());

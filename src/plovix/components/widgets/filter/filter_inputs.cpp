@@ -8,22 +8,50 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
 namespace plovix {
 
-QWidget* filterSwitchTile(const QString& text, bool value, std::function<void(bool)> onChanged,
-                          bool enabled) {
-  auto* tile = new qel::QelSwitchTile(
-      value,
-      [onChanged = std::move(onChanged), enabled](bool v) {
-        if (enabled && onChanged) onChanged(v);
+FilterSwitchTile::FilterSwitchTile(const QString& text, bool value,
+                                   std::function<void(bool)> onChanged, bool enabled,
+                                   QWidget* parent)
+    : QWidget(parent),
+      text_(text),
+      value_(value),
+      onChanged_(std::move(onChanged)),
+      enabled_(enabled) {
+  setObjectName(text);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  build();
+}
+
+void FilterSwitchTile::build() {
+  auto* next = new qel::QelSwitchTile(
+      value_,
+      [this](bool v) {
+        if (enabled_ && onChanged_) onChanged_(v);
       },
-      text);
-  tile->setEnabled(enabled);
-  tile->setObjectName(text);
-  return tile;
+      text_);
+  next->setEnabled(enabled_);
+  if (tile_) {
+    // The old row may be the one whose tap got here.
+    layout()->replaceWidget(tile_, next);
+    tile_->hide();
+    tile_->setParent(nullptr);
+    tile_->deleteLater();
+  } else {
+    layout()->addWidget(next);
+  }
+  tile_ = next;
+}
+
+void FilterSwitchTile::setValue(bool value) {
+  if (value == value_) return;
+  value_ = value;
+  build();
 }
 
 FilterListEntry::FilterListEntry(const QString& label, QList<QString> entries,

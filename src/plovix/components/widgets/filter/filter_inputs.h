@@ -15,9 +15,24 @@ class QelSwitchTile;
 
 namespace plovix {
 
-// A switch row; the callback gets the new value only while enabled.
-QWidget* filterSwitchTile(const QString& text, bool value, std::function<void(bool)> onChanged,
-                          bool enabled = true);
+// A switch row; the callback gets the new value only while enabled. The
+// row shows the value it was last given.
+class FilterSwitchTile : public QWidget {
+  Q_OBJECT
+ public:
+  FilterSwitchTile(const QString& text, bool value, std::function<void(bool)> onChanged,
+                   bool enabled = true, QWidget* parent = nullptr);
+  void setValue(bool value);
+  bool value() const { return value_; }
+
+ private:
+  void build();
+  QString text_;
+  bool value_;
+  std::function<void(bool)> onChanged_;
+  bool enabled_;
+  qel::QelSwitchTile* tile_ = nullptr;
+};
 
 class FilterListEntry : public QWidget {
   Q_OBJECT

@@ -69,17 +69,19 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
     entries_.append(entry);
     return entry;
   };
-  auto toggle = [call](TimelineFilter (N::*update)(bool)) {
-    return [call, update](bool v) { call([&](N& n) { (n.*update)(v); }); };
+  auto toggle = [this, call](const QString& text, bool value, TimelineFilter (N::*update)(bool)) {
+    auto* tile = new FilterSwitchTile(
+        text, value, [call, update](bool v) { call([&](N& n) { (n.*update)(v); }); });
+    switches_.append(tile);
+    return tile;
   };
   const auto& in = start.includes();
   const auto& ex = start.excludes();
   auto* includes = new qel::ExpansionCard(
       QStringLiteral("includes"),
-      {filterSwitchTile(QStringLiteral("image(s)"), in.image(), toggle(&N::updateIncludeImages)),
-       filterSwitchTile(QStringLiteral("gif"), in.gif(), toggle(&N::updateIncludeGif)),
-       filterSwitchTile(QStringLiteral("video"), in.video(), toggle(&N::updateIncludeVideo)),
-       qel::verticalSpacer(),
+      {toggle(QStringLiteral("image(s)"), in.image(), &N::updateIncludeImages),
+       toggle(QStringLiteral("gif"), in.gif(), &N::updateIncludeGif),
+       toggle(QStringLiteral("video"), in.video(), &N::updateIncludeVideo), qel::verticalSpacer(),
        list(QStringLiteral("keyword / phrase"), in.phrases(), &N::addIncludingPhrase,
             &N::removeIncludingPhrase),
        qel::verticalSpacer(),
@@ -92,9 +94,8 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
       false);
   auto* excludes = new qel::ExpansionCard(
       QStringLiteral("excludes"),
-      {filterSwitchTile(QStringLiteral("replies"), ex.replies(), toggle(&N::updateExcludeReplies)),
-       filterSwitchTile(QStringLiteral("retweets"), ex.retweets(),
-                        toggle(&N::updateExcludeRetweets)),
+      {toggle(QStringLiteral("replies"), ex.replies(), &N::updateExcludeReplies),
+       toggle(QStringLiteral("retweets"), ex.retweets(), &N::updateExcludeRetweets),
        qel::verticalSpacer(),
        list(QStringLiteral("keyword / phrase"), ex.phrases(), &N::addExcludingPhrase,
             &N::removeExcludingPhrase),
@@ -141,6 +142,10 @@ void TimelineFilterCreation::onState(const TimelineFilter& filter) {
                                     filter.includes().mentions(), filter.excludes().phrases(),
                                     filter.excludes().hashtags(), filter.excludes().mentions()};
   for (int i = 0; i < entries_.size(); ++i) entries_[i]->setEntries(lists[i]);
+  const QList<bool> flags{filter.includes().image(), filter.includes().gif(),
+                          filter.includes().video(), filter.excludes().replies(),
+                          filter.excludes().retweets()};
+  for (int i = 0; i < switches_.size(); ++i) switches_[i]->setValue(flags[i]);
 }
 
 void TimelineFilterCreation::save() {

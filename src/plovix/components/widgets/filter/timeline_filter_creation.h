@@ -22,6 +22,7 @@ class QelButton;
 namespace plovix {
 
 class FilterListEntry;
+class FilterSwitchTile;
 
 class TimelineFilterCreation : public QWidget {
   Q_OBJECT
@@ -62,6 +63,7 @@ class TimelineFilterCreation : public QWidget {
   QLineEdit* name_ = nullptr;
   QLabel* nameError_ = nullptr;
   QList<FilterListEntry*> entries_;
+  QList<FilterSwitchTile*> switches_;  // image, gif, video, replies, retweets
 };
 
 }  // namespace plovix
