@@ -6,13 +6,13 @@
 // clang-format off
 #include "../../qel/widget_support.h"
 // clang-format on
-#include "../timeline/timeline_fixture.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/widgets/filter/filter_inputs.h"
 #include "plovix/components/widgets/filter/timeline_filter_creation.h"
 #include "plovix/components/widgets/filter/timeline_filter_selection.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
+#include "service_fixture.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -141,6 +141,11 @@ TEST_F(FilterPages, KeywordListsKeepOrderAndTwinsAndSkipEmptyEntries) {
   hashtags->chips()[0]->findChild<QToolButton*>("delete")->click();
   EXPECT_EQ(page->notifier()->state().includes().hashtags(), (QList<QString>{"#a", "b"}));
   EXPECT_EQ(hashtags->chips().size(), 2);
+  render(*page, "filter_creation");
+  // The chips sit on one row under the field.
+  const auto chips = hashtags->chips();
+  EXPECT_EQ(chips[0]->y(), chips[1]->y());
+  EXPECT_GT(chips[0]->y(), hashtags->field()->geometry().bottom());
   // Out of range does nothing.
   page->notifier()->removeExcludingMentions(3);
   EXPECT_TRUE(page->notifier()->state().excludes().mentions().isEmpty());
@@ -201,6 +206,13 @@ TEST_F(FilterPages, AUserTimelineBindsGenericallyOrForItsUserOnly) {
   EXPECT_EQ(bindings()[1].data()->id(), "42");
   EXPECT_EQ(page->cards()[0]->findChild<QLabel*>("used_for")->text(),
             "used for user timeline, @alice");
+  render(*page, "filter_selection_user");
+  // Cards fill the width below the switch, one under the other.
+  const auto shown = page->cards();
+  EXPECT_GT(shown[0]->width(), 350);
+  EXPECT_LT(page->find("unique")->mapTo(page.get(), QPoint()).y(),
+            shown[0]->mapTo(page.get(), QPoint()).y());
+  EXPECT_LT(shown[0]->mapTo(page.get(), QPoint()).y(), shown[1]->mapTo(page.get(), QPoint()).y());
 
   // Another filter, tapped, is bound to this user only and the page closes.
   tap(page->cards()[1]);

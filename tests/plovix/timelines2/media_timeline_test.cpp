@@ -11,7 +11,6 @@
 #include "service_fixture.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QVBoxLayout>
@@ -74,24 +73,8 @@ TEST(MediaEntries, TilesOfUnusableSizesAreSixteenByNine) {
   EXPECT_EQ(rects[3], QRectF(0, 104, 100, 100));
 }
 
-// A picture of one colour for every requested image.
-std::string pngOf(const std::string& path) {
-  QImage image(64, 48, QImage::Format_RGB32);
-  image.fill(
-      QColor::fromHsv(static_cast<int>(qHash(QString::fromStdString(path)) % 360), 120, 220));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
 struct MediaGrid : ServiceFixture {
   QWidget window;
-  void TearDown() override {
-    qel::ImageLoader::setShared(nullptr);
-    ServiceFixture::TearDown();
-  }
   void serve(std::string body) {
     for (const std::string host : {"https://pbs.twimg.com", "https://video.twimg.com"})
       for (size_t at; (at = body.find(host)) != std::string::npos;)

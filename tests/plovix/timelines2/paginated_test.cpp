@@ -203,6 +203,7 @@ TEST_F(Paged, ThePageShowsUsersAndTheStateBelowThem) {
   settled(*n);
   QCoreApplication::processEvents();
   ASSERT_EQ(page->rows().size(), 3);
+  render(*page, "paginated_users");
   EXPECT_LT(page->rows()[0]->geometry().bottom(), page->rows()[1]->geometry().top() + 1);
 
   answers["Followers"][""] = followersBody({}, "");

@@ -11,7 +11,10 @@
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
+#include "qel/misc/image_loader.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUrlQuery>
@@ -72,6 +75,18 @@ inline std::string timelineOf(const std::string& entries) {
   return R"({"instructions":[{"type":"TimelineAddEntries","entries":[)" + entries + "]}]}";
 }
 
+// A picture of one colour for every requested image.
+inline std::string pngOf(const std::string& path) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(
+      QColor::fromHsv(static_cast<int>(qHash(QString::fromStdString(path)) % 360), 120, 220));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
 struct ServiceFixture : TimelineFixture {
   FakeServer server;
   QTemporaryDir dbDir;
@@ -85,20 +100,30 @@ struct ServiceFixture : TimelineFixture {
     plovix::ToastUtils::setOverlay(toasts);
     ketrion_test::scriptRoot(server, {"gt=1"});
     server.setFallback([this](const RecordedRequest& r) {
+      if (r.path.find("/graphql/") == std::string::npos)
+        return ScriptedReply{200, {}, {}, pngOf(r.path), "image/png"};
       const std::string op = r.path.substr(r.path.rfind('/') + 1);
       std::string cursor = cursorOf(r);
       if (cursor == "<none>") cursor.clear();
       const auto a = answers.find(op);
       if (a == answers.end() || !a->second.count(cursor))
         return ScriptedReply{500, {}, {}, "{}", "application/json"};
-      return ketrion_test::jsonReply(a->second.at(cursor));
+      return ketrion_test::jsonReply(local(a->second.at(cursor)));
     });
     make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server))});
   }
   void TearDown() override {
+    qel::ImageLoader::setShared(nullptr);
     plovix::ToastUtils::setOverlay(nullptr);
     plovix::localDatabase.reset();
     TimelineFixture::TearDown();
+  }
+  // Pictures are asked of the fake service, never of their hosts.
+  std::string local(std::string body) const {
+    const std::string host = "https://pbs.example";
+    for (size_t at; (at = body.find(host)) != std::string::npos;)
+      body.replace(at, host.size(), server.baseUrl());
+    return body;
   }
   std::vector<RecordedRequest> sent(const std::string& operation) {
     std::vector<RecordedRequest> out;
@@ -110,5 +135,23 @@ struct ServiceFixture : TimelineFixture {
     return out;
   }
 };
+
+}  // namespace plovix_test
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+namespace plovix_test {
+
+// Shows the widget, lets it lay out, and writes it to renders/<name>.png.
+inline QImage render(QWidget& w, const QString& name) {
+  w.show();
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  QDir().mkpath(QStringLiteral("renders"));
+  QImage image = w.grab().toImage();
+  image.save(QStringLiteral("renders/") + name + QStringLiteral(".png"));
+  return image;
+}
 
 }  // namespace plovix_test
