@@ -4,6 +4,7 @@
 
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
+#include "qel/animations/animations.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/segments.h"
@@ -85,6 +86,7 @@ TEST_F(View, ReportsTheTweetBeingReadAndCountsTheTweetsAbove) {
   const int first = view->list()->builtRange()->first;
   EXPECT_GT(first, 0);
   EXPECT_EQ(view->newestVisibleIndex(), first);
+  EXPECT_EQ(view->counter()->newText(), QString::number(first + 1));
   clock.advance(1s);
   EXPECT_EQ(reported.back().first, QString::number(1000 - first));
 }

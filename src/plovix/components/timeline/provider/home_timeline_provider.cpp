@@ -22,6 +22,11 @@ TweetVisibilityPreferences visibility(const Ref& ref) {
 }
 }  // namespace
 
+qint64 HomeTabTimelineNotifier::restoredTweetId() const {
+  return visibility(ref()).lastVisibleTweet();
+}
+QString HomeTabTimelineNotifier::topCursor() const { return visibility(ref()).topCursor(); }
+
 // --- home ----------------------------------------------------------------------
 
 std::optional<TimelineFilter> HomeTimelineNotifier::currentFilter() const {
@@ -47,10 +52,6 @@ bool HomeTimelineNotifier::restoreInitialPosition() const {
 bool HomeTimelineNotifier::restoreRefreshPosition() const {
   return general(ref()).homeTimelineRefreshBehavior;
 }
-qint64 HomeTimelineNotifier::restoredTweetId() const {
-  return visibility(ref()).lastVisibleTweet();
-}
-QString HomeTimelineNotifier::topCursor() const { return visibility(ref()).topCursor(); }
 
 void HomeTimelineNotifier::addTweet(const LegacyTweetData& tweet) {
   updateData([&](TimelineData& d) {
@@ -99,10 +100,6 @@ bool FollowingTimelineNotifier::restoreInitialPosition() const {
 bool FollowingTimelineNotifier::restoreRefreshPosition() const {
   return general(ref()).followingTimelineRefreshBehavior;
 }
-qint64 FollowingTimelineNotifier::restoredTweetId() const {
-  return visibility(ref()).lastVisibleTweet();
-}
-QString FollowingTimelineNotifier::topCursor() const { return visibility(ref()).topCursor(); }
 
 // --- providers ---------------------------------------------------------------------
 

@@ -8,9 +8,19 @@
 
 namespace plovix {
 
-class HomeTimelineNotifier : public TimelineNotifier {
+// The two home tabs restore to the same per-account reading point.
+class HomeTabTimelineNotifier : public TimelineNotifier {
  public:
   using TimelineNotifier::TimelineNotifier;
+
+ protected:
+  qint64 restoredTweetId() const override;
+  QString topCursor() const override;
+};
+
+class HomeTimelineNotifier : public HomeTabTimelineNotifier {
+ public:
+  using HomeTabTimelineNotifier::HomeTabTimelineNotifier;
 
   // A posted tweet goes first; a reply is not inserted.
   void addTweet(const LegacyTweetData& tweet);
@@ -26,13 +36,11 @@ class HomeTimelineNotifier : public TimelineNotifier {
                                     QList<QString> visibleTweetIds) override;
   bool restoreInitialPosition() const override;
   bool restoreRefreshPosition() const override;
-  qint64 restoredTweetId() const override;
-  QString topCursor() const override;
 };
 
-class FollowingTimelineNotifier : public TimelineNotifier {
+class FollowingTimelineNotifier : public HomeTabTimelineNotifier {
  public:
-  using TimelineNotifier::TimelineNotifier;
+  using HomeTabTimelineNotifier::HomeTabTimelineNotifier;
 
   std::optional<TimelineFilter> currentFilter() const override;
 
@@ -41,8 +49,6 @@ class FollowingTimelineNotifier : public TimelineNotifier {
                                     QList<QString> visibleTweetIds) override;
   bool restoreInitialPosition() const override;
   bool restoreRefreshPosition() const override;
-  qint64 restoredTweetId() const override;
-  QString topCursor() const override;
 };
 
 extern const platform::state::StateNotifierProvider<HomeTimelineNotifier> homeTimelineProvider;

@@ -166,23 +166,7 @@ QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
   auto run = pipeline(std::move(source), ticket);
   auto result = co_await run;
   if (!ticket) co_return;
-  if (!result.tweets) {
-    setState(TimelineState::error());
-    co_return;
-  }
-  TimelineData data;
-  data.topCursor = result.page->topCursor;
-  data.bottomCursor = result.page->bottomCursor;
-  if (!result.page->topCursor.isEmpty() && !result.page->items.isEmpty())
-    data.maxId = legacyIdOf(result.page->items.last());
-  log().fine(QStringLiteral("found %1 tweets").arg(result.tweets->size()));
-  if (result.tweets->isEmpty()) {
-    setState(TimelineState::noData());
-    co_return;
-  }
-  data.tweets = std::move(*result.tweets);
-  data.customData = buildCustomData(data.tweets);
-  setState(TimelineState::data(std::move(data)));
+  applyNewest(std::move(result), true);
 }
 
 QCoro::Task<void> TimelineNotifier::loadOlder() {
@@ -295,21 +279,27 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   auto run = pipeline(std::move(source), ticket);
   auto result = co_await run;
   if (!ticket) co_return;
+  // The local search leaves the custom data unset.
+  applyNewest(std::move(result), false);
+}
+
+void TimelineNotifier::applyNewest(Pipelined result, bool withCustomData) {
   if (!result.tweets) {
     setState(TimelineState::error());
-    co_return;
+    return;
   }
   log().fine(QStringLiteral("found %1 tweets").arg(result.tweets->size()));
   if (result.tweets->isEmpty()) {
     setState(TimelineState::noData());
-    co_return;
+    return;
   }
   TimelineData data;
-  data.tweets = std::move(*result.tweets);
   data.topCursor = result.page->topCursor;
   data.bottomCursor = result.page->bottomCursor;
   if (!result.page->topCursor.isEmpty() && !result.page->items.isEmpty())
     data.maxId = legacyIdOf(result.page->items.last());
+  data.tweets = std::move(*result.tweets);
+  if (withCustomData) data.customData = buildCustomData(data.tweets);
   setState(TimelineState::data(std::move(data)));
 }
 

@@ -110,6 +110,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   QCoro::Task<Since> loadTweetsSince(QString topCursor, QList<QString> visibleTweetIds,
                                      platform::Lifetime::Ticket ticket);
   QList<QString> muteKeywords() const;
+  // The state a newest page (or local search) gives: error, noData or data.
+  void applyNewest(Pipelined result, bool withCustomData);
 
   platform::state::Ref ref_;
   platform::Preferences prefs_;

@@ -21,8 +21,7 @@ namespace {
 constexpr auto kKeepAlive = std::chrono::seconds(300);
 constexpr auto kGetAllPause = std::chrono::seconds(5);
 
-using UserPage = QCoro::Task<std::shared_ptr<const ketrion::TweetListApiUtilsResponse>> (
-    ketrion::api::TweetApiUtils::*)(std::string, std::optional<std::string>) const;
+using UserPage = UserOperationTimelineNotifier::Operation;
 
 QCoro::Task<TimelinePage> userPage(Ref ref, UserPage operation, QString userId,
                                    std::optional<QString> cursor) {
@@ -92,16 +91,18 @@ QCoro::Task<void> UserTimelineNotifier::GetAll() {
 
 // --- media and replies ------------------------------------------------------------
 
-QCoro::Task<TimelinePage> UserMediaTimelineNotifier::request(std::optional<QString> cursor,
-                                                             QList<QString>) {
-  return userPage(ref(), &ketrion::api::TweetApiUtils::getUserMedia, userId_, std::move(cursor));
+QCoro::Task<TimelinePage> UserOperationTimelineNotifier::request(std::optional<QString> cursor,
+                                                                 QList<QString>) {
+  return userPage(ref(), operation_, userId_, std::move(cursor));
 }
 
-QCoro::Task<TimelinePage> UserRepliesTimelineNotifier::request(std::optional<QString> cursor,
-                                                               QList<QString>) {
-  return userPage(ref(), &ketrion::api::TweetApiUtils::getUserTweetsAndReplies, userId_,
-                  std::move(cursor));
-}
+UserMediaTimelineNotifier::UserMediaTimelineNotifier(Ref ref, QString userId)
+    : UserOperationTimelineNotifier(std::move(ref), std::move(userId),
+                                    &ketrion::api::TweetApiUtils::getUserMedia) {}
+
+UserRepliesTimelineNotifier::UserRepliesTimelineNotifier(Ref ref, QString userId)
+    : UserOperationTimelineNotifier(std::move(ref), std::move(userId),
+                                    &ketrion::api::TweetApiUtils::getUserTweetsAndReplies) {}
 
 // --- providers ----------------------------------------------------------------------
 

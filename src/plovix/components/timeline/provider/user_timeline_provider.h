@@ -6,6 +6,13 @@
 #include "platform/state/family.h"
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 
+namespace ketrion {
+class TweetListApiUtilsResponse;
+namespace api {
+class TweetApiUtils;
+}
+}  // namespace ketrion
+
 namespace plovix {
 
 class UserTimelineNotifier : public TimelineNotifier {
@@ -34,10 +41,13 @@ class UserTimelineNotifier : public TimelineNotifier {
   QString query_;
 };
 
-class UserMediaTimelineNotifier : public TimelineNotifier {
+// A timeline of one user's page read by one operation of the tweet API.
+class UserOperationTimelineNotifier : public TimelineNotifier {
  public:
-  UserMediaTimelineNotifier(platform::state::Ref ref, QString userId)
-      : TimelineNotifier(std::move(ref)), userId_(std::move(userId)) {}
+  using Operation = QCoro::Task<std::shared_ptr<const ketrion::TweetListApiUtilsResponse>> (
+      ketrion::api::TweetApiUtils::*)(std::string, std::optional<std::string>) const;
+  UserOperationTimelineNotifier(platform::state::Ref ref, QString userId, Operation operation)
+      : TimelineNotifier(std::move(ref)), userId_(std::move(userId)), operation_(operation) {}
   const QString& userId() const { return userId_; }
 
  protected:
@@ -46,20 +56,17 @@ class UserMediaTimelineNotifier : public TimelineNotifier {
 
  private:
   QString userId_;
+  Operation operation_;
 };
 
-class UserRepliesTimelineNotifier : public TimelineNotifier {
+class UserMediaTimelineNotifier : public UserOperationTimelineNotifier {
  public:
-  UserRepliesTimelineNotifier(platform::state::Ref ref, QString userId)
-      : TimelineNotifier(std::move(ref)), userId_(std::move(userId)) {}
-  const QString& userId() const { return userId_; }
+  UserMediaTimelineNotifier(platform::state::Ref ref, QString userId);
+};
 
- protected:
-  QCoro::Task<TimelinePage> request(std::optional<QString> cursor,
-                                    QList<QString> visibleTweetIds) override;
-
- private:
-  QString userId_;
+class UserRepliesTimelineNotifier : public UserOperationTimelineNotifier {
+ public:
+  UserRepliesTimelineNotifier(platform::state::Ref ref, QString userId);
 };
 
 template <class N>

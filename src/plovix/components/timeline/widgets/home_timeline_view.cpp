@@ -13,14 +13,16 @@ namespace {
 
 TimelineOptions homeOptions(platform::state::ProviderContainer& container, const char* key,
                             HomeTabOffsets offsets) {
-  const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
   TimelineOptions o;
   o.listKey = QString::fromLatin1(key);
-  o.leadingItems = [&container, bottomAppBar] {
+  // The bar's place is read at every build of the body.
+  o.leadingItems = [&container] {
+    const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
     return QList<QWidget*>{new HomeTopSliverPadding(bottomAppBar),
                            homeTimelineTopActions(container)};
   };
-  o.trailingItems = [bottomAppBar] {
+  o.trailingItems = [&container] {
+    const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
     return QList<QWidget*>{new HomeBottomSliverPadding(bottomAppBar)};
   };
   o.refreshIndicatorOffset = offsets.refreshIndicatorOffset;

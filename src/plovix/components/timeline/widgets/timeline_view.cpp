@@ -2,14 +2,15 @@
 
 #include "platform/async/clock.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
+#include "qel/animations/animations.h"
+#include "qel/l10n/compact_number.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/placeholders.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
 
-#include <QLabel>
-#include <QLocale>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -52,7 +53,11 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
         }
       },
       false);
-  counter_ = new QLabel(QStringLiteral("1"));
+  counter_ = new qel::AnimatedNumber(
+      1, [](std::int64_t n) { return qel::formatCompact(n); },
+      static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(qel::animationOf(this).short_)
+              .count()));
   scrollToTop_ = new qel::ScrollToTop(loadMore_, counter_, options_.scrollToTopOffset, list_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -205,7 +210,7 @@ void Timeline::onLayout(int first) {
         [this, ticket, first] {
           if (!ticket) return;
           newestVisibleIndex_ = first;
-          counter_->setText(QLocale().toString(first + 1));
+          counter_->setNumber(first + 1);
         },
         Qt::QueuedConnection);
   }

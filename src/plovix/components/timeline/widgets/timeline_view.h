@@ -15,9 +15,8 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace qel {
+class AnimatedNumber;
 class LazyList;
 class LoadMoreHandler;
 class ProgressIndicator;
@@ -64,6 +63,8 @@ class Timeline : public QWidget {
 
   qel::LazyList* list() const { return list_; }
   int newestVisibleIndex() const { return newestVisibleIndex_; }
+  // The count on the scroll-to-top button.
+  qel::AnimatedNumber* counter() const { return counter_; }
   bool refreshing() const { return refreshing_; }
   // Pull-to-refresh: a reload keeping the position where the timeline does.
   QCoro::Task<void> refresh();
@@ -88,7 +89,7 @@ class Timeline : public QWidget {
   qel::LazyList* list_ = nullptr;
   qel::LoadMoreHandler* loadMore_ = nullptr;
   qel::ScrollToTop* scrollToTop_ = nullptr;
-  QLabel* counter_ = nullptr;
+  qel::AnimatedNumber* counter_ = nullptr;
   qel::ProgressIndicator* refreshIndicator_ = nullptr;
   QList<LegacyTweetData> shown_;
   std::optional<TimelineState::Kind> bodyKind_;
