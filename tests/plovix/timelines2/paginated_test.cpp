@@ -40,47 +40,44 @@ std::string membersBody(const std::vector<std::string>& ids, const std::string& 
   return R"({"data":{"list":{"members_timeline":{"timeline":)" + userEntries(ids, bottom) + "}}}}";
 }
 
-// The two lists the tests page through, as their pages build them.
-class Followers : public plovix::PaginatedUsersNotifier {
+// A list of users as the followers and list-members pages build theirs.
+using UsersCall = std::function<ketrion::api::UserPage(const ketrion::KetrionClient&,
+                                                       std::optional<std::string>)>;
+class Users : public plovix::PaginatedUsersNotifier {
  public:
-  using PaginatedUsersNotifier::PaginatedUsersNotifier;
+  Users(platform::state::Ref ref, UsersCall call)
+      : PaginatedUsersNotifier(std::move(ref)), call_(std::move(call)) {}
 
  protected:
   QCoro::Task<plovix::UsersPage> request(std::optional<QString> cursor) override {
     auto pending = ref().readFuture(plovix::twitterApiV3ProviderSync);
     const ketrion::KetrionClient client = co_await pending;
-    auto call = client.getUserListApi().getFollowers(
-        "42", cursor ? std::optional(cursor->toStdString()) : std::nullopt);
-    co_return co_await call;
+    auto page = call_(client, cursor ? std::optional(cursor->toStdString()) : std::nullopt);
+    co_return co_await page;
   }
-};
-class ListMembers : public plovix::PaginatedUsersNotifier {
- public:
-  using PaginatedUsersNotifier::PaginatedUsersNotifier;
 
- protected:
-  QCoro::Task<plovix::UsersPage> request(std::optional<QString> cursor) override {
-    auto pending = ref().readFuture(plovix::twitterApiV3ProviderSync);
-    const ketrion::KetrionClient client = co_await pending;
-    auto call = client.getUserListApi().getListMembers(
-        "77", cursor ? std::optional(cursor->toStdString()) : std::nullopt);
-    co_return co_await call;
-  }
+ private:
+  UsersCall call_;
 };
 
-template <class N>
-std::shared_ptr<N> started(const platform::state::Ref& ref) {
-  auto n = std::make_shared<N>(ref);
-  n->loadInitial();
-  return n;
+platform::state::StateNotifierProvider<Users> usersProvider(const QString& name, UsersCall call) {
+  return platform::state::StateNotifierProvider<Users>(
+      [call](const platform::state::Ref& ref) {
+        auto n = std::make_shared<Users>(ref, call);
+        n->loadInitial();
+        return n;
+      },
+      {name, true});
 }
 
-const platform::state::StateNotifierProvider<Followers> followersProvider(
-    [](const platform::state::Ref& ref) { return started<Followers>(ref); },
-    {QStringLiteral("FollowersProvider"), true});
-const platform::state::StateNotifierProvider<ListMembers> membersProvider(
-    [](const platform::state::Ref& ref) { return started<ListMembers>(ref); },
-    {QStringLiteral("ListMembersProvider"), true});
+const auto followersProvider = usersProvider(
+    "FollowersProvider", [](const ketrion::KetrionClient& c, std::optional<std::string> cursor) {
+      return c.getUserListApi().getFollowers("42", std::move(cursor));
+    });
+const auto membersProvider = usersProvider(
+    "ListMembersProvider", [](const ketrion::KetrionClient& c, std::optional<std::string> cursor) {
+      return c.getUserListApi().getListMembers("77", std::move(cursor));
+    });
 
 struct Paged : ServiceFixture {
   struct Kind2 {
@@ -93,13 +90,13 @@ struct Paged : ServiceFixture {
         {"Followers", followersBody,
          [this] {
            hold = container->listen(followersProvider, [](const auto&) {});
-           return std::static_pointer_cast<plovix::PaginatedUsersNotifier>(
+           return std::shared_ptr<plovix::PaginatedUsersNotifier>(
                container->read(followersProvider.notifier()));
          }},
         {"ListMembers", membersBody,
          [this] {
            hold = container->listen(membersProvider, [](const auto&) {});
-           return std::static_pointer_cast<plovix::PaginatedUsersNotifier>(
+           return std::shared_ptr<plovix::PaginatedUsersNotifier>(
                container->read(membersProvider.notifier()));
          }},
     };

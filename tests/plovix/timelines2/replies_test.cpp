@@ -119,6 +119,40 @@ TEST_F(Replies, MuteKeywordsMatchInAnyCaseAndBlanksMuteNothing) {
   }
 }
 
+TEST_F(Replies, RepliesOfBlockListedAuthorsGoWithAToast) {
+  // Authors "u101" and "u102" are on an open list, "u103" only on a closed one.
+  auto subscribe = [](const QString& listId, plovix::BlackUserListStatueEnum status,
+                      const QStringList& users) {
+    plovix::BlackUserList list;
+    list.listId = listId;
+    list.status = status;
+    plovix::localDatabase->writeTxn([&] {
+      plovix::localDatabase->blackUserLists().put(list);
+      for (const auto& id : users) {
+        plovix::BlackUser user;
+        user.listId = listId;
+        user.userId = id;
+        plovix::localDatabase->blackUsers().put(user);
+      }
+    });
+  };
+  subscribe("L1", plovix::BlackUserListStatueEnum::open, {"u101", "u102"});
+  subscribe("L2", plovix::BlackUserListStatueEnum::close, {"u103"});
+  answers["TweetDetail"][""] =
+      detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "102", "103"}, "100", "c1"));
+  auto replies = open();
+  settle(*replies);
+  EXPECT_EQ(ids(replies->state()), std::vector<QString>{"103"});
+  EXPECT_EQ(toasts->shown, std::vector<QString>{"remove 2 tweets by block"});
+
+  subscribe("L3", plovix::BlackUserListStatueEnum::open, {"u103"});
+  toasts->shown.clear();
+  replies->load();
+  settle(*replies);
+  EXPECT_TRUE(replies->state().is(RKind::noData));
+  EXPECT_EQ(toasts->shown, std::vector<QString>{"remove 3 tweets by block"});
+}
+
 TEST_F(Replies, APageArrivingAfterDisposeOrANewerLoadIsDropped) {
   answers["TweetDetail"][""] =
       detail(tweetEntries({"100"}) + "," + tweetEntries({"101"}, "100", "c1"));
