@@ -54,7 +54,8 @@ QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> n
 
 QWidget* bookMarksTimelineTopActions(ProviderContainer& container, const QString& userId) {
   const auto provider = bookMarksTimelineProvider(userId);
-  QList<QWidget*> widgets{timelineRefreshButton(container, *provider), qel::smallHorizontalSpacer()};
+  QList<QWidget*> widgets{timelineRefreshButton(container, *provider),
+                          qel::smallHorizontalSpacer()};
   // Bookmarks are always the signed-in user's own.
   widgets.append(storedTweetsSearchField(container.read(provider->notifier())));
   return topActionsRow(widgets);
@@ -62,7 +63,8 @@ QWidget* bookMarksTimelineTopActions(ProviderContainer& container, const QString
 
 QWidget* likesTimelineTopActions(ProviderContainer& container, const UserData& user) {
   const auto provider = likesTimelineProvider(user.id());
-  QList<QWidget*> widgets{timelineRefreshButton(container, *provider), qel::smallHorizontalSpacer()};
+  QList<QWidget*> widgets{timelineRefreshButton(container, *provider),
+                          qel::smallHorizontalSpacer()};
   if (signedInUserId(container) == user.id())
     widgets.append(storedTweetsSearchField(container.read(provider->notifier())));
   else
