@@ -40,6 +40,11 @@ TEST_F(FilterRoutes, HomeFilterPageMakesAndBindsAFilter) {
   ASSERT_EQ(store.timelineFilters().size(), 1);
   ASSERT_TRUE(store.activeHomeFilter());
   EXPECT_EQ(store.activeHomeFilter()->uuid(), store.timelineFilters()[0].uuid());
+  // Shown again, the page sorts again: the new filter is the selected card.
+  f.settle();
+  ASSERT_EQ(selection->cards().size(), 1);
+  EXPECT_TRUE(selection->cards()[0]->property("selected").toBool());
+  EXPECT_TRUE(selection->find("remove filter"));
 }
 
 }  // namespace
