@@ -7,12 +7,16 @@
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
 #include "qel/misc/image_loader.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/segments.h"
 #include "service_fixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QJsonDocument>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,6 +79,16 @@ TEST(MediaEntries, TilesOfUnusableSizesAreSixteenByNine) {
 
 struct MediaGrid : ServiceFixture {
   QWidget window;
+  static void tap(QWidget* w) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(w->rect().center()),
+                      w->mapToGlobal(QPointF(w->rect().center())), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(w->rect().center()),
+                        w->mapToGlobal(QPointF(w->rect().center())), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+  }
   void serve(std::string body) {
     for (const std::string host : {"https://pbs.twimg.com", "https://video.twimg.com"})
       for (size_t at; (at = body.find(host)) != std::string::npos;)
@@ -140,6 +154,50 @@ TEST_F(MediaGrid, ACapturedUserMediaAnswerAsATwoColumnGrid) {
   EXPECT_EQ(view->entries().size(), count);
   view->topActions()->findChild<QAbstractButton*>("layout")->click();
   EXPECT_EQ(view->grid()->columns(), 2);
+}
+
+TEST_F(MediaGrid, ATapOpensTheGalleryAtThatTile) {
+  std::vector<std::string> entries;
+  for (const QString id : {"1", "2"}) {
+    auto json = withLegacy(plovix_test::tweetJson(id, "tweet " + id), "extended_entities",
+                           QJsonObject{{"media", QJsonArray{mediaJson("photo", "p" + id),
+                                                            mediaJson("photo", "q" + id, 0, 0)}}});
+    entries.push_back(ketrion_test::entry(
+        "tweet-" + id.toStdString(),
+        ketrion_test::itemContent(ketrion_test::timelineTweet(ketrion_test::result(
+            QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString())))));
+  }
+  const std::string timeline = timelineOf(ketrion_test::join(entries));
+  serve(local(wrap("UserMedia", timeline.substr(16, timeline.size() - 17))));
+  auto* nav = new qel::Navigator(&window);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(nav);
+  window.resize(480, 900);
+  plovix::MediaTimeline* view = nullptr;
+  nav->push(new qel::FadePageRoute(
+      [&] {
+        view = plovix::MediaTimeline::of(*container, *plovix::userMediaTimelineProvider("42"), {});
+        return view;
+      },
+      0, false));
+  nav->completeTransitions();
+  window.show();
+  auto t = container->read(plovix::userMediaTimelineProvider("42")->notifier());
+  waitFor([&] { return t->state().is(Kind::data); });
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view->grid());
+  const auto tiles = view->grid()->tiles();
+  ASSERT_EQ(tiles.size(), 4);
+  // A picture without a size is laid out at 16:9.
+  EXPECT_NEAR(double(tiles[1]->width()) / tiles[1]->height(), 16.0 / 9.0, 0.05);
+  tap(tiles[2]);
+  nav->completeTransitions();
+  ASSERT_EQ(nav->routes().size(), 2);
+  auto* gallery = window.findChild<qel::VelkoPhotoGallery*>();
+  ASSERT_TRUE(gallery);
+  EXPECT_EQ(gallery->currentIndex(), 2);
+  EXPECT_EQ(gallery->itemCount(), 4);
 }
 
 TEST_F(MediaGrid, TweetsWithoutMediaShowNoMediaAndNoTopActions) {

@@ -5,7 +5,10 @@
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/velko_image.h"
@@ -31,6 +34,23 @@ QString pictureUrlOf(const MediaData& media) {
 QWidget* noMedia() {
   return new qel::SliverFillInfoMessage(
       new qel::ThemedText(QStringLiteral("no media"), qel::TextRole::titleLarge), std::nullopt);
+}
+
+// Every tile's picture, full screen and swipeable, from the tapped one.
+void openMediaGallery(QWidget* from, const QList<MediaTimelineEntry>& entries, int index) {
+  auto* navigator = qel::Navigator::of(from);
+  if (!navigator) return;
+  navigator->push(new HeroDialogRoute([entries, index](qel::Navigator*) -> QWidget* {
+    return new qel::VelkoPhotoGallery(
+        [entries](QWidget*, int i) -> QWidget* {
+          const MediaData& media = entries[i].media;
+          qel::VelkoImage::Options o;
+          o.imageUrl = pictureUrlOf(media);
+          if (!media.video()) o.fullImageUrl = media.bestUrl();
+          return new qel::VelkoImage(o);
+        },
+        static_cast<int>(entries.size()), index, true);
+  }));
 }
 
 }  // namespace
@@ -211,7 +231,11 @@ void MediaTimeline::rebuild() {
     const int base = static_cast<int>(qel::spacingOf(this).base);
     box->setContentsMargins(base, base, base, base);
     grid_ = new MediaTimelineMediaList(entries_, tiled_ ? 2 : 1, [this](int index) {
-      if (options_.onOpenGallery) options_.onOpenGallery(entries_, index);
+      if (options_.onOpenGallery) {
+        options_.onOpenGallery(entries_, index);
+      } else {
+        openMediaGallery(this, entries_, index);
+      }
     });
     box->addWidget(grid_);
     column_->addWidget(padded);

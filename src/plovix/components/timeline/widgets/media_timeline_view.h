@@ -68,6 +68,7 @@ struct MediaTimelineOptions {
   std::optional<double> scrollToTopOffset;
   std::function<QList<QWidget*>()> leadingItems;
   std::function<QList<QWidget*>()> trailingItems;
+  // Absent: a full-screen gallery of the tiles' pictures.
   std::function<void(const QList<MediaTimelineEntry>&, int)> onOpenGallery;
 };
 
