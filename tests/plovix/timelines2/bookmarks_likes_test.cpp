@@ -8,6 +8,8 @@
 #include "plovix/components/timeline/widgets/top_actions.h"
 #include "service_fixture.h"
 
+#include <QVBoxLayout>
+
 namespace plovix_test {
 namespace {
 
@@ -181,6 +183,35 @@ TEST_F(Stored, GetAllFailingHalfWayClosesTheOverlayAndKeepsTheFirstPage) {
   EXPECT_EQ(navigator->snackBars.size(), 1u);
   EXPECT_EQ(t->collection()->count(), 2);
   EXPECT_TRUE(t->state().is(Kind::data));  // the timeline itself is left alone
+}
+
+TEST_F(Stored, TheBookmarksViewWithItsTopRow) {
+  // Without a signed-in user the view is an empty box.
+  std::unique_ptr<QWidget> empty(plovix::bookMarksTimeline(*container));
+  EXPECT_FALSE(qobject_cast<plovix::Timeline*>(empty.get()));
+  make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server)),
+        plovix::authenticationStateProvider.overrideWithValue(
+            plovix::AuthenticationState::authenticated(me))});
+  answers["Bookmarks"][""] = bookmarksBody(tweetEntries({"1", "2", "3"}, "", "b1"));
+  QWidget window;
+  window.resize(480, 700);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(plovix::bookMarksTimeline(*container));
+  window.show();
+  auto t = container->read(plovix::bookMarksTimelineProvider("me")->notifier());
+  settled(*t);
+  ASSERT_TRUE(t->state().is(Kind::data));
+  render(window, "bookmarks_timeline");
+  auto* refresh = window.findChild<plovix::TimelineRefreshButton*>();
+  auto* search = window.findChild<QWidget*>("search");
+  ASSERT_TRUE(refresh && search);
+  const QRect r(refresh->mapTo(&window, QPoint()), refresh->size());
+  const QRect f(search->mapTo(&window, QPoint()), search->size());
+  // One row: the field after the button, filling the rest of the width.
+  EXPECT_LT(r.right(), f.left());
+  EXPECT_LT(std::abs(r.center().y() - f.center().y()), 6);
+  EXPECT_GT(f.width(), 300);
 }
 
 TEST_F(Stored, GetAllOnAnEmptyFirstPageStopsWithoutACount) {
