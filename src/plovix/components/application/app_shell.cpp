@@ -11,6 +11,7 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/splash/splash_page.h"
 #include "plovix/components/webview/webview_page.h"
+#include "plovix/components/widgets/filter/timeline_filter_routes.h"
 #include "plovix/core/router/app_router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
@@ -66,6 +67,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   pages.insert(QStringLiteral("webview"), [](const RouterState& s) -> QWidget* {
     return new WebviewPage(platform::router::requireParam(s, QStringLiteral("initialUrl")));
   });
+
+  addTimelineFilterPages(pages);
 
   AppRouterOptions ro;
   ro.mainEdition = options_.mainEdition;

@@ -1,0 +1,193 @@
+#include "plovix/components/replies/replies_provider.h"
+
+#include "ketrion/ketrion.h"
+#include "ketrion_generated/model/tweet_legacy.h"
+#include "plovix/components/authentication/authentication.h"
+#include "plovix/components/timeline/provider/timeline_page.h"
+#include "plovix/core/misc/string_utils.h"
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/typed_reads.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+
+#include <QSet>
+
+namespace plovix {
+
+using platform::state::Ref;
+
+namespace {
+
+QString authorIdOf(const ReplyItem& item) {
+  return item && item->tweet() && item->tweet()->legacy()
+             ? QString::fromStdString(item->tweet()->legacy()->userIdStr())
+             : QString();
+}
+
+QString userRecordIdOf(const ReplyItem& item) {
+  return item && item->user() ? QString::fromStdString(item->user()->id()) : QString();
+}
+
+// The author record ids of the items on each open block list; an item
+// matched through two lists is counted twice.
+QList<QString> blockListedUserIds(const QList<ReplyItem>& items) {
+  QList<QString> ids;
+  if (!localDatabase) return ids;
+  auto lists = localDatabase->blackUserLists().filter();
+  BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
+  const auto users = localDatabase->blackUsers();
+  for (const BlackUserList& list : lists.findAll()) {
+    for (const ReplyItem& item : items) {
+      auto query = users.filter();
+      BlackUserQueryFilter::idEqualTo(query, list.listId.value_or(QString()) + authorIdOf(item));
+      const auto found = query.findFirst();
+      if (found && !found->id().isEmpty()) ids.append(userRecordIdOf(item));
+    }
+  }
+  return ids;
+}
+
+QString textOf(const ReplyItem& item) {
+  return item && item->tweet() && item->tweet()->legacy()
+             ? QString::fromStdString(item->tweet()->legacy()->fullText())
+             : QString();
+}
+
+// Direct replies of the tweet other than itself, without promotions.
+QList<LegacyTweetData> directReplies(const QList<ReplyItem>& items, const QString& tweetId) {
+  QList<LegacyTweetData> out;
+  for (const auto& item : items) {
+    if (!item || !item->tweet() || item->promotedMetadata()) continue;
+    const auto& tweet = *item->tweet();
+    if (QString::fromStdString(tweet.restId()) == tweetId || !tweet.legacy()) continue;
+    const auto& parent = tweet.legacy()->inReplyToStatusIdStr();
+    if (!parent || QString::fromStdString(*parent) != tweetId) continue;
+    out.append(LegacyTweetData::fromV3(tweet));
+  }
+  return out;
+}
+
+}  // namespace
+
+QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
+                                         const platform::Preferences& prefs) {
+  const QList<QString> blocked = blockListedUserIds(items);
+  const QSet<QString> blockedSet(blocked.begin(), blocked.end());
+  platform::print(QStringLiteral("remove black userId count: %1").arg(blockedSet.size()));
+  platform::print(QStringLiteral("remove black tweet before count: %1").arg(items.size()));
+  items.removeIf([&](const ReplyItem& item) { return blockedSet.contains(userRecordIdOf(item)); });
+  platform::print(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
+  if (!blocked.isEmpty())
+    ToastUtils::showInfoToast(QStringLiteral("remove %1 tweets by block").arg(blocked.size()));
+
+  QList<QString> keywords;
+  for (const auto& k : prefs::readString(prefs, QStringLiteral("mute_keywords"), QString())
+                           .split(QLatin1Char(','))) {
+    if (!k.isEmpty() && k != QStringLiteral(" ")) keywords.append(toLowerCase(k));
+  }
+  if (keywords.isEmpty()) return items;
+  platform::print(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
+  platform::print(QStringLiteral("remove mute keyWord before count: %1").arg(items.size()));
+  items.removeIf([&](const ReplyItem& item) {
+    const QString text = toLowerCase(textOf(item));
+    return std::any_of(keywords.begin(), keywords.end(),
+                       [&](const QString& k) { return text.contains(k); });
+  });
+  platform::print(QStringLiteral("remove mute keyWord after count: %1").arg(items.size()));
+  return items;
+}
+
+RepliesNotifier::RepliesNotifier(Ref ref, LegacyTweetData tweet)
+    : StateNotifier(RepliesState::loading()),
+      ref_(std::move(ref)),
+      tweet_(std::move(tweet)),
+      prefs_(ref_.watch(*preferencesProvider(QString()))) {}
+
+std::shared_ptr<RepliesNotifier> RepliesNotifier::create(const Ref& ref,
+                                                         const LegacyTweetData& tweet) {
+  auto notifier = std::make_shared<RepliesNotifier>(ref, tweet);
+  notifier->load();
+  return notifier;
+}
+
+void RepliesNotifier::dispose() {
+  lifetime_.end();
+  StateNotifier::dispose();
+}
+
+QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QString cursor) {
+  auto pending = ref_.readFuture(twitterApiV3ProviderSync);
+  const ketrion::KetrionClient client = co_await pending;
+  auto call = client.getTweetApi().getTweetDetail(tweetId.toStdString(), cursor.toStdString());
+  const auto response = co_await call;
+  TimelinePage page = timelinePageOf(response);
+  Page out;
+  out.cursor = page.bottomCursor;
+  if (page.items.isEmpty()) co_return out;
+  filterTweetByBlackUser(page.items, prefs_);
+  out.replies = directReplies(page.items, tweetId);
+  log().fine(QStringLiteral("found %1 replies").arg(out.replies->size()));
+  co_return out;
+}
+
+QCoro::Task<void> RepliesNotifier::load() {
+  auto self = retain();
+  auto ticket = lifetime_.renew();
+  log().fine(QStringLiteral("loading replies for ") + tweet_.id());
+  setState(RepliesState::loading());
+  try {
+    auto request = fetch(tweet_.id(), QString());
+    Page page = co_await request;
+    if (!ticket) co_return;
+    if (!page.replies) {
+      log().fine(QStringLiteral("error requesting replies"));
+      setState(RepliesState::error());
+    } else if (page.replies->isEmpty()) {
+      log().fine(QStringLiteral("no replies found"));
+      setState(RepliesState::noData());
+    } else {
+      setState(RepliesState::data(std::move(*page.replies), tweet_.id(), page.cursor));
+    }
+  } catch (...) {
+    if (!ticket) co_return;
+    log().fine(QStringLiteral("error requesting replies"), std::current_exception());
+    setState(RepliesState::error());
+  }
+}
+
+QCoro::Task<void> RepliesNotifier::loadMore() {
+  auto self = retain();
+  if (lock_.lock(ref_.clock())) co_return;
+  if (!state().canLoadMore()) co_return;
+  const RepliesState before = state();
+  auto ticket = lifetime_.ticket();
+  setState(RepliesState::loadingMore(before.replies()));
+  try {
+    auto request = fetch(before.tweetId(), before.cursor());
+    Page page = co_await request;
+    if (!ticket) co_return;
+    if (!page.replies) {
+      log().fine(QStringLiteral("no replies found"));
+      setState(RepliesState::noData());
+      co_return;
+    }
+    setState(RepliesState::data(before.replies() + *page.replies, before.tweetId(), page.cursor));
+  } catch (...) {
+    if (!ticket) co_return;
+    log().fine(QStringLiteral("error requesting replies"), std::current_exception());
+    setState(RepliesState::error());
+  }
+}
+
+size_t LegacyTweetDataHash::operator()(const LegacyTweetData& tweet) const {
+  return qHash(tweet.originalId());
+}
+
+const platform::state::Family<platform::state::StateNotifierProvider<RepliesNotifier>,
+                              LegacyTweetData, LegacyTweetDataHash>
+    repliesProvider(
+        [](Ref ref, const LegacyTweetData& tweet) { return RepliesNotifier::create(ref, tweet); },
+        {QStringLiteral("RepliesProvider"), true});
+
+}  // namespace plovix

@@ -1,0 +1,41 @@
+#pragma once
+// The direct replies of one tweet as the tweet page lists them.
+
+#include "plovix/api/twitter/data/tweet_data.h"
+
+#include <QList>
+#include <QString>
+
+namespace plovix {
+
+class RepliesState {
+ public:
+  enum class Kind { loading, data, noData, loadingMore, error };
+
+  static RepliesState loading() { return RepliesState(Kind::loading); }
+  static RepliesState data(QList<LegacyTweetData> replies, QString tweetId, QString cursor);
+  static RepliesState noData() { return RepliesState(Kind::noData); }
+  static RepliesState loadingMore(QList<LegacyTweetData> replies);
+  static RepliesState error() { return RepliesState(Kind::error); }
+
+  Kind kind() const { return kind_; }
+  bool is(Kind kind) const { return kind_ == kind; }
+  // The list of data or loadingMore; empty for every other kind.
+  const QList<LegacyTweetData>& replies() const { return replies_; }
+  const QString& tweetId() const { return tweetId_; }
+  const QString& cursor() const { return cursor_; }
+  // data whose cursor is not "".
+  bool canLoadMore() const { return kind_ == Kind::data && !cursor_.isEmpty(); }
+
+  bool operator==(const RepliesState&) const = default;
+  QString toString() const;
+
+ private:
+  explicit RepliesState(Kind kind) : kind_(kind) {}
+  Kind kind_;
+  QList<LegacyTweetData> replies_;
+  QString tweetId_;
+  QString cursor_;
+};
+
+}  // namespace plovix

@@ -1,0 +1,91 @@
+#include "plovix/components/timeline/provider/stored_tweets_timeline.h"
+
+#include "platform/db/schema.h"
+#include "plovix/components/timeline/provider/timeline_page.h"
+#include "plovix/core/services/error_handler.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/stored_tweets.h"
+
+#include <chrono>
+
+namespace plovix {
+
+namespace {
+constexpr auto kGetAllPause = std::chrono::seconds(5);
+}
+
+StoredTweetsTimelineNotifier::StoredTweetsTimelineNotifier(platform::state::Ref ref,
+                                                           StoredTweetsTexts texts)
+    : TimelineNotifier(std::move(ref)), texts_(std::move(texts)) {}
+
+int StoredTweetsTimelineNotifier::storedCount() const {
+  const auto stored = collection();
+  return stored ? static_cast<int>(stored->count()) : 0;
+}
+
+void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
+  const auto stored = collection();
+  if (!stored) return;
+  const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
+  const auto kept = keepPage(*stored, items, clock());
+  if (kept.full) ToastUtils::showInfoToast(platform::db::databaseFullMessage());
+}
+
+QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,
+                                                                QList<QString>) {
+  auto self = retain();
+  auto pending = fetch(cursor);
+  TimelinePage page = co_await pending;
+  keep(page);
+  traceRequest(log(), cursor, page);
+  co_return page;
+}
+
+QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString query) {
+  TimelinePage page;
+  if (storedCount() == 0) {
+    ToastUtils::showInfoToast(texts_.loadAllFirst);
+    co_return page;
+  }
+  for (auto& item : searchStoredTweets(*collection(), query)) page.items.append(item);
+  co_return page;
+}
+
+void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {
+  if (storedCount() == 0) {
+    ToastUtils::showInfoToast(texts_.downloadAllFirst);
+    return;
+  }
+  query_ = text;
+  if (!text.isEmpty()) searchLocalTweets(text);
+}
+
+QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
+  auto self = retain();
+  QString cursor;
+  int total = 0;
+  std::exception_ptr failure;
+  try {
+    for (;;) {
+      auto pending = request(cursor, {});
+      const TimelinePage page = co_await pending;
+      if (page.items.isEmpty() || page.bottomCursor.isEmpty() || page.bottomCursor == cursor)
+        co_return true;
+      platform::print(texts_.bottomCursorLine + page.bottomCursor);
+      total += static_cast<int>(page.items.size());
+      ToastUtils::showLoading(QStringLiteral("loading %1").arg(total));
+      auto pause = clock().sleep(kGetAllPause);
+      co_await pause;
+      cursor = page.bottomCursor;
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The overlay would otherwise block the window for good.
+  auto close = ToastUtils::closeShowLoading();
+  co_await close;
+  twitterErrorHandler(ref(), failure);
+  co_return false;
+}
+
+}  // namespace plovix

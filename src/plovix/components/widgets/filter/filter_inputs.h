@@ -1,0 +1,71 @@
+#pragma once
+// The two inputs of the filter pages: a switch row and a keyword list (a
+// field that adds entries and the entries as removable chips).
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace qel {
+class QelButton;
+class QelSwitchTile;
+}  // namespace qel
+
+namespace plovix {
+
+// A switch row; the callback gets the new value only while enabled. The
+// row shows the value it was last given.
+class FilterSwitchTile : public QWidget {
+  Q_OBJECT
+ public:
+  FilterSwitchTile(const QString& text, bool value, std::function<void(bool)> onChanged,
+                   bool enabled = true, QWidget* parent = nullptr);
+  void setValue(bool value);
+  bool value() const { return value_; }
+
+ private:
+  void build();
+  QString text_;
+  bool value_;
+  std::function<void(bool)> onChanged_;
+  bool enabled_;
+  qel::QelSwitchTile* tile_ = nullptr;
+};
+
+class FilterListEntry : public QWidget {
+  Q_OBJECT
+ public:
+  FilterListEntry(const QString& label, QList<QString> entries,
+                  std::function<void(const QString&)> onSubmitted,
+                  std::function<void(int)> onDeleted, QWidget* parent = nullptr);
+
+  void setEntries(const QList<QString>& entries);
+  QLineEdit* field() const { return field_; }
+  // Shown only while the field holds text.
+  qel::QelButton* addButton() const { return add_; }
+  // The chips in list order; each has a clear button named "delete".
+  QList<QWidget*> chips() const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void submit();
+  int placeChips(int width, bool apply) const;
+
+  std::function<void(const QString&)> onSubmitted_;
+  std::function<void(int)> onDeleted_;
+  QList<QString> entries_;
+  QWidget* row_;
+  QLineEdit* field_;
+  qel::QelButton* add_;
+  QList<QWidget*> chips_;
+};
+
+}  // namespace plovix

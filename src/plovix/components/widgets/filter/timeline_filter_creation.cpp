@@ -1,0 +1,190 @@
+#include "plovix/components/widgets/filter/timeline_filter_creation.h"
+
+#include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
+#include "plovix/components/widgets/filter/filter_inputs.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/core/services/text_dialog.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/expansion_card.h"
+#include "qel/widgets/qel_button.h"
+#include "qel/widgets/scaffold.h"
+#include "qel/widgets/spacers.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace plovix {
+
+namespace {
+
+constexpr int kMaxNameLength = 30;
+
+using N = TimelineFilterCreationNotifier;
+using Add = TimelineFilter (N::*)(const QString&);
+using Remove = TimelineFilter (N::*)(int);
+
+}  // namespace
+
+TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContainer& container,
+                                               std::optional<TimelineFilter> initialTimelineFilter,
+                                               Actions actions, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      initial_(std::move(initialTimelineFilter)),
+      actions_(std::move(actions)) {
+  const TimelineFilter start = initial_ ? *initial_ : TimelineFilter::empty();
+  const auto provider = timelineFilterCreationProvider(start);
+  keepAlive_ = container_.listen(*provider, [](const TimelineFilter&) {});
+  notifier_ = container_.read(provider->notifier());
+  std::weak_ptr<N> weak = notifier_;
+  auto call = [weak](auto&& f) {
+    if (auto n = weak.lock()) f(*n);
+  };
+
+  save_ = qel::QelButton::transparent(qel::QelButton::label(QStringLiteral("✓")), nullptr,
+                                      [this] { save(); });
+  save_->setObjectName(QStringLiteral("save"));
+  auto* title = new QLabel(QStringLiteral("timeline filter creation"));
+  auto* appBar = new qel::VelkoSliverAppBar(title, {save_}, false);
+
+  name_ = new QLineEdit(start.name());
+  name_->setObjectName(QStringLiteral("name"));
+  name_->setMaxLength(kMaxNameLength);
+  nameError_ = new QLabel(QStringLiteral("enter a name"));
+  nameError_->setObjectName(QStringLiteral("nameError"));
+  QPalette errorPalette = nameError_->palette();
+  errorPalette.setColor(QPalette::WindowText, QColor(0xB3, 0x26, 0x1E));
+  nameError_->setPalette(errorPalette);
+  connect(name_, &QLineEdit::textChanged, this,
+          [call](const QString& text) { call([&](N& n) { n.updateName(text); }); });
+
+  auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
+    auto* entry = new FilterListEntry(
+        label, entries, [call, add](const QString& t) { call([&](N& n) { (n.*add)(t); }); },
+        [call, remove](int i) { call([&](N& n) { (n.*remove)(i); }); });
+    entries_.append(entry);
+    return entry;
+  };
+  auto toggle = [this, call](const QString& text, bool value, TimelineFilter (N::*update)(bool)) {
+    auto* tile = new FilterSwitchTile(
+        text, value, [call, update](bool v) { call([&](N& n) { (n.*update)(v); }); });
+    switches_.append(tile);
+    return tile;
+  };
+  const auto& in = start.includes();
+  const auto& ex = start.excludes();
+  auto* includes = new qel::ExpansionCard(
+      QStringLiteral("includes"),
+      {toggle(QStringLiteral("image(s)"), in.image(), &N::updateIncludeImages),
+       toggle(QStringLiteral("gif"), in.gif(), &N::updateIncludeGif),
+       toggle(QStringLiteral("video"), in.video(), &N::updateIncludeVideo), qel::verticalSpacer(),
+       list(QStringLiteral("keyword / phrase"), in.phrases(), &N::addIncludingPhrase,
+            &N::removeIncludingPhrase),
+       qel::verticalSpacer(),
+       list(QStringLiteral("hashtags"), in.hashtags(), &N::addIncludingHashtags,
+            &N::removeIncludingHashtags),
+       qel::verticalSpacer(),
+       list(QStringLiteral("mentions"), in.mentions(), &N::addIncludingMentions,
+            &N::removeIncludingMentions),
+       qel::verticalSpacer()},
+      false);
+  auto* excludes = new qel::ExpansionCard(
+      QStringLiteral("excludes"),
+      {toggle(QStringLiteral("replies"), ex.replies(), &N::updateExcludeReplies),
+       toggle(QStringLiteral("retweets"), ex.retweets(), &N::updateExcludeRetweets),
+       qel::verticalSpacer(),
+       list(QStringLiteral("keyword / phrase"), ex.phrases(), &N::addExcludingPhrase,
+            &N::removeExcludingPhrase),
+       qel::verticalSpacer(),
+       list(QStringLiteral("hashtags"), ex.hashtags(), &N::addExcludingHashtags,
+            &N::removeExcludingHashtags),
+       qel::verticalSpacer(),
+       list(QStringLiteral("mentions"), ex.mentions(), &N::addExcludingMentions,
+            &N::removeExcludingMentions),
+       qel::verticalSpacer()},
+      false);
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  const int base = static_cast<int>(qel::spacingOf(this).base);
+  column->setContentsMargins(base, base, base, base);
+  column->addWidget(appBar);
+  column->addWidget(name_);
+  column->addWidget(nameError_);
+  column->addWidget(qel::verticalSpacer());
+  column->addWidget(includes);
+  column->addWidget(qel::verticalSpacer());
+  column->addWidget(excludes);
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new qel::VelkoScaffold(scroll, true));
+
+  listenerId_ = notifier_->addListener([this](const TimelineFilter& f) { onState(f); }, true);
+}
+
+TimelineFilterCreation::~TimelineFilterCreation() {
+  if (listenerId_ >= 0) notifier_->removeListener(listenerId_);
+}
+
+void TimelineFilterCreation::onState(const TimelineFilter& filter) {
+  save_->setEnabled(notifier_->valid());
+  nameError_->setVisible(filter.name().isEmpty());
+  const QList<QList<QString>> lists{filter.includes().phrases(),  filter.includes().hashtags(),
+                                    filter.includes().mentions(), filter.excludes().phrases(),
+                                    filter.excludes().hashtags(), filter.excludes().mentions()};
+  for (int i = 0; i < entries_.size(); ++i) entries_[i]->setEntries(lists[i]);
+  const QList<bool> flags{filter.includes().image(), filter.includes().gif(),
+                          filter.includes().video(), filter.excludes().replies(),
+                          filter.excludes().retweets()};
+  for (int i = 0; i < switches_.size(); ++i) switches_[i]->setValue(flags[i]);
+}
+
+void TimelineFilterCreation::save() {
+  if (!notifier_->valid()) return;
+  const TimelineFilter filter = notifier_->state();
+  auto store = container_.read(timelineFilterProvider.notifier());
+  if (initial_) {
+    store->updateTimelineFilter(filter);
+  } else {
+    store->addTimelineFilter(filter);
+  }
+  if (actions_.onSaved) actions_.onSaved(filter);
+  if (actions_.close) actions_.close();
+}
+
+QCoro::Task<void> TimelineFilterCreation::requestBack() {
+  QPointer<TimelineFilterCreation> self(this);
+  if (!notifier_->modified()) {
+    if (actions_.close) actions_.close();
+    co_return;
+  }
+  const auto dialogs = container_.read(dialogServiceProvider);
+  auto asked = dialogs.show<bool>([](std::function<void(QVariant)> close) {
+    return buildTextDialog(
+        QStringLiteral("discard changes?"), QString(),
+        {{QStringLiteral("cancel"), QVariant()}, {QStringLiteral("discard"), QVariant(true), true}},
+        close);
+  });
+  const auto discard = co_await asked;
+  if (!self || !discard.value_or(false)) co_return;
+  if (actions_.close) actions_.close();
+}
+
+void TimelineFilterCreation::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    requestBack();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+}  // namespace plovix

@@ -1,0 +1,267 @@
+// Bookmarks and likes against the fake service: each tweet stored once,
+// the offline search and its field, the walk over every page on the
+// virtual clock, and the refresh button.
+
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
+#include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
+#include "plovix/components/timeline/widgets/top_actions.h"
+#include "service_fixture.h"
+
+#include <QVBoxLayout>
+
+namespace plovix_test {
+namespace {
+
+using plovix::StoredTweetsTimelineNotifier;
+
+std::string bookmarksBody(const std::string& entries) {
+  return R"({"data":{"bookmark_timeline_v2":{"timeline":)" + timelineOf(entries) + "}}}";
+}
+std::string likesBody(const std::string& entries) {
+  return R"({"data":{"user":{"result":{"__typename":"User","timeline_v2":{"timeline":)" +
+         timelineOf(entries) + "}}}}}";
+}
+
+// One of the twins with what sets it apart.
+struct Twin {
+  std::string operation;
+  std::function<std::string(const std::string&)> body;
+  QString loadAllFirst, downloadAllFirst;
+};
+
+const std::vector<Twin>& twins() {
+  static const std::vector<Twin> all{
+      {"Bookmarks", bookmarksBody, "please load all bookmarks first",
+       "please download all bookmark tweets first"},
+      {"Likes", likesBody, "please load all my likes first",
+       "please download all my loves tweets first"},
+  };
+  return all;
+}
+
+struct Stored : ServiceFixture {
+  plovix::UserData me{plovix::UserData::Fields{.id = "me", .name = "Me", .screenName = "me"}};
+
+  std::shared_ptr<StoredTweetsTimelineNotifier> open(const Twin& twin) {
+    if (twin.operation == "Bookmarks") {
+      hold = container->listen(*plovix::bookMarksTimelineProvider("me"), [](const auto&) {});
+      return container->read(plovix::bookMarksTimelineProvider("me")->notifier());
+    }
+    hold = container->listen(*plovix::likesTimelineProvider("me"), [](const auto&) {});
+    return container->read(plovix::likesTimelineProvider("me")->notifier());
+  }
+  static void settled(const plovix::TimelineNotifier& t) {
+    waitFor([&] {
+      return !t.state().is(Kind::loading) && !t.state().is(Kind::initial) &&
+             !t.state().is(Kind::loadingMore);
+    });
+  }
+  std::optional<plovix::StoredTweet> row(const StoredTweetsTimelineNotifier& t, const QString& id) {
+    for (auto& r : t.collection()->filter().findAll())
+      if (r.tid == id) return r;
+    return std::nullopt;
+  }
+  // Runs GetAll to its end; `result` is set when it ends.
+  QCoro::Task<void> walk(std::shared_ptr<StoredTweetsTimelineNotifier> t,
+                         std::optional<bool>* result) {
+    auto all = t->GetAll();
+    *result = co_await all;
+  }
+  size_t pauses() const {
+    const auto& d = clock.requestedDelays();
+    return static_cast<size_t>(std::count(d.begin(), d.end(), std::chrono::milliseconds(5000)));
+  }
+};
+
+TEST_F(Stored, TheSamePageTwiceStoresEachTweetOnce) {
+  for (const auto& twin : twins()) {
+    SCOPED_TRACE(twin.operation);
+    answers[twin.operation][""] = twin.body(tweetEntries({"1", "2", "3"}, "", "b1"));
+    auto t = open(twin);
+    settled(*t);
+    ASSERT_TRUE(t->state().is(Kind::data));
+    EXPECT_EQ(t->collection()->count(), 3);
+    const auto first = row(*t, "2");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->content, "text 2");
+    EXPECT_EQ(first->userId, "u2");
+
+    clock.advance(std::chrono::seconds(10));
+    t->load({.clearPrevious = true});
+    settled(*t);
+    EXPECT_EQ(t->collection()->count(), 3);
+    EXPECT_EQ(row(*t, "2")->markedTime, first->markedTime);
+    EXPECT_EQ(sent(twin.operation).size(), 2u);
+  }
+}
+
+TEST_F(Stored, SearchRules) {
+  for (const auto& twin : twins()) {
+    SCOPED_TRACE(twin.operation);
+    answers[twin.operation][""] = twin.body(tweetEntries({"1", "2"}, "", "b1"));
+    auto t = open(twin);
+    settled(*t);
+    const auto shown = t->state();
+
+    // Nothing stored: the field asks to download first and changes nothing.
+    t->collection()->clear();
+    toasts->shown.clear();
+    t->submitSearch("text");
+    EXPECT_EQ(toasts->shown, std::vector<QString>{twin.downloadAllFirst});
+    EXPECT_EQ(t->searchQuery(), "");
+    EXPECT_EQ(t->state(), shown);
+    // The search itself finds nothing and says so.
+    t->searchLocalTweets("text");
+    settled(*t);
+    EXPECT_TRUE(t->state().is(Kind::noData));
+    EXPECT_EQ(toasts->shown.back(), twin.loadAllFirst);
+
+    t->load({.clearPrevious = true});
+    settled(*t);
+    const auto reloaded = t->state();
+    // An empty text is kept as the query and searches nothing.
+    t->submitSearch("");
+    EXPECT_EQ(t->searchQuery(), "");
+    EXPECT_EQ(t->state(), reloaded);
+    // The search is case-sensitive and cannot page.
+    t->submitSearch("text 2");
+    settled(*t);
+    EXPECT_EQ(t->searchQuery(), "text 2");
+    ASSERT_TRUE(t->state().is(Kind::data));
+    EXPECT_EQ(idsOf(t->state()), std::vector<QString>{"2"});
+    EXPECT_FALSE(t->state().canLoadMore());
+    t->submitSearch("TEXT 2");
+    settled(*t);
+    EXPECT_TRUE(t->state().is(Kind::noData));
+    t->clear();
+    EXPECT_EQ(t->searchQuery(), "");
+    EXPECT_TRUE(t->state().is(Kind::noData));
+  }
+}
+
+TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {
+  const auto& twin = twins()[0];
+  answers["Bookmarks"][""] = bookmarksBody(tweetEntries({"1", "2"}, "", "b1"));
+  answers["Bookmarks"]["b1"] = bookmarksBody(tweetEntries({"3", "4"}, "", "b2"));
+  // The service answers the cursor it was given: the last page.
+  answers["Bookmarks"]["b2"] = bookmarksBody(tweetEntries({"5"}, "", "b2"));
+  auto t = open(twin);
+  settled(*t);
+  std::optional<bool> done;
+  auto running = walk(t, &done);
+  waitFor([&] { return pauses() == 1; });
+  EXPECT_EQ(toasts->loading, std::vector<QString>{"loading 2"});
+  EXPECT_EQ(sent("Bookmarks").size(), 2u);
+  clock.advance(std::chrono::seconds(4));
+  EXPECT_EQ(sent("Bookmarks").size(), 2u);
+  clock.advance(std::chrono::seconds(1));
+  waitFor([&] { return pauses() == 2; });
+  EXPECT_EQ(toasts->loading, (std::vector<QString>{"loading 2", "loading 4"}));
+  clock.advance(std::chrono::seconds(5));
+  waitFor([&] { return done.has_value(); });
+  EXPECT_TRUE(*done);
+  std::vector<std::string> cursors;
+  for (auto& r : sent("Bookmarks")) cursors.push_back(cursorOf(r));
+  EXPECT_EQ(cursors, (std::vector<std::string>{"", "", "b1", "b2"}));
+  EXPECT_EQ(t->collection()->count(), 5);
+  EXPECT_EQ(toasts->dismissed, 0);  // the page that called it closes the overlay
+}
+
+TEST_F(Stored, GetAllFailingHalfWayClosesTheOverlayAndKeepsTheFirstPage) {
+  answers["Likes"][""] = likesBody(tweetEntries({"1", "2"}, "", "b1"));
+  auto t = open(twins()[1]);
+  settled(*t);
+  t->collection()->clear();
+  std::optional<bool> done;
+  auto running = walk(t, &done);
+  waitFor([&] { return pauses() == 1; });
+  clock.advance(std::chrono::seconds(5));  // the page after "b1" fails
+  waitFor([&] { return done.has_value(); });
+  EXPECT_FALSE(*done);
+  EXPECT_EQ(toasts->dismissed, 1);
+  EXPECT_EQ(navigator->snackBars.size(), 1u);
+  EXPECT_EQ(t->collection()->count(), 2);
+  EXPECT_TRUE(t->state().is(Kind::data));  // the timeline itself is left alone
+}
+
+TEST_F(Stored, TheBookmarksViewWithItsTopRow) {
+  // Without a signed-in user the view is an empty box.
+  std::unique_ptr<QWidget> empty(plovix::bookMarksTimeline(*container));
+  EXPECT_FALSE(qobject_cast<plovix::Timeline*>(empty.get()));
+  make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server)),
+        plovix::authenticationStateProvider.overrideWithValue(
+            plovix::AuthenticationState::authenticated(me))});
+  answers["Bookmarks"][""] = bookmarksBody(tweetEntries({"1", "2", "3"}, "", "b1"));
+  QWidget window;
+  window.resize(480, 700);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(plovix::bookMarksTimeline(*container));
+  window.show();
+  auto t = container->read(plovix::bookMarksTimelineProvider("me")->notifier());
+  settled(*t);
+  ASSERT_TRUE(t->state().is(Kind::data));
+  render(window, "bookmarks_timeline");
+  auto* refresh = window.findChild<plovix::TimelineRefreshButton*>();
+  auto* search = window.findChild<QWidget*>("search");
+  ASSERT_TRUE(refresh && search);
+  const QRect r(refresh->mapTo(&window, QPoint()), refresh->size());
+  const QRect f(search->mapTo(&window, QPoint()), search->size());
+  // One row: the field after the button, filling the rest of the width.
+  EXPECT_LT(r.right(), f.left());
+  EXPECT_LT(std::abs(r.center().y() - f.center().y()), 6);
+  EXPECT_GT(f.width(), 300);
+}
+
+TEST_F(Stored, GetAllOnAnEmptyFirstPageStopsWithoutACount) {
+  answers["Bookmarks"][""] = bookmarksBody(tweetEntries({}, "", "b1"));
+  auto t = open(twins()[0]);
+  settled(*t);
+  std::optional<bool> done;
+  auto running = walk(t, &done);
+  waitFor([&] { return done.has_value(); });
+  EXPECT_TRUE(*done);
+  EXPECT_TRUE(toasts->loading.empty());
+  EXPECT_EQ(pauses(), 0u);
+}
+
+TEST_F(Stored, TheSearchFieldOnlyOnOwnTimelinesAndTheRefreshButtonRule) {
+  make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server)),
+        plovix::authenticationStateProvider.overrideWithValue(
+            plovix::AuthenticationState::authenticated(me))});
+  answers["Bookmarks"][""] = bookmarksBody(tweetEntries({}, "", ""));
+  answers["Likes"][""] = likesBody(tweetEntries({"1"}, "", "b1"));
+  const plovix::UserData other{plovix::UserData::Fields{.id = "u9", .screenName = "other"}};
+  struct Case {
+    std::function<QWidget*()> build;
+    bool search;
+  };
+  const std::vector<Case> cases{
+      {[&] { return plovix::bookMarksTimelineTopActions(*container, "me"); }, true},
+      {[&] { return plovix::likesTimelineTopActions(*container, me); }, true},
+      {[&] { return plovix::likesTimelineTopActions(*container, other); }, false},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::unique_ptr<QWidget> row(cases[i].build());
+    EXPECT_EQ(row->findChild<QWidget*>("search") != nullptr, cases[i].search);
+  }
+
+  // Disabled while the timeline shows no tweets.
+  std::unique_ptr<QWidget> bookmarks(plovix::bookMarksTimelineTopActions(*container, "me"));
+  auto bt = container->read(plovix::bookMarksTimelineProvider("me")->notifier());
+  settled(*bt);
+  ASSERT_TRUE(bt->state().is(Kind::noData));
+  auto* refresh = bookmarks->findChild<plovix::TimelineRefreshButton*>();
+  ASSERT_TRUE(refresh);
+  EXPECT_FALSE(refresh->button()->isEnabled());
+  std::unique_ptr<QWidget> likes(plovix::likesTimelineTopActions(*container, other));
+  auto lt = container->read(plovix::likesTimelineProvider("u9")->notifier());
+  settled(*lt);
+  ASSERT_TRUE(lt->state().is(Kind::data));
+  EXPECT_TRUE(likes->findChild<plovix::TimelineRefreshButton*>()->button()->isEnabled());
+}
+
+}  // namespace
+}  // namespace plovix_test

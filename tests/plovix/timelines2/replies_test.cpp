@@ -1,0 +1,174 @@
+// The replies of a tweet against the fake service: direct replies only,
+// the paging lock, pages without direct replies or without tweets, mute
+// keywords and late pages.
+
+#include "../data/tweet_json.h"
+#include "plovix/components/replies/replies_provider.h"
+#include "service_fixture.h"
+
+namespace plovix_test {
+namespace {
+
+using plovix::RepliesState;
+using RKind = plovix::RepliesState::Kind;
+
+std::string detail(const std::string& entries) {
+  return R"({"data":{"threaded_conversation_with_injections_v2":)" + timelineOf(entries) + "}}";
+}
+
+struct Replies : ServiceFixture {
+  plovix::LegacyTweetData focal =
+      plovix::LegacyTweetData::fromV3(*readTweet(plovix_test::tweetJson("100", "focal")));
+
+  std::shared_ptr<plovix::RepliesNotifier> open() {
+    hold = container->listen(*plovix::repliesProvider(focal), [](const RepliesState&) {});
+    return container->read(plovix::repliesProvider(focal)->notifier());
+  }
+  static std::vector<QString> ids(const RepliesState& s) {
+    std::vector<QString> out;
+    for (const auto& t : s.replies()) out.push_back(t.id());
+    return out;
+  }
+  void settle(const plovix::RepliesNotifier& n) {
+    waitFor([&] { return !n.state().is(RKind::loading) && !n.state().is(RKind::loadingMore); });
+  }
+};
+
+TEST_F(Replies, PagesThroughDirectRepliesOnly) {
+  // The focal tweet, a direct reply, an answer to that reply and a promoted reply.
+  answers["TweetDetail"][""] =
+      detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "103"}, "100", "", "103") + "," +
+             tweetEntries({"102"}, "101", "c1"));
+  // Tweets, but no direct reply: the old replies stay, the cursor moves on.
+  answers["TweetDetail"]["c1"] = detail(tweetEntries({"104"}, "101", "c2"));
+  // No tweet at all.
+  answers["TweetDetail"]["c2"] = detail(tweetEntries({}, "", "c3"));
+
+  auto replies = open();
+  settle(*replies);
+  ASSERT_TRUE(replies->state().is(RKind::data)) << replies->state().toString().toStdString();
+  EXPECT_EQ(ids(replies->state()), std::vector<QString>{"101"});
+  EXPECT_EQ(replies->state().cursor(), "c1");
+  EXPECT_EQ(replies->state().tweetId(), "100");
+  EXPECT_TRUE(replies->state().canLoadMore());
+
+  // Two calls within a second fetch one page.
+  replies->loadMore();
+  replies->loadMore();
+  settle(*replies);
+  EXPECT_EQ(sent("TweetDetail").size(), 2u);
+  EXPECT_EQ(cursorOf(sent("TweetDetail").back()), "c1");
+  ASSERT_TRUE(replies->state().is(RKind::data));
+  EXPECT_EQ(ids(replies->state()), std::vector<QString>{"101"});
+  EXPECT_EQ(replies->state().cursor(), "c2");
+
+  replies->loadMore();  // still within the second: ignored
+  EXPECT_EQ(sent("TweetDetail").size(), 2u);
+  clock.advance(std::chrono::seconds(1));
+  replies->loadMore();
+  settle(*replies);
+  EXPECT_EQ(sent("TweetDetail").size(), 3u);
+  EXPECT_TRUE(replies->state().is(RKind::noData));
+  EXPECT_TRUE(replies->state().replies().isEmpty());
+}
+
+TEST_F(Replies, AFirstPageWithoutTweetsIsAnErrorAndWithoutRepliesNoData) {
+  struct Case {
+    std::string body;
+    RKind kind;
+  };
+  const std::vector<Case> cases{
+      {detail(tweetEntries({}, "", "c1")), RKind::error},
+      {detail(tweetEntries({"100"}, "", "c1")), RKind::noData},
+      {R"({"errors":[{"message":"x"}]})", RKind::error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    answers["TweetDetail"][""] = c.body;
+    auto replies = open();
+    replies->load();
+    settle(*replies);
+    EXPECT_EQ(replies->state().kind(), c.kind) << replies->state().toString().toStdString();
+    EXPECT_FALSE(replies->state().canLoadMore());
+  }
+}
+
+TEST_F(Replies, MuteKeywordsMatchInAnyCaseAndBlanksMuteNothing) {
+  auto body = detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "102"}, "100", "c1"));
+  // The second reply's text, made to hold the keyword.
+  const std::string needle = R"("full_text":"text 102")";
+  body.replace(body.find(needle), needle.size(), R"("full_text":"Say HELLO")");
+  answers["TweetDetail"][""] = body;
+  struct Case {
+    QString keywords;
+    std::vector<QString> expected;
+  };
+  const std::vector<Case> cases{
+      {"hello", {"101"}},
+      {",", {"101", "102"}},
+      {" ", {"101", "102"}},
+      {"zz,,Hello", {"101"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keywords.toStdString());
+    store->setString("mute_keywords", c.keywords);
+    auto replies = open();
+    replies->load();
+    settle(*replies);
+    EXPECT_EQ(ids(replies->state()), c.expected);
+  }
+}
+
+TEST_F(Replies, RepliesOfBlockListedAuthorsGoWithAToast) {
+  // Authors "u101" and "u102" are on an open list, "u103" only on a closed one.
+  auto subscribe = [](const QString& listId, plovix::BlackUserListStatueEnum status,
+                      const QStringList& users) {
+    plovix::BlackUserList list;
+    list.listId = listId;
+    list.status = status;
+    plovix::localDatabase->writeTxn([&] {
+      plovix::localDatabase->blackUserLists().put(list);
+      for (const auto& id : users) {
+        plovix::BlackUser user;
+        user.listId = listId;
+        user.userId = id;
+        plovix::localDatabase->blackUsers().put(user);
+      }
+    });
+  };
+  subscribe("L1", plovix::BlackUserListStatueEnum::open, {"u101", "u102"});
+  subscribe("L2", plovix::BlackUserListStatueEnum::close, {"u103"});
+  answers["TweetDetail"][""] =
+      detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "102", "103"}, "100", "c1"));
+  auto replies = open();
+  settle(*replies);
+  EXPECT_EQ(ids(replies->state()), std::vector<QString>{"103"});
+  EXPECT_EQ(toasts->shown, std::vector<QString>{"remove 2 tweets by block"});
+
+  subscribe("L3", plovix::BlackUserListStatueEnum::open, {"u103"});
+  toasts->shown.clear();
+  replies->load();
+  settle(*replies);
+  EXPECT_TRUE(replies->state().is(RKind::noData));
+  EXPECT_EQ(toasts->shown, std::vector<QString>{"remove 3 tweets by block"});
+}
+
+TEST_F(Replies, APageArrivingAfterDisposeOrANewerLoadIsDropped) {
+  answers["TweetDetail"][""] =
+      detail(tweetEntries({"100"}) + "," + tweetEntries({"101"}, "100", "c1"));
+  auto replies = open();
+  // Disposed while the first page is on its way.
+  hold.close();
+  waitFor([&] { return !replies->mounted(); });
+  // A second tweet's replies, asked after it, come back after it.
+  auto other = plovix::LegacyTweetData::fromV3(*readTweet(plovix_test::tweetJson("200", "other")));
+  auto keep = container->listen(*plovix::repliesProvider(other), [](const RepliesState&) {});
+  auto second = container->read(plovix::repliesProvider(other)->notifier());
+  settle(*second);
+  waitFor([&] { return sent("TweetDetail").size() == 2; });
+  EXPECT_TRUE(replies->state().is(RKind::loading));
+  EXPECT_TRUE(second->state().is(RKind::noData));
+}
+
+}  // namespace
+}  // namespace plovix_test

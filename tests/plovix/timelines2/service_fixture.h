@@ -1,0 +1,157 @@
+#pragma once
+// The timeline fixture with a fake service on 127.0.0.1 whose GraphQL
+// answers the test writes per operation and cursor, a local database in a
+// temporary folder and a toast overlay that keeps what it was asked.
+
+#include "../../ketrion/client_fixture.h"
+#include "../../ketrion/timeline_json.h"
+#include "../data/tweet_json.h"
+#include "../timeline/timeline_fixture.h"
+#include "ketrion_generated/runtime/json_parse.h"
+#include "plovix/components/authentication/authentication.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+#include "qel/misc/image_loader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace plovix_test {
+
+namespace kg = ketrion_generated;
+using ketrion_test::RecordedRequest;
+using ketrion_test::ScriptedReply;
+
+struct Toasts : plovix::ToastOverlay {
+  std::vector<QString> shown;
+  std::vector<QString> loading;
+  int dismissed = 0;
+  void showToast(const QString& text) override { shown.push_back(text); }
+  void showLoading(const QString& text) override { loading.push_back(text); }
+  void dismiss() override { ++dismissed; }
+};
+
+// The request's GraphQL variables (GET query).
+inline kg::JsonValue variablesOf(const RecordedRequest& r) {
+  const QUrlQuery query(QUrl(QString::fromStdString(r.target)).query(QUrl::FullyEncoded));
+  return kg::parseJson(
+      query.queryItemValue("variables", QUrl::FullyDecoded).replace('+', ' ').toStdString());
+}
+
+inline std::string cursorOf(const RecordedRequest& r) {
+  const auto vars = variablesOf(r);
+  const auto* c = vars.find("cursor");
+  return c && c->kind() == kg::JsonValue::Kind::String ? c->asString() : std::string("<none>");
+}
+
+// Tweet entries (optionally answering `parent`) and a bottom cursor.
+inline std::string tweetEntries(const std::vector<std::string>& ids, const std::string& parent = "",
+                                const std::string& bottom = "",
+                                const std::string& promotedId = "") {
+  std::vector<std::string> entries;
+  for (const auto& id : ids) {
+    const QString qid = QString::fromStdString(id);
+    auto tweet = plovix_test::tweetJson(qid, "text " + qid, userJson("u" + qid, "user" + qid));
+    if (!parent.empty())
+      tweet = withLegacy(tweet, "in_reply_to_status_id_str", QString::fromStdString(parent));
+    const std::string json = QJsonDocument(tweet).toJson(QJsonDocument::Compact).toStdString();
+    const std::string promoted = id == promotedId ? R"({"advertiser_results":{}})" : "";
+    entries.push_back(
+        ketrion_test::entry("tweet-" + id, ketrion_test::itemContent(ketrion_test::timelineTweet(
+                                               ketrion_test::result(json), promoted))));
+  }
+  if (!bottom.empty())
+    entries.push_back(
+        ketrion_test::entry("cursor-bottom", ketrion_test::cursorEntryContent("Bottom", bottom)));
+  return ketrion_test::join(entries);
+}
+
+inline std::string timelineOf(const std::string& entries) {
+  return R"({"instructions":[{"type":"TimelineAddEntries","entries":[)" + entries + "]}]}";
+}
+
+// A picture of one colour for every requested image.
+inline std::string pngOf(const std::string& path) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(
+      QColor::fromHsv(static_cast<int>(qHash(QString::fromStdString(path)) % 360), 120, 220));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+struct ServiceFixture : TimelineFixture {
+  FakeServer server;
+  QTemporaryDir dbDir;
+  std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>();
+  // operation -> cursor ("" for none) -> body; a missing entry answers 500.
+  std::map<std::string, std::map<std::string, std::string>> answers;
+
+  void SetUp() override {
+    TimelineFixture::SetUp();
+    plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+    plovix::ToastUtils::setOverlay(toasts);
+    ketrion_test::scriptRoot(server, {"gt=1"});
+    server.setFallback([this](const RecordedRequest& r) {
+      if (r.path.find("/graphql/") == std::string::npos)
+        return ScriptedReply{200, {}, {}, pngOf(r.path), "image/png"};
+      const std::string op = r.path.substr(r.path.rfind('/') + 1);
+      std::string cursor = cursorOf(r);
+      if (cursor == "<none>") cursor.clear();
+      const auto a = answers.find(op);
+      if (a == answers.end() || !a->second.count(cursor))
+        return ScriptedReply{500, {}, {}, "{}", "application/json"};
+      return ketrion_test::jsonReply(local(a->second.at(cursor)));
+    });
+    make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server))});
+  }
+  void TearDown() override {
+    qel::ImageLoader::setShared(nullptr);
+    plovix::ToastUtils::setOverlay(nullptr);
+    plovix::localDatabase.reset();
+    TimelineFixture::TearDown();
+  }
+  // Pictures are asked of the fake service, never of their hosts.
+  std::string local(std::string body) const {
+    const std::string host = "https://pbs.example";
+    for (size_t at; (at = body.find(host)) != std::string::npos;)
+      body.replace(at, host.size(), server.baseUrl());
+    return body;
+  }
+  std::vector<RecordedRequest> sent(const std::string& operation) {
+    std::vector<RecordedRequest> out;
+    for (auto& r : server.requests())
+      if (r.path.size() > operation.size() &&
+          r.path.compare(r.path.size() - operation.size() - 1, operation.size() + 1,
+                         "/" + operation) == 0)
+        out.push_back(r);
+    return out;
+  }
+};
+
+}  // namespace plovix_test
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+namespace plovix_test {
+
+// Shows the widget, lets it lay out, and writes it to renders/<name>.png.
+inline QImage render(QWidget& w, const QString& name) {
+  w.show();
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  QDir().mkpath(QStringLiteral("renders"));
+  QImage image = w.grab().toImage();
+  image.save(QStringLiteral("renders/") + name + QStringLiteral(".png"));
+  return image;
+}
+
+}  // namespace plovix_test
