@@ -88,20 +88,20 @@ const platform::state::Family<platform::state::StateNotifierProvider<TweetDetail
 
 // --- replies ------------------------------------------------------------------------------
 
-RepliesNotifier::RepliesNotifier(platform::state::Ref ref, LegacyTweetData tweet)
-    : StateNotifier(RepliesState{RepliesState::Kind::loading, {}, tweet.id(), {}}),
+DetailRepliesNotifier::DetailRepliesNotifier(platform::state::Ref ref, LegacyTweetData tweet)
+    : StateNotifier(DetailRepliesState{DetailRepliesState::Kind::loading, {}, tweet.id(), {}}),
       ref_(std::move(ref)),
       tweet_(std::move(tweet)) {}
 
-void RepliesNotifier::dispose() {
+void DetailRepliesNotifier::dispose() {
   lifetime_.end();
   StateNotifier::dispose();
 }
 
-QCoro::Task<void> RepliesNotifier::load() {
+QCoro::Task<void> DetailRepliesNotifier::load() {
   auto self = retain();
   auto ticket = lifetime_.renew();
-  setState(RepliesState{RepliesState::Kind::loading, {}, tweet_.id(), {}});
+  setState(DetailRepliesState{DetailRepliesState::Kind::loading, {}, tweet_.id(), {}});
   try {
     auto reading = ref_.readFuture(twitterApiV3ProviderSync);
     const ketrion::KetrionClient client = co_await reading;
@@ -109,25 +109,26 @@ QCoro::Task<void> RepliesNotifier::load() {
     const auto page = co_await detail;
     if (!ticket) co_return;
     const QList<LegacyTweetData> replies = repliesOf(*page, tweet_.id());
-    setState(RepliesState{replies.isEmpty() ? RepliesState::Kind::noData : RepliesState::Kind::data,
-                          replies, tweet_.id(),
-                          replies.isEmpty() ? QString() : bottomCursorOf(*page)});
+    setState(DetailRepliesState{
+        replies.isEmpty() ? DetailRepliesState::Kind::noData : DetailRepliesState::Kind::data,
+        replies, tweet_.id(), replies.isEmpty() ? QString() : bottomCursorOf(*page)});
   } catch (...) {
     if (!ticket) co_return;
     log().warning(QStringLiteral("error loading replies"), std::current_exception());
-    setState(RepliesState{RepliesState::Kind::error, {}, tweet_.id(), {}});
+    setState(DetailRepliesState{DetailRepliesState::Kind::error, {}, tweet_.id(), {}});
   }
 }
 
-QCoro::Task<void> RepliesNotifier::loadMore() {
+QCoro::Task<void> DetailRepliesNotifier::loadMore() {
   auto self = retain();
   if (!state().canLoadMore()) co_return;
   const QDateTime now = ref_.clock().now();
   if (lastMore_ && lastMore_->msecsTo(now) < 1000) co_return;
   lastMore_ = now;
-  const RepliesState before = state();
+  const DetailRepliesState before = state();
   auto ticket = lifetime_.renew();
-  setState(RepliesState{RepliesState::Kind::loadingMore, before.replies, before.tweetId, {}});
+  setState(DetailRepliesState{
+      DetailRepliesState::Kind::loadingMore, before.replies, before.tweetId, {}});
   try {
     auto reading = ref_.readFuture(twitterApiV3ProviderSync);
     const ketrion::KetrionClient client = co_await reading;
@@ -139,7 +140,7 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
     replies << repliesOf(*page, tweet_.id());
     QString cursor = bottomCursorOf(*page);
     if (cursor == before.cursor || replies.size() == before.replies.size()) cursor.clear();
-    setState(RepliesState{RepliesState::Kind::data, replies, before.tweetId, cursor});
+    setState(DetailRepliesState{DetailRepliesState::Kind::data, replies, before.tweetId, cursor});
   } catch (...) {
     if (!ticket) co_return;
     // The replies shown stay; the next scroll may try again.
@@ -148,11 +149,11 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
   }
 }
 
-const platform::state::Family<platform::state::StateNotifierProvider<RepliesNotifier>,
+const platform::state::Family<platform::state::StateNotifierProvider<DetailRepliesNotifier>,
                               LegacyTweetData, TweetKeyHash>
-    repliesProvider(
+    detailRepliesProvider(
         [](platform::state::Ref ref, const LegacyTweetData& tweet) {
-          auto notifier = std::make_shared<RepliesNotifier>(ref, tweet);
+          auto notifier = std::make_shared<DetailRepliesNotifier>(ref, tweet);
           notifier->load();
           return notifier;
         },

@@ -39,7 +39,7 @@ extern const platform::state::Family<platform::state::StateNotifierProvider<Twee
                                      QString>
     tweetDetailProvider;
 
-class RepliesState {
+class DetailRepliesState {
  public:
   enum class Kind { loading, data, noData, loadingMore, error };
   Kind kind = Kind::loading;
@@ -47,13 +47,13 @@ class RepliesState {
   QString tweetId;
   QString cursor;  // of data: empty when there is no more
   bool canLoadMore() const { return kind == Kind::data && !cursor.isEmpty(); }
-  bool operator==(const RepliesState&) const = default;
+  bool operator==(const DetailRepliesState&) const = default;
 };
 
-class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
-                        public platform::LoggerMixin {
+class DetailRepliesNotifier : public platform::state::StateNotifier<DetailRepliesState>,
+                              public platform::LoggerMixin {
  public:
-  RepliesNotifier(platform::state::Ref ref, LegacyTweetData tweet);
+  DetailRepliesNotifier(platform::state::Ref ref, LegacyTweetData tweet);
   // The first page again.
   QCoro::Task<void> load();
   // The next page, at most one request a second.
@@ -70,9 +70,9 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
 struct TweetKeyHash {
   size_t operator()(const LegacyTweetData& t) const { return t.hash(); }
 };
-extern const platform::state::Family<platform::state::StateNotifierProvider<RepliesNotifier>,
+extern const platform::state::Family<platform::state::StateNotifierProvider<DetailRepliesNotifier>,
                                      LegacyTweetData, TweetKeyHash>
-    repliesProvider;
+    detailRepliesProvider;
 
 // The replies in a conversation answer: the tweets after the focal one (or
 // every tweet but it when it is not in the page), answers to answers after

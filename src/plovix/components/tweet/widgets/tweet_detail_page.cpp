@@ -101,7 +101,7 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                        QWidget* parent)
     : QWidget(parent), tweet_(tweet) {
   setObjectName(QStringLiteral("tweetDetailContent"));
-  replies_ = container.read(repliesProvider(tweet)->notifier());
+  replies_ = container.read(detailRepliesProvider(tweet)->notifier());
   header_ = new TweetDetailHeader(tweet, container);
   TweetCard::Options options;
   options.config = detailConfig();
@@ -129,14 +129,15 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   l->addWidget(loadMore_);
 
   QPointer<TweetDetailContent> self(this);
-  subscription_ = container.listen(*repliesProvider(tweet), [self](const RepliesState& s) {
-    if (self) self->show(s);
-  });
+  subscription_ =
+      container.listen(*detailRepliesProvider(tweet), [self](const DetailRepliesState& s) {
+        if (self) self->show(s);
+      });
   show(replies_->state());
 }
 
-void TweetDetailContent::show(const RepliesState& state) {
-  using K = RepliesState::Kind;
+void TweetDetailContent::show(const DetailRepliesState& state) {
+  using K = DetailRepliesState::Kind;
   loadMore_->setListen(state.canLoadMore());
   if (state.kind == K::data || state.kind == K::loadingMore || state.tweetId == tweet_.id())
     if (state.replies != list_->tweets()) list_->setTweets(state.replies);

@@ -53,15 +53,15 @@ class TweetDetailContent : public QWidget {
   qel::LoadMoreListener* loadMore() const { return loadMore_; }
 
  private:
-  void show(const RepliesState& state);
+  void show(const DetailRepliesState& state);
   LegacyTweetData tweet_;
-  std::shared_ptr<RepliesNotifier> replies_;
+  std::shared_ptr<DetailRepliesNotifier> replies_;
   platform::state::ProviderSubscription subscription_;
   TweetList* list_ = nullptr;
   TweetDetailHeader* header_ = nullptr;
   TweetCard* card_ = nullptr;
   qel::LoadMoreListener* loadMore_ = nullptr;
-  std::optional<RepliesState::Kind> shownKind_;
+  std::optional<DetailRepliesState::Kind> shownKind_;
 };
 
 class TweetDetailPage : public qel::Themed<QWidget> {
