@@ -165,6 +165,20 @@ TEST_F(ProviderState, StateNotifierNotifiesOnEverySetAndDropsLateResults) {
   EXPECT_EQ(heard, (std::vector<int>{5, 5}));
 }
 
+TEST_F(ProviderState, AListenerRemovedDuringANotificationIsNotCalled) {
+  // A view torn down by an earlier listener must not hear the same set.
+  auto notifier = std::make_shared<CounterNotifier>(0, &events);
+  std::vector<QString> heard;
+  int second = -1;
+  notifier->addListener([&](const int&) {
+    heard.push_back("first");
+    notifier->removeListener(second);
+  });
+  second = notifier->addListener([&](const int&) { heard.push_back("second"); });
+  notifier->set(1);
+  EXPECT_EQ(heard, std::vector<QString>{"first"});
+}
+
 TEST_F(ProviderState, FamilyKeysByValue) {
   int builds = 0;
   Family<Provider<QString>, QString> userName(

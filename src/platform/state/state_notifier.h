@@ -3,12 +3,13 @@
 // set. After dispose() a set is dropped: late results of work the notifier
 // started never reach anyone.
 
+#include "platform/async/listener_list.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace platform::state {
 
@@ -39,14 +40,12 @@ class StateNotifier : public StateNotifierBase {
 
   // Returns an id for removeListener.
   int addListener(Listener listener, bool fireImmediately = false) {
-    const int id = nextId_++;
-    listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
-    if (fireImmediately) (*listeners_.back().second)(state_);
+    auto call = std::make_shared<Listener>(std::move(listener));
+    const int id = listeners_.add([this, call] { (*call)(state_); });
+    if (fireImmediately) (*call)(state_);
     return id;
   }
-  void removeListener(int id) {
-    std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
-  }
+  void removeListener(int id) { listeners_.remove(id); }
 
   void dispose() override {
     StateNotifierBase::dispose();
@@ -54,21 +53,17 @@ class StateNotifier : public StateNotifierBase {
   }
 
  protected:
-  // Notifies on every set, equal values included.
+  // Notifies on every set, equal values included. A listener removed during
+  // the round (its view deleted by an earlier one, a dispose) is not called.
   void setState(T value) {
     if (!mounted()) return;
     state_ = std::move(value);
-    const auto snapshot = listeners_;
-    for (const auto& [id, listener] : snapshot) {
-      if (!mounted()) return;
-      (*listener)(state_);
-    }
+    listeners_.callAll();
   }
 
  private:
   T state_;
-  std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
-  int nextId_ = 0;
+  ListenerList listeners_;
 };
 
 // The notifier of a state provider: anyone holding it may set the state.

@@ -4,6 +4,8 @@
 // changes only on the UI thread, and every change tells the listeners.
 // Frames arrive as images for a view to draw.
 
+#include "platform/async/listener_list.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QList>
@@ -37,21 +39,6 @@ struct VideoValue {
   std::vector<VideoRange> buffered;
   std::optional<QString> errorDescription;
   bool operator==(const VideoValue&) const = default;
-};
-
-// Callbacks by id. Calling them tolerates a listener that removes itself or
-// others: removed ones are skipped.
-class ListenerList {
- public:
-  using Listener = std::function<void()>;
-  int add(Listener listener);
-  void remove(int id);
-  void callAll() const;
-  void clear() { entries_.clear(); }
-
- private:
-  int nextId_ = 0;
-  std::vector<std::pair<int, std::shared_ptr<Listener>>> entries_;
 };
 
 // Request headers of a stream, in order.

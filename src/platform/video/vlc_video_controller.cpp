@@ -1,6 +1,7 @@
 #include "platform/video/vlc_video_controller.h"
 
 #include "platform/async/clock.h"
+#include "platform/http/web_url.h"
 #include "platform/logging/logger.h"
 
 #include <QObject>
@@ -119,6 +120,9 @@ class VlcVideoController final : public VideoController {
     auto* instance = engine();
     if (!instance) throw VideoOpenError("the video engine is not available");
     if (dataSource().isEmpty()) throw VideoOpenError("no video source");
+    // The engine also opens files, shares and capture devices: sources come
+    // from tweets and playlists, so only web addresses play.
+    if (!isWebUrl(dataSource())) throw VideoOpenError("the video source is not a web address");
     media_ = newMedia(true, std::nullopt);
     if (!media_) throw VideoOpenError("the video source cannot be opened");
     player_ = libvlc_media_player_new_from_media(media_);

@@ -1,5 +1,7 @@
 #include "qel/misc/neighbours.h"
 
+#include "platform/http/web_url.h"
+
 #include <QUrl>
 
 namespace qel {
@@ -29,11 +31,6 @@ std::optional<QString> filenameFromUrl(const QString& url) {
   return name;
 }
 
-bool isWebUrl(const QString& url) {
-  const QUrl u(url);
-  const QString scheme = u.scheme().toLower();
-  return u.isValid() && !u.host().isEmpty() &&
-         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+bool isWebUrl(const QString& url) { return platform::isWebUrl(url); }
 
 }  // namespace qel

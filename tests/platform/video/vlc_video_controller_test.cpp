@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +139,25 @@ TEST_F(VlcControllerTest, ASourceThatCannotOpenFailsInitialisation) {
            {QString::fromStdString(server.url("/media/missing.mp4")),
             {{QStringLiteral("Referer"), QString::fromLatin1(kReferrer)}}}}) {
     auto controller = platform::createVlcVideoController(url, headers);
+    EXPECT_THROW(platform::runTask(controller->initialize()), platform::VideoOpenError)
+        << url.toStdString();
+    EXPECT_FALSE(controller->value().isInitialized);
+    controller->dispose();
+  }
+}
+
+TEST_F(VlcControllerTest, OnlyWebAddressesPlay) {
+  // Sources come from tweets and playlists: a local file the engine could
+  // open (it plays when served) must not.
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("clip.mp4")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(clip_->data(), static_cast<qint64>(clip_->size()));
+  file.close();
+  const QStringList urls{QUrl::fromLocalFile(file.fileName()).toString(),
+                         QStringLiteral("screen://"), QStringLiteral("smb://host/clip.mp4")};
+  for (const QString& url : urls) {
+    auto controller = platform::createVlcVideoController(url, {});
     EXPECT_THROW(platform::runTask(controller->initialize()), platform::VideoOpenError)
         << url.toStdString();
     EXPECT_FALSE(controller->value().isInitialized);

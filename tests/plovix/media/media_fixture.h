@@ -45,6 +45,10 @@ class FakeVideoController : public platform::VideoController {
 
   QCoro::Task<void> initialize() override {
     ++initCalls;
+    if (slowOpen) {
+      auto wait = slowOpen->sleep(1s);
+      co_await wait;
+    }
     if (failInit || dataSource().isEmpty()) throw platform::VideoOpenError("cannot open");
     auto v = value();
     v.isInitialized = true;
@@ -118,6 +122,7 @@ class FakeVideoController : public platform::VideoController {
   }
 
   bool failInit = false;
+  platform::Clock* slowOpen = nullptr;  // set: opening takes a second on it
   int initCalls = 0;
   int disposeCalls = 0;
   VideoTime mediaDuration = 10s;
@@ -128,10 +133,12 @@ class FakeVideoController : public platform::VideoController {
 struct FakeEngine {
   std::vector<std::shared_ptr<FakeVideoController>> made;
   bool failNext = false;
+  platform::Clock* slowOpen = nullptr;
   platform::VideoControllerFactory factory() {
     return [this](const QString& url, const platform::VideoHeaders& headers) {
       auto c = std::make_shared<FakeVideoController>(url, headers);
       if (!url.isEmpty() && failNext) c->failInit = true;
+      c->slowOpen = slowOpen;
       made.push_back(c);
       return c;
     };

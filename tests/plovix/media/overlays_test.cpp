@@ -113,6 +113,16 @@ TEST_F(OverlayTest, CentreIconFlashesAndShowsReplayAtTheEnd) {
   EXPECT_EQ(overlay->centreIcon()->glyph(), MediaGlyph::play);
 }
 
+TEST_F(OverlayTest, ANewerMotionDropsADelayedOne) {
+  MediaThumbnailIcon icon(std::nullopt, false);
+  icon.animate(MediaThumbnailIcon::Motion::fadeIn, 300ms, &clock, 500ms);
+  EXPECT_EQ(icon.opacity(), 0.0);
+  icon.animate(MediaThumbnailIcon::Motion::flash, 100ms);
+  EXPECT_EQ(icon.opacity(), 1.0);
+  clock.advance(500ms);
+  EXPECT_EQ(icon.opacity(), 1.0);
+}
+
 TEST_F(OverlayTest, BufferingSpinnerAppearsOnlyAfterHalfASecond) {
   start();
   show(Kind::staticOverlay);

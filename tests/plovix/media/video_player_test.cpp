@@ -171,6 +171,35 @@ TEST_F(VideoPlayerTest, QualityChangeKeepsPositionVolumePlayStateAndReferrer) {
   EXPECT_FALSE(p->state().dataOrNull()->isFinished);
 }
 
+TEST_F(VideoPlayerTest, AQualityChangeCutShortReleasesTheOldStream) {
+  // The player goes away (or another change starts) while the new stream
+  // opens: nobody else knows the old one, so the change must release it.
+  for (const bool disposeMidway : {true, false}) {
+    SCOPED_TRACE(disposeMidway ? "disposed" : "changed again");
+    masterPlaylist();
+    auto p = player(videoArguments(video(200000ms)));
+    platform::runTask(p->initialize());
+    auto first = current(*p);
+    engine.slowOpen = &clock;
+    auto change = p->changeQuality(QStringLiteral("480x270"));
+    auto second = current(*p);
+    ASSERT_NE(second, first);
+    if (disposeMidway) {
+      p->dispose();
+      EXPECT_EQ(second->disposeCalls, 1);
+    } else {
+      engine.slowOpen = nullptr;
+      platform::runTask(p->changeQuality(QStringLiteral("1280x720")));
+      EXPECT_EQ(second->disposeCalls, 1);
+    }
+    clock.advance(1s);
+    platform::runTask(std::move(change));
+    EXPECT_EQ(first->disposeCalls, 1);
+    engine.slowOpen = nullptr;
+    watch.close();
+  }
+}
+
 TEST_F(VideoPlayerTest, ViewsShareOnePlayerAndASecondVideoPausesTheFirst) {
   const auto argsA = videoArguments(video(20000ms));
   auto a1 = player(argsA);

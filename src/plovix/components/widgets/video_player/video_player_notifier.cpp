@@ -24,6 +24,25 @@ void runDetached(QCoro::Task<void> task) {
   }(std::move(task));
 }
 
+namespace {
+
+// Disposes a controller when the scope ends, however it ends.
+struct ReleaseOnExit {
+  explicit ReleaseOnExit(platform::VideoControllerPtr c) : controller(std::move(c)) {}
+  ReleaseOnExit(const ReleaseOnExit&) = delete;
+  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+  ~ReleaseOnExit() {
+    try {
+      controller->dispose();
+    } catch (...) {
+      platform::logErrorHandler(std::current_exception());
+    }
+  }
+  platform::VideoControllerPtr controller;
+};
+
+}  // namespace
+
 // --- ObservablePosition -------------------------------------------------------
 
 void ObservablePosition::set(VideoTime value) {
@@ -195,6 +214,9 @@ QCoro::Task<void> VideoPlayerNotifier::changeQuality(QString label) {
   // The stream keeps its headers: the referrer is what lets it open.
   auto controller = env_.createController(quality_->url, quality_->headers);
   setController(controller);
+  // From here only this change knows the old stream: it goes on every way out,
+  // a newer change or a dispose cutting this one short included.
+  ReleaseOnExit release(std::move(old));
   try {
     co_await controller->initialize();
     if (!ticket) co_return;
@@ -209,11 +231,6 @@ QCoro::Task<void> VideoPlayerNotifier::changeQuality(QString label) {
     if (!ticket) co_return;
     listenerId_ = controller->addListener([this] { controllerListener(); });
     controllerListener();
-  } catch (...) {
-    platform::logErrorHandler(std::current_exception());
-  }
-  try {
-    old->dispose();
   } catch (...) {
     platform::logErrorHandler(std::current_exception());
   }

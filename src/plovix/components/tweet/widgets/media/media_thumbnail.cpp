@@ -51,9 +51,10 @@ void MediaThumbnailIcon::animate(Motion motion, std::chrono::milliseconds durati
   motion_ = motion;
   if (motion == Motion::fadeIn) opacity_ = 0;
   update();
+  auto ticket = pending_.renew();
   if (delay.count() > 0 && clock) {
-    clock->singleShot(delay, [this, alive = std::weak_ptr<bool>(alive_), motion, duration] {
-      if (alive.lock()) start(motion, duration);
+    clock->singleShot(delay, [this, ticket, motion, duration] {
+      if (ticket) start(motion, duration);
     });
     return;
   }

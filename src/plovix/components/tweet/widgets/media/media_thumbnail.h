@@ -2,6 +2,7 @@
 // The still picture that stands for a GIF or video until its player is
 // ready, the round badge in its centre and the duration in its corner.
 
+#include "platform/async/lifetime.h"
 #include "plovix/api/twitter/data/media_data.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 
@@ -61,7 +62,7 @@ class MediaThumbnailIcon : public QWidget {
   double spin_ = 0;
   QPointer<QVariantAnimation> animation_;
   QVariantAnimation* spinner_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime pending_;  // a delayed start; a newer animate() drops it
 };
 
 // The thumbnail: the picture covering its box, the centre view and the

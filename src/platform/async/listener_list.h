@@ -1,0 +1,41 @@
+#pragma once
+// Callbacks by id. Calling them tolerates a listener that removes itself or
+// others: one removed during a round is skipped, as its owner may be gone.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class ListenerList {
+ public:
+  using Listener = std::function<void()>;
+
+  int add(Listener listener) {
+    const int id = nextId_++;
+    entries_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+    return id;
+  }
+  void remove(int id) {
+    std::erase_if(entries_, [id](const auto& e) { return e.first == id; });
+  }
+  bool contains(int id) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [id](const auto& e) { return e.first == id; });
+  }
+  void callAll() const {
+    const auto snapshot = entries_;
+    for (const auto& [id, listener] : snapshot)
+      if (contains(id)) (*listener)();
+  }
+  void clear() { entries_.clear(); }
+
+ private:
+  int nextId_ = 0;
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> entries_;
+};
+
+}  // namespace platform
