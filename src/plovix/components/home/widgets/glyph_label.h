@@ -1,0 +1,34 @@
+#pragma once
+// A glyph of the icon font (or an ordinary symbol) drawn at the ambient icon
+// size, optionally turned.
+
+#include "qel/theme/color_math.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace plovix {
+
+class GlyphLabel : public QWidget {
+  Q_OBJECT
+ public:
+  GlyphLabel(QString glyph, std::optional<qel::Argb> color = std::nullopt, double turns = 0,
+             QWidget* parent = nullptr);
+  const QString& glyph() const { return glyph_; }
+  void setGlyph(QString glyph) {
+    glyph_ = std::move(glyph);
+    update();
+  }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString glyph_;
+  std::optional<qel::Argb> color_;
+  double turns_;
+};
+
+}  // namespace plovix
