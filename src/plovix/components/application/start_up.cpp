@@ -128,6 +128,9 @@ platform::state::ContainerOptions sessionContainerOptions(
       platform::runTask(loadAuthPreferences(platform::Preferences(store), credentials));
   ServiceSettings settings;
   settings.webOrigin = addresses.webOrigin;
+  if (!addresses.uploadOrigin.isEmpty()) settings.uploadOrigin = addresses.uploadOrigin;
+  if (!addresses.videoOrigin.isEmpty()) settings.videoOrigin = addresses.videoOrigin;
+  if (!addresses.shortLinkOrigin.isEmpty()) settings.shortLinkOrigin = addresses.shortLinkOrigin;
   platform::state::ContainerOptions options;
   options.overrides = {sharedPreferencesProvider.overrideWithValue(store),
                        credentialStoreProvider.overrideWithValue(credentials),
