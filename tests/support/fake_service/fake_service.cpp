@@ -86,9 +86,10 @@ std::string FakeService::ownAddresses(std::string text) const {
 }
 
 int FakeService::tweetsPerPage() const {
-  static const QRegularExpression entry(QStringLiteral("\"entryId\":\\s*\"tweet-\\d+\""));
+  static const QRegularExpression entry(QStringLiteral("\"entryId\":\"tweet-\\d+\""));
+  const QByteArray page = QJsonDocument(timelinePage(0)).toJson(QJsonDocument::Compact);
   int count = 0;
-  auto it = entry.globalMatch(QString::fromUtf8(userTweets_));
+  auto it = entry.globalMatch(QString::fromUtf8(page));
   while (it.hasNext()) {
     it.next();
     ++count;

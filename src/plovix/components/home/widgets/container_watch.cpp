@@ -12,6 +12,7 @@ class ContainerWatch final : public QObject {
  public:
   ContainerWatch(QWidget* widget, std::function<void(platform::state::ProviderContainer&)> ready)
       : QObject(widget), widget_(widget), ready_(std::move(ready)) {
+    setObjectName(QString::fromLatin1(kName));
     widget->installEventFilter(this);
   }
 
@@ -31,8 +32,18 @@ class ContainerWatch final : public QObject {
       widget_->removeEventFilter(this);
       deleteLater();
       ready(*c);
+      attachBelow(widget_);
     }
   }
+
+  // Views below one that was just placed (hidden tab pages among them) get
+  // no event of their own.
+  static void attachBelow(QWidget* root) {
+    for (QObject* o : root->findChildren<QObject*>(QString::fromLatin1(kName)))
+      if (auto* watch = dynamic_cast<ContainerWatch*>(o)) watch->tryNow();
+  }
+
+  static constexpr const char* kName = "plovix_container_watch";
 
  private:
   QWidget* widget_;

@@ -10,6 +10,10 @@
 
 namespace plovix {
 
+// The colour an icon without a colour of its own is drawn in: that of the
+// tab it sits on, else the theme's icon colour.
+qel::Argb ambientIconColor(const QWidget* widget);
+
 class GlyphLabel : public QWidget {
   Q_OBJECT
  public:

@@ -156,13 +156,18 @@ HomeTabIconDialog::HomeTabIconDialog(const HomeTabEntry& entry, std::function<vo
 namespace {
 
 QCoro::Task<void> askIcon(QPointer<HomeTabReorderCard> card, platform::state::ProviderContainer* c,
-                          HomeTabEntry entry,
-                          std::shared_ptr<HomeTabConfigurationNotifier> notifier, int index) {
+                          HomeTabEntry entry, std::shared_ptr<HomeTabConfigurationNotifier> notifier,
+                          int index) {
+  // No temporaries in the awaited expression: the compiler destroys those
+  // of a co_await twice.
+  const DialogService dialogs = c->read(dialogServiceProvider);
+  DialogBuilder builder = [entry](std::function<void(QVariant)> close) -> QWidget* {
+    return new HomeTabIconDialog(entry, [close](const QString& icon) { close(icon); });
+  };
   QVariant answer;
   try {
-    answer = co_await c->read(dialogServiceProvider).showRaw([entry](auto close) -> QWidget* {
-      return new HomeTabIconDialog(entry, [close](QString icon) { close(icon); });
-    });
+    auto pending = dialogs.showRaw(std::move(builder));
+    answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to show it on
   }

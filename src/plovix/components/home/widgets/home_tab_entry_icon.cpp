@@ -2,6 +2,7 @@
 
 #include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/home/model/home_tab_entry.h"
+#include "plovix/components/home/widgets/glyph_label.h"
 #include "qel/theme/theme_scope.h"
 
 #include <QHash>
@@ -114,9 +115,7 @@ void HomeTabEntryIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const qel::Argb color =
-      color_ ? *color_
-             : qel::themeOf(this).iconTheme.color.value_or(palette().text().color().rgba());
+  const qel::Argb color = color_ ? *color_ : ambientIconColor(this);
   p.setPen(qel::toQColor(color));
   const int side = extent();
   const QRect box((width() - side) / 2, (height() - side) / 2, side, side);

@@ -34,6 +34,7 @@ HomeTabController::HomeTabController(int count, int initialIndex, QWidget* paren
 void HomeTabController::reset(int count, int index) {
   auto* old = controller_;
   controller_ = new qel::TabController(count, std::min(index, count - 1), this);
+  emit controllerChanged(controller_);
   old->deleteLater();
 }
 
@@ -174,13 +175,14 @@ void HomeTabView::setItems(QList<HomeTabItem> items) {
   if (bar_ && items == items_) return;
   items_ = std::move(items);
   const int count = static_cast<int>(items_.size()) + 1;
+  // A new controller rebuilds the view through controllerChanged.
   if (!bar_) {
     controllerOwner_->reset(count, 1);  // the first configuration opens on tab 1
   } else if (count != controller()->length()) {
-    controllerOwner_->setCount(count);  // rebuilds through controllerChanged
-    return;
+    controllerOwner_->setCount(count);
+  } else {
+    rebuild();
   }
-  rebuild();
 }
 
 void HomeTabView::setBottomAppBar(bool value) {

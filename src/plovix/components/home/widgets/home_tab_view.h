@@ -58,7 +58,7 @@ class HomeTabController : public QWidget {
 
   qel::TabController* controller() const { return controller_; }
   void setCount(int count);
-  // A new controller without telling anyone (before the first build).
+  // A new controller at `index` (the first build's).
   void reset(int count, int index);
   // The nearest published controller above `widget`, or none.
   static HomeTabController* of(const QWidget* widget);
