@@ -27,8 +27,7 @@ QSet<QString> tweetIds(const std::string& body) {
 
 std::string bottomCursor(const std::string& body) {
   const auto root = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
-  const auto instructions =
-      root["data"]["home"]["home_timeline_urt"]["instructions"].toArray();
+  const auto instructions = root["data"]["home"]["home_timeline_urt"]["instructions"].toArray();
   for (const auto& i : instructions)
     for (const auto& e : i.toObject()["entries"].toArray()) {
       const auto content = e.toObject()["content"].toObject();
@@ -44,7 +43,8 @@ TEST(FakeService, CursorsNamePages) {
   EXPECT_EQ(plovix_fake::pageOfCursor("page-x"), 0);
   Request post{"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":"page-2"}})"};
   EXPECT_EQ(plovix_fake::cursorOf(post), "page-2");
-  Request get{"GET", "/i/api/graphql/q/HomeTimeline", {{"variables", R"({"cursor":"page-4"})"}}, ""};
+  Request get{
+      "GET", "/i/api/graphql/q/HomeTimeline", {{"variables", R"({"cursor":"page-4"})"}}, ""};
   EXPECT_EQ(plovix_fake::cursorOf(get), "page-4");
 }
 
@@ -69,8 +69,10 @@ TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
   QSet<QString> seen;
   std::string cursor;
   for (int page = 0; page < 3; ++page) {
-    const auto reply = service.answer(
-        {"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":")" + cursor + "\"}}"});
+    const auto reply = service.answer({"POST",
+                                       "/i/api/graphql/q/HomeTimeline",
+                                       {},
+                                       R"({"variables":{"cursor":")" + cursor + "\"}}"});
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body.find("https://pbs.twimg.com"), std::string::npos);
     const auto ids = tweetIds(reply.body);
@@ -80,8 +82,8 @@ TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
     cursor = bottomCursor(reply.body);
     EXPECT_EQ(cursor, "page-" + std::to_string(page + 1));
   }
-  const auto last = service.answer({"POST", "/i/api/graphql/q/HomeTimeline", {},
-                                    R"({"variables":{"cursor":"page-99"}})"});
+  const auto last = service.answer(
+      {"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":"page-99"}})"});
   EXPECT_EQ(bottomCursor(last.body), "");
   EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/TweetDetail", {}, ""}).status, 200);
 }

@@ -58,15 +58,14 @@ struct HomeFixture : ::testing::Test {
       window->setLayout(new QVBoxLayout);
       window->layout()->setContentsMargins(0, 0, 0, 0);
       scope = new platform::state::ProviderScope(
-          window.get(),
-          platform::state::ContainerOptions{
-              {plovix::sharedPreferencesProvider.overrideWithValue(store),
-               plovix::storedAuthPreferencesProvider.overrideWithValue(login),
-               plovix::credentialStoreProvider.overrideWithValue(
-                   std::make_shared<platform::MemoryCredentialStore>()),
-               plovix::rootNavigatorContextProvider.overrideWithValue(navigator)},
-              {},
-              &clock});
+          window.get(), platform::state::ContainerOptions{
+                            {plovix::sharedPreferencesProvider.overrideWithValue(store),
+                             plovix::storedAuthPreferencesProvider.overrideWithValue(login),
+                             plovix::credentialStoreProvider.overrideWithValue(
+                                 std::make_shared<platform::MemoryCredentialStore>()),
+                             plovix::rootNavigatorContextProvider.overrideWithValue(navigator)},
+                            {},
+                            &clock});
     }
     return scope->container();
   }

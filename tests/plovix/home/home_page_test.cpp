@@ -1,11 +1,12 @@
 // The home pages: tabs from the configuration, tab switching, the back
 // guard, the drawer, the tab editor changing the tabs live, and the
 // bookmark-manager edition.
+#include "plovix/components/home/widgets/home_page.h"
+
 #include "home_fixture.h"
 #include "plovix/api/twitter/data/twitter_list_data.h"
 #include "plovix/components/home/provider/home_tab_configuration_provider.h"
 #include "plovix/components/home/widgets/home_drawer.h"
-#include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
 #include "plovix/components/settings/model/general_preferences.h"
@@ -92,9 +93,10 @@ TEST_F(HomePageTest, SwitchingTabsKeepsEachTabsPage) {
 }
 
 TEST_F(HomePageTest, ATypelessEntryHasItsTabAndAnEmptyPage) {
-  store->setString("42.homeTabConfiguration",
-                   R"({"entries":[{"id":"home","type":"defaultType"},)"
-                   R"({"id":"following","type":"defaultType","visible":false},{"id":"x","name":"X"}]})");
+  store->setString(
+      "42.homeTabConfiguration",
+      R"({"entries":[{"id":"home","type":"defaultType"},)"
+      R"({"id":"following","type":"defaultType","visible":false},{"id":"x","name":"X"}]})");
   open();
   EXPECT_EQ(tabNames(), QStringList({"", "X"}));
   EXPECT_EQ(pageAt(2)->objectName(), "");
@@ -128,17 +130,16 @@ TEST_F(HomePageTest, TheDelayedStartRunsOnTheClock) {
   window = std::make_unique<QWidget>();
   window->setLayout(new QVBoxLayout);
   scope = new platform::state::ProviderScope(
-      window.get(),
-      platform::state::ContainerOptions{
-          {sharedPreferencesProvider.overrideWithValue(store),
-           storedAuthPreferencesProvider.overrideWithValue(login),
-           credentialStoreProvider.overrideWithValue(
-               std::make_shared<platform::MemoryCredentialStore>()),
-           rootNavigatorContextProvider.overrideWithValue(navigator),
-           homeDelayedStartProvider.overrideWithValue(
-               {[&] { steps << "fetch"; }, [&] { steps << "offer"; }})},
-          {},
-          &clock});
+      window.get(), platform::state::ContainerOptions{
+                        {sharedPreferencesProvider.overrideWithValue(store),
+                         storedAuthPreferencesProvider.overrideWithValue(login),
+                         credentialStoreProvider.overrideWithValue(
+                             std::make_shared<platform::MemoryCredentialStore>()),
+                         rootNavigatorContextProvider.overrideWithValue(navigator),
+                         homeDelayedStartProvider.overrideWithValue(
+                             {[&] { steps << "fetch"; }, [&] { steps << "offer"; }})},
+                        {},
+                        &clock});
   open();
   clock.advance(std::chrono::milliseconds(9999));
   EXPECT_TRUE(steps.isEmpty());
@@ -154,9 +155,9 @@ TEST_F(HomePageTest, TheDrawerListsTheEntriesOfTheEdition) {
   QStringList titles;
   for (QWidget* card : drawer->entryCards())
     titles << static_cast<qel::QelListTile*>(card)->titleText()->text();
-  EXPECT_EQ(titles, QStringList({"Tweet", "Mentions", "Search", "My Tweets", "Bookmarks", "Likes",
-                                 "Lists", "Download Center", "Blacklist", "Mute keyWord",
-                                 "Settings"}));
+  EXPECT_EQ(titles,
+            QStringList({"Tweet", "Mentions", "Search", "My Tweets", "Bookmarks", "Likes", "Lists",
+                         "Download Center", "Blacklist", "Mute keyWord", "Settings"}));
   ASSERT_NE(drawer->counts(), nullptr);
   QStringList counts;
   for (auto* card : drawer->counts()->findChildren<qel::QelListCard*>()) {
@@ -238,8 +239,8 @@ TEST_F(HomePageTest, DraggingTheFirstEntryBelowTheLastReorders) {
   ASSERT_EQ(cards.size(), 3);
   QWidget* handle = cards[0]->dragHandle();
   QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
-  const QPoint below = handle->mapFrom(editor->column(),
-                                       QPoint(10, editor->column()->height() + 20));
+  const QPoint below =
+      handle->mapFrom(editor->column(), QPoint(10, editor->column()->height() + 20));
   QTest::mouseRelease(handle, Qt::LeftButton, {}, below);
   settle();
   QStringList ids;
@@ -250,7 +251,8 @@ TEST_F(HomePageTest, DraggingTheFirstEntryBelowTheLastReorders) {
 TEST_F(HomePageTest, TheIconDialogOffersTheFirstLetterThenTheTable) {
   const HomeTabEntry music{"1", HomeTabEntryType::list, "M", "Music", true};
   EXPECT_EQ(homeTabIconDialogTitle(music), "Music icon");
-  EXPECT_EQ(homeTabIconDialogTitle(HomeTabEntry{"1", std::nullopt, std::nullopt, "", true}), "icon");
+  EXPECT_EQ(homeTabIconDialogTitle(HomeTabEntry{"1", std::nullopt, std::nullopt, "", true}),
+            "icon");
   const QStringList choices = homeTabIconChoices(music);
   ASSERT_EQ(choices.size(), 48);
   EXPECT_EQ(choices.first(), "M");

@@ -5,6 +5,7 @@
 #include "plovix/components/home/widgets/home_app_bar_height.h"
 #include "plovix/components/home/widgets/home_drawer.h"
 #include "plovix/components/home/widgets/home_page.h"
+#include "plovix/components/home/widgets/home_tab_customization.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "qel/l10n/l10n.h"
@@ -12,10 +13,12 @@
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/tab_bar.h"
 #include "shell/shell_fixture.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 using namespace plovix;
 
@@ -37,8 +40,7 @@ struct HomeShell : plovix_test::HomeFixture {
   ~HomeShell() override { shell.reset(); }
   HomeDrawer* drawer() const {
     auto* frame = dynamic_cast<HomePageFrame*>(shell->top());
-    return frame ? qobject_cast<HomeDrawer*>(frame->tabView()->pages()->pages().value(0))
-                 : nullptr;
+    return frame ? qobject_cast<HomeDrawer*>(frame->tabView()->pages()->pages().value(0)) : nullptr;
   }
   void tap(const QString& title) {
     for (QWidget* card : drawer()->entryCards())
@@ -147,7 +149,8 @@ TEST_F(HomeShell, RendersInLightDarkAndArabic) {
     int theme;
     bool arabic;
   };
-  for (const Case& c : std::vector<Case>{{"light", 0, false}, {"dark", 1, false}, {"arabic", 0, true}}) {
+  for (const Case& c :
+       std::vector<Case>{{"light", 0, false}, {"dark", 1, false}, {"arabic", 0, true}}) {
     SCOPED_TRACE(c.name);
     shell.reset();
     scope = nullptr;
@@ -181,12 +184,38 @@ TEST_F(HomeShell, RendersInLightDarkAndArabic) {
     // The drawer, swiped in.
     page->tabView()->controller()->setAnimationValue(0);
     shell->settle();
-    window->grab().save(QDir(PLOVIX_HOME_RENDER_DIR).filePath(QString("drawer_%1.png").arg(c.name)));
+    window->grab().save(
+        QDir(PLOVIX_HOME_RENDER_DIR).filePath(QString("drawer_%1.png").arg(c.name)));
     if (c.arabic) {
       QLocale::setDefault(QLocale(QLocale::English));
       qel::resetLocalisationForTesting();
     }
   }
+}
+
+// The tab editor and the icon dialog, to look at their glyphs and rows.
+TEST_F(HomeShell, RendersTheTabEditorAndTheIconDialog) {
+  QDir().mkpath(PLOVIX_HOME_RENDER_DIR);
+  signIn();
+  auto* page = place(new HomeTabCustomizationPage, {480, 400});
+  qel::setTheme(window.get(), qel::VelkoTheme(predefinedThemeData()[0], 0, true, {}, {}).themeData);
+  settle();
+  ASSERT_EQ(page->editor()->cards().size(), 2);
+  window->grab().save(QDir(PLOVIX_HOME_RENDER_DIR).filePath("tab_editor.png"));
+  // Rows: icon button, name field, trailing button and handle on one line.
+  auto* card = page->editor()->cards()[0];
+  const int middle = card->nameField()->geometry().center().y();
+  EXPECT_NEAR(card->trailingButton()->geometry().center().y(), middle, 3);
+  EXPECT_LT(card->nameField()->geometry().right(), card->trailingButton()->geometry().left());
+
+  HomeTabIconDialog dialog(HomeTabEntry{"1", HomeTabEntryType::list, "M", "Music", true},
+                           [](const QString&) {});
+  qel::setTheme(&dialog, qel::VelkoTheme(predefinedThemeData()[0], 0, true, {}, {}).themeData);
+  dialog.resize(420, 520);
+  dialog.show();
+  settle();
+  EXPECT_EQ(dialog.buttons().size(), 48);
+  dialog.grab().save(QDir(PLOVIX_HOME_RENDER_DIR).filePath("icon_dialog.png"));
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ struct TabConfiguration : HomeFixture {
   }
   // The provider stays alive while the test holds this.
   platform::state::ProviderSubscription keep = {};
-  void hold() { keep = container().listen(homeTabConfigurationProvider, [](const auto&) {}); }
+  void hold() {
+    keep = container().listen(homeTabConfigurationProvider, [](const auto&) {});
+  }
 };
 
 TEST_F(TabConfiguration, NothingStoredGivesTheDefaultsAndWritesNothing) {
@@ -139,8 +141,9 @@ TEST_F(TabConfiguration, DamagedStoredValuesFallBackToTheDefaults) {
 }
 
 TEST_F(TabConfiguration, TwoDefaultsWithOneValidIdPass) {
-  const std::string text = R"({"entries":[{"id":"following","type":"defaultType"},)"
-                           R"({"id":"home","type":"defaultType"},{"id":"home","type":"defaultType"}]})";
+  const std::string text =
+      R"({"entries":[{"id":"following","type":"defaultType"},)"
+      R"({"id":"home","type":"defaultType"},{"id":"home","type":"defaultType"}]})";
   store->setString(kKey, QString::fromStdString(text));
   hold();
   // Three default entries: the count check fails.

@@ -119,7 +119,8 @@ QJsonObject FakeService::timelinePage(int page) const {
   QJsonArray instructions;
   for (const QJsonValue& v : all) {
     QJsonObject instruction = v.toObject();
-    if (instruction.value(QStringLiteral("type")).toString() != QLatin1String("TimelineAddEntries")) continue;
+    if (instruction.value(QStringLiteral("type")).toString() != QLatin1String("TimelineAddEntries"))
+      continue;
     QJsonArray entries;
     for (const QJsonValue& e : instruction["entries"].toArray()) {
       QJsonObject entry = e.toObject();

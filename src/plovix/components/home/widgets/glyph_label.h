@@ -20,6 +20,10 @@ class GlyphLabel : public QWidget {
   GlyphLabel(QString glyph, std::optional<qel::Argb> color = std::nullopt, double turns = 0,
              QWidget* parent = nullptr);
   const QString& glyph() const { return glyph_; }
+  void setColor(std::optional<qel::Argb> color) {
+    color_ = color;
+    update();
+  }
   void setGlyph(QString glyph) {
     glyph_ = std::move(glyph);
     update();

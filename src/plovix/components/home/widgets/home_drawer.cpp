@@ -11,6 +11,7 @@
 #include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/spacers.h"
 #include "qel/widgets/tab_bar.h"
@@ -19,7 +20,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -87,12 +87,25 @@ class TapCard final : public QWidget {
   std::function<void()> onTap_;
 };
 
-QLabel* styledLabel(const QString& text, qel::TextRole role, const QWidget* context) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(qel::themeOf(context).textTheme.styleOr(role).toFont(label->font(), text));
-  return label;
-}
+// A text in a role of the theme's text styles, on the background's colour.
+class ThemedText final : public qel::Themed<qel::ElidedText> {
+ public:
+  ThemedText(const QString& text, qel::TextRole role) : role_(role) {
+    setText(text);
+    setMaxLines(1);
+  }
+
+ protected:
+  void applyTheme() override {
+    const qel::ThemeData& theme = qel::themeOf(this);
+    qel::TextStyle style = theme.textTheme.styleOr(role_);
+    if (!style.color) style.color = theme.colorScheme.onBackground;
+    setStyle(style);
+  }
+
+ private:
+  qel::TextRole role_;
+};
 
 }  // namespace
 
@@ -104,7 +117,7 @@ QList<DrawerEntry> drawerEntries() {
       {s.search(), g(0xe8b6), QStringLiteral("search")},
       {QStringLiteral("My Tweets"), g(0xef42), QStringLiteral("mytweets_list"), true},
       {s.bookmarks(), g(0xe867), QStringLiteral("bookmark"), true},
-      {s.likes(), g(0xe87f), QStringLiteral("mylikes")},
+      {s.likes(), g(0xe87e), QStringLiteral("mylikes")},
       {s.lists(), g(0xe241), QStringLiteral("list_show"), true},
       {s.downloadCenter(), g(0xf090), QStringLiteral("download_page")},
       {s.blacklist(), g(0xe14b), QStringLiteral("black_list_show"), true},
@@ -118,7 +131,7 @@ QList<DrawerEntry> drawerEntries2() {
   return {
       {QStringLiteral("My Tweets"), g(0xef42), QStringLiteral("mytweets_list"), true},
       {s.bookmarks(), g(0xe867), QStringLiteral("bookmark"), true},
-      {s.likes(), g(0xe87f), QStringLiteral("mylikes")},
+      {s.likes(), g(0xe87e), QStringLiteral("mylikes")},
       {s.settings(), g(0xe8b8), QStringLiteral("settings")},
   };
 }
@@ -160,7 +173,6 @@ HomeDrawer::HomeDrawer(QList<DrawerEntry> entries, QWidget* parent)
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   column_ = new QWidget;
-  column_->setAttribute(Qt::WA_TranslucentBackground);
   auto* outer = new QVBoxLayout(column_);
   const int base = static_cast<int>(qel::spacingOf(this).base);
   outer->setContentsMargins(base, 0, base, 0);
@@ -173,6 +185,8 @@ HomeDrawer::HomeDrawer(QList<DrawerEntry> entries, QWidget* parent)
   outer->addStretch(1);
   outer->addWidget(new HomeBottomPadding);
   scroll->setWidget(column_);
+  // The page's background shows through.
+  column_->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -296,10 +310,10 @@ QWidget* HomeDrawer::buildUserCard(const UserData& user) {
   }
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  texts->addWidget(styledLabel(user.name(), qel::TextRole::headlineSmall, this));
+  texts->addWidget(new ThemedText(user.name(), qel::TextRole::headlineSmall));
   texts->addWidget(qel::smallVerticalSpacer());
   texts->addWidget(
-      styledLabel(QLatin1Char('@') + user.screenName(), qel::TextRole::labelMedium, this));
+      new ThemedText(QLatin1Char('@') + user.screenName(), qel::TextRole::labelMedium));
   row->addLayout(texts, 1);
   return card;
 }

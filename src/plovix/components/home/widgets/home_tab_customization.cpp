@@ -156,8 +156,8 @@ HomeTabIconDialog::HomeTabIconDialog(const HomeTabEntry& entry, std::function<vo
 namespace {
 
 QCoro::Task<void> askIcon(QPointer<HomeTabReorderCard> card, platform::state::ProviderContainer* c,
-                          HomeTabEntry entry, std::shared_ptr<HomeTabConfigurationNotifier> notifier,
-                          int index) {
+                          HomeTabEntry entry,
+                          std::shared_ptr<HomeTabConfigurationNotifier> notifier, int index) {
   // No temporaries in the awaited expression: the compiler destroys those
   // of a co_await twice.
   const DialogService dialogs = c->read(dialogServiceProvider);
@@ -231,6 +231,27 @@ HomeTabReorderCard::HomeTabReorderCard(int index, HomeTabEntry entry,
   updateTrailing();
 }
 
+bool HomeTabReorderCard::event(QEvent* e) {
+  if (e->type() == QEvent::Polish || e->type() == qel::themeChangeEventType()) applyTheme();
+  return QWidget::event(e);
+}
+
+void HomeTabReorderCard::applyTheme() {
+  const qel::ThemeData& theme = qel::themeOf(this);
+  const qel::Argb primary = theme.colorScheme.primary;
+  icon_->setColor(primary);
+  trailingGlyph_->setColor(primary);
+  // Dense, with an underline in the divider colour.
+  nameField_->setFont(
+      theme.textTheme.styleOr(qel::TextRole::titleMedium).toFont(nameField_->font(), entry_.name));
+  nameField_->setStyleSheet(
+      QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; "
+                     "border-top-left-radius: 4px; border-top-right-radius: 4px; "
+                     "background: transparent; padding: 4px 0px; color: %2; }")
+          .arg(qel::toQColor(theme.dividerColor).name(QColor::HexArgb),
+               qel::toQColor(theme.colorScheme.onBackground).name(QColor::HexArgb)));
+}
+
 void HomeTabReorderCard::setEntry(const HomeTabEntry& entry) {
   entry_ = entry;
   icon_->setIcon(entry.icon);
@@ -246,12 +267,10 @@ QString HomeTabReorderCard::trailingKind() const {
 double HomeTabReorderCard::cardOpacity() const { return entry_.visible ? 1.0 : 0.6; }
 
 void HomeTabReorderCard::updateTrailing() {
-  const qel::Argb primary = qel::themeOf(this).colorScheme.primary;
   const QString kind = trailingKind();
   const char16_t code = kind == QLatin1String("clear")     ? 0xe14c
                         : kind == QLatin1String("visible") ? 0xe8f4
                                                            : 0xe8f5;
-  Q_UNUSED(primary);
   trailingGlyph_->setGlyph(QString(QChar(code)));
   auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
   if (!effect) {
@@ -374,6 +393,8 @@ HomeTabCustomizationPage::HomeTabCustomizationPage(QWidget* parent) : QWidget(pa
   innerLayout->setContentsMargins(base, 0, base, 0);
   innerLayout->addWidget(editor_);
   scroll->setWidget(inner);
+  inner->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

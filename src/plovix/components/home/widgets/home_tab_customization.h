@@ -77,7 +77,11 @@ class HomeTabReorderCard : public QWidget {
   double cardOpacity() const;
   void openIconDialog();
 
+ protected:
+  bool event(QEvent* e) override;
+
  private:
+  void applyTheme();
   void updateTrailing();
 
   int index_;

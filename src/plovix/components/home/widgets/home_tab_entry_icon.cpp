@@ -15,8 +15,8 @@ namespace {
 HomeTabGlyph icon(char16_t code) { return {QString(QChar(code)), true}; }
 HomeTabGlyph symbol(char16_t code) { return {QString(QChar(code)), false}; }
 
-// Material Icons stand in for the outline set; the suits, the double note
-// and the division sign are ordinary symbols.
+// Material Icons stand in for the outline set; the suits, the double note,
+// the rouble and the division sign are ordinary symbols.
 const QHash<QString, HomeTabGlyph>& mainGlyphs() {
   static const QHash<QString, HomeTabGlyph> glyphs{{"home", icon(0xe88a)},
                                                    {"photo", icon(0xe410)},
@@ -56,7 +56,7 @@ const QHash<QString, HomeTabGlyph>& mainGlyphs() {
                                                    {"money_dollar", icon(0xe227)},
                                                    {"money_euro", icon(0xea15)},
                                                    {"money_pound", icon(0xeaf1)},
-                                                   {"money_rubl", icon(0xeaf0)},
+                                                   {"money_rubl", symbol(0x20bd)},
                                                    {"money_yen", icon(0xeafb)},
                                                    {"add", icon(0xe145)},
                                                    {"divide", symbol(0x00f7)},
@@ -74,7 +74,7 @@ std::optional<HomeTabGlyph> homeTabGlyph(const QString& key, HomeTabIconEdition 
   if (edition == HomeTabIconEdition::zul) {
     if (key == QLatin1String("bookMarks")) return icon(0xe867);
     if (key == QLatin1String("myTweets")) return icon(0xef42);
-    if (key == QLatin1String("favorites")) return icon(0xe87f);
+    if (key == QLatin1String("favorites")) return icon(0xe87e);
   }
   const auto it = mainGlyphs().find(key);
   if (it == mainGlyphs().end()) return std::nullopt;
@@ -95,6 +95,11 @@ HomeTabEntryIcon::HomeTabEntryIcon(std::optional<QString> icon, std::optional<qe
 
 void HomeTabEntryIcon::setIcon(std::optional<QString> icon) {
   icon_ = std::move(icon);
+  update();
+}
+
+void HomeTabEntryIcon::setColor(std::optional<qel::Argb> color) {
+  color_ = color;
   update();
 }
 

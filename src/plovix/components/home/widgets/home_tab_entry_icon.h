@@ -31,6 +31,7 @@ class HomeTabEntryIcon : public QWidget {
                    QWidget* parent = nullptr);
 
   void setIcon(std::optional<QString> icon);
+  void setColor(std::optional<qel::Argb> color);
   const std::optional<QString>& icon() const { return icon_; }
   // What is drawn: the character, or the table glyph ("circle" for an
   // unknown key).
