@@ -88,6 +88,13 @@ struct HomeFixture : ::testing::Test {
   static void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
+  // The snack bars with this text (the timelines add their own).
+  size_t snackBarsWith(const QString& text) const {
+    size_t n = 0;
+    for (const auto& bar : navigator->snackBars)
+      if (bar.text == text) ++n;
+    return n;
+  }
   bool logged(platform::LogLevel level, const QString& message) const {
     for (const auto& r : records)
       if (r.level == level && r.message == message) return true;

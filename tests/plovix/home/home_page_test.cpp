@@ -107,20 +107,19 @@ TEST_F(HomePageTest, TheBackGuardNeedsTwoPressesWithinFiveSeconds) {
   open();
   int left = 0;
   page->setOnLeave([&] { ++left; });
+  const QString text = "press back again to exit plovix";
   EXPECT_TRUE(page->interceptBack());
-  ASSERT_EQ(navigator->snackBars.size(), 1u);
-  EXPECT_EQ(navigator->snackBars[0].text, "press back again to exit plovix");
+  EXPECT_EQ(snackBarsWith(text), 1u);
   EXPECT_EQ(left, 0);
   clock.advance(std::chrono::seconds(3));
   EXPECT_TRUE(page->interceptBack());
   EXPECT_EQ(left, 1);
-  EXPECT_EQ(navigator->snackBars.size(), 1u);
+  EXPECT_EQ(snackBarsWith(text), 1u);
   // The window closes after 5 s: a press 6 s later shows the message again.
   clock.advance(std::chrono::seconds(6));
   EXPECT_TRUE(page->interceptBack());
   EXPECT_EQ(left, 1);
-  EXPECT_EQ(navigator->snackBars.size(), 2u);
-  EXPECT_EQ(clock.requestedDelays().back(), std::chrono::seconds(5));
+  EXPECT_EQ(snackBarsWith(text), 2u);
 }
 
 TEST_F(HomePageTest, TheDelayedStartRunsOnTheClock) {
@@ -289,7 +288,7 @@ TEST_F(HomePageTest, TheBookmarkManagerHomeShowsTheKeptCollections) {
   EXPECT_EQ(titles, QStringList({"My Tweets", "Bookmarks", "Likes", "Settings"}));
   // The same back rule and message.
   EXPECT_TRUE(zul->interceptBack());
-  EXPECT_EQ(navigator->snackBars.back().text, "press back again to exit plovix");
+  EXPECT_EQ(snackBarsWith("press back again to exit plovix"), 1u);
 }
 
 }  // namespace

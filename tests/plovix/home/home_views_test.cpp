@@ -2,7 +2,7 @@
 // back action with a page above, the bookmark-manager edition's routes, the
 // bar's height and spacing boxes, and renders of the home page.
 #include "home_fixture.h"
-#include "plovix/components/home/widgets/home_app_bar_height.h"
+#include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_drawer.h"
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
@@ -10,6 +10,7 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "qel/l10n/l10n.h"
 #include "qel/misc/app_theme.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
@@ -86,9 +87,10 @@ TEST_F(HomeShell, BackPopsAPageAboveHomeWithoutTheMessage) {
   EXPECT_TRUE(shell->router().back());
   shell->settle();
   EXPECT_EQ(shell->topName(), "home");
-  EXPECT_TRUE(navigator->snackBars.empty());
+  const QString text = "press back again to exit plovix";
+  EXPECT_EQ(snackBarsWith(text), 0u);
   EXPECT_TRUE(shell->router().back());  // on the home page: the guard answers
-  EXPECT_EQ(navigator->snackBars.size(), 1u);
+  EXPECT_EQ(snackBarsWith(text), 1u);
   EXPECT_EQ(shell->topName(), "home");
 }
 
@@ -109,26 +111,16 @@ TEST_F(HomeShell, TheBookmarkManagerEditionHasItsOwnHomeAndNoCompose) {
                dynamic_cast<HomePage*>(shell->top()) != nullptr);
 }
 
-TEST_F(HomeShell, TheBarHeightAndTheSpacingBoxesFollowBottomAppBar) {
-  EXPECT_DOUBLE_EQ(HomeAppBar::height(40, QMargins(0, 10, 0, 20), 16, true), 68);
-  EXPECT_DOUBLE_EQ(HomeAppBar::height(40, QMargins(0, 10, 0, 20), 16, false), 58);
+TEST_F(HomeShell, TheBarHeightAndTheOffsetsFollowBottomAppBar) {
   EXPECT_EQ(homeTimelineOffsets(68, 16, true), (HomeTimelineOffsets{0, 84}));
   EXPECT_EQ(homeTimelineOffsets(58, 16, false), (HomeTimelineOffsets{58, std::nullopt}));
-
-  for (bool bottom : {true, false}) {
-    SCOPED_TRACE(bottom);
-    shell.reset();
-    scope = nullptr;
-    window.reset();
-    store->setBool("bottomAppBar", bottom);
-    container();
-    qel::setWindowInsets(window.get(), QMargins(0, 12, 0, 30));
-    auto* top = place(new HomeTopPadding);
-    auto* bottomBox = place(new HomeBottomPadding);
-    const int bar = static_cast<int>(std::ceil(HomeAppBar::height(top, bottom)));
-    EXPECT_EQ(top->height(), bottom ? 12 : bar);
-    EXPECT_EQ(bottomBox->height(), bottom ? bar : 30);
-  }
+  container();
+  qel::setWindowInsets(window.get(), QMargins(0, 12, 0, 30));
+  auto* probe = place(new QWidget);
+  const double tab = qel::VelkoTab::height(probe);
+  const double half = qel::spacingOf(probe).base / 2;
+  EXPECT_DOUBLE_EQ(HomeAppBar::height(probe, true), tab + 30 + half);
+  EXPECT_DOUBLE_EQ(HomeAppBar::height(probe, false), tab + 12 + half);
 }
 
 TEST_F(HomeShell, WithTheBarAtTheTopTheTabBarSitsAtTheTop) {

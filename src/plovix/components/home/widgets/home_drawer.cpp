@@ -5,7 +5,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/glyph_label.h"
-#include "plovix/components/home/widgets/home_app_bar_height.h"
+#include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "qel/l10n/s.h"
@@ -177,13 +177,11 @@ HomeDrawer::HomeDrawer(QList<DrawerEntry> entries, QWidget* parent)
   const int base = static_cast<int>(qel::spacingOf(this).base);
   outer->setContentsMargins(base, 0, base, 0);
   outer->setSpacing(0);
-  outer->addWidget(new HomeTopPadding);
   blocks_ = new QVBoxLayout;
   blocks_->setContentsMargins(0, 0, 0, 0);
   blocks_->setSpacing(0);
   outer->addLayout(blocks_);
   outer->addStretch(1);
-  outer->addWidget(new HomeBottomPadding);
   scroll->setWidget(column_);
   // The page's background shows through.
   column_->setAutoFillBackground(false);
@@ -212,10 +210,16 @@ bool HomeDrawer::event(QEvent* e) {
 void HomeDrawer::attach(platform::state::ProviderContainer& c) {
   container_ = &c;
   performanceMode_ = c.read(generalPreferencesProvider).performanceMode;
+  bottomAppBar_ = c.read(generalPreferencesProvider).bottomAppBar;
   prefsSubscription_ = c.listen(generalPreferencesProvider, [this](const GeneralPreferences& g) {
-    if (g.performanceMode == performanceMode_) return;
-    performanceMode_ = g.performanceMode;
-    applyAnimation();
+    if (g.bottomAppBar != bottomAppBar_) {
+      bottomAppBar_ = g.bottomAppBar;
+      performanceMode_ = g.performanceMode;
+      rebuild();
+    } else if (g.performanceMode != performanceMode_) {
+      performanceMode_ = g.performanceMode;
+      applyAnimation();
+    }
   });
   authSubscription_ =
       c.listen(authenticationStateProvider, [this](const AuthenticationState&) { rebuild(); });
@@ -247,13 +251,17 @@ void HomeDrawer::rebuild() {
   }
   items_.clear();
   userId_ = user ? std::optional<QString>(user->id()) : std::nullopt;
+  blocks_->addWidget(new HomeTopPadding(bottomAppBar_));
   blocks_->addWidget(qel::verticalSpacer());
   if (user) blocks_->addWidget(userCard_ = buildUserCard(*user));
   blocks_->addWidget(qel::verticalSpacer());
   if (user) blocks_->addWidget(counts_ = buildCounts(*user));
   blocks_->addWidget(qel::verticalSpacer());
   blocks_->addWidget(qel::verticalSpacer());
-  if (!user) return;
+  if (!user) {
+    blocks_->addWidget(new HomeBottomPadding(bottomAppBar_));
+    return;
+  }
   QList<QWidget*> column;
   for (const DrawerEntry& entry : entries_) {
     column << qel::verticalSpacer();
@@ -276,6 +284,7 @@ void HomeDrawer::rebuild() {
     items_ << box;
     blocks_->addWidget(box);
   }
+  blocks_->addWidget(new HomeBottomPadding(bottomAppBar_));
   applyAnimation();
 }
 

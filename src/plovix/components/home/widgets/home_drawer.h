@@ -91,6 +91,7 @@ class HomeDrawer : public QWidget {
   QList<QPointer<QWidget>> items_;  // the entry column's items, spacers included
   std::optional<QString> userId_;
   bool performanceMode_ = true;
+  bool bottomAppBar_ = true;
   platform::state::ProviderSubscription authSubscription_;
   platform::state::ProviderSubscription prefsSubscription_;
   std::optional<QString> shownFor_;

@@ -13,13 +13,14 @@ namespace plovix {
 const platform::state::Provider<HomeDelayedStart> homeDelayedStartProvider(
     [](const platform::state::Ref&) { return HomeDelayedStart{}; });
 
-QWidget* homeTabEntryView(const HomeTabItem& item, const HomeTimelineOffsets& offsets) {
+QWidget* homeTabEntryView(platform::state::ProviderContainer& container, const HomeTabItem& item,
+                          const HomeTimelineOffsets& offsets) {
   if (item.type == HomeTabEntryType::defaultType) {
-    if (item.id == QLatin1String("home")) return homeTimelineView(offsets);
-    if (item.id == QLatin1String("following")) return followingTimelineView(offsets);
+    if (item.id == QLatin1String("home")) return homeTimelineView(container, offsets);
+    if (item.id == QLatin1String("following")) return followingTimelineView(container, offsets);
     if (item.id == QLatin1String("media")) return homeMediaTimelineView();
   } else if (item.type == HomeTabEntryType::list) {
-    return listTimelineView(item.id, item.name, offsets);
+    return listTimelineView(container, item.id, item.name, offsets);
   }
   return new QWidget;  // an entry without a type has its tab and an empty page
 }

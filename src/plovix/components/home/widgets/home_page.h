@@ -26,7 +26,8 @@ struct HomeDelayedStart {
 extern const platform::state::Provider<HomeDelayedStart> homeDelayedStartProvider;
 
 // The main edition's view of one tab entry.
-QWidget* homeTabEntryView(const HomeTabItem& item, const HomeTimelineOffsets& offsets);
+QWidget* homeTabEntryView(platform::state::ProviderContainer& container, const HomeTabItem& item,
+                          const HomeTimelineOffsets& offsets);
 
 // The page frame shared by both editions' home pages.
 class HomePageFrame : public WillPopVelko {

@@ -8,8 +8,9 @@
 #include "plovix/components/home/provider/home_tab_configuration_provider.h"
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/glyph_label.h"
-#include "plovix/components/home/widgets/home_app_bar_height.h"
+#include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_tab_entry_icon.h"
+#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
@@ -334,7 +335,6 @@ HomeTabCustomization::HomeTabCustomization(QWidget* parent) : QWidget(parent) {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  layout_->addWidget(new HomeTopPadding);
   layout_->addWidget(qel::smallVerticalSpacer());
   column_ = new ReorderableColumn;
   layout_->addWidget(column_);
@@ -351,6 +351,7 @@ QList<HomeTabReorderCard*> HomeTabCustomization::cards() const {
 
 void HomeTabCustomization::attach(platform::state::ProviderContainer& c) {
   notifier_ = c.read(homeTabConfigurationProvider.notifier());
+  layout_->insertWidget(0, new HomeTopPadding(c.read(generalPreferencesProvider).bottomAppBar));
   column_->setOnReorder([this](int from, int to) { notifier_->reorder(from, to); });
   subscription_ = c.listen(homeTabConfigurationProvider,
                            [this](const HomeTabConfiguration& config) { apply(config); });

@@ -3,7 +3,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/glyph_label.h"
-#include "plovix/components/home/widgets/home_app_bar_height.h"
+#include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "qel/misc/app_theme.h"
 #include "qel/theme/theme_scope.h"
@@ -161,7 +161,7 @@ HomeTabView::~HomeTabView() { disconnect(tabListener_); }
 qel::TabController* HomeTabView::controller() const { return controllerOwner_->controller(); }
 
 void HomeTabView::attach(platform::state::ProviderContainer& c) {
-  attached_ = true;
+  container_ = &c;
   bottomAppBar_ = c.read(generalPreferencesProvider).bottomAppBar;
   prefsSubscription_ = c.listen(generalPreferencesProvider, [this](const GeneralPreferences& g) {
     setBottomAppBar(g.bottomAppBar);
@@ -204,7 +204,8 @@ void HomeTabView::rebuild() {
     // Equal ids (which the stored-value checks allow) get one page each.
     const QString key = base + QLatin1Char('#') + QString::number(seen[base]++);
     QPointer<QWidget> page = views_.take(key);
-    if (!page) page = options_.view ? options_.view(item, offsets) : new QWidget;
+    if (!page)
+      page = options_.view && container_ ? options_.view(*container_, item, offsets) : new QWidget;
     kept.insert(key, page);
     pages << page;
   }

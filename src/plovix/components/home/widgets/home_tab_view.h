@@ -110,7 +110,9 @@ class HomeTabBar : public QWidget {
 struct HomeTabViewOptions {
   HomeTabIconEdition icons = HomeTabIconEdition::main;
   std::function<QWidget*()> drawer;
-  std::function<QWidget*(const HomeTabItem&, const HomeTimelineOffsets&)> view;
+  std::function<QWidget*(platform::state::ProviderContainer&, const HomeTabItem&,
+                         const HomeTimelineOffsets&)>
+      view;
   // Subscribes to the edition's configuration; calls back at once.
   std::function<platform::state::ProviderSubscription(platform::state::ProviderContainer&,
                                                       std::function<void(QList<HomeTabItem>)>)>
@@ -144,7 +146,7 @@ class HomeTabView : public QWidget {
   HomeTabViewOptions options_;
   QList<HomeTabItem> items_;
   bool bottomAppBar_ = true;
-  bool attached_ = false;
+  platform::state::ProviderContainer* container_ = nullptr;
   HomeTabController* controllerOwner_ = nullptr;
   HomeTabPages* pages_ = nullptr;
   HomeTabBar* bar_ = nullptr;

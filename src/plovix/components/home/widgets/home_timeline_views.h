@@ -6,15 +6,21 @@
 
 class QWidget;
 
+namespace platform::state {
+class ProviderContainer;
+}
+
 namespace plovix {
 
 struct HomeTimelineOffsets;
 
-QWidget* homeTimelineView(const HomeTimelineOffsets& offsets);
-QWidget* followingTimelineView(const HomeTimelineOffsets& offsets);
-QWidget* homeMediaTimelineView();
-QWidget* listTimelineView(const QString& listId, const QString& name,
+QWidget* homeTimelineView(platform::state::ProviderContainer& container,
                           const HomeTimelineOffsets& offsets);
+QWidget* followingTimelineView(platform::state::ProviderContainer& container,
+                               const HomeTimelineOffsets& offsets);
+QWidget* homeMediaTimelineView();
+QWidget* listTimelineView(platform::state::ProviderContainer& container, const QString& listId,
+                          const QString& name, const HomeTimelineOffsets& offsets);
 QWidget* bookmarksTimelineView();
 QWidget* myTweetsPageView();
 QWidget* myLikesPageView();

@@ -6,7 +6,8 @@
 
 namespace plovix {
 
-QWidget* homeTabEntryViewZul(const HomeTabItem& item, const HomeTimelineOffsets& offsets) {
+QWidget* homeTabEntryViewZul(platform::state::ProviderContainer& container, const HomeTabItem& item,
+                             const HomeTimelineOffsets& offsets) {
   if (item.type == HomeTabEntryType::defaultType) {
     // "home", "media" and "following" are no default ids of this edition, so
     // no accepted configuration holds them; the view still knows them.
@@ -15,9 +16,9 @@ QWidget* homeTabEntryViewZul(const HomeTabItem& item, const HomeTimelineOffsets&
     if (item.id == QLatin1String("mytweets")) return myTweetsPageView();
     if (item.id == QLatin1String("myFavorites")) return myLikesPageView();
     if (item.id == QLatin1String("media")) return homeMediaTimelineView();
-    if (item.id == QLatin1String("following")) return followingTimelineView(offsets);
+    if (item.id == QLatin1String("following")) return followingTimelineView(container, offsets);
   } else if (item.type == HomeTabEntryType::list) {
-    return listTimelineView(item.id, item.name, offsets);
+    return listTimelineView(container, item.id, item.name, offsets);
   }
   return new QWidget;
 }

@@ -14,7 +14,8 @@ class HomeDrawerZulkeep : public HomeDrawer {
 };
 
 // The edition's view of one tab entry.
-QWidget* homeTabEntryViewZul(const HomeTabItem& item, const HomeTimelineOffsets& offsets);
+QWidget* homeTabEntryViewZul(platform::state::ProviderContainer& container, const HomeTabItem& item,
+                             const HomeTimelineOffsets& offsets);
 
 // The tab view over `zulHomeTabConfigurationZulProvider`.
 HomeTabViewOptions zulHomeTabViewOptions();

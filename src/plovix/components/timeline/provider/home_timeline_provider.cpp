@@ -1,0 +1,120 @@
+#include "plovix/components/timeline/provider/home_timeline_provider.h"
+
+#include "ketrion/ketrion.h"
+#include "plovix/components/authentication/authentication.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
+#include "plovix/components/timeline/provider/timeline_page.h"
+#include "plovix/components/timeline/provider/tweet_visibility_preferences.h"
+
+#include <chrono>
+
+namespace plovix {
+
+using platform::state::Ref;
+
+namespace {
+constexpr auto kKeepAlive = std::chrono::seconds(900);
+
+GeneralPreferences general(const Ref& ref) { return ref.read(generalPreferencesProvider); }
+TweetVisibilityPreferences visibility(const Ref& ref) {
+  return ref.read(tweetVisibilityPreferencesProvider);
+}
+}  // namespace
+
+qint64 HomeTabTimelineNotifier::restoredTweetId() const {
+  return visibility(ref()).lastVisibleTweet();
+}
+QString HomeTabTimelineNotifier::topCursor() const { return visibility(ref()).topCursor(); }
+
+// --- home ----------------------------------------------------------------------
+
+std::optional<TimelineFilter> HomeTimelineNotifier::currentFilter() const {
+  const auto filters = ref().read(timelineFilterProvider);
+  return filters.filterOf(filters.activeHomeFilter());
+}
+
+QCoro::Task<TimelinePage> HomeTimelineNotifier::request(std::optional<QString> cursor,
+                                                        QList<QString> visibleTweetIds) {
+  auto pending = ref().readFuture(twitterApiV3ProviderSync);
+  const ketrion::KetrionClient client = co_await pending;
+  const auto api = client.getPostApi();
+  auto call = api.postHomeTimeline(cursorArgument(cursor), toStdStrings(visibleTweetIds));
+  const auto response = co_await call;
+  TimelinePage page = timelinePageOf(response);
+  traceRequest(log(), cursor, page);
+  co_return page;
+}
+
+bool HomeTimelineNotifier::restoreInitialPosition() const {
+  return general(ref()).keepLastHomeTimelinePosition();
+}
+bool HomeTimelineNotifier::restoreRefreshPosition() const {
+  return general(ref()).homeTimelineRefreshBehavior;
+}
+
+void HomeTimelineNotifier::addTweet(const LegacyTweetData& tweet) {
+  updateData([&](TimelineData& d) {
+    if (!tweet.parentTweetId()) d.tweets.prepend(tweet);
+    d.isInitialResult = false;
+  });
+}
+
+void HomeTimelineNotifier::removeTweet(const LegacyTweetData& tweet) {
+  updateData([&](TimelineData& d) {
+    if (!tweet.parentTweetId())
+      d.tweets.removeIf([&](const LegacyTweetData& t) { return t.id() == tweet.id(); });
+    d.isInitialResult = false;
+  });
+}
+
+void HomeTimelineNotifier::addVisibleTweetIds(const QString& id) {
+  const auto* d = state().asData();
+  if (!d) return;
+  auto ids = d->visibleTweetIds.value_or(QList<QString>());
+  if (ids.contains(id)) return;
+  ids.append(id);
+  updateData([&](TimelineData& next) { next.visibleTweetIds = std::move(ids); });
+}
+
+// --- following -------------------------------------------------------------------
+
+std::optional<TimelineFilter> FollowingTimelineNotifier::currentFilter() const {
+  const auto filters = ref().read(timelineFilterProvider);
+  return filters.filterOf(filters.activeFollowingFilter());
+}
+
+QCoro::Task<TimelinePage> FollowingTimelineNotifier::request(std::optional<QString> cursor,
+                                                             QList<QString>) {
+  auto pending = ref().readFuture(twitterApiV3ProviderSync);
+  const ketrion::KetrionClient client = co_await pending;
+  const auto api = client.getPostApi();
+  auto call = api.postHomeLatestTimeline(cursorArgument(cursor));
+  const auto response = co_await call;
+  co_return timelinePageOf(response);
+}
+
+bool FollowingTimelineNotifier::restoreInitialPosition() const {
+  return general(ref()).keepLastFollowingTimelinePosition();
+}
+bool FollowingTimelineNotifier::restoreRefreshPosition() const {
+  return general(ref()).followingTimelineRefreshBehavior;
+}
+
+// --- providers ---------------------------------------------------------------------
+
+const platform::state::StateNotifierProvider<HomeTimelineNotifier> homeTimelineProvider(
+    [](const Ref& ref) {
+      ref.cacheFor(kKeepAlive);
+      return TimelineNotifier::create<HomeTimelineNotifier>(ref);
+    },
+    {QStringLiteral("HomeTimelineProvider"), true});
+
+const platform::state::StateNotifierProvider<FollowingTimelineNotifier> followingTimelineProvider(
+    [](const Ref& ref) {
+      ref.cacheFor(kKeepAlive);
+      return TimelineNotifier::create<FollowingTimelineNotifier>(ref);
+    },
+    {QStringLiteral("FollowingTimelineProvider"), true});
+
+}  // namespace plovix

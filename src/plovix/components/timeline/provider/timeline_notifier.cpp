@@ -1,0 +1,306 @@
+#include "plovix/components/timeline/provider/timeline_notifier.h"
+
+#include "ketrion/model/tweet.h"
+#include "ketrion_generated/model/tweet_legacy.h"
+#include "plovix/api/twitter/handle_tweets.h"
+#include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/typed_reads.h"
+#include "plovix/core/services/error_handler.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+
+#include <chrono>
+
+namespace plovix {
+
+using platform::Lifetime;
+
+namespace {
+
+constexpr auto kRestorePause = std::chrono::seconds(2);
+
+// The legacy id text of an item's tweet; none when the item has no tweet.
+std::optional<QString> legacyIdOf(const TimelineNotifier::Item& item) {
+  if (!item || !item->tweet() || !item->tweet()->legacy()) return std::nullopt;
+  return QString::fromStdString(item->tweet()->legacy()->idStr());
+}
+
+}  // namespace
+
+TimelineNotifier::TimelineNotifier(platform::state::Ref ref)
+    : StateNotifier(TimelineState::initial()),
+      ref_(std::move(ref)),
+      prefs_(ref_.watch(*preferencesProvider(QString()))) {}
+
+TimelineNotifier::~TimelineNotifier() = default;
+
+void TimelineNotifier::attach() {
+  filter_ = currentFilter();
+  std::weak_ptr<StateNotifierBase> weak = retain();
+  ref_.listen(timelineFilterProvider, [this, weak](const TimelineFilterState&) {
+    auto self = weak.lock();
+    if (!self || !mounted()) return;
+    onFilterStoreChanged();
+  });
+}
+
+void TimelineNotifier::onFilterStoreChanged() {
+  auto next = currentFilter();
+  if (next == filter_) return;
+  log().fine(QStringLiteral("updated timeline filter"));
+  filter_ = std::move(next);
+  load({.clearPrevious = true});
+}
+
+void TimelineNotifier::dispose() {
+  lifetime_.end();
+  StateNotifier::dispose();
+}
+
+platform::Clock& TimelineNotifier::clock() const { return ref_.clock(); }
+
+std::optional<QVariant> TimelineNotifier::buildCustomData(const QList<LegacyTweetData>&) const {
+  return std::nullopt;
+}
+
+QCoro::Task<TimelinePage> TimelineNotifier::search_local_db(QString) { co_return TimelinePage{}; }
+
+QList<QString> TimelineNotifier::muteKeywords() const {
+  return prefs::readString(prefs_, QStringLiteral("mute_keywords"), QString())
+      .split(QLatin1Char(','));
+}
+
+QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const {
+  QList<QString> ids;
+  if (!localDatabase) return ids;
+  try {
+    auto lists = localDatabase->blackUserLists().filter();
+    BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
+    const auto users = localDatabase->blackUsers();
+    for (const BlackUserList& list : lists.findAll()) {
+      for (const Item& item : items) {
+        const QString authorId = item && item->tweet() && item->tweet()->legacy()
+                                     ? QString::fromStdString(item->tweet()->legacy()->userIdStr())
+                                     : QString();
+        auto query = users.filter();
+        BlackUserQueryFilter::idEqualTo(query, list.listId.value_or(QString()) + authorId);
+        const auto found = query.findFirst();
+        if (!found || found->id().isEmpty()) continue;
+        ids.append(item->user() ? QString::fromStdString(item->user()->id()) : QString());
+      }
+    }
+  } catch (...) {
+    log().info(QStringLiteral("getBlackUserId error: ") +
+               platform::describeError(std::current_exception()));
+  }
+  if (!ids.isEmpty())
+    ToastUtils::showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
+  return ids;
+}
+
+QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
+    QCoro::Task<TimelinePage> source, Lifetime::Ticket ticket) {
+  Pipelined out;
+  try {
+    TimelinePage page = co_await source;
+    out.page = std::move(page);
+    // A stale page is neither scanned nor converted.
+    if (!ticket) co_return out;
+    auto blocked = getBlackUserId(out.page->items);
+    auto mutes = muteKeywords();
+    auto items = out.page->items;
+    auto filter = filter_;
+    auto handled =
+        handleTweets(std::move(items), std::move(filter), std::move(blocked), std::move(mutes));
+    out.tweets = co_await handled;
+  } catch (...) {
+    out.tweets.reset();
+    // A failure of a dropped load tells the user nothing.
+    if (ticket) twitterErrorHandler(ref_, std::current_exception());
+  }
+  co_return out;
+}
+
+QCoro::Task<void> TimelineNotifier::loadInitial(bool isDisorderedTimeline) {
+  auto self = retain();
+  if (!state().is(TimelineState::Kind::initial)) co_return;
+  log().fine(QStringLiteral("loading initial timeline"));
+  setState(TimelineState::loading());
+  const qint64 restoreId = restoredTweetId();
+  const QString cursor = topCursor();
+  if (restoreInitialPosition() && restoreId != 0 && !cursor.isEmpty()) {
+    auto ticket = lifetime_.renew();
+    auto restore =
+        loadAndRestore(restoreId, cursor, visibleTweetIds(), isDisorderedTimeline, ticket);
+    co_await restore;
+  } else {
+    auto plain = load();
+    co_await plain;
+  }
+}
+
+QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
+  auto self = retain();
+  log().fine(QStringLiteral("loading timeline"));
+  auto ticket = lifetime_.renew();
+  const TimelineState before = state();
+  QString cursor;
+  QList<QString> ids = before.visibleTweetIds();
+  if (const auto* d = before.asData(); d && !options.clearPrevious && restoreRefreshPosition()) {
+    if (const auto minId = d->requestMinId()) {
+      auto restore = loadAndRestore(*minId, d->topCursor.value_or(QString()),
+                                    d->visibleTweetIds.value_or(QList<QString>()),
+                                    options.isDisorderedTimeline, ticket);
+      co_await restore;
+      co_return;
+    }
+    // The old tweets stay on screen while the page loads.
+    cursor = d->topCursor.value_or(QString());
+  } else {
+    setState(TimelineState::loading());
+  }
+
+  auto source = request(cursor, ids);
+  auto run = pipeline(std::move(source), ticket);
+  auto result = co_await run;
+  if (!ticket) co_return;
+  applyNewest(std::move(result), true);
+}
+
+QCoro::Task<void> TimelineNotifier::loadOlder() {
+  auto self = retain();
+  if (lock_.lock(clock())) co_return;
+  const auto* current = state().asData();
+  if (!current) co_return;
+  if (!current->requestMaxId()) {
+    log().info(QStringLiteral("tried to load older but max id was null"));
+    co_return;
+  }
+  log().fine(QStringLiteral("loading older timeline tweets"));
+  // Paging does not renew: a reload started meanwhile drops this page.
+  auto ticket = lifetime_.ticket();
+  const TimelineData started = *current;
+  setState(TimelineState::loadingMore(started));
+
+  const QList<QString> ids = started.visibleTweetIds.value_or(QList<QString>());
+  auto source = request(started.bottomCursor, ids);
+  auto run = pipeline(std::move(source), ticket);
+  auto result = co_await run;
+  if (!ticket) co_return;
+  TimelineData next = started;
+  next.maxId.reset();
+  next.topCursor.reset();
+  next.bottomCursor.reset();
+  if (result.page) {
+    next.topCursor = result.page->topCursor;
+    next.bottomCursor = result.page->bottomCursor;
+    if (!result.page->bottomCursor.isEmpty() && !result.page->items.isEmpty())
+      next.maxId = legacyIdOf(result.page->items.last());
+  }
+  if (result.tweets) {
+    log().fine(QStringLiteral("found %1 older tweets").arg(result.tweets->size()));
+    next.tweets.append(*result.tweets);
+  }
+  next.isInitialResult = false;
+  setState(TimelineState::data(std::move(next)));
+}
+
+QCoro::Task<TimelineNotifier::Since> TimelineNotifier::loadTweetsSince(
+    QString topCursor, QList<QString> visibleTweetIds, Lifetime::Ticket ticket) {
+  auto source = request(topCursor, visibleTweetIds);
+  auto run = pipeline(std::move(source), ticket);
+  auto result = co_await run;
+  Since since;
+  if (result.page && !result.page->bottomCursor.isEmpty()) {
+    since.topCursor = result.page->topCursor;
+    since.bottomCursor = result.page->bottomCursor;
+  }
+  if (result.tweets) since.tweets = std::move(*result.tweets);
+  co_return since;
+}
+
+std::optional<int> restoreIndexOf(const QList<LegacyTweetData>& tweets, qint64 restoreId,
+                                  bool isDisorderedTimeline) {
+  std::optional<int> index;
+  for (int i = 0; i < tweets.size(); ++i) {
+    bool ok = false;
+    const qint64 id = tweets[i].originalId().toLongLong(&ok);
+    if (!ok) continue;
+    index = i;
+    if (isDisorderedTimeline ? id == restoreId : id <= restoreId) break;
+  }
+  return index;
+}
+
+QCoro::Task<void> TimelineNotifier::loadAndRestore(qint64 restoreId, QString topCursor,
+                                                   QList<QString> visibleTweetIds,
+                                                   bool isDisorderedTimeline,
+                                                   Lifetime::Ticket ticket) {
+  auto self = retain();
+  auto fetch = loadTweetsSince(topCursor, visibleTweetIds, ticket);
+  auto since = co_await fetch;
+  if (!ticket) co_return;
+  if (since.tweets.isEmpty()) {
+    setState(TimelineState::error());
+    co_return;
+  }
+  log().fine(QStringLiteral("found %1 tweets").arg(since.tweets.size()));
+
+  TimelineData all;
+  all.tweets = since.tweets;
+  all.maxId = since.tweets.last().originalId();
+  all.topCursor = since.topCursor;
+  all.bottomCursor = since.bottomCursor;
+  all.customData = buildCustomData(all.tweets);
+
+  const auto index = restoreIndexOf(since.tweets, restoreId, isDisorderedTimeline);
+  if (index && *index > 1) {
+    TimelineData newer = all;
+    newer.tweets = since.tweets.mid(0, *index);
+    newer.initialResultsCount = *index;
+    newer.isInitialResult = true;
+    all.initialResultsCount = *index;
+    setState(TimelineState::loadingMore(std::move(newer)));
+    auto pause = clock().sleep(kRestorePause);
+    co_await pause;
+    if (!ticket) co_return;
+  }
+  setState(TimelineState::data(std::move(all)));
+}
+
+QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
+  auto self = retain();
+  log().fine(QStringLiteral("loading searchLocalTweets timeline"));
+  auto ticket = lifetime_.renew();
+  setState(TimelineState::loading());
+  auto source = search_local_db(query);
+  auto run = pipeline(std::move(source), ticket);
+  auto result = co_await run;
+  if (!ticket) co_return;
+  // The local search leaves the custom data unset.
+  applyNewest(std::move(result), false);
+}
+
+void TimelineNotifier::applyNewest(Pipelined result, bool withCustomData) {
+  if (!result.tweets) {
+    setState(TimelineState::error());
+    return;
+  }
+  log().fine(QStringLiteral("found %1 tweets").arg(result.tweets->size()));
+  if (result.tweets->isEmpty()) {
+    setState(TimelineState::noData());
+    return;
+  }
+  TimelineData data;
+  data.topCursor = result.page->topCursor;
+  data.bottomCursor = result.page->bottomCursor;
+  if (!result.page->topCursor.isEmpty() && !result.page->items.isEmpty())
+    data.maxId = legacyIdOf(result.page->items.last());
+  data.tweets = std::move(*result.tweets);
+  if (withCustomData) data.customData = buildCustomData(data.tweets);
+  setState(TimelineState::data(std::move(data)));
+}
+
+}  // namespace plovix

@@ -1,0 +1,128 @@
+#pragma once
+// The engine every tweet timeline is built on: first load, reload with or
+// without the reading position, paging to older tweets, the local search and
+// the page pipeline (block lists, mute keywords, the timeline filter, the
+// conversion on a worker). A timeline supplies only its page request and a
+// few hooks. State changes happen on the UI thread only, and a result that
+// arrives after dispose or after a newer reload is dropped.
+
+#include "platform/async/lifetime.h"
+#include "platform/logging/logger.h"
+#include "platform/prefs/preferences.h"
+#include "platform/state/core.h"
+#include "platform/state/state_notifier.h"
+#include "plovix/components/timeline/filter/model/timeline_filter.h"
+#include "plovix/components/timeline/model/timeline_state.h"
+#include "plovix/components/timeline/provider/request_lock.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <utility>
+
+namespace plovix {
+
+struct TimelineLoadOptions {
+  bool clearPrevious = false;
+  bool isDisorderedTimeline = false;
+};
+
+class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
+                         public platform::LoggerMixin {
+ public:
+  using Item = std::shared_ptr<const ketrion::TweetApiUtils>;
+
+  using LoadOptions = TimelineLoadOptions;
+
+  explicit TimelineNotifier(platform::state::Ref ref);
+  ~TimelineNotifier() override;
+
+  // Builds a timeline and wires it to the filter store; the hooks are
+  // virtual, so this cannot happen inside the constructor.
+  template <class N, class... A>
+  static std::shared_ptr<N> create(const platform::state::Ref& ref, A&&... args) {
+    auto notifier = std::make_shared<N>(ref, std::forward<A>(args)...);
+    notifier->attach();
+    return notifier;
+  }
+
+  // Does something only while the state is `initial`.
+  QCoro::Task<void> loadInitial(bool isDisorderedTimeline = false);
+  // Reloads the newest page.
+  QCoro::Task<void> load(LoadOptions options = {});
+  // Appends the page after the bottom cursor; at most once a second.
+  QCoro::Task<void> loadOlder();
+  QCoro::Task<void> searchLocalTweets(QString query);
+
+  // Ids of the page's authors that are on an open block list.
+  QList<QString> getBlackUserId(const QList<Item>& items) const;
+  QList<QString> visibleTweetIds() const { return {}; }
+  // The filter held since the last filter change.
+  const std::optional<TimelineFilter>& filter() const { return filter_; }
+
+  // The filter in force for this timeline.
+  virtual std::optional<TimelineFilter> currentFilter() const { return std::nullopt; }
+
+  void dispose() override;
+
+ protected:
+  // One page; a cursor that is none or "" asks for the newest page.
+  virtual QCoro::Task<TimelinePage> request(std::optional<QString> cursor,
+                                            QList<QString> visibleTweetIds) = 0;
+  virtual std::optional<QVariant> buildCustomData(const QList<LegacyTweetData>& tweets) const;
+  virtual bool restoreInitialPosition() const { return false; }
+  virtual bool restoreRefreshPosition() const { return false; }
+  virtual qint64 restoredTweetId() const { return 0; }
+  virtual QString topCursor() const { return {}; }
+  // The stored tweets whose text contains the query.
+  virtual QCoro::Task<TimelinePage> search_local_db(QString query);
+
+  const platform::state::Ref& ref() const { return ref_; }
+  const platform::Preferences& preferences() const { return prefs_; }
+  platform::Clock& clock() const;
+  // Sets a copy of `data` when the state is exactly `data`.
+  template <class F>
+  void updateData(F&& change) {
+    const auto* d = state().asData();
+    if (!d) return;
+    TimelineData next = *d;
+    change(next);
+    setState(TimelineState::data(std::move(next)));
+  }
+
+ private:
+  struct Pipelined {
+    std::optional<TimelinePage> page;              // none when it never arrived
+    std::optional<QList<LegacyTweetData>> tweets;  // none on failure
+  };
+  struct Since {
+    QList<LegacyTweetData> tweets;
+    QString topCursor, bottomCursor;
+  };
+
+  void attach();
+  void onFilterStoreChanged();
+  QCoro::Task<Pipelined> pipeline(QCoro::Task<TimelinePage> source,
+                                  platform::Lifetime::Ticket ticket);
+  QCoro::Task<void> loadAndRestore(qint64 restoreId, QString topCursor,
+                                   QList<QString> visibleTweetIds, bool isDisorderedTimeline,
+                                   platform::Lifetime::Ticket ticket);
+  QCoro::Task<Since> loadTweetsSince(QString topCursor, QList<QString> visibleTweetIds,
+                                     platform::Lifetime::Ticket ticket);
+  QList<QString> muteKeywords() const;
+  // The state a newest page (or local search) gives: error, noData or data.
+  void applyNewest(Pipelined result, bool withCustomData);
+
+  platform::state::Ref ref_;
+  platform::Preferences prefs_;
+  RequestLock lock_;
+  std::optional<TimelineFilter> filter_;
+  platform::Lifetime lifetime_;
+};
+
+// The restore index: the position of the first tweet at or below the
+// restore id (exactly it when disordered), else of the last numeric id.
+std::optional<int> restoreIndexOf(const QList<LegacyTweetData>& tweets, qint64 restoreId,
+                                  bool isDisorderedTimeline);
+
+}  // namespace plovix

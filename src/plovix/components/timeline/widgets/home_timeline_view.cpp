@@ -1,0 +1,68 @@
+#include "plovix/components/timeline/widgets/home_timeline_view.h"
+
+#include "plovix/components/home/widgets/home_app_bar.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/timeline/widgets/top_actions.h"
+
+#include <QTimer>
+
+namespace plovix {
+
+namespace {
+
+TimelineOptions homeOptions(platform::state::ProviderContainer& container, const char* key,
+                            HomeTabOffsets offsets) {
+  TimelineOptions o;
+  o.listKey = QString::fromLatin1(key);
+  // The bar's place is read at every build of the body.
+  o.leadingItems = [&container] {
+    const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
+    return QList<QWidget*>{new HomeTopSliverPadding(bottomAppBar),
+                           homeTimelineTopActions(container)};
+  };
+  o.trailingItems = [&container] {
+    const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
+    return QList<QWidget*>{new HomeBottomSliverPadding(bottomAppBar)};
+  };
+  o.refreshIndicatorOffset = offsets.refreshIndicatorOffset;
+  o.scrollToTopOffset = offsets.scrollToTopOffset;
+  o.performanceMode = container.read(generalPreferencesProvider).timeLinePerformanceMode;
+  return o;
+}
+
+}  // namespace
+
+QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container) {
+  return topActionsRow({timelineRefreshButton(container, homeTimelineProvider), nullptr});
+}
+
+Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOffsets offsets,
+                       std::function<void()> onChangeFilter, QWidget* parent) {
+  auto o = homeOptions(container, "home_timeline", offsets);
+  o.onChangeFilter = std::move(onChangeFilter);
+  auto notifier = container.read(homeTimelineProvider.notifier());
+  std::weak_ptr<HomeTimelineNotifier> weak = notifier;
+  o.onChangeVisibleTweet = [weak](const LegacyTweetData& tweet, const QString&, const QString&) {
+    if (auto n = weak.lock()) n->addVisibleTweetIds(tweet.id());
+  };
+  auto* view = Timeline::of(container, homeTimelineProvider, std::move(o), parent);
+  QTimer::singleShot(0, view, [weak] {
+    if (auto n = weak.lock()) n->loadInitial(true);
+  });
+  return view;
+}
+
+Timeline* followingTimeline(platform::state::ProviderContainer& container, HomeTabOffsets offsets,
+                            QWidget* parent) {
+  auto* view = Timeline::of(container, followingTimelineProvider,
+                            homeOptions(container, "following_timeline", offsets), parent);
+  std::weak_ptr<FollowingTimelineNotifier> weak =
+      container.read(followingTimelineProvider.notifier());
+  QTimer::singleShot(0, view, [weak] {
+    if (auto n = weak.lock()) n->loadInitial();
+  });
+  return view;
+}
+
+}  // namespace plovix

@@ -1,0 +1,177 @@
+#include "plovix/components/timeline/widgets/other_timeline_views.h"
+
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/home/widgets/home_app_bar.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/timeline/provider/list_timeline_provider.h"
+#include "plovix/components/timeline/provider/mentions_timeline_provider.h"
+#include "plovix/components/timeline/provider/user_timeline_provider.h"
+#include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/clearable_text_field.h"
+#include "qel/widgets/scaffold.h"
+#include "qel/widgets/scroll_listeners.h"
+#include "qel/widgets/segments.h"
+#include "qel/widgets/spacers.h"
+
+#include <QTimer>
+
+namespace plovix {
+
+using platform::state::ProviderContainer;
+
+namespace {
+
+TimelineOptions baseOptions(ProviderContainer& container, const QString& key) {
+  TimelineOptions o;
+  o.listKey = key;
+  o.performanceMode = container.read(generalPreferencesProvider).timeLinePerformanceMode;
+  return o;
+}
+
+TimelineItems bottomPadding() {
+  return [] { return QList<QWidget*>{new qel::SliverBottomPadding}; };
+}
+
+// A page frame with the scroll direction published to the views below.
+QWidget* page(QWidget* content, QWidget* parent) {
+  auto* scaffold = new qel::VelkoScaffold(new qel::ScrollDirectionListener(content), true, parent);
+  return scaffold;
+}
+
+// The search over the stored own tweets.
+QWidget* searchField(ProviderContainer& container, const QString& userId) {
+  auto notifier = container.read(userTimelineProvider(userId)->notifier());
+  std::weak_ptr<UserTimelineNotifier> weak = notifier;
+  qel::ClearableTextField::Options o;
+  o.text = notifier->searchQuery();
+  o.onSubmitted = [weak](const QString& text) {
+    auto n = weak.lock();
+    if (!n) return;
+    if (!localDatabase || localDatabase->myTweets().count() == 0) {
+      ToastUtils::showInfoToast(QStringLiteral("please download all my tweets first"));
+      return;
+    }
+    n->setSearchQuery(text);
+    if (!text.isEmpty()) n->searchLocalTweets(text);
+  };
+  o.onClear = [weak] {
+    if (auto n = weak.lock()) n->clear();
+  };
+  auto* field = new qel::ClearableTextField(o);
+  field->setObjectName(QStringLiteral("search"));
+  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return field;
+}
+
+template <class P>
+void startAfterFirstFrame(QWidget* view, ProviderContainer& container, const P& provider) {
+  std::weak_ptr<TimelineNotifier> weak = container.read(provider.notifier());
+  QTimer::singleShot(0, view, [weak] {
+    if (auto n = weak.lock()) n->loadInitial();
+  });
+}
+
+}  // namespace
+
+QWidget* mentionsTimelinePage(ProviderContainer& container, QWidget* parent) {
+  auto o = baseOptions(container, QStringLiteral("mentions_timeline"));
+  o.leadingItems = [&container] {
+    return QList<QWidget*>{
+        new HomeTopSliverPadding(container.read(generalPreferencesProvider).bottomAppBar),
+        topActionsRow({timelineRefreshButton(container, mentionsTimelineProvider), nullptr})};
+  };
+  o.trailingItems = bottomPadding();
+  auto* content = new QWidget;
+  const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
+  const double barHeight = HomeAppBar::height(content, bottomAppBar);
+  if (bottomAppBar) {
+    o.refreshIndicatorOffset = 0;
+    o.scrollToTopOffset = barHeight + qel::spacingOf(content).base;
+  } else {
+    o.refreshIndicatorOffset = barHeight;
+  }
+  delete content;
+  auto* view = Timeline::of(container, mentionsTimelineProvider, std::move(o));
+  auto notifier = container.read(mentionsTimelineProvider.notifier());
+  std::weak_ptr<MentionsTimelineNotifier> weak = notifier;
+  QTimer::singleShot(0, view, [weak] {
+    auto n = weak.lock();
+    if (!n) return;
+    n->loadInitial();
+    n->updateViewedMentions();
+  });
+  return page(view, parent);
+}
+
+QWidget* userTimelineTopActions(ProviderContainer& container, const UserData& user) {
+  QList<QWidget*> widgets{timelineRefreshButton(container, *userTimelineProvider(user.id())),
+                          qel::smallHorizontalSpacer()};
+  const auto auth = container.read(authenticationStateProvider);
+  if (auth.user() && auth.user()->id() == user.id())
+    widgets.append(searchField(container, user.id()));
+  auto* row = topActionsRow(widgets);
+  return row;
+}
+
+Timeline* userTimeline(ProviderContainer& container, const UserData& user,
+                       std::function<void()> onChangeFilter, QWidget* parent) {
+  auto o = baseOptions(container, QStringLiteral("user_timeline_") + user.id());
+  o.leadingItems = [&container, user] {
+    return QList<QWidget*>{userTimelineTopActions(container, user)};
+  };
+  o.trailingItems = [&container] {
+    return QList<QWidget*>{
+        new HomeBottomSliverPadding(container.read(generalPreferencesProvider).bottomAppBar)};
+  };
+  o.onChangeFilter = std::move(onChangeFilter);
+  const auto provider = userTimelineProvider(user.id());
+  auto* view = Timeline::of(container, *provider, std::move(o), parent);
+  startAfterFirstFrame(view, container, *provider);
+  return view;
+}
+
+Timeline* userMediaTimeline(ProviderContainer& container, const UserData& user, QWidget* parent) {
+  auto o = baseOptions(container, QStringLiteral("user_media_timeline_") + user.id());
+  o.trailingItems = bottomPadding();
+  return Timeline::of(container, *userMediaTimelineProvider(user.id()), std::move(o), parent);
+}
+
+Timeline* userRepliesTimeline(ProviderContainer& container, const UserData& user, QWidget* parent) {
+  auto o = baseOptions(container, QStringLiteral("user_replies_timeline_") + user.id());
+  o.trailingItems = bottomPadding();
+  return Timeline::of(container, *userRepliesTimelineProvider(user.id()), std::move(o), parent);
+}
+
+Timeline* listTimeline(ProviderContainer& container, const QString& listId, const QString& name,
+                       std::optional<double> refreshIndicatorOffset,
+                       std::optional<double> scrollToTopOffset, ListTimelineActions actions,
+                       QWidget* parent) {
+  Q_UNUSED(name);
+  const auto provider = listTimelineProvider(listId);
+  auto o = baseOptions(container, QStringLiteral("list_timeline_") + listId);
+  o.leadingItems = [&container, provider, onOpenMembers = actions.onOpenMembers] {
+    const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
+    auto* members = cardIconButton(QStringLiteral("group"), onOpenMembers);
+    members->setEnabled(!container.read(*provider).is(TimelineState::Kind::loading));
+    return QList<QWidget*>{
+        new HomeTopSliverPadding(bottomAppBar), new HomeTopSliverPadding(bottomAppBar),
+        topActionsRow({timelineRefreshButton(container, *provider), nullptr, members})};
+  };
+  o.trailingItems = bottomPadding();
+  o.refreshIndicatorOffset = refreshIndicatorOffset;
+  o.scrollToTopOffset = scrollToTopOffset;
+  o.onChangeFilter = std::move(actions.onChangeFilter);
+  return Timeline::of(container, *provider, std::move(o), parent);
+}
+
+QWidget* listTimelinePage(ProviderContainer& container, const QString& listId, const QString& name,
+                          ListTimelineActions actions, QWidget* parent) {
+  return page(listTimeline(container, listId, name, std::nullopt, std::nullopt, std::move(actions)),
+              parent);
+}
+
+}  // namespace plovix

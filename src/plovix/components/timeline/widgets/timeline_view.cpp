@@ -1,0 +1,231 @@
+#include "plovix/components/timeline/widgets/timeline_view.h"
+
+#include "platform/async/clock.h"
+#include "plovix/components/tweet/widgets/tweet_card.h"
+#include "qel/animations/animations.h"
+#include "qel/l10n/compact_number.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/lazy_list.h"
+#include "qel/widgets/placeholders.h"
+#include "qel/widgets/scroll_listeners.h"
+#include "qel/widgets/segments.h"
+#include "qel/widgets/spacers.h"
+
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace plovix {
+
+using Kind = TimelineState::Kind;
+
+Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
+                   platform::state::ProviderSubscription keepAlive, TimelineOptions options,
+                   platform::Clock& clock, QWidget* parent)
+    : QWidget(parent),
+      notifier_(std::move(notifier)),
+      keepAlive_(std::move(keepAlive)),
+      options_(std::move(options)),
+      clock_(clock) {
+  setObjectName(options_.listKey);
+  list_ = new qel::LazyList;
+  list_->setCacheExtent(700);
+  list_->setItemSpacing(8);
+  list_->setBuilder([this](int index) -> QWidget* {
+    if (index < 0 || index >= shown_.size()) return new QWidget;
+    const auto& tweet = shown_[index];
+    if (options_.tweetBuilder) return options_.tweetBuilder(tweet, index, options_.performanceMode);
+    TweetCard::Options card;
+    card.index = index;
+    card.isFromList = true;
+    return new TweetCard(tweet, card);
+  });
+  connect(list_, &qel::LazyList::layoutFinished, this, [this](int first, int) { onLayout(first); });
+
+  loadMore_ = new qel::LoadMoreHandler(
+      list_, list_,
+      [notifier = std::weak_ptr<TimelineNotifier>(notifier_)]() -> QCoro::Task<void> {
+        if (auto n = notifier.lock()) {
+          auto older = n->loadOlder();
+          co_await older;
+        }
+      },
+      false);
+  counter_ = new qel::AnimatedNumber(
+      1, [](std::int64_t n) { return qel::formatCompact(n); },
+      static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(qel::animationOf(this).short_)
+              .count()));
+  scrollToTop_ = new qel::ScrollToTop(loadMore_, counter_, options_.scrollToTopOffset, list_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scrollToTop_);
+
+  refreshIndicator_ = new qel::ProgressIndicator(2.5, this);
+  refreshIndicator_->hide();
+  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  f5->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f5, &QShortcut::activated, this, [this] { refresh(); });
+
+  std::weak_ptr<TimelineNotifier> weak = notifier_;
+  listenerId_ = notifier_->addListener([this](const TimelineState& s) { onState(s); }, true);
+}
+
+Timeline::~Timeline() {
+  lifetime_.end();
+  if (notifier_) notifier_->removeListener(listenerId_);
+}
+
+QList<QWidget*> Timeline::items(const TimelineItems& make) const {
+  return make ? make() : QList<QWidget*>();
+}
+
+QCoro::Task<void> Timeline::refresh() {
+  if (refreshing_) co_return;
+  auto ticket = lifetime_.ticket();
+  refreshing_ = true;
+  refreshIndicator_->show();
+  refreshIndicator_->raise();
+  placeOverlays();
+  if (auto* scope = qel::UserScrollDirection::of(this)) scope->resetToIdle();
+  auto notifier = notifier_;
+  auto load = notifier->load();
+  co_await load;
+  if (!ticket) co_return;
+  refreshing_ = false;
+  refreshIndicator_->hide();
+}
+
+void Timeline::onState(const TimelineState& state) {
+  const bool kindChanged = !bodyKind_ || *bodyKind_ != state.kind();
+  const bool listBody =
+      state.is(Kind::initial) || state.is(Kind::data) || state.is(Kind::loadingMore);
+  const bool wasListBody = bodyKind_ && (*bodyKind_ == Kind::initial || *bodyKind_ == Kind::data ||
+                                         *bodyKind_ == Kind::loadingMore);
+  if (kindChanged || state.canLoadMore() != bodyCanLoadMore_ || !(listBody && wasListBody))
+    rebuildBody(state);
+  updateItems(state);
+  loadMore_->setListen(state.canLoadMore());
+
+  if (state.scrollToEnd()) {
+    // After the newer tweets are laid out, jump below them: the tweet the
+    // reader was at follows when the whole page replaces them.
+    auto ticket = lifetime_.ticket();
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket] {
+          if (!ticket) return;
+          clock_.singleShot(std::chrono::milliseconds(10), [this, ticket] {
+            if (!ticket) return;
+            list_->layoutNow();
+            list_->verticalScrollBar()->setValue(std::max(0, list_->maxOffset()));
+          });
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void Timeline::rebuildBody(const TimelineState& state) {
+  bodyKind_ = state.kind();
+  bodyCanLoadMore_ = state.canLoadMore();
+  QList<QWidget*> begin = items(options_.leadingItems);
+  QList<QWidget*> end;
+  switch (state.kind()) {
+    case Kind::loading:
+      begin.append(qel::verticalSpacer());
+      begin.append(new qel::TweetListLoadingSliver);
+      break;
+    case Kind::noData: {
+      std::function<void()> changeFilter;
+      if (notifier_->filter() && options_.onChangeFilter) changeFilter = options_.onChangeFilter;
+      begin.append(
+          new qel::SliverFillLoadingError(QStringLiteral("no tweets found"), {}, changeFilter));
+      break;
+    }
+    case Kind::error: {
+      std::weak_ptr<TimelineNotifier> weak = notifier_;
+      begin.append(new qel::SliverFillLoadingError(QStringLiteral("Error loading"),
+                                                   [weak] {
+                                                     if (auto n = weak.lock())
+                                                       n->load({.clearPrevious = true});
+                                                   },
+                                                   {}));
+      break;
+    }
+    case Kind::data:
+      if (!state.canLoadMore())
+        end.append(new qel::SliverFillInfoMessage(
+            new qel::ThemedText(QStringLiteral("no more tweets available"),
+                                qel::TextRole::titleMedium),
+            std::nullopt));
+      break;
+    case Kind::loadingMore:
+      end.append(new qel::SliverLoadingIndicator);
+      end.append(qel::verticalSpacer());
+      break;
+    case Kind::initial:
+      break;
+  }
+  end.append(items(options_.trailingItems));
+  // The list deletes replaced segments later; they must not show meanwhile.
+  for (const auto& old : list_->beginSegments())
+    if (old) old->hide();
+  for (const auto& old : list_->endSegments())
+    if (old) old->hide();
+  list_->setBeginSegments(begin);
+  list_->setEndSegments(end);
+}
+
+void Timeline::updateItems(const TimelineState& state) {
+  const QList<LegacyTweetData> next = state.tweets();
+  const bool appended = next.size() >= shown_.size() && !shown_.isEmpty() &&
+                        std::equal(shown_.begin(), shown_.end(), next.begin());
+  const qsizetype before = shown_.size();
+  shown_ = next;
+  if (appended) {
+    if (next.size() > before)
+      list_->insertItems(static_cast<int>(before), static_cast<int>(next.size() - before));
+  } else {
+    list_->setItemCount(static_cast<int>(next.size()));
+  }
+}
+
+void Timeline::onLayout(int first) {
+  const auto& state = notifier_->state();
+  if (shown_.isEmpty() || first < 0 || first >= shown_.size()) return;
+  const LegacyTweetData tweet = shown_[first];
+  const QString top = state.topCursor();
+  const QString bottom = state.bottomCursor();
+  auto ticket = lifetime_.ticket();
+  if (options_.onChangeVisibleTweet) {
+    clock_.singleShot(std::chrono::seconds(1), [this, ticket, tweet, top, bottom] {
+      if (ticket) options_.onChangeVisibleTweet(tweet, top, bottom);
+    });
+  }
+  if (first != newestVisibleIndex_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket, first] {
+          if (!ticket) return;
+          newestVisibleIndex_ = first;
+          counter_->setNumber(first + 1);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void Timeline::placeOverlays() {
+  const QSize hint = refreshIndicator_->sizeHint();
+  refreshIndicator_->setGeometry((width() - hint.width()) / 2,
+                                 static_cast<int>(options_.refreshIndicatorOffset.value_or(0)) + 8,
+                                 hint.width(), hint.height());
+}
+
+void Timeline::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeOverlays();
+}
+
+}  // namespace plovix

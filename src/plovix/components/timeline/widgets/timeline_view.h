@@ -1,0 +1,101 @@
+#pragma once
+// The one view of a timeline: its body follows the state (placeholders,
+// tweets, the empty message, the error with retry), older tweets load near
+// the end, F5 and the refresh control reload, a scroll-to-top button counts
+// the tweets above the reading position, and the tweet being read is
+// reported to the host a second after each layout.
+
+#include "platform/async/lifetime.h"
+#include "platform/state/container.h"
+#include "plovix/components/timeline/provider/timeline_notifier.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace qel {
+class AnimatedNumber;
+class LazyList;
+class LoadMoreHandler;
+class ProgressIndicator;
+class ScrollToTop;
+}  // namespace qel
+
+namespace plovix {
+
+// Builds one tweet's item: (tweet, index, performance flag).
+using TimelineTweetBuilder = std::function<QWidget*(const LegacyTweetData&, int, bool)>;
+// Each body gets new widgets: a widget lives in one place.
+using TimelineItems = std::function<QList<QWidget*>()>;
+
+struct TimelineOptions {
+  QString listKey;
+  TimelineTweetBuilder tweetBuilder;  // a tweet card when empty
+  TimelineItems leadingItems;
+  TimelineItems trailingItems;
+  std::optional<double> refreshIndicatorOffset;
+  std::optional<double> scrollToTopOffset;
+  std::function<void()> onChangeFilter;
+  std::function<void(const LegacyTweetData&, const QString& top, const QString& bottom)>
+      onChangeVisibleTweet;
+  bool performanceMode = true;
+};
+
+class Timeline : public QWidget {
+  Q_OBJECT
+ public:
+  // `keepAlive` holds the provider while the view shows it.
+  Timeline(std::shared_ptr<TimelineNotifier> notifier,
+           platform::state::ProviderSubscription keepAlive, TimelineOptions options,
+           platform::Clock& clock, QWidget* parent = nullptr);
+  ~Timeline() override;
+
+  // Watches the provider and builds the view over its notifier.
+  template <class P>
+  static Timeline* of(platform::state::ProviderContainer& container, const P& provider,
+                      TimelineOptions options, QWidget* parent = nullptr) {
+    auto keepAlive = container.listen(provider, [](const auto&) {});
+    return new Timeline(container.read(provider.notifier()), std::move(keepAlive),
+                        std::move(options), container.clock(), parent);
+  }
+
+  qel::LazyList* list() const { return list_; }
+  int newestVisibleIndex() const { return newestVisibleIndex_; }
+  // The count on the scroll-to-top button.
+  qel::AnimatedNumber* counter() const { return counter_; }
+  bool refreshing() const { return refreshing_; }
+  // Pull-to-refresh: a reload keeping the position where the timeline does.
+  QCoro::Task<void> refresh();
+
+ private:
+  void onState(const TimelineState& state);
+  void rebuildBody(const TimelineState& state);
+  void updateItems(const TimelineState& state);
+  void onLayout(int first);
+  void placeOverlays();
+  QList<QWidget*> items(const TimelineItems& make) const;
+
+  void resizeEvent(QResizeEvent* e) override;
+
+  std::shared_ptr<TimelineNotifier> notifier_;
+  platform::state::ProviderSubscription keepAlive_;
+  TimelineOptions options_;
+  platform::Clock& clock_;
+  platform::Lifetime lifetime_;
+  int listenerId_ = -1;
+
+  qel::LazyList* list_ = nullptr;
+  qel::LoadMoreHandler* loadMore_ = nullptr;
+  qel::ScrollToTop* scrollToTop_ = nullptr;
+  qel::AnimatedNumber* counter_ = nullptr;
+  qel::ProgressIndicator* refreshIndicator_ = nullptr;
+  QList<LegacyTweetData> shown_;
+  std::optional<TimelineState::Kind> bodyKind_;
+  bool bodyCanLoadMore_ = false;
+  int newestVisibleIndex_ = 0;
+  bool refreshing_ = false;
+};
+
+}  // namespace plovix

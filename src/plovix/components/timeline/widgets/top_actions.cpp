@@ -1,0 +1,57 @@
+#include "plovix/components/timeline/widgets/top_actions.h"
+
+#include "plovix/components/timeline/provider/timeline_notifier.h"
+#include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/qel_button.h"
+#include "qel/widgets/scroll_listeners.h"
+#include "qel/widgets/spacers.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+
+namespace plovix {
+
+QWidget* cardIconButton(const QString& icon, std::function<void()> onTap) {
+  auto* glyph =
+      new TweetIcon(icons::material(icon), 20, QApplication::palette().color(QPalette::ButtonText));
+  auto* button = qel::QelButton::card(glyph, nullptr, std::move(onTap));
+  button->setObjectName(icon);
+  return button;
+}
+
+TimelineRefreshButton::TimelineRefreshButton(std::shared_ptr<TimelineNotifier> notifier,
+                                             QWidget* parent)
+    : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  std::weak_ptr<TimelineNotifier> weak = notifier;
+  button_ = cardIconButton(QStringLiteral("refresh"), [this, weak] {
+    if (auto* scope = qel::UserScrollDirection::of(this)) scope->resetToIdle();
+    if (auto n = weak.lock()) n->load({.clearPrevious = true});
+  });
+  layout->addWidget(button_);
+  onState(notifier->state());
+}
+
+void TimelineRefreshButton::onState(const TimelineState& state) {
+  button_->setEnabled(!state.tweets().isEmpty());
+}
+
+QWidget* topActionsRow(const QList<QWidget*>& widgets) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  const int base = static_cast<int>(qel::spacingOf(row).base);
+  layout->setContentsMargins(base, base, base, 0);
+  for (QWidget* w : widgets) {
+    if (w) {
+      layout->addWidget(w);
+    } else {
+      layout->addStretch(1);
+    }
+  }
+  layout->addWidget(qel::smallHorizontalSpacer());
+  return row;
+}
+
+}  // namespace plovix

@@ -1,0 +1,143 @@
+#include "plovix/components/tweet/widgets/share_image.h"
+
+#include "platform/logging/logger.h"
+#include "platform/state/provider_scope.h"
+#include "plovix/api/twitter/data/tweet_data.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/core/services/message_service.h"
+#include "qel/misc/neighbours.h"
+#include "qel/theme/theme_scope.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+namespace plovix {
+
+namespace {
+
+std::optional<QImage> decode(const QByteArray& png) {
+  QImage image;
+  if (!image.loadFromData(png) || image.isNull()) return std::nullopt;
+  return image;
+}
+
+std::optional<QByteArray> encode(const QImage& image) {
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return std::nullopt;
+  return out;
+}
+
+QImage canvas(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+}  // namespace
+
+std::optional<QByteArray> addRoundedCorners(const QByteArray& png, QColor color) {
+  const auto image = decode(png);
+  if (!image) return std::nullopt;
+  QImage out = canvas(image->width(), image->height());
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(0, 0, image->width(), image->height()), 80, 80);
+  p.setClipPath(clip);
+  p.fillRect(out.rect(), color);
+  p.drawImage(0, 0, *image);
+  p.end();
+  return encode(out);
+}
+
+std::optional<QByteArray> createBackgroundImage(const QByteArray& png) {
+  const auto image = decode(png);
+  if (!image) return std::nullopt;
+  const int w = image->width() + 800, h = image->height() + 600;
+  QImage out = canvas(w, h);
+  QLinearGradient gradient(0, 0, w, h);
+  const std::pair<double, QRgb> stops[] = {
+      {0, 0xFFD6E9FF},    {0.2, 0xFFD6E8FF}, {0.4, 0xFFD6E7FF},  {0.6, 0xFFD6E6FF},
+      {0.8, 0xFFD6E5FF},  {0.9, 0xFFD6E6FF}, {0.92, 0xFFD6E7FF}, {0.94, 0xFFD6E8FF},
+      {0.96, 0xFFD6E9FF}, {0.98, 0xFFD6E8FF}};
+  for (const auto& [at, argb] : stops) gradient.setColorAt(at, QColor::fromRgba(argb));
+  QPainter p(&out);
+  p.fillRect(out.rect(), gradient);
+  p.end();
+  return encode(out);
+}
+
+std::optional<QByteArray> mergeImages(const QByteArray& background, const QByteArray& foreground) {
+  const auto bg = decode(background);
+  const auto fg = decode(foreground);
+  if (!bg || !fg) return std::nullopt;
+  QImage out = bg->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&out);
+  p.drawImage(400, 300, *fg);
+  p.end();
+  return encode(out);
+}
+
+std::optional<QByteArray> addLogoAndText(const QByteArray& png, const QImage& logo) {
+  const auto image = decode(png);
+  if (!image) return std::nullopt;
+  const int W = image->width(), H = image->height();
+  const int lw = logo.width(), lh = logo.height();
+  QImage out = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (!logo.isNull()) p.drawImage(W - lw - 10, H - lh - 10, logo);
+  const QString text = QStringLiteral(" by plovix app ");
+  QFont f;
+  f.setPixelSize(30);
+  p.setFont(f);
+  p.setPen(QColor::fromRgba(0x8A000000));
+  const QFontMetricsF metrics(f);
+  const double x = W - lw - 10 - metrics.horizontalAdvance(text) - 10;
+  const double y = H - lh - 10 + lh / 2.0;
+  p.drawText(QPointF(x, y + metrics.ascent()), text);
+  p.end();
+  return encode(out);
+}
+
+std::optional<QByteArray> shareImageOf(const QImage& card, QColor cardColor) {
+  const auto png = encode(card);
+  if (!png) return std::nullopt;
+  const auto rounded = addRoundedCorners(*png, cardColor);
+  const auto background = createBackgroundImage(*png);
+  if (!rounded || !background) return std::nullopt;
+  const auto merged = mergeImages(*background, *rounded);
+  if (!merged) return std::nullopt;
+  return addLogoAndText(*merged);
+}
+
+void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* content) {
+  auto* c = ref ? platform::state::ProviderScope::containerOf(ref) : nullptr;
+  if (!c) return;
+  c->read(messageServiceProvider).showText(QStringLiteral("start makeing image"));
+  if (!content) return;
+  const auto& theme = qel::themeOf(ref);
+  const QColor cardColor = qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface));
+  const auto image = shareImageOf(content->grab().toImage(), cardColor);
+  if (!image) return;
+  // The id comes from the service: only a safe base name reaches the disk.
+  const QString name = qel::sanitisedBaseName(tweet.id() + QStringLiteral("_screenshot.png"));
+  const QString path = QDir(QDir::tempPath()).filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(*image) != image->size()) return;
+  file.close();
+  const auto chooser = c->read(saveFilePathProvider);
+  const QString chosen = chooser ? chooser(ref, QStringLiteral("Save File"), name) : QString();
+  if (chosen.isEmpty()) return;
+  QFile::remove(chosen);
+  if (QFile::copy(path, chosen)) platform::print(QStringLiteral("File saved successfully."));
+}
+
+}  // namespace plovix

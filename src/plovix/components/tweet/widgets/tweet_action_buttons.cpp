@@ -1,0 +1,345 @@
+#include "plovix/components/tweet/widgets/tweet_action_buttons.h"
+
+#include "platform/state/provider_scope.h"
+#include "plovix/components/authentication/authentication_state.h"
+#include "qel/l10n/l10n.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/popup_menu.h"
+#include "qel/widgets/popup_route.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace plovix {
+
+TweetActionButton::TweetActionButton(Options options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+  const double base = qel::spacingOf(this).base;
+  auto* row = new QHBoxLayout(this);
+  row->setSpacing(0);
+  const int start = static_cast<int>(options_.sizeDelta + 5);
+  row->setContentsMargins(start, static_cast<int>(base / 2), 0, static_cast<int>(base / 2));
+  row->addWidget(new TweetIcon(options_.icon, options_.iconDrawSize, options_.iconColor), 0,
+                 Qt::AlignVCenter);
+  if (options_.value) {
+    label_ = new QLabel(*options_.value);
+    label_->setTextFormat(Qt::PlainText);
+    QFont f = label_->font();
+    f.setPixelSize(std::max(1, static_cast<int>(options_.iconSize - 4 + 0.5)));
+    f.setBold(options_.active);
+    label_->setFont(f);
+    QPalette pal = label_->palette();
+    pal.setColor(QPalette::WindowText,
+                 options_.active ? options_.activeColor : options_.foregroundColor);
+    label_->setPalette(pal);
+    label_->setContentsMargins(static_cast<int>(options_.sizeDelta + 5), 0,
+                               static_cast<int>(options_.sizeDelta + base / 2), 0);
+    row->addWidget(label_, 0, Qt::AlignVCenter);
+  } else {
+    row->addSpacing(static_cast<int>(base / 2));
+  }
+  setCursor(tappable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+std::optional<QString> TweetActionButton::labelText() const { return options_.value; }
+
+bool TweetActionButton::tappable() const {
+  return static_cast<bool>(options_.active ? options_.onTapActive : options_.onTap);
+}
+
+void TweetActionButton::tap() {
+  const auto& f = options_.active ? options_.onTapActive : options_.onTap;
+  if (f) f();
+}
+
+void TweetActionButton::paintEvent(QPaintEvent*) {
+  if (!hovered_ || !tappable()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor splash = options_.foregroundColor;
+  splash.setAlphaF(0.08);
+  p.setPen(Qt::NoPen);
+  p.setBrush(splash);
+  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+}
+
+void TweetActionButton::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  update();
+}
+
+void TweetActionButton::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
+}
+
+void TweetActionButton::mousePressEvent(QMouseEvent* e) {
+  e->setAccepted(tappable() && e->button() == Qt::LeftButton);
+}
+
+void TweetActionButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !tappable()) return e->ignore();
+  if (rect().contains(e->position().toPoint())) tap();
+}
+
+namespace {
+
+QString count(int64_t n) { return QString::number(n); }
+
+std::function<void()> bind(QWidget* ref, const TweetDelegates::RefCallback& f) {
+  if (!f) return {};
+  QPointer<QWidget> guard(ref);
+  return [guard, f] {
+    if (guard) f(guard);
+  };
+}
+
+// A button whose callbacks receive the button itself as the calling view.
+TweetActionButton* makeButton(TweetActionButton::Options o,
+                              const TweetDelegates::RefCallback& onTap,
+                              const TweetDelegates::RefCallback& onTapActive) {
+  // The callbacks get the button itself as the calling view.
+  auto holder = std::make_shared<QPointer<QWidget>>();
+  if (onTap)
+    o.onTap = [holder, onTap] {
+      if (*holder) onTap(*holder);
+    };
+  if (onTapActive)
+    o.onTapActive = [holder, onTapActive] {
+      if (*holder) onTapActive(*holder);
+    };
+  auto* result = new TweetActionButton(std::move(o));
+  *holder = result;
+  return result;
+}
+
+// Favourite and bookmark: a filled glyph in the active colour once set,
+// the outlined one otherwise.
+TweetActionButton* toggleButton(TweetActionButton::Options o, const QString& glyph, bool on,
+                                int64_t n, QColor activeColor,
+                                const TweetDelegates::RefCallback& onTap,
+                                const TweetDelegates::RefCallback& onTapActive) {
+  o.icon = icons::material(on ? glyph : glyph + QStringLiteral("_border"));
+  o.active = on;
+  o.iconColor = on ? activeColor : o.foregroundColor;
+  o.activeColor = activeColor;
+  o.value = count(n);
+  return makeButton(std::move(o), onTap, onTapActive);
+}
+
+}  // namespace
+
+void showRetweetMenu(QWidget* button, const LegacyTweetData& tweet,
+                     const TweetDelegates& delegates) {
+  auto* nav = qel::Navigator::of(button);
+  if (!nav) return;
+  const QRect r(button->mapTo(nav, QPoint(0, 0)), button->size());
+  const qel::RelativeRect position{static_cast<double>(r.left()), static_cast<double>(r.bottom()),
+                                   static_cast<double>(nav->width() - r.right()),
+                                   static_cast<double>(nav->height() - r.bottom())};
+  const QColor fg = qel::toQColor(qel::themeOf(button).colorScheme.onSurface);
+  QList<QWidget*> items{new qel::QelPopupMenuListTile(
+      new TweetIcon(icons::retweet(), 18, fg),
+      tweet.retweeted() ? QStringLiteral("unretweet") : QStringLiteral("retweet"), 0)};
+  if (delegates.onComposeQuote)
+    items.push_back(new qel::QelPopupMenuListTile(new TweetIcon(icons::edit(), 18, fg),
+                                                  QStringLiteral("quote tweet"), 1));
+  auto* watcher = new QFutureWatcher<QVariant>(button);
+  QPointer<QWidget> guard(button);
+  const bool retweeted = tweet.retweeted();
+  QObject::connect(
+      watcher, &QFutureWatcher<QVariant>::finished, button, [watcher, guard, delegates, retweeted] {
+        watcher->deleteLater();
+        if (!guard) return;
+        const QVariant v = watcher->result();
+        if (!v.isValid()) return;
+        const auto& f = v.toInt() == 0 ? (retweeted ? delegates.onUnretweet : delegates.onRetweet)
+                                       : delegates.onComposeQuote;
+        if (f) f(guard);
+      });
+  watcher->setFuture(qel::showQelMenu(button, items, position));
+}
+
+QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegates& delegates,
+                               const QList<TweetCardActionElement>& actions,
+                               const TweetCardElementStyle& style, bool translateShown,
+                               bool translateActive, const TweetButtonColors& colors) {
+  using A = TweetCardActionElement;
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("tweetCardActions"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  const double delta = style.sizeDelta;
+  const QColor fg = colors.foreground;
+  for (const A action : actions) {
+    TweetActionButton::Options o;
+    o.foregroundColor = fg;
+    o.iconColor = fg;
+    o.sizeDelta = delta;
+    TweetActionButton* button = nullptr;
+    switch (action) {
+      case A::retweet: {
+        o.icon = icons::retweet();
+        o.iconDrawSize = 14;
+        o.active = tweet.retweeted();
+        o.iconColor = tweet.retweeted() ? colors.retweet : fg;
+        o.activeColor = colors.retweet;
+        o.value = count(tweet.retweetCount());
+        // Both states open the menu.
+        const LegacyTweetData t = tweet;
+        const TweetDelegates d = delegates;
+        auto menu = [t, d](QWidget* ref) { showRetweetMenu(ref, t, d); };
+        button = makeButton(o, menu, menu);
+        break;
+      }
+      case A::favorite:
+        button =
+            toggleButton(o, QStringLiteral("favorite"), tweet.favorited(), tweet.favoriteCount(),
+                         colors.favorite, delegates.onFavorite, delegates.onUnfavorite);
+        break;
+      case A::showReplies:
+        o.icon = icons::material(QStringLiteral("chat_bubble_outline"));
+        o.sizeDelta = 0;
+        o.value = count(tweet.replyCount());
+        button = makeButton(o, delegates.onShowTweet, {});
+        break;
+      case A::reply:
+        o.icon = icons::material(QStringLiteral("reply"));
+        o.sizeDelta = 0;
+        o.value = count(tweet.replyCount());
+        button = makeButton(o, delegates.onComposeReply, {});
+        break;
+      case A::bookmark:
+        button =
+            toggleButton(o, QStringLiteral("bookmark"), tweet.bookMarked(), tweet.bookMarkCount(),
+                         colors.favorite, delegates.onBookMark, delegates.onUnBookMark);
+        break;
+      case A::reserved5:
+      case A::reserved6:
+      case A::reserved7:
+        delete row;
+        throw std::logic_error("action not implemented");
+      case A::translate:
+        if (!translateShown) break;
+        o.icon = icons::material(QStringLiteral("translate"));
+        o.active = translateActive;
+        o.activeColor = colors.translate;
+        o.value = QStringLiteral("  ");
+        // While a translation exists or runs, the button takes no taps.
+        button = makeButton(o, delegates.onTranslate, {});
+        break;
+      case A::spacer:
+        layout->addStretch(1);
+        break;
+    }
+    if (button) {
+      button->setObjectName(QStringLiteral("action_%1").arg(static_cast<int>(action)));
+      // Room between the buttons, as wide as a label, keeps the row calm.
+      if (layout->count() > 0) layout->addSpacing(12);
+      layout->addWidget(button);
+    }
+  }
+  layout->addStretch(0);
+  if (!actions.contains(A::spacer)) layout->addStretch(1);
+  return row;
+}
+
+QWidget* buildTweetCardActionsButton(const LegacyTweetData& tweet, const TweetDelegates& delegates,
+                                     const TweetCardElementStyle& style, QWidget* content,
+                                     QColor color) {
+  TweetActionButton::Options o;
+  o.icon = icons::material(QStringLiteral("more_vert"));
+  o.iconDrawSize = 20 + style.sizeDelta;
+  o.iconSize = 20 + style.sizeDelta;
+  o.sizeDelta = style.sizeDelta;
+  o.iconColor = o.foregroundColor = color;
+  o.value = QStringLiteral(" ");
+  const LegacyTweetData t = tweet;
+  const TweetDelegates d = delegates;
+  QPointer<QWidget> contentGuard(content);
+  auto* button = makeButton(
+      o,
+      [t, d, contentGuard](QWidget* ref) { showTweetActionsBottomSheet(ref, d, t, contentGuard); },
+      {});
+  button->setObjectName(QStringLiteral("moreActions"));
+  return button;
+}
+
+QList<SheetEntry> tweetActionsSheetEntries(QWidget* ref, const TweetDelegates& d,
+                                           const LegacyTweetData& tweet, QWidget* content,
+                                           bool ownTweet) {
+  const qel::S& s = qel::S::current();
+  QList<SheetEntry> out;
+  auto call = [ref](const TweetDelegates::RefCallback& f) { return bind(ref, f); };
+  if (ownTweet && d.onDelete)
+    out.push_back({icons::material(QStringLiteral("delete")), QStringLiteral("delete"), true, true,
+                   call(d.onDelete)});
+  out.push_back({icons::material(QStringLiteral("open_in_browser")), s.openInBrowser(), true, false,
+                 call(d.onOpenTweetExternally)});
+  out.push_back({icons::material(QStringLiteral("content_copy")), s.copy(), tweet.hasText(), false,
+                 call(d.onCopyText)});
+  out.push_back(
+      {icons::material(QStringLiteral("share")), s.share(), true, false, call(d.onShareTweet)});
+  QPointer<QWidget> guard(ref), contentGuard(content);
+  std::function<void()> toImage;
+  if (d.onShareTweetToImage)
+    toImage = [guard, contentGuard, f = d.onShareTweetToImage, tweet] {
+      if (guard) f(guard, tweet, contentGuard);
+    };
+  out.push_back({icons::material(QStringLiteral("image")), s.shareByImage(), true, false, toImage});
+  const QString at = QStringLiteral(" @") + tweet.user().screenName();
+  out.push_back(
+      {icons::material(QStringLiteral("volume_off")), s.mute() + at, true, false, call(d.onMute)});
+  out.push_back(
+      {icons::material(QStringLiteral("lock")), s.block() + at, true, false, call(d.onBlock)});
+  out.push_back(
+      {icons::material(QStringLiteral("flag")), s.reportTweet(), true, false, call(d.onReport)});
+  return out;
+}
+
+void showTweetActionsBottomSheet(QWidget* ref, const TweetDelegates& delegates,
+                                 const LegacyTweetData& tweet, QWidget* content) {
+  bool own = false;
+  if (auto* c = platform::state::ProviderScope::containerOf(ref)) {
+    const auto state = c->read(authenticationStateProvider);
+    own = state.user() && state.user()->id() == tweet.user().id();
+  }
+  const auto& theme = qel::themeOf(ref);
+  QList<QWidget*> children;
+  auto* top = new QWidget;
+  top->setFixedHeight(static_cast<int>(theme.spacing.base));
+  children.push_back(top);
+  QPointer<QWidget> guard(ref);
+  for (const auto& entry : tweetActionsSheetEntries(ref, delegates, tweet, content, own)) {
+    const QColor color = entry.destructive ? qel::toQColor(theme.colorScheme.error)
+                                           : qel::toQColor(theme.colorScheme.onSurface);
+    auto act = entry.act;
+    auto* tile = new qel::QelListTile({.leading = new TweetIcon(entry.icon, 22, color),
+                                       .title = entry.title,
+                                       .onTap =
+                                           [act, guard] {
+                                             if (act) act();
+                                             if (guard)
+                                               if (auto* nav = qel::Navigator::of(guard))
+                                                 nav->pop();
+                                           },
+                                       .enabled = entry.enabled});
+    children.push_back(tile);
+  }
+  auto* bottom = new QWidget;
+  bottom->setFixedHeight(static_cast<int>(theme.spacing.base));
+  children.push_back(bottom);
+  qel::showQelBottomSheet(ref, children);
+}
+
+}  // namespace plovix

@@ -1,0 +1,412 @@
+#include "plovix/components/tweet/widgets/tweet_card.h"
+
+#include "platform/logging/logger.h"
+#include "platform/state/provider_scope.h"
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/settings/model/display_preferences.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/settings/provider/theme_providers.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
+#include "plovix/components/widgets/translated_text.h"
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/db/app_records.h"
+#include "plovix/global.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/velko_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace plovix {
+
+namespace {
+
+template <class F>
+auto readOr(platform::state::ProviderContainer* c, F read, decltype(read(*c)) fallback) {
+  if (!c) return fallback;
+  try {
+    return read(*c);
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+// The media of a card: one picture or a row of them, rounded.
+class MediaRow : public QWidget {
+ public:
+  explicit MediaRow(const LegacyTweetData& tweet) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (const auto& m : tweet.media().mid(0, 4)) {
+      qel::VelkoImage::Options o;
+      o.imageUrl = m.appropriateUrl();
+      row->addWidget(new qel::VelkoImage(o));
+    }
+    setFixedHeight(tweet.media().size() == 1 ? 240 : 160);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(qel::themeOf(this).colorScheme.onSurface, 0.08));
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
+  }
+};
+
+QWidget* fixedGap(double height) {
+  auto* w = new QWidget;
+  w->setFixedHeight(static_cast<int>(std::lround(height)));
+  return w;
+}
+
+}  // namespace
+
+CardContext CardContext::resolve(platform::state::ProviderContainer* c, const QWidget* view) {
+  CardContext ctx;
+  ctx.container = c;
+  const QLocale locale = view->locale();
+  const auto translate = readOr(
+      c, [](auto& k) { return std::optional(k.read(translatePreferencesProvider)); },
+      std::optional<TranslatePreferences>());
+  if (translate) ctx.translateLanguage = translate->activeTranslateLanguage(locale);
+  ctx.listMaxLines = static_cast<int>(readOr(
+      c, [](auto& k) { return k.read(*preferencesProvider(QString())).getInt("list_max_line", 0); },
+      qint64(0)));
+  const auto display = readOr(
+      c, [](auto& k) { return std::optional(k.read(displayPreferencesProvider)); },
+      std::optional<DisplayPreferences>());
+  if (display) {
+    ctx.topRow.fontSizeDelta = display->fontSizeDelta();
+    ctx.topRow.absoluteTweetTime = display->absoluteTweetTime;
+  }
+  ctx.topRow.alwaysUse24HourFormat = readOr(
+      c, [](auto& k) { return k.read(generalPreferencesProvider).alwaysUse24HourFormat; }, false);
+  ctx.topRow.languageCode = locale.language() == QLocale::Chinese
+                                ? QStringLiteral("zh")
+                                : QLocale::languageToCode(locale.language());
+  const auto auth = readOr(
+      c, [](auto& k) { return std::optional(k.read(authenticationStateProvider)); },
+      std::optional<AuthenticationState>());
+  if (auth && auth->user()) ctx.topRow.signedInName = auth->user()->name();
+  ctx.topRow.clock = c ? &c->clock() : &platform::Clock::system();
+  const auto& theme = qel::themeOf(view);
+  const QColor fg = withOpacity(theme.colorScheme.onSurface, 0.6);
+  ctx.colors = {fg, QColor(0xE0, 0x24, 0x5E), QColor(0x17, 0xBF, 0x63),
+                qel::toQColor(theme.colorScheme.primary)};
+  const auto velko = readOr(
+      c, [](auto& k) { return std::optional(k.read(velkoThemeProvider)); },
+      std::optional<qel::VelkoTheme>());
+  if (velko)
+    ctx.colors = {fg, qel::toQColor(velko->colors.favorite), qel::toQColor(velko->colors.retweet),
+                  qel::toQColor(velko->colors.translate)};
+  ctx.topRow.moreButtonColor = fg;
+  return ctx;
+}
+
+// --- content ---------------------------------------------------------------------
+
+TweetCardContent::TweetCardContent(Options o, const CardContext& ctx, QWidget* parent)
+    : QWidget(parent) {
+  using E = TweetCardElement;
+  plan_ = planCardRows(o.tweet, o.config, ctx.translateLanguage, o.outerPadding, o.innerPadding);
+  const auto& theme = qel::themeOf(parent ? parent : this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const auto& tweet = o.tweet;
+  const double fsd = ctx.topRow.fontSizeDelta;
+  for (const CardRow& r : plan_.rows) {
+    QWidget* w = nullptr;
+    switch (r.element) {
+      case E::topRow:
+        w = new TweetCardTopRow(tweet, o.delegates, o.outerPadding, o.innerPadding, o.config, this,
+                                ctx.topRow, this);
+        break;
+      case E::text: {
+        TwitterTextOptions t;
+        t.text = tweet.text();
+        t.entities = tweet.entities();
+        t.style = theme.textTheme.styleOr(qel::TextRole::bodyMedium)
+                      .withSizeDelta(plovix::style(E::text, o.config).sizeDelta + fsd);
+        t.maxLines = o.isFromList ? ctx.listMaxLines : 0;
+        t.urlToIgnore = tweet.quoteUrl();
+        t.selectable = o.selectable;
+        t.delegates = o.delegates;
+        t.onHashtagTap = defaultOnHashtagTap;
+        t.onUrlTap = defaultOnUrlTap;
+        t.onUrlLongPress = defaultOnUrlLongPress;
+        t.onUserMentionTap = defaultOnUserMentionTap;
+        t.direction = tweet.isRtlLanguage() ? Qt::RightToLeft : Qt::LeftToRight;
+        w = new TwitterText(std::move(t));
+        break;
+      }
+      case E::translation: {
+        const double bottom = plan_.translationBottomInner   ? o.innerPadding
+                              : plan_.translationBottomOuter ? o.outerPadding
+                                                             : 0;
+        const bool shown = tweet.translation() && tweet.translation()->isTranslated();
+        if (!shown) {
+          w = fixedGap(bottom);
+          break;
+        }
+        auto* box = new QWidget;
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(static_cast<int>(o.outerPadding), static_cast<int>(o.innerPadding),
+                              static_cast<int>(o.outerPadding), static_cast<int>(bottom));
+        l->addWidget(new TranslatedText(tweet.translation()->text(), tweet.entities(),
+                                        tweet.quoteUrl(),
+                                        plovix::style(E::translation, o.config).sizeDelta + fsd,
+                                        o.selectable, ctx.translateLanguage, box));
+        w = box;
+        break;
+      }
+      case E::media:
+        w = new MediaRow(tweet);
+        break;
+      case E::quote:
+        w = new TweetCardQuote(tweet, o.index, o.selectable, o.isFromList, ctx, this);
+        break;
+      case E::linkPreview:
+        w = new QWidget;  // the preview has no data to show
+        w->setFixedHeight(0);
+        break;
+      case E::details: {
+        const QDateTime local = tweet.createdAt().toLocalTime();
+        qel::TextStyle s = theme.textTheme.styleOr(qel::TextRole::bodySmall)
+                               .withSizeDelta(plovix::style(E::details, o.config).sizeDelta);
+        auto* label =
+            new QLabel(absoluteTweetTime(local, ctx.topRow.alwaysUse24HourFormat, locale()));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setFont(s.toFont(font()));
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText,
+                     withOpacity(theme.textTheme.styleOr(qel::TextRole::bodyLarge)
+                                     .color.value_or(theme.colorScheme.onSurface),
+                                 0.5));
+        label->setPalette(pal);
+        label->setContentsMargins(0, static_cast<int>(theme.spacing.small), 0,
+                                  static_cast<int>(theme.spacing.small));
+        w = label;
+        break;
+      }
+      case E::actionsRow: {
+        const bool translateShown = tweet.translatable(ctx.translateLanguage) ||
+                                    tweet.quoteTranslatable(ctx.translateLanguage);
+        bool active = tweet.translation().has_value() || tweet.isTranslating();
+        if (!active && tweet.quote() && tweet.quote()->translatable(ctx.translateLanguage) &&
+            ctx.container) {
+          const auto q = ctx.container->read(*tweetProvider(tweet.quote()->originalId()));
+          active = q && (q->translation() || q->isTranslating());
+        }
+        auto* box = new QWidget;
+        auto* l = new QHBoxLayout(box);
+        l->setContentsMargins(static_cast<int>(o.outerPadding - 8), 0,
+                              static_cast<int>(o.outerPadding), 0);
+        l->addWidget(buildTweetCardActions(tweet, o.delegates, o.config.actions(),
+                                           plovix::style(E::actionsRow, o.config), translateShown,
+                                           active, ctx.colors));
+        w = box;
+        break;
+      }
+      default:
+        break;
+    }
+    if (!w) continue;
+    w->setObjectName(QStringLiteral("row_") + toString(r.element));
+    rows_[r.element] = w;
+    if (r.gapBefore > 0) column->addWidget(fixedGap(r.gapBefore));
+    if (r.padded) {
+      auto* pad = new QWidget;
+      auto* l = new QVBoxLayout(pad);
+      l->setContentsMargins(static_cast<int>(o.outerPadding), 0, static_cast<int>(o.outerPadding),
+                            0);
+      l->addWidget(w);
+      column->addWidget(pad);
+    } else {
+      column->addWidget(w);
+    }
+    if (r.gapAfter > 0) column->addWidget(fixedGap(r.gapAfter));
+  }
+}
+
+QWidget* TweetCardContent::row(TweetCardElement element) const {
+  const auto it = rows_.find(element);
+  return it == rows_.end() ? nullptr : it->second;
+}
+
+// --- card ------------------------------------------------------------------------------
+
+TweetCard::TweetCard(LegacyTweetData tweet, Options options, QWidget* parent)
+    : Themed<QWidget>(parent), tweet_(std::move(tweet)), options_(std::move(options)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setSpacing(0);
+  setAttribute(Qt::WA_StyledBackground, false);
+}
+
+TweetCard::TweetCard(LegacyTweetData tweet, QWidget* parent)
+    : TweetCard(std::move(tweet), Options(), parent) {}
+
+TweetCard::~TweetCard() = default;
+
+LegacyTweetData TweetCard::shownTweet() const {
+  if (notifier_ && notifier_->state()) return *notifier_->state();
+  return tweet_;
+}
+
+void TweetCard::start() {
+  if (container_) return;
+  container_ = platform::state::ProviderScope::containerOf(this);
+  if (!container_) return;
+  notifier_ = container_->read(tweetProvider(tweet_.originalId())->notifier());
+  QPointer<TweetCard> self(this);
+  subscription_ = container_->listen(*tweetProvider(tweet_.originalId()),
+                                     [self](const std::optional<LegacyTweetData>&) {
+                                       if (self) self->rebuild();
+                                     });
+}
+
+void TweetCard::applyTheme() {
+  start();
+  rebuild();
+}
+
+void TweetCard::rebuild() {
+  const LegacyTweetData shown = shownTweet();
+  delegates_ = options_.createDelegates ? options_.createDelegates(shown, notifier_)
+                                        : defaultTweetDelegates(shown, notifier_);
+  const CardContext ctx = CardContext::resolve(container_, this);
+  const auto& spacing = qel::spacingOf(this);
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
+  content_ = new TweetCardContent(
+      {shown, delegates_, spacing.base, spacing.small, options_.config, options_.index,
+       !static_cast<bool>(delegates_.onShowTweet), options_.isFromList},
+      ctx, this);
+  layout()->addWidget(content_);
+  setCursor(delegates_.onShowTweet ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TweetCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const auto& theme = qel::themeOf(this);
+  const QColor color = options_.color.value_or(
+      qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface)));
+  const QRectF r = QRectF(rect()).adjusted(6, 4, -6, -4);
+  p.setPen(QPen(withOpacity(theme.colorScheme.onSurface, 0.06), 1));
+  p.setBrush(color);
+  p.drawRoundedRect(r, theme.shape.radius(), theme.shape.radius());
+  if (!firstFrameQueued_) {
+    firstFrameQueued_ = true;
+    QPointer<TweetCard> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (self) self->finishFirstFrame();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void TweetCard::finishFirstFrame() {
+  if (firstFrameDone_) return;
+  firstFrameDone_ = true;
+  if (notifier_) notifier_->initialize(tweet_);
+  measuredHeight_ = height();
+  if (localDatabase) storeCardHeight(*localDatabase, tweet_.id(), measuredHeight_);
+  platform::print(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
+                  QStringLiteral(" , name:") + tweet_.user().name());
+}
+
+void TweetCard::mousePressEvent(QMouseEvent* e) {
+  e->setAccepted(e->button() == Qt::LeftButton && delegates_.onShowTweet);
+}
+
+void TweetCard::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && delegates_.onShowTweet) delegates_.onShowTweet(this);
+}
+
+// --- quote -------------------------------------------------------------------------------
+
+TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> index,
+                               bool selectable, bool isFromList, const CardContext& context,
+                               QWidget* parent)
+    : QWidget(parent),
+      quote_(*outer.quote()),
+      index_(index),
+      selectable_(selectable),
+      isFromList_(isFromList),
+      context_(context) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(1, 1, 1, 1);
+  if (context_.container) {
+    notifier_ = context_.container->read(tweetProvider(quote_.originalId())->notifier());
+    QPointer<TweetCardQuote> self(this);
+    subscription_ = context_.container->listen(*tweetProvider(quote_.originalId()),
+                                               [self](const std::optional<LegacyTweetData>&) {
+                                                 if (self) self->rebuild();
+                                               });
+    // Seeded once its first frame is out.
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (self && self->notifier_ && !self->seeded_) {
+            self->seeded_ = true;
+            self->notifier_->initialize(self->quote_);
+          }
+        },
+        Qt::QueuedConnection);
+  }
+  rebuild();
+}
+
+TweetCardQuote::~TweetCardQuote() = default;
+
+LegacyTweetData TweetCardQuote::shownQuote() const {
+  return notifier_ && notifier_->state() ? *notifier_->state() : quote_;
+}
+
+void TweetCardQuote::rebuild() {
+  const LegacyTweetData shown = shownQuote();
+  delegates_ = defaultTweetDelegates(shown, notifier_);
+  const auto& spacing = qel::spacingOf(parentWidget() ? parentWidget() : this);
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
+  content_ =
+      new TweetCardContent({shown, delegates_, spacing.small, spacing.small / 2,
+                            TweetCardConfig::quoteConfig(), index_, selectable_, isFromList_},
+                           context_, this);
+  layout()->addWidget(content_);
+}
+
+void TweetCardQuote::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const auto& theme = qel::themeOf(this);
+  p.setPen(QPen(qel::toQColor(theme.dividerColor), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme.shape.radius(),
+                    theme.shape.radius());
+}
+
+void TweetCardQuote::mousePressEvent(QMouseEvent* e) {
+  e->setAccepted(e->button() == Qt::LeftButton && delegates_.onShowTweet);
+}
+
+void TweetCardQuote::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && delegates_.onShowTweet) delegates_.onShowTweet(this);
+}
+
+}  // namespace plovix

@@ -1,0 +1,128 @@
+#pragma once
+// One tweet as a card of configurable rows. A card shows the live state of
+// the tweet's notifier once seeded, so a change made anywhere shows in
+// every card of that tweet.
+
+#include "platform/state/container.h"
+#include "plovix/components/tweet/model/card_rows.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/tweet_action_buttons.h"
+#include "plovix/components/tweet/widgets/tweet_card_top_row.h"
+#include "qel/widgets/themed.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace plovix {
+
+using CreateDelegates =
+    std::function<TweetDelegates(const LegacyTweetData&, std::shared_ptr<TweetNotifier>)>;
+
+// What the rows read of the app's settings, resolved once per build.
+struct CardContext {
+  platform::state::ProviderContainer* container = nullptr;
+  QString translateLanguage = QStringLiteral("en");
+  int listMaxLines = 0;
+  TopRowContext topRow;
+  TweetButtonColors colors;
+  static CardContext resolve(platform::state::ProviderContainer* container, const QWidget* view);
+};
+
+class TweetCardContent : public QWidget {
+  Q_OBJECT
+ public:
+  struct Options {
+    LegacyTweetData tweet;
+    TweetDelegates delegates;
+    double outerPadding = 16;
+    double innerPadding = 8;
+    TweetCardConfig config = TweetCardConfig::defaultConfig();
+    std::optional<int> index;
+    bool selectable = false;
+    bool isFromList = false;
+  };
+  TweetCardContent(Options options, const CardContext& context, QWidget* parent = nullptr);
+
+  const CardRowPlan& plan() const { return plan_; }
+  // The row widget of an element, or null.
+  QWidget* row(TweetCardElement element) const;
+
+ private:
+  CardRowPlan plan_;
+  std::map<TweetCardElement, QWidget*> rows_;
+};
+
+class TweetCard : public qel::Themed<QWidget> {
+  Q_OBJECT
+ public:
+  struct Options {
+    std::optional<QColor> color;
+    TweetCardConfig config = TweetCardConfig::defaultConfig();
+    CreateDelegates createDelegates;  // defaultTweetDelegates when empty
+    std::optional<int> index;
+    bool isFromList = false;
+  };
+  explicit TweetCard(LegacyTweetData tweet, QWidget* parent = nullptr);
+  TweetCard(LegacyTweetData tweet, Options options, QWidget* parent = nullptr);
+  ~TweetCard() override;
+
+  // The state of the tweet's notifier, or the given tweet while it is empty.
+  LegacyTweetData shownTweet() const;
+  TweetCardContent* content() const { return content_; }
+  double measuredHeight() const { return measuredHeight_; }
+  bool firstFrameDone() const { return firstFrameDone_; }
+  // Runs the first-frame work now (seeding and measuring) when not done.
+  void finishFirstFrame();
+
+ protected:
+  void applyTheme() override;
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  void start();
+  void rebuild();
+
+  LegacyTweetData tweet_;
+  Options options_;
+  platform::state::ProviderContainer* container_ = nullptr;
+  std::shared_ptr<TweetNotifier> notifier_;
+  platform::state::ProviderSubscription subscription_;
+  TweetDelegates delegates_;
+  TweetCardContent* content_ = nullptr;
+  double measuredHeight_ = 0;
+  bool firstFrameDone_ = false;
+  bool firstFrameQueued_ = false;
+};
+
+// A quoted tweet inside a card: smaller, framed, with its own state.
+class TweetCardQuote : public QWidget {
+  Q_OBJECT
+ public:
+  TweetCardQuote(const LegacyTweetData& outer, std::optional<int> index, bool selectable,
+                 bool isFromList, const CardContext& context, QWidget* parent = nullptr);
+  ~TweetCardQuote() override;
+  LegacyTweetData shownQuote() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  void rebuild();
+  LegacyTweetData quote_;
+  std::optional<int> index_;
+  bool selectable_, isFromList_;
+  CardContext context_;
+  std::shared_ptr<TweetNotifier> notifier_;
+  platform::state::ProviderSubscription subscription_;
+  TweetDelegates delegates_;
+  QWidget* content_ = nullptr;
+  bool seeded_ = false;
+};
+
+}  // namespace plovix

@@ -1,0 +1,142 @@
+#include "plovix/components/tweet/widgets/tweet_delegates.h"
+
+#include "platform/state/provider_scope.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/share_image.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
+#include "plovix/core/services/link_launcher.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/app_records.h"
+#include "plovix/global.h"
+#include "qel/l10n/l10n.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QWidget>
+
+namespace plovix {
+
+namespace {
+
+void showText(QWidget* ref, const QString& text) {
+  if (auto* c = containerOf(ref)) c->read(messageServiceProvider).showText(text);
+}
+
+void showUser(QWidget* ref, const QString& screenName) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  auto router = c->read(routerProvider);
+  if (!router || router->location().endsWith(screenName)) return;
+  router->pushNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), screenName}}, {}, {});
+}
+
+void push(QWidget* ref, const QString& name, const QMap<QString, QString>& path, std::any extra) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  if (auto router = c->read(routerProvider)) router->pushNamed(name, path, {}, std::move(extra));
+}
+
+void launch(QWidget* ref, const QString& url) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  try {
+    c->read(launcherProvider)(url, true);
+  } catch (const std::exception&) {
+    // Not a link the launcher opens.
+  }
+}
+
+void share(QWidget* ref, const QString& text) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  if (auto f = c->read(shareTextProvider)) f(text);
+}
+
+// Every download goes into the download manager's queue under a safe base
+// name inside the downloads folder.
+void downloadMedia(QWidget* ref, const MediaData& media) {
+  auto* c = containerOf(ref);
+  if (!c || !localDatabase) return;
+  QueuedMedia queued;
+  queued.url = media.bestUrl();
+  if (const auto* video = media.video()) {
+    queued.image = video->thumbnail().bestUrl();
+    if (video->duration())
+      queued.durationSeconds = static_cast<double>(video->duration()->count() / 1000);
+  } else {
+    queued.image = media.bestUrl();
+  }
+  const auto messages = c->read(messageServiceProvider);
+  const auto result = queueDownload(*localDatabase, queued, c->clock());
+  if (result == QueueResult::notWebUrl) return;
+  messages.showText(qel::S::current().downloadStartTip());
+  if (result == QueueResult::alreadyQueued)
+    messages.showText(QStringLiteral("Already in the download Manager"));
+}
+
+}  // namespace
+
+TweetDelegates defaultTweetDelegates(const LegacyTweetData& tweet,
+                                     std::shared_ptr<TweetNotifier> notifier) {
+  TweetDelegates d;
+  const LegacyTweetData t = tweet;
+  auto action =
+      [notifier](QCoro::Task<void> (TweetNotifier::*op)()) -> TweetDelegates::RefCallback {
+    if (!notifier) return {};
+    return [notifier, op](QWidget*) { ((*notifier).*op)(); };
+  };
+  d.onShowTweet = [t](QWidget* ref) {
+    push(ref, QStringLiteral("detail"),
+         {{QStringLiteral("userId"), t.user().id()}, {QStringLiteral("id"), t.id()}}, t);
+  };
+  d.onShowUser = [t](QWidget* ref) { showUser(ref, t.user().screenName()); };
+  d.onShowRetweeter = [t](QWidget* ref) {
+    // Offered only on retweets; without a retweeter there is nobody to show.
+    if (t.retweeter()) showUser(ref, t.retweeter()->screenName());
+  };
+  d.onFavorite = action(&TweetNotifier::favorite);
+  d.onUnfavorite = action(&TweetNotifier::unfavorite);
+  d.onBookMark = action(&TweetNotifier::bookMark);
+  d.onUnBookMark = action(&TweetNotifier::unBookMark);
+  d.onRetweet = action(&TweetNotifier::retweet);
+  d.onUnretweet = action(&TweetNotifier::unretweet);
+  if (notifier) {
+    d.onTranslate = [notifier](QWidget* ref) {
+      notifier->translate(ref ? ref->locale() : QLocale());
+    };
+    d.onDelete = [notifier, t](QWidget* ref) {
+      auto* c = containerOf(ref);
+      std::function<void(const LegacyTweetData&)> remove;
+      if (c) remove = c->read(homeTimelineRemoveTweetProvider);
+      notifier->delete_([remove, t] {
+        if (remove) remove(t);
+      });
+    };
+  }
+  d.onComposeQuote = [t](QWidget* ref) {
+    push(ref, QStringLiteral("compose"), {},
+         std::map<QString, LegacyTweetData>{{"quotedTweet", t}});
+  };
+  d.onComposeReply = [t](QWidget* ref) {
+    push(ref, QStringLiteral("compose"), {},
+         std::map<QString, LegacyTweetData>{{"parentTweet", t}});
+  };
+  d.onBlockPron = [t](QWidget*, const QByteArray&) { (void)t.possiblySensitive(); };
+  d.onOpenTweetExternally = [t](QWidget* ref) { launch(ref, t.tweetUrl()); };
+  d.onCopyText = [t](QWidget* ref) {
+    QApplication::clipboard()->setText(t.visibleText());
+    showText(ref, QStringLiteral("copied tweet text"));
+  };
+  d.onShareTweet = [t](QWidget* ref) { share(ref, t.tweetUrl()); };
+  d.onShareTweetToImage = shareTweetToImage;
+  d.onOpenMediaExternally = [](QWidget* ref, const MediaData& m) { launch(ref, m.bestUrl()); };
+  d.onDownloadMedia = downloadMedia;
+  d.onShareMedia = [](QWidget* ref, const MediaData& m) { share(ref, m.bestUrl()); };
+  d.onBlock = [t](QWidget* ref) { showText(ref, QStringLiteral("blocked ") + t.user().name()); };
+  d.onMute = [t](QWidget* ref) { showText(ref, QStringLiteral("muted ") + t.user().name()); };
+  d.onReport = [t](QWidget* ref) { showText(ref, QStringLiteral("reported ") + t.user().name()); };
+  return d;
+}
+
+}  // namespace plovix

@@ -1,0 +1,404 @@
+#include "plovix/components/widgets/twitter_text.h"
+
+#include "platform/state/provider_scope.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/tweet_view_support.h"
+#include "plovix/core/services/link_launcher.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/popup_route.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace plovix {
+
+struct TwitterText::Layout {
+  int width = -1;
+  QTextLayout text;
+  int totalLines = 0;
+  int shownLines = 0;
+  bool truncated = false;
+  double textHeight = 0;
+  double moreHeight = 0;
+  double gap = 0;
+};
+
+TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
+    : Themed<QWidget>(parent), options_(std::move(options)) {
+  spans_ = buildTwitterTextSpans(options_.text, options_.entities, options_.urlToIgnore);
+  for (const auto& span : spans_) {
+    ranges_.push_back({static_cast<int>(joined_.size()), static_cast<int>(span.text.size())});
+    joined_ += span.text;
+  }
+  setLayoutDirection(options_.direction);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+TwitterText::~TwitterText() = default;
+
+QString TwitterText::shownText() const { return joined_; }
+
+void TwitterText::applyTheme() {
+  layout_.reset();
+  updateGeometry();
+  update();
+}
+
+void TwitterText::relayout(int width) const {
+  if (layout_ && layout_->width == width) return;
+  const auto& theme = qel::themeOf(this);
+  const qel::TextStyle base =
+      options_.style.value_or(theme.textTheme.styleOr(qel::TextRole::bodyMedium));
+  qel::TextStyle entity;
+  if (options_.entityStyle)
+    entity = options_.entityStyle->mergedOver(base);
+  else {
+    entity = base;
+    entity.fontWeight = 700;
+    entity.color = theme.colorScheme.secondary;
+  }
+  auto l = std::make_unique<Layout>();
+  l->width = width;
+  // A line break of the text is a line separator to the layout.
+  QString shown = joined_;
+  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  l->text.setText(shown);
+  l->text.setFont(base.toFont(font(), joined_));
+  QTextOption option;
+  option.setTextDirection(options_.direction);
+  option.setAlignment(options_.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  l->text.setTextOption(option);
+  QList<QTextLayout::FormatRange> formats;
+  const QColor baseColor = qel::toQColor(base.color.value_or(theme.colorScheme.onSurface));
+  for (int i = 0; i < spans_.size(); ++i) {
+    QTextLayout::FormatRange range;
+    range.start = ranges_[i].first;
+    range.length = ranges_[i].second;
+    const qel::TextStyle& s = spans_[i].isEntity() ? entity : base;
+    range.format.setFont(s.toFont(font(), spans_[i].text));
+    range.format.setForeground(s.color ? qel::toQColor(*s.color) : baseColor);
+    formats.push_back(range);
+  }
+  l->text.setFormats(formats);
+  l->text.beginLayout();
+  double y = 0;
+  for (;;) {
+    QTextLine line = l->text.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max(1, width));
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  l->text.endLayout();
+  l->totalLines = l->text.lineCount();
+  l->shownLines = l->totalLines;
+  if (options_.maxLines > 0 && l->totalLines > options_.maxLines) {
+    l->shownLines = options_.maxLines;
+    l->truncated = true;
+  }
+  l->textHeight = 0;
+  for (int i = 0; i < l->shownLines; ++i) l->textHeight += l->text.lineAt(i).height();
+  if (options_.maxLines > 0 && l->totalLines >= options_.maxLines)
+    l->moreHeight = QFontMetricsF(base.toFont(font())).height();
+  l->gap = qel::spacingOf(this).small;
+  layout_ = std::move(l);
+}
+
+int TwitterText::heightForWidth(int width) const {
+  relayout(width);
+  return static_cast<int>(std::ceil(layout_->textHeight + layout_->moreHeight + layout_->gap));
+}
+
+QSize TwitterText::sizeHint() const {
+  const int w = width() > 1 ? width() : 400;
+  return {w, heightForWidth(w)};
+}
+
+QSize TwitterText::minimumSizeHint() const { return {0, heightForWidth(std::max(width(), 1))}; }
+
+void TwitterText::resizeEvent(QResizeEvent*) { updateGeometry(); }
+
+bool TwitterText::showsMore() const {
+  relayout(width());
+  return layout_->moreHeight > 0;
+}
+
+int TwitterText::lineCount() const {
+  relayout(width());
+  return layout_->totalLines;
+}
+
+QRect TwitterText::showMoreRect() const {
+  relayout(width());
+  if (layout_->moreHeight <= 0) return {};
+  return QRectF(0, layout_->textHeight, width(), layout_->moreHeight).toAlignedRect();
+}
+
+void TwitterText::paintEvent(QPaintEvent*) {
+  relayout(width());
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QList<QTextLayout::FormatRange> selections;
+  if (selectionEnd_ != selectionStart_) {
+    QTextLayout::FormatRange sel;
+    sel.start = std::min(selectionStart_, selectionEnd_);
+    sel.length = std::abs(selectionEnd_ - selectionStart_);
+    sel.format.setBackground(palette().highlight());
+    sel.format.setForeground(palette().highlightedText());
+    selections.push_back(sel);
+  }
+  if (!selections.isEmpty()) {
+    const auto& sel = selections.front();
+    for (int i = 0; i < layout_->shownLines; ++i) {
+      QTextLine line = layout_->text.lineAt(i);
+      const int a = std::max(sel.start, line.textStart());
+      const int b = std::min(sel.start + sel.length, line.textStart() + line.textLength());
+      if (a >= b) continue;
+      const double x1 = line.cursorToX(a), x2 = line.cursorToX(b);
+      p.fillRect(QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()),
+                 palette().highlight().color().lighter(160));
+    }
+  }
+  const QFontMetricsF metrics(layout_->text.font());
+  const QString ellipsis = QStringLiteral("\u2026");
+  for (int i = 0; i < layout_->shownLines; ++i) {
+    QTextLine line = layout_->text.lineAt(i);
+    const bool last = layout_->truncated && i == layout_->shownLines - 1;
+    if (!last) {
+      line.draw(&p, QPointF(0, 0));
+      continue;
+    }
+    // The last shown line of a cut text ends in an ellipsis.
+    const double room = width() - metrics.horizontalAdvance(ellipsis);
+    p.save();
+    const bool rtl = options_.direction == Qt::RightToLeft;
+    p.setClipRect(QRectF(rtl ? width() - room : 0, line.y(), room, line.height()));
+    line.draw(&p, QPointF(0, 0));
+    p.restore();
+    p.setPen(qel::toQColor(qel::themeOf(this).colorScheme.onSurface));
+    p.setFont(layout_->text.font());
+    const double x = rtl ? 0 : std::min<double>(line.naturalTextWidth(), room);
+    p.drawText(QPointF(x, line.y() + line.ascent()), ellipsis);
+  }
+  if (layout_->moreHeight > 0) {
+    const auto& theme = qel::themeOf(this);
+    p.setPen(qel::toQColor(theme.colorScheme.secondary));
+    p.setFont(layout_->text.font());
+    const QRect r = showMoreRect();
+    p.drawText(r,
+               (options_.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                   Qt::AlignVCenter | Qt::TextSingleLine,
+               QStringLiteral("show more"));
+  }
+}
+
+int TwitterText::positionAt(const QPoint& point) const {
+  relayout(width());
+  for (int i = 0; i < layout_->shownLines; ++i) {
+    QTextLine line = layout_->text.lineAt(i);
+    if (point.y() >= line.y() && point.y() < line.y() + line.height())
+      return line.xToCursor(point.x());
+  }
+  return -1;
+}
+
+int TwitterText::spanAt(const QPoint& point) const {
+  relayout(width());
+  for (int i = 0; i < layout_->shownLines; ++i) {
+    QTextLine line = layout_->text.lineAt(i);
+    if (point.y() < line.y() || point.y() >= line.y() + line.height()) continue;
+    // Beside the line's text (either direction) is no span.
+    const double from = line.cursorToX(line.textStart());
+    const double to = line.cursorToX(line.textStart() + line.textLength());
+    if (point.x() < std::min(from, to) || point.x() > std::max(from, to)) return -1;
+    const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+    for (int s = 0; s < ranges_.size(); ++s)
+      if (position >= ranges_[s].first && position < ranges_[s].first + ranges_[s].second) return s;
+  }
+  return -1;
+}
+
+void TwitterText::tapSpan(int index, bool longPress) {
+  if (index < 0 || index >= spans_.size()) return;
+  const auto& span = spans_[index];
+  if (const auto* tag = std::get_if<TagData>(&span.entity)) {
+    if (options_.onHashtagTap) options_.onHashtagTap(this, *tag);
+  } else if (const auto* url = std::get_if<UrlData>(&span.entity)) {
+    const auto& handler = longPress ? options_.onUrlLongPress : options_.onUrlTap;
+    if (handler) handler(this, *url);
+  } else if (const auto* mention = std::get_if<UserMentionData>(&span.entity)) {
+    if (options_.onUserMentionTap) options_.onUserMentionTap(this, *mention);
+  }
+}
+
+bool TwitterText::textSelectionOn() const { return options_.selectable || listCopyMode_; }
+
+QString TwitterText::selectedText() const {
+  const int a = std::min(selectionStart_, selectionEnd_);
+  return joined_.mid(a, std::abs(selectionEnd_ - selectionStart_));
+}
+
+void TwitterText::selectAll() {
+  selectionStart_ = 0;
+  selectionEnd_ = static_cast<int>(joined_.size());
+  update();
+}
+
+void TwitterText::mousePressEvent(QMouseEvent* e) {
+  if (auto* container = platform::state::ProviderScope::containerOf(this))
+    listCopyMode_ = container->read(generalPreferencesProvider).listCopyMode;
+  dragged_ = false;
+  pressPosition_ = positionAt(e->position().toPoint());
+  const bool onEntity =
+      spanAt(e->position().toPoint()) >= 0 && spans_[spanAt(e->position().toPoint())].isEntity();
+  const bool onMore = showMoreRect().contains(e->position().toPoint());
+  if (e->button() == Qt::LeftButton && (onEntity || onMore || textSelectionOn())) {
+    if (textSelectionOn()) selectionStart_ = selectionEnd_ = std::max(0, pressPosition_);
+    update();
+    e->accept();
+    return;
+  }
+  e->ignore();
+}
+
+void TwitterText::mouseMoveEvent(QMouseEvent* e) {
+  const int span = spanAt(e->position().toPoint());
+  const bool hand =
+      (span >= 0 && spans_[span].isEntity()) || showMoreRect().contains(e->position().toPoint());
+  setCursor(hand ? Qt::PointingHandCursor
+                 : (textSelectionOn() ? Qt::IBeamCursor : Qt::ArrowCursor));
+  if ((e->buttons() & Qt::LeftButton) && textSelectionOn() && pressPosition_ >= 0) {
+    const int position = positionAt(e->position().toPoint());
+    if (position >= 0 && position != pressPosition_) {
+      dragged_ = true;
+      selectionEnd_ = position;
+      update();
+    }
+  }
+}
+
+void TwitterText::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || dragged_) {
+    e->accept();
+    return;
+  }
+  const QPoint at = e->position().toPoint();
+  if (showMoreRect().contains(at)) {
+    if (options_.delegates && options_.delegates->onShowTweet)
+      options_.delegates->onShowTweet(this);
+    e->accept();
+    return;
+  }
+  const int span = spanAt(at);
+  if (span >= 0 && spans_[span].isEntity()) {
+    tapSpan(span);
+    e->accept();
+    return;
+  }
+  if (textSelectionOn()) {
+    selectionStart_ = selectionEnd_ = 0;
+    update();
+    if (!options_.selectable && listCopyMode_ && options_.delegates &&
+        options_.delegates->onShowTweet)
+      options_.delegates->onShowTweet(this);
+    e->accept();
+    return;
+  }
+  e->ignore();
+}
+
+void TwitterText::contextMenuEvent(QContextMenuEvent* e) {
+  // The desktop's long press on a link is the right click.
+  const int span = spanAt(e->pos());
+  if (span >= 0 && spans_[span].kind == TwitterTextSpan::Kind::url) {
+    tapSpan(span, true);
+    e->accept();
+    return;
+  }
+  e->ignore();
+}
+
+void TwitterText::keyPressEvent(QKeyEvent* e) {
+  if (textSelectionOn() && e->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+    QApplication::clipboard()->setText(selectedText());
+    return;
+  }
+  if (textSelectionOn() && e->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+// --- default handlers ----------------------------------------------------------
+
+namespace {}  // namespace
+
+void defaultOnHashtagTap(QWidget* ref, const TagData& tag) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  if (auto router = c->read(routerProvider))
+    router->pushNamed(QStringLiteral("all_search"), {},
+                      {{QStringLiteral("query"), QStringLiteral("#") + tag.text()}}, {});
+}
+
+void defaultOnUserMentionTap(QWidget* ref, const UserMentionData& mention) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  auto router = c->read(routerProvider);
+  if (!router || router->location().endsWith(mention.handle())) return;
+  router->pushNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), mention.handle()}}, {},
+                    {});
+}
+
+void defaultOnUrlTap(QWidget* ref, const UrlData& url) {
+  auto* c = containerOf(ref);
+  if (!c) return;
+  try {
+    c->read(launcherProvider)(url.expandedUrl());
+  } catch (const std::exception&) {
+    // Not a link the launcher opens: nothing happens.
+  }
+}
+
+void defaultOnUrlLongPress(QWidget* ref, const UrlData& url) {
+  auto* c = containerOf(ref);
+  if (!c || !ref) return;
+  const QString link = url.expandedUrl();
+  QPointer<QWidget> context(ref);
+  auto entry = [context](const QString& title, std::function<void()> act) {
+    return new qel::QelListTile({.title = title, .onTap = [context, act] {
+                                   act();
+                                   if (context)
+                                     if (auto* nav = qel::Navigator::of(context)) nav->pop();
+                                 }});
+  };
+  auto* launcherContainer = c;
+  QList<QWidget*> children{
+      new qel::BottomSheetHeader(link),
+      entry(QStringLiteral("open url externally"),
+            [launcherContainer, link] {
+              try {
+                launcherContainer->read(launcherProvider)(link, true);
+              } catch (const std::exception&) {
+              }
+            }),
+      entry(QStringLiteral("copy url"), [link] { QApplication::clipboard()->setText(link); }),
+      entry(QStringLiteral("share url"), [launcherContainer, link] {
+        if (auto share = launcherContainer->read(shareTextProvider)) share(link);
+      })};
+  qel::showQelBottomSheet(ref, children);
+}
+
+}  // namespace plovix

@@ -1,0 +1,94 @@
+#pragma once
+// A tweet text (or a profile description) with tappable hashtags, mentions
+// and links. Drawn from plain runs: remote text is never read as markup.
+
+#include "plovix/components/tweet/widgets/tweet_delegates.h"
+#include "plovix/components/widgets/twitter_text_spans.h"
+#include "qel/theme/text_style.h"
+#include "qel/widgets/themed.h"
+
+#include <QTextLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace plovix {
+
+struct TwitterTextOptions {
+  QString text;
+  std::optional<EntitiesData> entities;
+  std::optional<qel::TextStyle> entityStyle;  // bold in the secondary colour when absent
+  std::optional<qel::TextStyle> style;
+  int maxLines = 0;  // 0: no limit
+  std::optional<QString> urlToIgnore;
+  bool selectable = false;
+  std::optional<TweetDelegates> delegates;
+  std::function<void(QWidget*, const TagData&)> onHashtagTap;
+  std::function<void(QWidget*, const UrlData&)> onUrlTap;
+  std::function<void(QWidget*, const UrlData&)> onUrlLongPress;
+  std::function<void(QWidget*, const UserMentionData&)> onUserMentionTap;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
+class TwitterText : public qel::Themed<QWidget> {
+  Q_OBJECT
+ public:
+  explicit TwitterText(TwitterTextOptions options, QWidget* parent = nullptr);
+  ~TwitterText() override;
+
+  // Fixed when the view is made.
+  const QList<TwitterTextSpan>& spans() const { return spans_; }
+  // The text as shown, all runs joined.
+  QString shownText() const;
+  bool showsMore() const;
+  int lineCount() const;
+  QString selectedText() const;
+  void selectAll();
+
+  // The span at a point of the view, or -1.
+  int spanAt(const QPoint& point) const;
+  // Acts as a tap (or long press, the desktop's right click) on a span.
+  void tapSpan(int index, bool longPress = false);
+  QRect showMoreRect() const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void applyTheme() override;
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  struct Layout;
+  void relayout(int width) const;
+  bool textSelectionOn() const;
+  int positionAt(const QPoint& point) const;
+
+  TwitterTextOptions options_;
+  QList<TwitterTextSpan> spans_;
+  QString joined_;
+  QList<std::pair<int, int>> ranges_;  // start, length of each span in joined_
+  mutable std::unique_ptr<Layout> layout_;
+  int pressPosition_ = -1;
+  int selectionStart_ = 0, selectionEnd_ = 0;
+  bool dragged_ = false;
+  bool listCopyMode_ = false;
+};
+
+// The standard handlers of entity taps.
+void defaultOnHashtagTap(QWidget* ref, const TagData& tag);
+void defaultOnUserMentionTap(QWidget* ref, const UserMentionData& mention);
+void defaultOnUrlTap(QWidget* ref, const UrlData& url);
+void defaultOnUrlLongPress(QWidget* ref, const UrlData& url);
+
+}  // namespace plovix

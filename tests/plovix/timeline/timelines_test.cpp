@@ -1,0 +1,270 @@
+// Each timeline against the fake server, answered with the tweets of a
+// captured service answer in the shape of the timeline's own operation.
+
+#include "../../ketrion/client_fixture.h"
+#include "captured_page.h"
+#include "ketrion_generated/runtime/json_parse.h"
+#include "plovix/components/authentication/authentication.h"
+#include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/timeline/provider/list_timeline_provider.h"
+#include "plovix/components/timeline/provider/mentions_timeline_provider.h"
+#include "plovix/components/timeline/provider/user_timeline_provider.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+#include "timeline_fixture.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace plovix_test {
+namespace {
+
+namespace kg = ketrion_generated;
+using ketrion_test::jsonReply;
+
+// The request's GraphQL variables: from the body of a POST, else the query.
+kg::JsonValue variablesOf(const RecordedRequest& r) {
+  if (r.method == "POST") return *kg::parseJson(r.body).find("variables");
+  const QUrlQuery query(QUrl(QString::fromStdString(r.target)).query(QUrl::FullyEncoded));
+  return kg::parseJson(
+      query.queryItemValue("variables", QUrl::FullyDecoded).replace('+', ' ').toStdString());
+}
+
+std::string text(const kg::JsonValue* v) { return v ? v->asString() : std::string("<absent>"); }
+
+struct Timelines : TimelineFixture {
+  FakeServer server;
+  std::string instructions;
+  std::vector<std::string> operations;  // of the API requests, in order
+  QTemporaryDir dbDir;
+
+  void SetUp() override {
+    TimelineFixture::SetUp();
+    auto captured = capturedInstructions();
+    if (!captured) GTEST_SKIP() << "no captured answers";
+    instructions = *captured;
+    ketrion_test::scriptRoot(server, {"gt=1"});
+    server.setFallback([this](const RecordedRequest& r) {
+      const std::string op = r.path.substr(r.path.rfind('/') + 1);
+      return jsonReply(wrap(op, instructions));
+    });
+    auto client = ketrion_test::buildClient(server);
+    make({plovix::twitterApiV3ProviderSync.overrideWithValue(client)});
+  }
+  void TearDown() override {
+    plovix::localDatabase.reset();
+    TimelineFixture::TearDown();
+  }
+
+  std::vector<RecordedRequest> apiRequests(const std::string& operation) {
+    std::vector<RecordedRequest> out;
+    for (auto& r : server.requests())
+      if (r.path.size() > operation.size() &&
+          r.path.compare(r.path.size() - operation.size(), operation.size(), operation) == 0)
+        out.push_back(r);
+    return out;
+  }
+
+  template <class P>
+  auto watch(const P& provider) {
+    hold = container->listen(provider, [](const TimelineState&) {});
+    return container->read(provider.notifier());
+  }
+  static void settled(const plovix::TimelineNotifier& t) {
+    waitFor([&] {
+      return !t.state().is(Kind::loading) && !t.state().is(Kind::initial) &&
+             !t.state().is(Kind::loadingMore);
+    });
+  }
+};
+
+TEST_F(Timelines, HomeSendsItsSeenIdsAndPagesFromTheBottomCursor) {
+  auto home = watch(plovix::homeTimelineProvider);
+  home->loadInitial(true);
+  settled(*home);
+  ASSERT_TRUE(home->state().is(Kind::data));
+  EXPECT_GT(home->state().tweets().size(), 5);
+  EXPECT_TRUE(home->state().canLoadMore());
+  auto sent = apiRequests("/HomeTimeline");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  auto vars = variablesOf(sent[0]);
+  EXPECT_EQ(text(vars.find("cursor")), "");
+  EXPECT_EQ(vars.find("seenTweetIds")->toJson(), "[]");
+
+  home->addVisibleTweetIds("111");
+  home->addVisibleTweetIds("222");
+  home->addVisibleTweetIds("111");
+  const QString bottom = home->state().bottomCursor();
+  home->loadOlder();
+  settled(*home);
+  vars = variablesOf(apiRequests("/HomeTimeline").back());
+  EXPECT_EQ(text(vars.find("cursor")), bottom.toStdString());
+  EXPECT_EQ(vars.find("seenTweetIds")->toJson(), R"(["111","222"])");
+
+  home->load();
+  settled(*home);
+  vars = variablesOf(apiRequests("/HomeTimeline").back());
+  EXPECT_EQ(text(vars.find("cursor")), "");
+  EXPECT_EQ(vars.find("seenTweetIds")->toJson(), R"(["111","222"])");
+  // The new page starts without them.
+  EXPECT_FALSE(home->state().asData()->visibleTweetIds);
+}
+
+TEST_F(Timelines, HomeTakesPostedAndDeletedTweets) {
+  auto home = watch(plovix::homeTimelineProvider);
+  home->loadInitial(true);
+  settled(*home);
+  const int count = static_cast<int>(home->state().tweets().size());
+  auto posted = plovix::LegacyTweetData::fromV3(*readTweet(tweetJson("999", "posted")));
+  auto reply = posted.copyWith({.parentTweetId = std::optional<QString>("1")});
+  home->addTweet(reply);
+  EXPECT_EQ(home->state().tweets().size(), count);
+  home->addTweet(posted);
+  EXPECT_EQ(home->state().tweets().first().id(), "999");
+  home->removeTweet(posted);
+  EXPECT_EQ(home->state().tweets().size(), count);
+}
+
+TEST_F(Timelines, FollowingSendsNoSeenIds) {
+  auto following = watch(plovix::followingTimelineProvider);
+  following->loadInitial();
+  settled(*following);
+  ASSERT_TRUE(following->state().is(Kind::data));
+  const QString bottom = following->state().bottomCursor();
+  following->loadOlder();
+  settled(*following);
+  auto sent = apiRequests("/HomeLatestTimeline");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(text(variablesOf(sent[1]).find("cursor")), bottom.toStdString());
+  for (auto& r : sent) {
+    const auto* seen = variablesOf(r).find("seenTweetIds");
+    EXPECT_TRUE(!seen || seen->toJson() == "[]") << r.body;
+  }
+  EXPECT_TRUE(apiRequests("/HomeTimeline").empty());
+}
+
+TEST_F(Timelines, UserListMediaAndRepliesReadTheirPages) {
+  auto dbDirPath = dbDir.path();
+  plovix::localDatabase = plovix::LocalDatabase::open(dbDirPath);
+  struct Case {
+    std::string operation;
+    std::function<std::shared_ptr<plovix::TimelineNotifier>()> open;
+    std::string key, value;
+  };
+  const std::vector<Case> cases{
+      {"/UserTweets", [&] { return watch(*plovix::userTimelineProvider("42")); }, "userId", "42"},
+      {"/UserMedia", [&] { return watch(*plovix::userMediaTimelineProvider("42")); }, "userId",
+       "42"},
+      {"/UserTweetsAndReplies", [&] { return watch(*plovix::userRepliesTimelineProvider("42")); },
+       "userId", "42"},
+      {"/ListLatestTweetsTimeline", [&] { return watch(*plovix::listTimelineProvider("77")); },
+       "listId", "77"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    auto t = c.open();  // each loads when created
+    settled(*t);
+    ASSERT_TRUE(t->state().is(Kind::data));
+    EXPECT_GT(t->state().tweets().size(), 5);
+    auto sent = apiRequests(c.operation);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "GET");
+    auto vars = variablesOf(sent[0]);
+    EXPECT_EQ(text(vars.find(c.key)), c.value);
+    EXPECT_EQ(vars.find("count")->toJson(), "40");
+    const QString bottom = t->state().bottomCursor();
+    t->loadOlder();
+    settled(*t);
+    EXPECT_EQ(text(variablesOf(apiRequests(c.operation).back()).find("cursor")),
+              bottom.toStdString());
+  }
+  // The user's tweets are kept in the local collection.
+  EXPECT_GT(plovix::localDatabase->myTweets().count(), 5);
+}
+
+TEST_F(Timelines, OwnTweetsAreSearchedAndWalkedPageByPage) {
+  plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+  auto own = watch(*plovix::userTimelineProvider("42"));
+  settled(*own);  // it loads at creation
+  plovix::localDatabase->myTweets().clear();
+  // Nothing stored: the search finds nothing.
+  own->searchLocalTweets("Tesla");
+  settled(*own);
+  EXPECT_TRUE(own->state().is(Kind::noData));
+
+  // Walks the pages into the collection, 5 s apart on the clock, and stops
+  // when the service answers the cursor it was given.
+  bool done = false;
+  auto walk = [&]() -> QCoro::Task<void> {
+    auto all = own->GetAll();
+    co_await all;
+    done = true;
+  };
+  auto running = walk();
+  auto paused = [&] {
+    const auto& delays = clock.requestedDelays();
+    return std::count(delays.begin(), delays.end(), std::chrono::milliseconds(5000)) == 1;
+  };
+  waitFor(paused);
+  EXPECT_EQ(apiRequests("/UserTweets").size(), 2u);
+  EXPECT_FALSE(done);
+  clock.advance(std::chrono::seconds(5));
+  waitFor([&] { return done; });
+  const auto sent = apiRequests("/UserTweets");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(text(variablesOf(sent[1]).find("cursor")), "");
+  EXPECT_NE(text(variablesOf(sent[2]).find("cursor")), "");
+  const auto stored = plovix::localDatabase->myTweets().count();
+  EXPECT_GT(stored, 5);
+
+  own->searchLocalTweets("Tesla");
+  settled(*own);
+  ASSERT_TRUE(own->state().is(Kind::data));
+  for (const auto& tweet : own->state().tweets()) EXPECT_TRUE(tweet.text().contains("Tesla"));
+  EXPECT_FALSE(own->state().canLoadMore());
+}
+
+TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
+  auto legacy = [](const std::string& id) {
+    return R"({"conversation_id_str":")" + id +
+           R"(","created_at":"Wed Oct 10 20:19:24 +0000 2018","display_text_range":[],)"
+           R"("entities":{"hashtags":[],"symbols":[],"urls":[],"user_mentions":[]},)"
+           R"("favorite_count":0,"favorited":false,"full_text":"hi @me","id_str":")" +
+           id +
+           R"(","is_quote_status":false,"lang":"en","quote_count":0,"reply_count":0,)"
+           R"("retweet_count":0,"retweeted":false,"user_id_str":"1"})";
+  };
+  server.reply(
+      "/i/api/2/notifications/mentions.json",
+      jsonReply(R"({"globalObjects":{"tweets":{"10":)" + legacy("10") + R"(,"20":)" + legacy("20") +
+                R"(},"users":{"1":{"id_str":"1","screen_name":"first","name":"F",)"
+                R"("created_at":"Wed Oct 10 20:19:24 +0000 2018","entities":{}}}},)"
+                R"("timeline":{"id":"m","instructions":[]}})"));
+  store->setInt("lastViewedMention", 15);
+  auto mentions = watch(plovix::mentionsTimelineProvider);
+  mentions->loadInitial();
+  settled(*mentions);
+  ASSERT_TRUE(mentions->state().is(Kind::data));
+  EXPECT_EQ(idsOf(mentions->state()), (std::vector<QString>{"20", "10"}));
+  EXPECT_EQ(mentions->state().asData()->customData, QVariant(true));
+  EXPECT_FALSE(mentions->state().canLoadMore());
+
+  mentions->updateViewedMentions();
+  EXPECT_EQ(store->getInt("lastViewedMention"), 20);
+  EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
+  mentions->load({.clearPrevious = true});
+  settled(*mentions);
+  EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
+}
+
+}  // namespace
+
+// The captured page as a home timeline answer ("" without captures).
+std::string capturedHomeBody() {
+  auto instructions = capturedInstructions();
+  return instructions ? wrap("HomeTimeline", *instructions) : std::string();
+}
+
+}  // namespace plovix_test

@@ -1,0 +1,195 @@
+// The timeline view over a hand-fed timeline: bodies, the reading position
+// report, F5, paging near the end and the restore jump; the home spacing
+// boxes.
+
+#include "plovix/components/home/widgets/home_app_bar.h"
+#include "plovix/components/timeline/widgets/timeline_view.h"
+#include "qel/animations/animations.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/lazy_list.h"
+#include "qel/widgets/segments.h"
+#include "qel/widgets/tab_bar.h"
+#include "timeline_fixture.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace plovix_test {
+namespace {
+
+using namespace std::chrono_literals;
+using plovix::Timeline;
+using plovix::TimelineOptions;
+
+struct View : TimelineFixture {
+  QWidget window;
+  Timeline* view = nullptr;
+  std::shared_ptr<FakeTimeline> t;
+  std::vector<std::pair<QString, QString>> reported;  // tweet id, top cursor
+
+  void open(TimelineOptions o = {}) {
+    make();
+    o.listKey = "test_timeline";
+    o.tweetBuilder = [](const plovix::LegacyTweetData& tweet, int, bool) {
+      auto* label = new QLabel(tweet.originalId());
+      label->setFixedHeight(50);
+      return label;
+    };
+    o.onChangeVisibleTweet = [this](const plovix::LegacyTweetData& tweet, const QString& top,
+                                    const QString&) {
+      reported.emplace_back(tweet.originalId(), top);
+    };
+    view = Timeline::of(*container, fakeTimelineProvider, o);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window.resize(400, 600);
+    window.show();
+    t = container->read(fakeTimelineProvider.notifier());
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    view->list()->layoutNow();
+    QCoreApplication::processEvents();
+  }
+  std::vector<QString> manyIds(int n, int from = 1000) {
+    std::vector<QString> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(QString::number(from - i));
+    return ids;
+  }
+  void TearDown() override {
+    delete view;
+    view = nullptr;
+    TimelineFixture::TearDown();
+  }
+};
+
+TEST_F(View, ReportsTheTweetBeingReadAndCountsTheTweetsAbove) {
+  open();
+  t->loadInitial();
+  last().answer(page(manyIds(60), "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  EXPECT_EQ(view->newestVisibleIndex(), 0);
+  // Told a second after the layout, not before.
+  reported.clear();
+  clock.advance(999ms);
+  EXPECT_TRUE(reported.empty());
+  clock.advance(1ms);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), std::make_pair(QString("1000"), QString("t1")));
+
+  view->list()->scrollToIndex(30);
+  settle();
+  const int first = view->list()->builtRange()->first;
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(view->newestVisibleIndex(), first);
+  EXPECT_EQ(view->counter()->newText(), QString::number(first + 1));
+  clock.advance(1s);
+  EXPECT_EQ(reported.back().first, QString::number(1000 - first));
+}
+
+TEST_F(View, F5ReloadsAndTheEndOfTheTimelineIsShown) {
+  open();
+  t->loadInitial();
+  last().answer(page({"2", "1"}, "", ""));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  // No cursors: the end line, and no older page is asked for.
+  EXPECT_TRUE(qobject_cast<qel::SliverFillInfoMessage*>(view->list()->endSegments().first()));
+  EXPECT_EQ(script.requests.size(), 1u);
+
+  auto* f5 = view->findChild<QShortcut*>();
+  ASSERT_TRUE(f5);
+  EXPECT_EQ(f5->key(), QKeySequence(Qt::Key_F5));
+  emit f5->activated();
+  EXPECT_TRUE(view->refreshing());
+  ASSERT_EQ(script.requests.size(), 2u);
+  last().answer(page({"3", "2", "1"}, "", ""));
+  waitFor([&] { return !view->refreshing(); });
+  EXPECT_EQ(t->state().tweets().size(), 3);
+}
+
+TEST_F(View, ShortListsPageNearTheEndAndShowTheIndicatorWhileLoading) {
+  open();
+  t->loadInitial();
+  last().answer(page({"3", "2", "1"}, "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  // The end is within half a viewport: the next page is asked for.
+  waitFor([&] { return script.requests.size() == 2u; });
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  ASSERT_TRUE(t->state().is(Kind::loadingMore));
+  EXPECT_TRUE(qobject_cast<qel::SliverLoadingIndicator*>(view->list()->endSegments().first()));
+  last().answer(page({}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+}
+
+TEST_F(View, TheRestorePhaseJumpsToTheEndOfTheNewerTweets) {
+  script.restoreRefresh = true;
+  open();
+  t->loadInitial();
+  last().answer(page(manyIds(20, 500), "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  t->load();
+  auto ids = manyIds(40, 540);  // 40 newer tweets, then the old first one
+  for (const auto& id : manyIds(20, 500)) ids.push_back(id);
+  last().answer(page(ids, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::loadingMore); });
+  settle();
+  clock.advance(10ms);
+  EXPECT_GT(view->list()->offset(), 0);
+  EXPECT_EQ(view->list()->offset(), view->list()->maxOffset());
+  const int offset = view->list()->offset();
+  clock.advance(2s);
+  settle();
+  ASSERT_TRUE(t->state().is(Kind::data));
+  // The whole page replaces the newer tweets; the offset stays.
+  EXPECT_EQ(view->list()->offset(), offset);
+}
+
+TEST_F(View, TheEmptyBodyOffersTheFilterOnlyWhileOneIsInForce) {
+  script.useHomeFilter = true;
+  bool changeFilter = false;
+  TimelineOptions o;
+  o.onChangeFilter = [&] { changeFilter = true; };
+  open(o);
+  t->loadInitial();
+  last().answer(page({}));
+  waitFor([&] { return t->state().is(Kind::noData); });
+  auto* empty = qobject_cast<qel::SliverFillLoadingError*>(view->list()->beginSegments().last());
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->error()->changeFilterButton());
+
+  auto filters = container->read(plovix::timelineFilterProvider.notifier());
+  auto f = plovix::TimelineFilter::empty();
+  filters->addTimelineFilter(f);
+  filters->selectHomeTimelineFilter(f.uuid());
+  last().answer(page({}));
+  waitFor([&] { return t->state().is(Kind::noData); });
+  empty = qobject_cast<qel::SliverFillLoadingError*>(view->list()->beginSegments().last());
+  ASSERT_TRUE(empty && empty->error()->changeFilterButton());
+}
+
+TEST(HomeSpacing, TheBoxesSwapWithTheBarsPlace) {
+  QWidget host;
+  const double bar = plovix::HomeAppBar::height(&host, true);
+  EXPECT_DOUBLE_EQ(bar, qel::VelkoTab::height(&host) + qel::spacingOf(&host).base / 2);
+  struct Case {
+    bool bottomAppBar;
+    int top, bottom;
+  };
+  const int rounded = static_cast<int>(std::ceil(bar));
+  for (const Case& c : {Case{true, 0, rounded}, Case{false, rounded, 0}}) {
+    plovix::HomeTopPadding top(c.bottomAppBar, &host);
+    plovix::HomeBottomPadding bottom(c.bottomAppBar, &host);
+    EXPECT_EQ(top.sizeHint().height(), c.top) << c.bottomAppBar;
+    EXPECT_EQ(bottom.sizeHint().height(), c.bottom) << c.bottomAppBar;
+  }
+}
+
+}  // namespace
+}  // namespace plovix_test

@@ -1,0 +1,239 @@
+// The standard delegates, the more-actions sheet, the stored card height
+// and the share picture.
+
+#include "platform/state/provider_scope.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/share_image.h"
+#include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/components/widgets/twitter_text.h"
+#include "plovix/core/services/link_launcher.h"
+#include "plovix/db/app_records.h"
+#include "plovix/global.h"
+#include "qel/widgets/elided_text.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/popup_menu.h"
+#include "tweet_fixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+
+using namespace plovix;
+using namespace plovix_test;
+
+namespace {
+
+class FakeRouter : public AppRouter {
+ public:
+  QString location() const override { return where; }
+  void pushNamed(const QString& name, const QMap<QString, QString>& path,
+                 const QMap<QString, QString>& query, std::any) override {
+    pushes.push_back({name, path, query});
+  }
+  struct Push {
+    QString name;
+    QMap<QString, QString> path, query;
+  };
+  QString where = "/home";
+  std::vector<Push> pushes;
+};
+
+struct DelegatesFixture : TweetFixture {
+  std::shared_ptr<FakeRouter> router = std::make_shared<FakeRouter>();
+  std::unique_ptr<QWidget> root;
+  QWidget* ref = nullptr;
+  std::vector<QString> shared;
+  std::vector<QString> opened;
+
+  void SetUp() override {
+    make();
+    root = std::make_unique<QWidget>();
+    new platform::state::ProviderScope(
+        root.get(), *container,
+        {{routerProvider.overrideWithValue(router),
+          shareTextProvider.overrideWithValue([this](const QString& t) { shared.push_back(t); }),
+          launcherContextProvider.overrideWithValue(
+              LauncherContext{.openLinksExternally = [] { return true; },
+                              .openExternally =
+                                  [this](const QUrl& url) {
+                                    opened.push_back(url.toString());
+                                    return true;
+                                  }}),
+          // Built in this scope, so it sees the context above.
+          launcherProvider.overrideWith([](const platform::state::Ref& r) {
+            return Launcher(r.watch(launcherContextProvider));
+          })},
+         {},
+         nullptr});
+    ref = new QWidget(root.get());
+    QDir().mkpath(dir.filePath("db"));
+    localDatabase = LocalDatabase::open(dir.filePath("db"));
+  }
+  void TearDown() override { localDatabase.reset(); }
+
+  std::vector<QString> texts() const {
+    std::vector<QString> out;
+    for (const auto& s : navigator->snackBars) out.push_back(s.text);
+    return out;
+  }
+};
+
+MediaData video(const QString& url, std::chrono::milliseconds duration) {
+  return MediaData(VideoMediaData({.duration = duration, .variants = {url}}));
+}
+
+}  // namespace
+
+TEST_F(DelegatesFixture, NavigationGoesThroughTheRouterAndSkipsWhatIsAbsent) {
+  const auto tweet = makeTweet("1");
+  const auto d = defaultTweetDelegates(tweet, notifier("1"));
+  d.onShowTweet(ref);
+  d.onShowRetweeter(ref);  // no retweeter: nothing
+  d.onShowUser(ref);
+  router->where = "/user/ann";
+  d.onShowUser(ref);  // already there
+  ASSERT_EQ(router->pushes.size(), 2u);
+  EXPECT_EQ(router->pushes[0].name, "detail");
+  EXPECT_EQ(router->pushes[0].path, (QMap<QString, QString>{{"userId", "10"}, {"id", "1"}}));
+  EXPECT_EQ(router->pushes[1].name, "user");
+  EXPECT_EQ(router->pushes[1].path["screenName"], "ann");
+}
+
+TEST_F(DelegatesFixture, MessagesClipboardAndShareUseOnlyTheTweetsIdAndAuthor) {
+  const auto tweet = makeTweet("42", "copy me");
+  const auto d = defaultTweetDelegates(tweet, notifier("42"));
+  d.onCopyText(ref);
+  EXPECT_EQ(QApplication::clipboard()->text(), "copy me");
+  d.onBlock(ref);
+  d.onMute(ref);
+  d.onReport(ref);
+  EXPECT_EQ(texts(), (std::vector<QString>{"copied tweet text", "blocked Ann", "muted Ann",
+                                           "reported Ann"}));
+  d.onShareTweet(ref);
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_TRUE(shared[0].endsWith("/ann/status/42"));
+}
+
+TEST_F(DelegatesFixture, DownloadsAreQueuedUnderASafeNameOnce) {
+  const auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  const auto media =
+      video("https://video.example/v/..%2F..%2Fclip.mp4?tag=12", std::chrono::seconds(200));
+  d.onDownloadMedia(ref, media);
+  d.onDownloadMedia(ref, media);
+  d.onDownloadMedia(ref, video("file:///etc/passwd", std::chrono::seconds(1)));
+  const auto all = localDatabase->downloads().where().findAll();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_FALSE(all[0].id.contains('/'));
+  EXPECT_EQ(all[0].durationSecond, 200);
+  EXPECT_EQ(texts(), (std::vector<QString>{"Loaded into the download center queue",
+                                           "Loaded into the download center queue",
+                                           "Already in the download Manager"}));
+}
+
+TEST_F(DelegatesFixture, SheetEntriesFollowOwnershipAndText) {
+  auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  auto titles = [](const QList<SheetEntry>& entries) {
+    QStringList out;
+    for (const auto& e : entries) out << e.title + (e.enabled ? "" : " (off)");
+    return out;
+  };
+  EXPECT_EQ(titles(tweetActionsSheetEntries(ref, d, makeTweet("1"), nullptr, true)),
+            (QStringList{"delete", "Open in Browser", "Copy", "Share", "Share by Image",
+                         "Mute @ann", "Block @ann", "Report Tweet"}));
+  EXPECT_EQ(titles(tweetActionsSheetEntries(ref, d, makeTweet("1", ""), nullptr, false)),
+            (QStringList{"Open in Browser", "Copy (off)", "Share", "Share by Image", "Mute @ann",
+                         "Block @ann", "Report Tweet"}));
+  d.onDelete = {};
+  EXPECT_FALSE(
+      titles(tweetActionsSheetEntries(ref, d, makeTweet("1"), nullptr, true)).contains("delete"));
+}
+
+TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {
+  auto* card = new TweetCard(makeTweet("77"), ref);
+  card->resize(500, card->sizeHint().height());
+  root->show();
+  EXPECT_FALSE(cardHeight(*localDatabase, "77").has_value());
+  platform::waitUntil([&] { return card->firstFrameDone(); });
+  ASSERT_TRUE(cardHeight(*localDatabase, "77").has_value());
+  EXPECT_EQ(*cardHeight(*localDatabase, "77"), card->height());
+  EXPECT_TRUE(state("77").has_value()) << "seeded after the first frame";
+}
+
+TEST(ShareImage, TheCardSitsRoundedOnALargerGradient) {
+  QImage card(300, 200, QImage::Format_ARGB32);
+  card.fill(QColor(20, 20, 20));
+  const auto bytes = shareImageOf(card, QColor(20, 20, 20));
+  ASSERT_TRUE(bytes.has_value());
+  QImage out;
+  ASSERT_TRUE(out.loadFromData(*bytes));
+  EXPECT_EQ(out.size(), QSize(1100, 800));
+  EXPECT_EQ(out.pixelColor(400 + 150, 300 + 100), QColor(20, 20, 20));
+  // The corner is cut away: the gradient shows through.
+  EXPECT_GT(out.pixelColor(401, 301).lightness(), 150);
+  EXPECT_FALSE(addRoundedCorners("not a png", Qt::black).has_value());
+}
+
+TEST_F(DelegatesFixture, TheRetweetMenuOffersUnretweetAndQuoteAndActsOnTheChoice) {
+  auto* nav = new qel::Navigator(root.get());
+  nav->resize(600, 800);
+  QWidget* button = nullptr;
+  nav->push(qel::QelPage{
+      "home", [&button] {
+        auto* page = new QWidget;
+        button = new QWidget(page);
+        button->setGeometry(10, 10, 40, 20);
+        return page;
+      }}.createRoute(250));
+  nav->completeTransitions();
+  ASSERT_NE(button, nullptr);
+  root->resize(600, 800);
+  root->show();
+  int unretweets = 0, retweets = 0, quotes = 0;
+  TweetDelegates d;
+  d.onRetweet = [&](QWidget*) { ++retweets; };
+  d.onUnretweet = [&](QWidget*) { ++unretweets; };
+  LegacyTweetFields f = makeTweet("1").fields();
+  f.retweeted = true;
+  const LegacyTweetData retweeted(f);
+
+  auto titles = [&] {
+    QStringList out;
+    auto* route = qobject_cast<qel::PopupMenuRoute*>(nav->currentRoute());
+    if (!route) return out;
+    for (auto* item : route->items())
+      if (auto* tile = qobject_cast<qel::QelListTile*>(item)) out << tile->titleText()->text();
+    return out;
+  };
+  showRetweetMenu(button, retweeted, d);
+  nav->completeTransitions();
+  EXPECT_EQ(titles(), QStringList{"unretweet"}) << "no quote entry without onComposeQuote";
+  nav->pop(0);
+  nav->completeTransitions();
+  platform::waitUntil([&] { return unretweets == 1; });
+  EXPECT_EQ(retweets, 0);
+
+  d.onComposeQuote = [&](QWidget*) { ++quotes; };
+  showRetweetMenu(button, makeTweet("1"), d);
+  nav->completeTransitions();
+  EXPECT_EQ(titles(), (QStringList{"retweet", "quote tweet"}));
+  nav->pop(1);
+  nav->completeTransitions();
+  platform::waitUntil([&] { return quotes == 1; });
+}
+
+TEST_F(DelegatesFixture, EntityTapsSearchShowUsersAndOpenOnlyWebLinks) {
+  defaultOnHashtagTap(ref, TagData({"Qt"}));
+  router->where = "/user/Bob";
+  defaultOnUserMentionTap(ref, UserMentionData({"Bob"}));  // already there
+  defaultOnUserMentionTap(ref, UserMentionData({"bob"}));  // the comparison keeps case
+  ASSERT_EQ(router->pushes.size(), 2u);
+  EXPECT_EQ(router->pushes[0].name, "all_search");
+  EXPECT_EQ(router->pushes[0].query["query"], "#Qt");
+  EXPECT_EQ(router->pushes[1].path["screenName"], "bob");
+
+  defaultOnUrlTap(ref, UrlData({"qt.io", "https://qt.io/", "https://t.co/a"}));
+  defaultOnUrlTap(ref, UrlData({"x", "javascript:alert(1)", "https://t.co/b"}));
+  defaultOnUrlTap(ref, UrlData({"x", "file:///etc/passwd", "https://t.co/c"}));
+  EXPECT_EQ(opened, std::vector<QString>{"https://qt.io/"});
+}

@@ -1,0 +1,203 @@
+// The card on screen: its rows, shared state between two cards of one
+// tweet, the translation states, and PNG renders into the build tree.
+
+#include "plovix/components/tweet/widgets/tweet_card.h"
+
+#include "platform/state/provider_scope.h"
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/settings/provider/theme_providers.h"
+#include "plovix/components/widgets/translated_text.h"
+#include "qel/theme/theme_scope.h"
+#include "tweet_fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QVBoxLayout>
+
+using namespace plovix;
+using namespace plovix_test;
+using E = TweetCardElement;
+
+namespace {
+
+struct CardFixture : TweetFixture {
+  std::unique_ptr<QWidget> root;
+  QVBoxLayout* column = nullptr;
+
+  void open(bool dark = false, int width = 560) {
+    make();
+    root = std::make_unique<QWidget>();
+    new platform::state::ProviderScope(root.get(), *container, {});
+    qel::VelkoTheme theme = container->read(lightThemeProvider);
+    if (dark)
+      for (const auto& t : container->read(predefinedThemesProvider))
+        if (t.colors.brightness == qel::Brightness::dark) theme = t;
+    qel::setTheme(root.get(), theme.themeData);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, qel::toQColor(theme.colors.averageBackgroundColor));
+    root->setPalette(pal);
+    root->setAutoFillBackground(true);
+    column = new QVBoxLayout(root.get());
+    column->setContentsMargins(8, 8, 8, 8);
+    root->setFixedWidth(width);
+  }
+
+  TweetCard* add(const LegacyTweetData& tweet) {
+    auto* card = new TweetCard(tweet);
+    column->addWidget(card);
+    root->adjustSize();
+    root->show();
+    QCoreApplication::processEvents();
+    card->finishFirstFrame();
+    return card;
+  }
+
+  static TweetActionButton* button(TweetCard* card, TweetCardActionElement action) {
+    return card->content()->findChild<TweetActionButton*>(
+        QStringLiteral("action_%1").arg(static_cast<int>(action)));
+  }
+
+  void save(const QString& name) {
+    // Twice: the second pass lays wrapped text out at its final width.
+    for (int pass = 0; pass < 2; ++pass) {
+      root->adjustSize();
+      QCoreApplication::processEvents();
+    }
+    QDir().mkpath(TWEET_RENDER_DIR);
+    ASSERT_TRUE(root->grab().save(QStringLiteral(TWEET_RENDER_DIR "/") + name + ".png"));
+  }
+};
+
+LegacyTweetData withFields(LegacyTweetData t, const std::function<void(LegacyTweetFields&)>& f) {
+  LegacyTweetFields fields = t.fields();
+  f(fields);
+  return LegacyTweetData(fields);
+}
+
+}  // namespace
+
+TEST_F(CardFixture, RowsAndCountsOfADefaultCard) {
+  open();
+  auto* card = add(withFields(makeTweet("1", "hello", "und"), [](auto& f) {
+    f.favoriteCount = 1234;
+    f.replyCount = 0;
+  }));
+  EXPECT_EQ(card->content()->plan().elements(),
+            (std::vector<E>{E::topRow, E::text, E::actionsRow}));
+  EXPECT_EQ(*button(card, TweetCardActionElement::favorite)->labelText(), "1234");
+  EXPECT_EQ(*button(card, TweetCardActionElement::showReplies)->labelText(), "0");
+  EXPECT_EQ(button(card, TweetCardActionElement::translate), nullptr) << "not translatable";
+  EXPECT_GT(card->measuredHeight(), 0);
+}
+
+TEST_F(CardFixture, TwoCardsOfOneTweetShowTheSameState) {
+  answer("FavoriteTweet", jsonReply(R"({"data":{"favorite_tweet":"Done"}})"));
+  open();
+  auto* first = add(makeTweet("1"));
+  auto* second = add(makeTweet("1"));
+  button(first, TweetCardActionElement::favorite)->tap();
+  EXPECT_TRUE(second->shownTweet().favorited());
+  EXPECT_TRUE(button(second, TweetCardActionElement::favorite)->active());
+  EXPECT_EQ(*button(second, TweetCardActionElement::favorite)->labelText(), "6");
+  platform::waitUntil([&] { return calls("FavoriteTweet") == 1; });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(second->shownTweet().favorited());
+}
+
+TEST_F(CardFixture, TranslationStates) {
+  ScriptedReply slow = jsonReply(kTranslated);
+  slow.delay = std::chrono::seconds(20);
+  server.reply("/translate_a/single", slow);
+  open();
+  auto* card = add(makeTweet("1"));
+  auto translated = [&] { return card->content()->findChild<TranslatedText*>(); };
+  // Not translated: the row is an empty box, the button takes taps.
+  ASSERT_NE(card->content()->row(E::translation), nullptr);
+  EXPECT_EQ(translated(), nullptr);
+  auto* translate = button(card, TweetCardActionElement::translate);
+  ASSERT_NE(translate, nullptr);
+  EXPECT_FALSE(translate->active());
+  translate->tap();
+  // Loading: the button is active and ignores taps.
+  EXPECT_TRUE(button(card, TweetCardActionElement::translate)->active());
+  EXPECT_FALSE(button(card, TweetCardActionElement::translate)->tappable());
+  EXPECT_EQ(translated(), nullptr);
+  server.releaseDelays();
+  platform::waitUntil([&] { return translated() != nullptr; });
+  EXPECT_TRUE(translated()->text()->shownText().startsWith("hallo welt"));
+  EXPECT_FALSE(button(card, TweetCardActionElement::translate)->tappable());
+
+  // Failed: no translation, the button can be tapped again.
+  server.reply("/translate_a/single", jsonReply("{}", 500));
+  notifier("1")->translate(QLocale("de"));
+  platform::waitUntil([&] { return !state("1")->isTranslating(); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(translated(), nullptr);
+  EXPECT_TRUE(button(card, TweetCardActionElement::translate)->tappable());
+}
+
+TEST_F(CardFixture, RetweeterLineAndRenders) {
+  open();
+  const auto quote = withFields(
+      makeTweet("2", "The quoted tweet, with its own words #quoted", "und"), [](auto& f) {
+        f.user = UserData(UserData::Fields{.id = "20", .name = "Quinn Q", .screenName = "quinn"});
+      });
+  auto* retweet =
+      add(withFields(makeTweet("1", "Look at this, @bob: https://t.co/a #Qt"), [&](auto& f) {
+        f.retweeter =
+            UserData(UserData::Fields{.id = "3", .name = "Bo Retweeter", .screenName = "bo"});
+        f.quote = quote;
+        f.favorited = true;
+        f.favoriteCount = 12;
+        f.entities =
+            EntitiesData({.hashtags = {TagData({"Qt"})},
+                          .urls = {UrlData({"qt.io/blog", "https://qt.io/blog", "https://t.co/a"})},
+                          .userMentions = {UserMentionData({"bob"})}});
+      }));
+  auto* top = retweet->content()->findChild<TweetCardTopRow*>();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->retweeterText(), "Bo Retweeter Retweeted");
+  EXPECT_TRUE(retweet->content()->plan().has(E::quote));
+  EXPECT_EQ(top->timeLabel()->property("text").toString(), "30 minutes ago");
+  save("retweet_with_quote");
+}
+
+TEST_F(CardFixture, RenderPlainLongRtlAndDark) {
+  for (bool dark : {false, true}) {
+    open(dark);
+    add(makeTweet("1", "A plain tweet &amp; a <b>tag</b> that must stay plain", "und"));
+    add(makeTweet("2",
+                  "A long tweet that wraps over several lines to show how the card grows with "
+                  "its text. It keeps going so that the layout has to break the words across "
+                  "lines, and the action row stays at the bottom of the card where it belongs.",
+                  "und"));
+    add(withFields(
+        makeTweet("3", "مرحبا بالعالم، هذه تغريدة مكتوبة من اليمين إلى اليسار", "ar"), [](auto& f) {
+          f.user = UserData(UserData::Fields{.id = "30", .name = "سارة", .screenName = "sara"});
+        }));
+    save(dark ? "cards_dark" : "cards_light");
+    // The name sits on one line and the card background follows the theme.
+    const QImage image = root->grab().toImage();
+    const QColor cardColor = image.pixelColor(image.width() / 2, 20);
+    EXPECT_EQ(dark, cardColor.lightness() < 128) << cardColor.name().toStdString();
+    container = nullptr;
+    root.reset();
+  }
+}
+
+TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleLine) {
+  open();
+  container->read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::authenticated(
+          UserData(UserData::Fields{.id = "3", .name = "Bo", .screenName = "bo"})));
+  root->setLayoutDirection(Qt::RightToLeft);
+  auto* card = add(withFields(makeTweet("1"), [](auto& f) {
+    f.retweeter = UserData(UserData::Fields{.id = "3", .name = "Bo", .screenName = "bo"});
+  }));
+  root->adjustSize();
+  QCoreApplication::processEvents();
+  auto* top = card->content()->findChild<TweetCardTopRow*>();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->retweeterText(), "You Retweeted");
+  EXPECT_LT(top->timeLabel()->x(), top->handleLabel()->x());
+}

@@ -1,0 +1,163 @@
+// Tweet text: entity spans, offsets, decoding and plain display.
+
+#include "plovix/components/widgets/twitter_text.h"
+
+#include "plovix/components/widgets/translated_text.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace plovix;
+using Kind = TwitterTextSpan::Kind;
+
+namespace {
+
+EntitiesData entities(QList<TagData> tags, QList<UrlData> urls = {},
+                      QList<UserMentionData> mentions = {}, QList<EntitiesMediaData> media = {},
+                      QList<TagData> cashtags = {}) {
+  return EntitiesData({.hashtags = tags,
+                       .cashtags = cashtags,
+                       .media = media,
+                       .urls = urls,
+                       .userMentions = mentions});
+}
+TagData tag(const QString& t) { return TagData({t}); }
+UrlData url(const QString& s, const QString& display, const QString& expanded) {
+  return UrlData({display, expanded, s});
+}
+UserMentionData mention(const QString& h) { return UserMentionData({h}); }
+
+std::vector<std::pair<Kind, QString>> shape(const QList<TwitterTextSpan>& spans) {
+  std::vector<std::pair<Kind, QString>> out;
+  for (const auto& s : spans) out.emplace_back(s.kind, s.text);
+  return out;
+}
+
+}  // namespace
+
+TEST(TwitterTextSpans, EntityKindsOrderAndText) {
+  struct Case {
+    const char* name;
+    QString text;
+    EntitiesData entities;
+    std::optional<QString> ignore;
+    std::vector<std::pair<Kind, QString>> spans;
+  };
+  const std::vector<Case> cases = {
+      {"mention, hashtag in another case, link by display text",
+       "hi @bob see #QtRocks https://t.co/a",
+       entities({tag("qtrocks")}, {url("https://t.co/a", "qt.io/x", "https://qt.io/x")},
+                {mention("bob")}),
+       {},
+       {{Kind::plain, "hi "},
+        {Kind::mention, "@bob"},
+        {Kind::plain, " see "},
+        {Kind::hashtag, "#qtrocks"},
+        {Kind::plain, " "},
+        {Kind::url, "qt.io/x"}}},
+      {"full-width hash sign shows as #",
+       "go \uFF03day",
+       entities({tag("day")}),
+       {},
+       {{Kind::plain, "go "}, {Kind::hashtag, "#day"}}},
+      {"same hashtag twice",
+       "#a and #a",
+       entities({tag("a"), tag("a")}),
+       {},
+       {{Kind::hashtag, "#a"}, {Kind::plain, " and "}, {Kind::hashtag, "#a"}}},
+      {"cashtags stay plain",
+       "buy $ACME now",
+       entities({}, {}, {}, {}, {tag("ACME")}),
+       {},
+       {{Kind::plain, "buy $ACME now"}}},
+      {"emoji before entities: UTF-16 offsets",
+       "😀😀 @me 👍 #x",
+       entities({tag("x")}, {}, {mention("me")}),
+       {},
+       {{Kind::plain, "😀😀 "}, {Kind::mention, "@me"}, {Kind::plain, " 👍 "}, {Kind::hashtag, "#x"}}},
+      {"media link disappears, the blank before it stays",
+       "look https://t.co/m",
+       entities({}, {}, {}, {EntitiesMediaData({.url = "https://t.co/m"})}),
+       {},
+       {{Kind::plain, "look "}}},
+      {"quote link ignored",
+       "see https://t.co/q",
+       entities({}, {url("https://t.co/q", "x.com/q", "https://x.com/q")}),
+       QString("https://t.co/q"),
+       {{Kind::plain, "see "}}},
+      {"entities decoded in plain runs only, one trailing blank dropped",
+       "a &amp; b &lt;b&gt;bold&lt;/b&gt; #t&amp; \n",
+       entities({tag("t&amp;")}),
+       {},
+       {{Kind::plain, "a & b <b>bold</b> "}, {Kind::hashtag, "#t&amp;"}, {Kind::plain, " "}}},
+      {"missing entity is skipped",
+       "nothing here",
+       entities({tag("gone")}),
+       {},
+       {{Kind::plain, "nothing here"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shape(buildTwitterTextSpans(c.text, c.entities, c.ignore)), c.spans);
+  }
+}
+
+TEST(TwitterTextSpans, FindIndicesCountsCodeUnitsAndFailsPastTheEnd) {
+  EXPECT_EQ(findEntityIndices("😀 @Me", "@me", 0), (std::pair<qsizetype, qsizetype>{3, 6}));
+  EXPECT_FALSE(findEntityIndices("abc", "a", 9).has_value());
+  EXPECT_FALSE(findEntityIndices("abc", "z", 0).has_value());
+}
+
+TEST(TwitterTextView, MarkupStaysPlainAndTapsReachTheirHandlers) {
+  TwitterTextOptions o;
+  o.text = "&lt;b&gt;loud&lt;/b&gt; #tag @ann";
+  o.entities = entities({tag("tag")}, {}, {mention("ann")});
+  QList<QString> taps;
+  o.onHashtagTap = [&](QWidget*, const TagData& t) { taps << "#" + t.text(); };
+  o.onUserMentionTap = [&](QWidget*, const UserMentionData& m) { taps << "@" + m.handle(); };
+  TwitterText view(o);
+  view.resize(400, view.heightForWidth(400));
+  EXPECT_EQ(view.shownText(), "<b>loud</b> #tag @ann");
+  view.tapSpan(1);
+  view.tapSpan(3);
+  EXPECT_EQ(taps, (QList<QString>{"#tag", "@ann"}));
+  // A click on the mention's glyphs reaches its handler; past the text is no span.
+  view.show();
+  EXPECT_EQ(view.lineCount(), 1);
+  const int y = view.heightForWidth(400) / 3;
+  int x = 0;
+  while (x < 400 && view.spanAt({x, y}) != 3) ++x;
+  ASSERT_LT(x, 400);
+  EXPECT_EQ(view.spanAt({399, y}), -1);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(x + 2, y), QPointF(x + 2, y), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x + 2, y), QPointF(x + 2, y),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &press);
+  QApplication::sendEvent(&view, &release);
+  EXPECT_EQ(taps.back(), "@ann");
+  EXPECT_EQ(taps.size(), 3);
+}
+
+TEST(TwitterTextView, ALineLimitShowsMoreAtTheLimit) {
+  TwitterTextOptions o;
+  o.text = "one\ntwo\nthree";
+  o.maxLines = 3;
+  TwitterText exact(o);
+  exact.resize(300, exact.heightForWidth(300));
+  EXPECT_EQ(exact.lineCount(), 3);
+  EXPECT_TRUE(exact.showsMore());
+  o.maxLines = 0;
+  TwitterText unlimited(o);
+  unlimited.resize(300, unlimited.heightForWidth(300));
+  EXPECT_FALSE(unlimited.showsMore());
+}
+
+TEST(TranslatedTextView, DirectionFollowsTheTargetLanguage) {
+  TranslatedText urdu("ترجمہ", std::nullopt, std::nullopt, 0, false, "ur");
+  EXPECT_EQ(urdu.layoutDirection(), Qt::RightToLeft);
+  TranslatedText german("Hallo", std::nullopt, std::nullopt, 0, false, "de");
+  EXPECT_EQ(german.layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(DottedLine::dashStarts(40), (QList<int>{0, 11, 22}));
+}
