@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plovix_fake {
 
@@ -20,6 +22,10 @@ struct Reply {
   std::string contentType = "application/json";
   std::string body;
 };
+
+// The headers the service sends with every API answer (the client reads its
+// rate-limit figures from them).
+std::vector<std::pair<std::string, std::string>> apiHeaders();
 
 struct Request {
   std::string method;

@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     for (const auto& [k, v] : req.params) r.query.emplace(k, v);
     const plovix_fake::Reply reply = service.answer(r);
     res.status = reply.status;
+    if (reply.contentType == "application/json")
+      for (const auto& [name, value] : plovix_fake::apiHeaders()) res.set_header(name, value);
     res.set_content(reply.body, reply.contentType.c_str());
     // Requests are printed without headers: they carry the session cookie.
     std::printf("%s %s -> %d\n", req.method.c_str(), req.path.c_str(), reply.status);

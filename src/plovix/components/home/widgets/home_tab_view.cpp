@@ -1,6 +1,7 @@
 #include "plovix/components/home/widgets/home_tab_view.h"
 
 #include "platform/state/container.h"
+#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
@@ -166,6 +167,22 @@ void HomeTabView::attach(platform::state::ProviderContainer& c) {
   prefsSubscription_ = c.listen(generalPreferencesProvider, [this](const GeneralPreferences& g) {
     setBottomAppBar(g.bottomAppBar);
   });
+  // The timelines belong to the signed-in account: none are made before a
+  // sign-in, and a new account gets new ones.
+  const auto userOf = [](const AuthenticationState& state) {
+    return state.user() ? std::optional<QString>(state.user()->id()) : std::nullopt;
+  };
+  userId_ = userOf(c.read(authenticationStateProvider));
+  authSubscription_ =
+      c.listen(authenticationStateProvider, [this, userOf](const AuthenticationState& state) {
+        const auto id = userOf(state);
+        if (id == userId_) return;
+        userId_ = id;
+        for (auto& view : views_)
+          if (view) view->deleteLater();
+        views_.clear();
+        if (bar_) rebuild();
+      });
   if (options_.watchTabs)
     tabsSubscription_ =
         options_.watchTabs(c, [this](QList<HomeTabItem> items) { setItems(std::move(items)); });
@@ -205,7 +222,8 @@ void HomeTabView::rebuild() {
     const QString key = base + QLatin1Char('#') + QString::number(seen[base]++);
     QPointer<QWidget> page = views_.take(key);
     if (!page)
-      page = options_.view && container_ ? options_.view(*container_, item, offsets) : new QWidget;
+      page = options_.view && container_ && userId_ ? options_.view(*container_, item, offsets)
+                                                    : new QWidget;
     kept.insert(key, page);
     pages << page;
   }

@@ -156,6 +156,8 @@ class HomeTabView : public QWidget {
   QMetaObject::Connection tabListener_;
   platform::state::ProviderSubscription tabsSubscription_;
   platform::state::ProviderSubscription prefsSubscription_;
+  platform::state::ProviderSubscription authSubscription_;
+  std::optional<QString> userId_;
 };
 
 }  // namespace plovix
