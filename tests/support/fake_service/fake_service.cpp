@@ -65,8 +65,10 @@ QJsonValue withLegacyUsers(const QJsonValue& value) {
          o.value(QStringLiteral("avatar")).toObject().value(QStringLiteral("image_url"))},
         {"followers_count", counts.value(QStringLiteral("followers")).toInt()},
         {"friends_count", counts.value(QStringLiteral("following")).toInt()},
-        {"statuses_count",
-         o.value(QStringLiteral("tweet_counts")).toObject().value(QStringLiteral("tweets")).toInt()},
+        {"statuses_count", o.value(QStringLiteral("tweet_counts"))
+                               .toObject()
+                               .value(QStringLiteral("tweets"))
+                               .toInt()},
         {"protected", false},
         {"verified", false}};
     o.insert(QStringLiteral("legacy"), legacy);

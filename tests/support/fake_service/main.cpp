@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
   running = &server;
   std::signal(SIGINT, stop);
   std::signal(SIGTERM, stop);
+  std::printf("home timeline: %d pages of %d tweets\n", plovix_fake::FakeService::kHomePages,
+              service.tweetsPerPage());
   std::printf("fake service listening on %s\n", base.c_str());
   std::fflush(stdout);
   server.listen_after_bind();

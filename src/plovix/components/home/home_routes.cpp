@@ -1,5 +1,6 @@
 #include "plovix/components/home/home_routes.h"
 
+#include "platform/router/router.h"
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
@@ -21,6 +22,15 @@ PageBuilders withHomePages(PageBuilders pages, bool mainEdition) {
     pages.insert(QStringLiteral("custom_home_tab_settings"),
                  [](const RouterState&) -> QWidget* { return new HomeTabCustomizationPage; });
   return pages;
+}
+
+void ShellAppRouter::setRouter(platform::router::Router* router) { router_ = router; }
+
+QString ShellAppRouter::location() const { return router_ ? router_->location() : QString(); }
+
+void ShellAppRouter::pushNamed(const QString& name, const QMap<QString, QString>& pathParameters,
+                               const QMap<QString, QString>& queryParameters, std::any extra) {
+  if (router_) router_->pushNamed(name, pathParameters, queryParameters, std::move(extra));
 }
 
 }  // namespace plovix
