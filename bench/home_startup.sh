@@ -58,7 +58,10 @@ PY
     local deadline=$((SECONDS + 300))
     while [ "$(grep -c 'HomeTimeline -> 200' "$out/service.log")" -lt "$pages" ] &&
           [ $SECONDS -lt $deadline ]; do
-      xdotool click --repeat 20 --delay 10 5
+      xdotool click --repeat 15 --delay 10 5
+      # Under a second apart, the paging lock makes the load-more check
+      # call itself until the stack runs out (see the report).
+      sleep 1.2
     done
     sleep 2
     echo "home_timeline_pages_loaded $(grep -c 'HomeTimeline -> 200' "$out/service.log") (~$per_page tweets each)"

@@ -30,13 +30,7 @@ HomeTabViewOptions mainHomeTabViewOptions() {
   o.icons = HomeTabIconEdition::main;
   o.drawer = [] { return new HomeDrawerPlovix; };
   o.view = homeTabEntryView;
-  o.watchTabs = [](platform::state::ProviderContainer& c,
-                   std::function<void(QList<HomeTabItem>)> onTabs) {
-    onTabs(visibleTabItems(c.read(homeTabConfigurationProvider)));
-    return c.listen(homeTabConfigurationProvider, [onTabs](const HomeTabConfiguration& config) {
-      onTabs(visibleTabItems(config));
-    });
-  };
+  o.watchTabs = watchTabsOf(homeTabConfigurationProvider);
   return o;
 }
 

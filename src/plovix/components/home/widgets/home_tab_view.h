@@ -2,7 +2,7 @@
 // The home tab view of both editions: tab 0 the drawer, then one page per
 // visible entry of the tab configuration, under a floating tab bar.
 
-#include "platform/state/core.h"
+#include "platform/state/container.h"
 #include "plovix/components/home/model/home_tab_entry.h"
 #include "plovix/components/home/widgets/home_tab_entry_icon.h"
 
@@ -17,9 +17,6 @@ namespace qel {
 class TabController;
 class VelkoTabBar;
 }  // namespace qel
-namespace platform::state {
-class ProviderContainer;
-}
 
 namespace plovix {
 
@@ -105,6 +102,19 @@ class HomeTabBar : public QWidget {
  private:
   qel::VelkoTabBar* bar_ = nullptr;
 };
+
+// The visible tabs of an edition's configuration provider, now and on
+// every change.
+template <class Provider>
+auto watchTabsOf(const Provider& provider) {
+  return [&provider](platform::state::ProviderContainer& c,
+                     std::function<void(QList<HomeTabItem>)> onTabs) {
+    onTabs(visibleTabItems(c.read(provider)));
+    return c.listen(provider, [onTabs](const typename Provider::Value& config) {
+      onTabs(visibleTabItems(config));
+    });
+  };
+}
 
 // What differs between the editions' tab views.
 struct HomeTabViewOptions {

@@ -28,13 +28,7 @@ HomeTabViewOptions zulHomeTabViewOptions() {
   o.icons = HomeTabIconEdition::zul;
   o.drawer = [] { return new HomeDrawerZulkeep; };
   o.view = homeTabEntryViewZul;
-  o.watchTabs = [](platform::state::ProviderContainer& c,
-                   std::function<void(QList<HomeTabItem>)> onTabs) {
-    onTabs(visibleTabItems(c.read(zulHomeTabConfigurationZulProvider)));
-    return c.listen(
-        zulHomeTabConfigurationZulProvider,
-        [onTabs](const HomeTabConfigurationZul& config) { onTabs(visibleTabItems(config)); });
-  };
+  o.watchTabs = watchTabsOf(zulHomeTabConfigurationZulProvider);
   return o;
 }
 
