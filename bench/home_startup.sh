@@ -62,10 +62,13 @@ PY
       # Under a second apart, the paging lock makes the load-more check
       # call itself until the stack runs out (see the report).
       sleep 1.2
+      kill -0 $program 2>/dev/null || { echo "the program ended while scrolling"; break; }
+      rss=$(grep VmRSS /proc/$program/status | tr -s ' \t' ' ')
     done
+    echo "last seen: ${rss:-none} at $(grep -c 'HomeTimeline -> 200' "$out/service.log") pages"
     sleep 2
     echo "home_timeline_pages_loaded $(grep -c 'HomeTimeline -> 200' "$out/service.log") (~$per_page tweets each)"
-    grep -E "VmRSS|VmHWM" /proc/$program/status | tr -s ' \t' ' '
+    grep -E "VmRSS|VmHWM" /proc/$program/status 2>/dev/null | tr -s ' \t' ' '
   fi
   kill $program $service 2>/dev/null
   wait $program 2>/dev/null
