@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean format format-check
+.PHONY: all deps configure build test run bench clean format format-check fuzz test-asan
 
 all: build
 
@@ -18,6 +18,17 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, in its own tree.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIX_SANITIZE=ON -DPLOVIX_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 run: build
 	$(BUILD)/src/plovix/plovix
 
@@ -25,7 +36,19 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
+
+# The fuzzers, in a build of their own (clang and sanitizers), each run for
+# FUZZ_SECONDS; never part of `make test` or CI. Findings land in
+# $(FUZZ_BUILD)/fuzz/findings; keep each as a file in fuzz/regressions.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPLOVIX_FUZZ=ON -DPLOVIX_BUILD_TESTS=OFF -DPLOVIX_BUILD_BENCH=OFF -DPLOVIX_WERROR=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run.sh $(FUZZ_BUILD)
 
 # Every tracked C++ file in the house style; CI fails on a file that differs.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')

@@ -28,3 +28,13 @@ function(plovix_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer for every target (make test-asan).
+option(PLOVIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(PLOVIX_SANITIZE)
+  # GCC's flow analysis sees through the sanitizer checks badly and warns
+  # of uninitialised values in Qt and the standard library that are not.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -576,7 +576,7 @@ def gen_union(u, schema):
     h.append("  uint32_t hashCode() const override;")
     h.append("  bool equals(const Record& other) const override;")
     h.append("  bool operator==(const %s& other) const { return oneOf_ == other.oneOf_; }" % name)
-    h.append("  void writeJson(JsonWriter& out) const override { oneOf_.writeJson(out); }")
+    h.append("  void writeJson(JsonWriter& out) const override { oneOf_.writeJson(out, kDiscriminator); }")
     h.append("  void writeText(TextWriter& out) const override;\n")
     h.append(" private:\n  OneOf oneOf_;\n};\n")
     h.append("class %s {\n public:" % b)

@@ -4,6 +4,7 @@
 // flattened.
 
 #include "captured_log.h"
+#include "fixture_file.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/model/follow_response.h"
 #include "ketrion_generated/model/instruction_union.h"
@@ -15,21 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 using namespace ketrion;
 
-namespace {
+using plovix_test::readFixture;
 
-std::optional<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+namespace {
 
 const kg::JsonValue* findKey(const kg::JsonValue& v, std::string_view key) {
   if (v.kind() == kg::JsonValue::Kind::Object) {
@@ -70,7 +61,7 @@ Readable readInstructions(const std::string& text) {
 using Quiet = plovix_test::CapturedLog;
 
 #define FIXTURE_OR_SKIP(var, name)         \
-  auto var##_opt = fixture(name);          \
+  auto var##_opt = readFixture(name);      \
   if (!var##_opt) {                        \
     GTEST_SKIP() << "no captured answers"; \
   }                                        \
@@ -99,7 +90,7 @@ TEST(Captured, SearchPageHasTweetsAndBothCursors) {
 
 TEST(Captured, TweetDetailConversationModules) {
   for (auto* name : {"raw_tweet_details.json", "manual_tweet_with_video_1.json"}) {
-    auto text = fixture(name);
+    auto text = readFixture(name);
     if (!text) {
       GTEST_SKIP() << "no captured answers";
     }

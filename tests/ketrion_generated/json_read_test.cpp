@@ -220,8 +220,8 @@ TEST(Unions, ReadAndWrite) {
   const Case cases[] = {
       // An alternative that declares the key reads it and writes it back.
       {R"({"kind":"PetCat","name":"Tom"})", R"({"kind":"PetCat","lives":9,"name":"Tom"})"},
-      // One that does not skips it, and writes no key.
-      {R"({"name":"Rex","kind":"PetDog"})", R"({"good":true,"name":"Rex"})"},
+      // One that does not skips it; the union writes the key in front.
+      {R"({"name":"Rex","kind":"PetDog"})", R"({"kind":"PetDog","good":true,"name":"Rex"})"},
       {R"({"kind":"PetFish"})",
        "ERROR Deserializing to 'PetUnion' failed due to: Couldn't deserialize oneOf for the "
        "discriminator value: PetFish"},
@@ -245,10 +245,10 @@ TEST(Unions, ReadAndWrite) {
   EXPECT_TRUE(cat->oneOf().isType<PetCat>());
   EXPECT_EQ(cat->oneOf().as<PetCat>()->name(), "Tom");
   EXPECT_EQ(cat->oneOf().as<PetDog>(), nullptr);
-  // The written dog cannot be read back as the union.
+  // The written dog reads back as the union.
   auto dog = PetUnion::fromJson(R"({"kind":"PetDog","name":"Rex"})");
   EXPECT_EQ(dog->oneOf().position(), 1);
-  EXPECT_NE(errorOf([&] { PetUnion::fromJson(dog->toJson()); }), "");
+  EXPECT_EQ(*PetUnion::fromJson(dog->toJson()), *dog);
 }
 
 TEST(JsonRead, NotJsonAndTooDeep) {

@@ -60,8 +60,8 @@ TEST(JsonParse, CleanAndRetry) {
 
 TEST(Date, TextOrderAndHash) {
   EXPECT_EQ(Date(2024, 3, 5).toString(), "2024-03-05");
-  EXPECT_EQ(Date(800, 1, 1).toString(), "800-01-01");
-  EXPECT_EQ(Date(987, 3, 2).toString(), "987-03-02");
+  EXPECT_EQ(Date(800, 1, 1).toString(), "0800-01-01");
+  EXPECT_EQ(Date(987, 3, 2).toString(), "0987-03-02");
   EXPECT_LT(Date(2024, 3, 5).compareTo(Date(2024, 3, 6)), 0);
   EXPECT_GT(Date(2025, 1, 1).compareTo(Date(2024, 12, 31)), 0);
   EXPECT_EQ(Date(2024, 3, 5).compareTo(Date(2024, 3, 5)), 0);

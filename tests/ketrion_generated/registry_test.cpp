@@ -67,7 +67,7 @@ TEST(Registry, ValuesAndDates) {
       std::any_cast<TypeName>(s.deserialize(std::string_view("\"user\""), FullType("TypeName"))),
       TypeName::user);
   EXPECT_EQ(s.serialize(TypeName::user, FullType("TypeName")), "\"User\"");
-  EXPECT_EQ(s.serialize(Date(987, 3, 2), FullType("Date")), "\"987-03-02\"");
+  EXPECT_EQ(s.serialize(Date(987, 3, 2), FullType("Date")), "\"0987-03-02\"");
   EXPECT_EQ(std::any_cast<Date>(
                 s.deserialize(std::string_view("\"2024-03-05T23:30:00-02:00\""), FullType("Date"))),
             Date(2024, 3, 6));

@@ -1,5 +1,6 @@
 #include "platform/secrets/credential_store.h"
 
+#include "platform/async/clock.h"
 #include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
 
@@ -35,6 +36,101 @@ class FlakyService final : public CredentialStore {
   }
   platform::MemoryCredentialStore store;
 };
+
+// What a slow secret service saw, kept apart from it so that a test can read
+// it after the service is gone.
+struct Probe {
+  int busy = 0;
+  bool destroyedWhileBusy = false;
+};
+
+// A secret service that answers after a second on the clock, or then fails
+// as unavailable once it is told to vanish.
+class SlowService final : public CredentialStore {
+ public:
+  SlowService(platform::Clock& clock, std::shared_ptr<Probe> probe)
+      : clock_(clock), probe_(std::move(probe)) {}
+  ~SlowService() override {
+    if (probe_->busy > 0) probe_->destroyedWhileBusy = true;
+  }
+  bool gone = false;
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    co_await answerLater();
+    auto pending = store_.read(key);
+    co_return co_await pending;
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    co_await answerLater();
+    auto pending = store_.write(key, value);
+    co_await pending;
+  }
+  QCoro::Task<void> remove(QString key) override {
+    co_await answerLater();
+    auto pending = store_.remove(key);
+    co_await pending;
+  }
+
+ private:
+  QCoro::Task<void> answerLater() {
+    auto probe = probe_;
+    ++probe->busy;
+    co_await clock_.sleep(std::chrono::seconds(1));
+    --probe->busy;
+    if (gone) throw platform::SecretServiceUnavailable("no service");
+  }
+  platform::Clock& clock_;
+  std::shared_ptr<Probe> probe_;
+  platform::MemoryCredentialStore store_;
+};
+
+struct WarningCount {
+  int count = 0;
+  platform::LogSubscription sub =
+      platform::Logger::root().onRecord([this](const platform::LogRecord& r) {
+        if (r.level == platform::LogLevel::warning) ++count;
+      });
+};
+
+// A secret service that will have vanished when its calls come back.
+struct VanishingService : ::testing::Test {
+  platform::VirtualClock clock;
+  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  WarningCount warnings;
+  std::unique_ptr<CredentialStore> service() {
+    auto service = std::make_unique<SlowService>(clock, probe);
+    service->gone = true;
+    return service;
+  }
+};
+
+// A call outlives the store that started it: when the service then fails,
+// the call still ends in memory and touches nothing that was freed.
+TEST_F(VanishingService, CallPendingWhenTheStoreIsDestroyedEndsSafely) {
+  auto store = std::make_unique<platform::FallbackCredentialStore>(service());
+  auto pending = store->write("cookie", "value");
+  ASSERT_EQ(probe->busy, 1);
+  store.reset();
+  EXPECT_FALSE(probe->destroyedWhileBusy) << "the service went while its call was pending";
+  clock.advance(std::chrono::seconds(1));
+  platform::runTask(std::move(pending));
+  EXPECT_EQ(warnings.count, 1);
+}
+
+// Two calls failing together degrade once, warn once and keep both values.
+TEST_F(VanishingService, CallsFailingTogetherWarnOnce) {
+  platform::FallbackCredentialStore store(service());
+  auto first = store.write("a", "1");
+  auto second = store.write("b", "2");
+  ASSERT_EQ(probe->busy, 2);
+  clock.advance(std::chrono::seconds(1));
+  platform::runTask(std::move(first));
+  platform::runTask(std::move(second));
+  EXPECT_FALSE(probe->destroyedWhileBusy);
+  EXPECT_TRUE(store.inMemoryOnly());
+  EXPECT_EQ(warnings.count, 1);
+  EXPECT_EQ(platform::runTask(store.read("a")), QString("1"));
+  EXPECT_EQ(platform::runTask(store.read("b")), QString("2"));
+}
 
 TEST(CredentialStore, MemoryStoreKeepsValuesByKey) {
   platform::MemoryCredentialStore store;

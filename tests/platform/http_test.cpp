@@ -133,14 +133,23 @@ TEST(Http, RedirectsWithCredentialsStayWithinTheOrigin) {
   EXPECT_EQ(other.requestCount(), 1u);
 }
 
-TEST(Http, TimeOutIsNotACancel) {
+// A server that answers one path only after a minute, and a client that
+// gives up earlier on the virtual clock.
+struct StalledServer {
   FakeServer server;
-  server.reply("/slow", {200, {}, {}, "late", "text/plain", 60s});
   platform::VirtualClock clock;
-  HttpOptions options;
-  options.baseUrl = q(server.baseUrl());
-  options.receiveTimeout = 20s;
-  HttpClient client(options, &clock);
+  HttpClient client;
+  StalledServer(const std::string& path, platform::Duration receiveTimeout)
+      : client(HttpOptions{.receiveTimeout = receiveTimeout}, &clock) {
+    server.reply(path, {200, {}, {}, "late", "text/plain", 60s});
+    client.options().baseUrl = q(server.baseUrl());
+  }
+  ~StalledServer() { server.releaseDelays(); }
+};
+
+TEST(Http, TimeOutIsNotACancel) {
+  StalledServer stalled("/slow", 20s);
+  auto& [server, clock, client] = stalled;
 
   auto timed = client.get("/slow");
   platform::waitUntil([&] { return server.requestCount() == 1 && clock.pendingTimers() == 1; });
@@ -161,7 +170,6 @@ TEST(Http, TimeOutIsNotACancel) {
   const HttpException cancel = expectFailure(std::move(cancelled));
   EXPECT_EQ(cancel.kind(), HttpErrorKind::cancel);
   EXPECT_FALSE(cancel.isTimeout());
-  server.releaseDelays();
 }
 
 TEST(Http, RetriesListedStatusesWithPausesOnTheClock) {
@@ -196,13 +204,68 @@ TEST(Http, RetriesListedStatusesWithPausesOnTheClock) {
     EXPECT_EQ(e.statusCode(), 503);
   }
   EXPECT_EQ(server.requestCount(), 9u);
+}
 
+TEST(Http, RetriesOnlyWhatIsSafeToRepeatOrWasNotDone) {
+  platform::VirtualClock clock;
   RetryInterceptor retry(clock);
-  Request r;
-  EXPECT_FALSE(retry.shouldRetry(HttpException(HttpErrorKind::cancel, "", r)));
-  EXPECT_FALSE(retry.shouldRetry(HttpException(HttpErrorKind::parse, "", r)));
-  EXPECT_TRUE(retry.shouldRetry(HttpException(HttpErrorKind::connectionError, "", r)));
-  EXPECT_TRUE(retry.shouldRetry(HttpException(HttpErrorKind::receiveTimeout, "", r)));
+  struct Case {
+    const char* method;
+    HttpErrorKind kind;
+    int status;
+    bool retried;
+  } cases[] = {
+      {"GET", HttpErrorKind::receiveTimeout, 0, true},
+      {"HEAD", HttpErrorKind::connectionTimeout, 0, true},
+      {"get", HttpErrorKind::connectionError, 0, true},
+      {"POST", HttpErrorKind::receiveTimeout, 0, false},
+      {"POST", HttpErrorKind::connectionTimeout, 0, false},
+      {"DELETE", HttpErrorKind::connectionError, 0, false},
+      {"GET", HttpErrorKind::badResponse, 502, true},
+      {"POST", HttpErrorKind::badResponse, 502, false},
+      {"POST", HttpErrorKind::badResponse, 429, true},
+      {"PUT", HttpErrorKind::badResponse, 503, true},
+      {"GET", HttpErrorKind::badResponse, 404, false},
+      {"GET", HttpErrorKind::cancel, 0, false},
+      {"GET", HttpErrorKind::parse, 200, false},
+      {"GET", HttpErrorKind::unknown, 0, false},  // refused scheme, too many redirects
+  };
+  for (const auto& c : cases) {
+    Request r;
+    r.method = c.method;
+    std::optional<Response> response;
+    if (c.status) response = Response{r, c.status};
+    EXPECT_EQ(retry.shouldRetry(HttpException(c.kind, "", r, response)), c.retried)
+        << c.method << " " << errorKindName(c.kind).toStdString() << " " << c.status;
+  }
+  // 503 only while the configured list holds it.
+  RetryInterceptor without503(clock, RetryOptions{.statuses = {429}});
+  Request post;
+  post.method = "POST";
+  EXPECT_FALSE(without503.shouldRetry(
+      HttpException(HttpErrorKind::badResponse, "", post, Response{post, 503})));
+}
+
+TEST(Http, PostThatTimesOutIsSentOnceAndARefusedSchemeNever) {
+  StalledServer stalled("/tweet", 5s);
+  auto& [server, clock, client] = stalled;
+  std::vector<QString> printed;
+  client.interceptors().push_back(std::make_shared<RetryInterceptor>(
+      clock, RetryOptions{.print = [&](const QString& l) { printed.push_back(l); }}));
+
+  auto posted = client.post("/tweet", RequestBody::text("hello"));
+  platform::waitUntil([&] { return server.requestCount() == 1 && clock.pendingTimers() == 1; });
+  clock.advance(5s);
+  EXPECT_EQ(expectFailure(std::move(posted)).kind(), HttpErrorKind::receiveTimeout);
+  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_TRUE(printed.empty());
+
+  HttpClient bare({}, &clock);
+  bare.interceptors() = client.interceptors();
+  EXPECT_EQ(expectFailure(bare.get("file:///etc/passwd")).message(),
+            "only http and https addresses are requested");
+  EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
 TEST(Http, MultipartFormAndJsonBodies) {

@@ -50,8 +50,13 @@ TEST(Logging, SevereGoesToStandardOutput) {
   plovix_test::OutputCapture capture;
   Logger::get("Disk").severe("cannot open the database");
   Logger::get("Disk").info("a note");
-  const QByteArray text = capture.text();
-  EXPECT_TRUE(text.contains("cannot open the database"));
+  const QByteArray out = capture.standardOutput();
+  const QByteArray err = capture.standardError();
+  EXPECT_TRUE(out.contains("cannot open the database"));
+  EXPECT_FALSE(err.contains("cannot open the database"));
+  // Notes go to the developer log only.
+  EXPECT_TRUE(err.contains("a note"));
+  EXPECT_FALSE(out.contains("a note"));
 }
 
 TEST(Logging, DetachedLoggerStaysOutOfTheHierarchy) {

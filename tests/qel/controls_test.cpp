@@ -178,11 +178,19 @@ TEST(QelSwitchTileWidget, ReportsTheNegation) {
   EXPECT_EQ(tile->trailingBox()->layout()->contentsMargins(), QMargins());
 }
 
-TEST(QelDialogWidget, BodyScrollsWithinTheHeightCap) {
-  auto root = host(themeFor(freshSky()), {1200, 1400});
-  auto* nav = new Navigator(root.get());
+namespace {
+// A navigator filling a large window, one page on it, for dialogs to open on.
+Navigator* dialogHost(QWidget* root) {
+  auto* nav = new Navigator(root);
   nav->setGeometry(root->rect());
   nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+  return nav;
+}
+}  // namespace
+
+TEST(QelDialogWidget, BodyScrollsWithinTheHeightCap) {
+  auto root = host(themeFor(freshSky()), {1200, 1400});
+  Navigator* nav = dialogHost(root.get());
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
@@ -204,9 +212,7 @@ TEST(QelDialogWidget, BodyScrollsWithinTheHeightCap) {
 
 TEST(QelDialogWidget, GrowsSmoothlyWhenItsContentChanges) {
   auto root = host(themeFor(freshSky()), {1200, 1400});
-  auto* nav = new Navigator(root.get());
-  nav->setGeometry(root->rect());
-  nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+  Navigator* nav = dialogHost(root.get());
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->addWidget(new QLabel(QStringLiteral("one line")));

@@ -58,10 +58,14 @@ struct LoaderFixture : ::testing::Test {
   const std::string jpeg = encoded("JPEG", Qt::red);
   const std::string png = encoded("PNG", Qt::blue);
 
-  std::unique_ptr<ImageLoader> makeLoader() {
+  // No time-outs unless a test asks: their timers would mix with the
+  // retry pauses these tests count.
+  std::unique_ptr<ImageLoader> makeLoader(std::chrono::milliseconds receiveTimeout = 0ms) {
     ImageLoader::Options o;
     o.diskCacheDir = cacheDir.path();
     o.clock = &clock;
+    o.connectTimeout = 0ms;
+    o.receiveTimeout = receiveTimeout;
     return std::make_unique<ImageLoader>(o);
   }
 
@@ -69,10 +73,10 @@ struct LoaderFixture : ::testing::Test {
 
   // Loads and waits for the answer, advancing the clock through retries.
   LoadedImagePtr load(ImageLoader& loader, const QString& u) {
-    QObject receiver;
+    platform::Lifetime receiver;
     bool done = false;
     LoadedImagePtr result;
-    loader.load(u, &receiver, [&](LoadedImagePtr img) {
+    loader.load(u, receiver.ticket(), [&](LoadedImagePtr img) {
       result = std::move(img);
       done = true;
     });
@@ -97,12 +101,15 @@ TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
   EXPECT_EQ(first->image.size(), QSize(8, 6));
   EXPECT_EQ(server.requestCount(), 1u);
 
-  // From memory, at once.
-  bool immediate = false;
-  QObject receiver;
-  loader->load(url("/media/a.jpg"), &receiver,
-               [&](LoadedImagePtr img) { immediate = img != nullptr; });
-  EXPECT_TRUE(immediate);
+  // From memory, on the next turn of the event loop, never inside load().
+  bool answered = false;
+  platform::Lifetime receiver;
+  loader->load(url("/media/a.jpg"), receiver.ticket(),
+               [&](LoadedImagePtr img) { answered = img != nullptr; });
+  EXPECT_FALSE(answered);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(server.requestCount(), 1u);
 
   // A new process (a new loader) reads the disk cache.
   auto second = makeLoader();
@@ -119,9 +126,10 @@ TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
 TEST_F(LoaderFixture, RetriesThreeTimes200msApartOnTheClock) {
   server.script("/flaky.png", {failure(503), failure(500), picture(png, "image/png")});
   auto loader = makeLoader();
-  QObject receiver;
+  platform::Lifetime receiver;
   LoadedImagePtr result;
-  loader->load(url("/flaky.png"), &receiver, [&](LoadedImagePtr img) { result = std::move(img); });
+  loader->load(url("/flaky.png"), receiver.ticket(),
+               [&](LoadedImagePtr img) { result = std::move(img); });
   platform::waitUntil([&] { return clock.pendingTimers() == 1; });
   EXPECT_EQ(server.requestCount(), 1u);
   clock.advance(199ms);
@@ -153,16 +161,59 @@ TEST_F(LoaderFixture, OnlyWebUrlsAndOneRequestPerUrl) {
 
   server.reply("/shared.jpg", picture(jpeg));
   int answers = 0;
-  QObject a, b;
-  auto gone = std::make_unique<QObject>();
+  platform::Lifetime a, b;
+  auto gone = std::make_unique<platform::Lifetime>();
   bool goneCalled = false;
-  loader->load(url("/shared.jpg"), &a, [&](LoadedImagePtr i) { answers += i != nullptr; });
-  loader->load(url("/shared.jpg"), &b, [&](LoadedImagePtr i) { answers += i != nullptr; });
-  loader->load(url("/shared.jpg"), gone.get(), [&](LoadedImagePtr) { goneCalled = true; });
+  loader->load(url("/shared.jpg"), a.ticket(), [&](LoadedImagePtr i) { answers += i != nullptr; });
+  loader->load(url("/shared.jpg"), b.ticket(), [&](LoadedImagePtr i) { answers += i != nullptr; });
+  loader->load(url("/shared.jpg"), gone->ticket(), [&](LoadedImagePtr) { goneCalled = true; });
   gone.reset();
   platform::waitUntil([&] { return answers == 2; });
   EXPECT_EQ(server.requestCount(), 1u);
   EXPECT_FALSE(goneCalled);
+}
+
+TEST_F(LoaderFixture, StalledServerTimesOutAndIsAskedAgainOnTheClock) {
+  ScriptedReply stalled = picture(jpeg);
+  stalled.delay = 60s;
+  server.script("/stalled.jpg", {stalled, picture(jpeg)});
+  auto loader = makeLoader(5s);
+  platform::Lifetime receiver;
+  LoadedImagePtr result;
+  loader->load(url("/stalled.jpg"), receiver.ticket(),
+               [&](LoadedImagePtr img) { result = std::move(img); });
+  // Only the receive time-out is pending while the server keeps silent.
+  platform::waitUntil([&] { return server.requestCount() == 1 && clock.pendingTimers() == 1; });
+  clock.advance(4999ms);
+  EXPECT_EQ(loader->requestsSent(), 1);
+  clock.advance(1ms);
+  // Then the retry pause, and the second request answers.
+  platform::waitUntil([&] {
+    return clock.elapsed() == 5s && clock.pendingTimers() == 1 && loader->requestsSent() == 1 &&
+           server.requestCount() == 1;
+  });
+  clock.advance(200ms);
+  platform::waitUntil([&] { return result != nullptr; });
+  EXPECT_EQ(loader->requestsSent(), 2);
+  EXPECT_EQ(server.requestCount(), 2u);
+  EXPECT_EQ(result->image.size(), QSize(8, 6));
+  server.releaseDelays();
+}
+
+TEST_F(LoaderFixture, AnswerAfterTheLoaderIsGoneReachesNobody) {
+  ScriptedReply late = picture(jpeg);
+  late.delay = 60s;
+  server.reply("/late.jpg", late);
+  auto loader = makeLoader();
+  platform::Lifetime receiver;
+  bool called = false;
+  loader->load(url("/late.jpg"), receiver.ticket(), [&](LoadedImagePtr) { called = true; });
+  platform::waitUntil([&] { return server.requestCount() == 1; });
+  loader.reset();
+  server.releaseDelays();
+  // Let the reply and its decoding finish.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(called);
 }
 
 namespace {
@@ -220,6 +271,22 @@ TEST_F(ViewFixture, DragAndCopyOfferTheTrueBytesAndASafeName) {
   // A URL without a file name offers "media".
   server.reply("/", picture(jpeg));
   EXPECT_EQ(view({.imageUrl = url("/")})->suggestedName(), QStringLiteral("media"));
+}
+
+TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
+  ASSERT_TRUE(load(*loader, url("/media/small.jpg")));
+  int blockPronCalls = 0;
+  TweetDelegates delegates;
+  delegates.onBlockPron = [&](QWidget*, const QByteArray&) { ++blockPronCalls; };
+  VelkoImage* v = view({.imageUrl = url("/media/small.jpg"), .delegates = delegates});
+  int announced = 0;
+  QObject::connect(v, &VelkoImage::imageLoaded, [&] { ++announced; });
+  EXPECT_TRUE(v->shownImage()) << "drawn from the first paint";
+  EXPECT_EQ(announced, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(blockPronCalls, 1);
+  EXPECT_EQ(server.requestCount(), 1u);
 }
 
 TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {

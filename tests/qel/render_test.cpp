@@ -1,8 +1,11 @@
 // Renders the controls to PNG files in the build tree for a person to look
-// at: a light theme, a dark theme and Arabic (right to left).
+// at: a light theme, a dark theme and Arabic (right to left). Each render is
+// checked for layout facts: order and overlap, text on one line, sides that
+// swap in right to left, and colours at known points.
 #include "qel/l10n/l10n.h"
 #include "qel/misc/app_theme.h"
 #include "qel/widgets/dialog.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/expansion_card.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/list_tile.h"
@@ -37,15 +40,20 @@ std::unique_ptr<QWidget> gallery(ThemePtr theme) {
 
   auto* buttons = new QWidget;
   auto* row = new QHBoxLayout(buttons);
-  row->addWidget(
-      QelButton::text(new QelIcon(IconGlyph::add), QelButton::label(s.addList()), [] {}));
-  row->addWidget(QelButton::elevated(QelButton::label(s.follow()), [] {}));
+  QWidget* first =
+      QelButton::text(new QelIcon(IconGlyph::add), QelButton::label(s.addList()), [] {});
+  first->setObjectName(QStringLiteral("firstButton"));
+  row->addWidget(first);
+  QWidget* second = QelButton::elevated(QelButton::label(s.follow()), [] {});
+  second->setObjectName(QStringLiteral("secondButton"));
+  row->addWidget(second);
   row->addWidget(QelButton::card(nullptr, QelButton::label(s.share()), [] {}));
   row->addWidget(QelButton::transparent(new QelIcon(IconGlyph::moreVert), nullptr, {}));
   column->addWidget(buttons);
 
   QelListTile::Options tile;
   tile.leading = new QelIcon(IconGlyph::check);
+  tile.leading->setObjectName(QStringLiteral("tileLeading"));
   tile.title = s.settings();
   tile.subtitle = s.smallImageSubTitle();
   tile.trailing = new QelIcon(IconGlyph::chevronBack);
@@ -93,8 +101,10 @@ std::unique_ptr<QWidget> page(const VelkoThemeData& data) {
   list->setFloatingHeader(new VelkoSliverAppBar(new QLabel(s.timeline()), {}, true));
   QList<VelkoTab*> tabs;
   const QString names[] = {s.foryou(), s.mentions(), s.bookmarks()};
-  for (const QString& n : names)
+  for (const QString& n : names) {
     tabs << new VelkoTab({.icon = new QelIcon(IconGlyph::check), .text = n});
+    tabs.back()->setObjectName(QStringLiteral("tab%1").arg(tabs.size()));
+  }
   auto* controller = new TabController(3, 1, root.get());
   auto* tabBar =
       new VelkoTabBar({.tabs = tabs, .padding = EdgeInsets::all(8), .controller = controller});
@@ -128,30 +138,82 @@ void settlePage(QWidget* root) {
   QApplication::processEvents();
 }
 
-void render(const char* name, ThemePtr theme, Qt::LayoutDirection direction) {
-  auto root = gallery(std::move(theme));
+QRect inRoot(QWidget* root, const char* name) {
+  auto* w = root->findChild<QWidget*>(QLatin1String(name));
+  EXPECT_TRUE(w) << name;
+  return w ? QRect(w->mapTo(root, QPoint(0, 0)), w->size()) : QRect();
+}
+
+// Every shown label without word wrap holds its text on one line, uncut.
+void expectTextOnOneLine(QWidget* root, const char* render, int texts) {
+  int checked = 0;
+  for (auto* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty()) continue;
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    EXPECT_LE(needed, label->contentsRect().width())
+        << render << ": \"" << label->text().toStdString() << "\" does not fit";
+    EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing())
+        << render << ": \"" << label->text().toStdString() << "\" takes two lines";
+    ++checked;
+  }
+  for (auto* text : root->findChildren<ElidedText*>()) {
+    if (!text->isVisibleTo(root) || text->text().isEmpty()) continue;
+    EXPECT_EQ(text->visibleLines(), QStringList{text->text()})
+        << render << ": \"" << text->text().toStdString() << "\" is not one whole line";
+    ++checked;
+  }
+  EXPECT_GE(checked, texts) << render << ": texts went missing";
+}
+
+// The column's controls stand one below the other, inside the window.
+void expectColumnInOrder(QWidget* root, const char* render) {
+  QLayout* column = root->layout();
+  int bottom = 0;
+  for (int i = 0; i < column->count(); ++i) {
+    QWidget* w = column->itemAt(i)->widget();
+    if (!w) continue;
+    EXPECT_GE(w->y(), bottom) << render << ": control " << i << " overlaps the one above";
+    EXPECT_GE(w->x(), 0) << render;
+    EXPECT_LE(w->geometry().right(), root->width()) << render;
+    EXPECT_GT(w->height(), 0) << render << ": control " << i;
+    bottom = w->geometry().bottom();
+  }
+  EXPECT_LE(bottom, root->height()) << render << ": the controls overflow the window";
+}
+
+void render(const char* name, const VelkoThemeData& data, Qt::LayoutDirection direction) {
+  auto root = gallery(themeFor(data));
   root->setLayoutDirection(direction);
   settle(root.get());
-  const QImage image = root->grab().toImage();
-  QDir().mkpath(QStringLiteral(QEL_RENDER_DIR));
-  const QString path = QStringLiteral(QEL_RENDER_DIR "/%1.png").arg(QLatin1String(name));
-  ASSERT_TRUE(image.save(path)) << path.toStdString();
-  // Something was drawn: more than the background colour.
-  const QRgb background = image.pixel(1, 1);
-  int differing = 0;
-  for (int y = 0; y < image.height(); y += 4)
-    for (int x = 0; x < image.width(); x += 4) differing += image.pixel(x, y) != background;
-  EXPECT_GT(differing, 500);
+  const QImage image = save(root.get(), name);
+  // Below the controls only the theme's background shows.
+  EXPECT_EQ(image.pixel(2, image.height() - 2), static_cast<QRgb>(data.backgroundColors().front()))
+      << name;
+  expectColumnInOrder(root.get(), name);
+  expectTextOnOneLine(root.get(), name, 18);
+  // The buttons share one row; leading icons and reading order follow the
+  // direction.
+  const QRect first = inRoot(root.get(), "firstButton");
+  const QRect second = inRoot(root.get(), "secondButton");
+  EXPECT_EQ(first.center().y(), second.center().y()) << name;
+  const QRect leading = inRoot(root.get(), "tileLeading");
+  if (direction == Qt::LeftToRight) {
+    EXPECT_LT(first.right(), second.left()) << name;
+    EXPECT_LT(leading.center().x(), root->width() / 2) << name;
+  } else {
+    EXPECT_GT(first.left(), second.right()) << name;
+    EXPECT_GT(leading.center().x(), root->width() / 2) << name;
+  }
 }
 
 }  // namespace
 
 TEST(Renders, LightDarkAndArabic) {
   resetLocalisationForTesting();
-  render("controls_light", themeFor(freshSky()), Qt::LeftToRight);
-  render("controls_dark", themeFor(darkOcean()), Qt::LeftToRight);
+  render("controls_light", freshSky(), Qt::LeftToRight);
+  render("controls_dark", darkOcean(), Qt::LeftToRight);
   S::load(Locale{QStringLiteral("ar"), std::nullopt, std::nullopt});
-  render("controls_arabic_rtl", themeFor(freshSky()), Qt::RightToLeft);
+  render("controls_arabic_rtl", freshSky(), Qt::RightToLeft);
   resetLocalisationForTesting();
 }
 
@@ -172,11 +234,23 @@ TEST(Renders, ScaffoldPlaceholdersAndTabBar) {
     const double lightness =
         bar->title()->palette().color(bar->title()->foregroundRole()).lightnessF();
     EXPECT_EQ(lightness > 0.5, data.name() == QLatin1String("Dark Ocean")) << name;
+    // The tabs stand in one row, first to last from the left, below the bar.
+    const QRect tab1 = inRoot(root.get(), "tab1");
+    const QRect tab2 = inRoot(root.get(), "tab2");
+    EXPECT_EQ(tab1.center().y(), tab2.center().y()) << name;
+    EXPECT_LE(tab1.right(), tab2.left()) << name;
+    expectTextOnOneLine(root.get(), name, 4);
   }
   S::load(Locale{QStringLiteral("ar"), std::nullopt, std::nullopt});
   auto rtl = page(freshSky());
   rtl->setLayoutDirection(Qt::RightToLeft);
   settlePage(rtl.get());
-  save(rtl.get(), "page_arabic_rtl");
+  const QImage image = save(rtl.get(), "page_arabic_rtl");
+  // The scroll bar moves to the left; the background shows on the right.
+  EXPECT_EQ(image.pixel(image.width() - 2, image.height() - 2),
+            static_cast<QRgb>(freshSky().backgroundColors().front()));
+  // Right to left, the first tab stands on the right.
+  EXPECT_GE(inRoot(rtl.get(), "tab1").left(), inRoot(rtl.get(), "tab2").right());
+  expectTextOnOneLine(rtl.get(), "page_arabic_rtl", 4);
   resetLocalisationForTesting();
 }

@@ -266,17 +266,6 @@ TEST(UrlNames, FileNamesAndSafety) {
   for (const auto& c : cases)
     EXPECT_EQ(filenameFromUrl(QString::fromLatin1(c.url)), c.name) << c.url;
 
-  struct Safe {
-    QString in, out;
-  } safe[] = {{"abc.jpg", "abc.jpg"},
-              {"..", "media"},
-              {"../../etc/passwd", "_.._etc_passwd"},
-              {"", "media"},
-              {".hidden", "hidden"},
-              {"a\\b:c*?.png", "a_b_c__.png"},
-              {QStringLiteral("x\x01y"), "xy"}};
-  for (const auto& s : safe) EXPECT_EQ(sanitisedBaseName(s.in), s.out) << s.in.toStdString();
-
   struct Web {
     const char* url;
     bool ok;

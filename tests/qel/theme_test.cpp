@@ -3,6 +3,7 @@
 #include "qel/theme/velko_theme.h"
 #include "qt_printers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -108,8 +109,12 @@ TEST(ThemeDerivation, SeveralBackgroundsWeighLaterOnesMore) {
 }
 
 TEST(ThemeDerivation, EmptyBackgroundsFailWithATypedError) {
-  EXPECT_THROW(VelkoThemeColors(record({})), EmptyBackgroundsError);
-  EXPECT_THROW(VelkoTheme(record({}), 0, false, {}, {}), EmptyBackgroundsError);
+  using ::testing::StrEq;
+  using ::testing::ThrowsMessage;
+  EXPECT_THAT([] { VelkoThemeColors(record({})); },
+              ThrowsMessage<EmptyBackgroundsError>(StrEq("No element")));
+  EXPECT_THAT([] { VelkoTheme(record({}), 0, false, {}, {}); },
+              ThrowsMessage<EmptyBackgroundsError>(StrEq("No element")));
 }
 
 TEST(ThemeDerivation, BarIconsFollowTheEffectiveBarColour) {

@@ -47,6 +47,8 @@ OutputCapture::OutputCapture()
 
 OutputCapture::~OutputCapture() = default;
 
-QByteArray OutputCapture::text() { return out_->read() + err_->read(); }
+QByteArray OutputCapture::text() { return standardOutput() + standardError(); }
+QByteArray OutputCapture::standardOutput() { return out_->read(); }
+QByteArray OutputCapture::standardError() { return err_->read(); }
 
 }  // namespace plovix_test

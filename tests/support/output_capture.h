@@ -18,6 +18,9 @@ class OutputCapture {
 
   // What was written so far (both streams, stdout first).
   QByteArray text();
+  // Each stream on its own, for tests that care which one a line went to.
+  QByteArray standardOutput();
+  QByteArray standardError();
 
  private:
   struct Stream;

@@ -6,14 +6,11 @@
 #include <array>
 #include <cctype>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace ketrion {
 
 namespace {
-
-using namespace std::chrono;
 
 // A cursor over the text for the fixed pattern "EEE MMM d H:m:s  y".
 struct Scanner {
@@ -58,7 +55,8 @@ constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Field values are not range-tested: overflowing days and times roll over.
-std::optional<sys_seconds> parsePattern(std::string_view text) {
+// The counts have at most 12 digits, so the sum stays far inside int64.
+std::optional<int64_t> parsePattern(std::string_view text) {
   Scanner sc{text};
   if (!sc.name(kWeekdays) || !sc.literal(" ")) return std::nullopt;
   auto month = sc.name(kMonths);
@@ -73,25 +71,50 @@ std::optional<sys_seconds> parsePattern(std::string_view text) {
   if (!second || !sc.literal("  ")) return std::nullopt;
   auto year = sc.digits();
   if (!year || *year > 999999) return std::nullopt;
-  sys_days base{std::chrono::year(static_cast<int>(*year)) / (*month + 1) / 1};
-  return sys_seconds(base) + days(*day - 1) + hours(*hour) + minutes(*minute) + seconds(*second);
+  int64_t dayCount = ketrion_generated::daysFromCivil(*year, *month + 1, 1) + *day - 1;
+  return dayCount * 86400 + *hour * 3600 + *minute * 60 + *second;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The offset form "^(.+)([+-])([0-9]{2})([0-9]{2})(.+)$", scanned by hand:
+// a regular expression recurses once per character and long text overflows
+// the stack. The first group is greedy, so the offset is the last sign and
+// four digits that leave a character after them.
+struct OffsetForm {
+  std::string rest;  // the text before the offset joined to the text after it
+  int64_t offsetSeconds = 0;
+};
+
+std::optional<OffsetForm> matchOffsetForm(std::string_view text) {
+  // "." matches neither line break, so neither may appear anywhere.
+  if (text.find_first_of("\n\r") != std::string_view::npos || text.size() < 7) return std::nullopt;
+  for (size_t at = text.size() - 6; at >= 1; --at) {
+    char sign = text[at];
+    if ((sign == '+' || sign == '-') && isDigit(text[at + 1]) && isDigit(text[at + 2]) &&
+        isDigit(text[at + 3]) && isDigit(text[at + 4])) {
+      int64_t hours = (text[at + 1] - '0') * 10 + (text[at + 2] - '0');
+      int64_t minutes = (text[at + 3] - '0') * 10 + (text[at + 4] - '0');
+      int64_t offset = (hours * 60 + minutes) * 60;
+      return OffsetForm{std::string(text.substr(0, at)) + std::string(text.substr(at + 5)),
+                        sign == '+' ? offset : -offset};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 ketrion_generated::DateTime dateFormatFromTwitterFormat(std::string_view text) {
-  static const std::regex offsetForm("^(.+)(\\+|-)([0-9]{2})([0-9]{2})(.+)$");
-  std::string s(text);
-  std::smatch m;
-  if (std::regex_match(s, m, offsetForm)) {
-    if (auto parsed = parsePattern(m.str(1) + m.str(5))) {
-      auto offset = minutes(std::stoi(m.str(3)) * 60 + std::stoi(m.str(4)));
-      auto instant = m.str(2) == "+" ? *parsed - offset : *parsed + offset;
-      return {time_point_cast<microseconds>(instant), true};
+  if (auto form = matchOffsetForm(text)) {
+    if (auto seconds = parsePattern(form->rest)) {
+      if (auto instant = ketrion_generated::utcInstant(*seconds - form->offsetSeconds, 0))
+        return {*instant, true};
     }
   }
   if (text.empty()) throw ketrion_generated::FormatError("Invalid date format");
-  return ketrion_generated::DateTimeSerializer::deserialize(ketrion_generated::JsonValue(s));
+  return ketrion_generated::DateTimeSerializer::deserialize(
+      ketrion_generated::JsonValue(std::string(text)));
 }
 
 }  // namespace ketrion

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace ketrion_generated {
 
@@ -30,6 +31,13 @@ bool digits(std::string_view s, size_t& i, size_t n, int64_t& out) {
   out = v;
   i += n;
   return true;
+}
+
+bool isLeap(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+int64_t daysInMonth(int64_t y, int64_t m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
 }
 
 bool parseIso(std::string_view s, Parsed& p) {
@@ -75,27 +83,50 @@ bool parseIso(std::string_view s, Parsed& p) {
       if (!digits(s, i, 2, oh)) return false;
       if (i < s.size() && s[i] == ':') ++i;
       if (i < s.size() && !digits(s, i, 2, om)) return false;
+      if (oh > 23 || om > 59) return false;
       p.hasZone = true;
       p.offsetMinutes = sign * (oh * 60 + om);
     }
   }
   if (i != s.size()) return false;
-  if (p.month < 1 || p.month > 12 || p.day < 1 || p.hour > 24 || p.minute > 59 || p.second > 59)
+  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month))
     return false;
-  auto ymd = year_month_day{year{static_cast<int>(p.year)}, month{static_cast<unsigned>(p.month)},
-                            day{static_cast<unsigned>(p.day)}};
-  return ymd.ok();
+  // 24:00 is the end of the day, nothing later.
+  if (p.hour == 24) return p.minute == 0 && p.second == 0 && p.micros == 0;
+  return p.hour < 24 && p.minute <= 59 && p.second <= 59;
 }
 
-sys_time<microseconds> civilToUtc(const Parsed& p) {
-  auto days =
-      sys_days{year_month_day{year{static_cast<int>(p.year)}, month{static_cast<unsigned>(p.month)},
-                              day{static_cast<unsigned>(p.day)}}};
-  return days + hours{p.hour} + minutes{p.minute} + seconds{p.second} + microseconds{p.micros} -
-         minutes{p.offsetMinutes};
+// Seconds from the epoch of the fields read as UTC, the offset taken off;
+// the years of four to six digits keep this far inside int64.
+int64_t civilSeconds(const Parsed& p) {
+  return daysFromCivil(p.year, p.month, p.day) * 86400 + p.hour * 3600 + p.minute * 60 + p.second -
+         p.offsetMinutes * 60;
 }
 
-sys_time<microseconds> localToUtc(const Parsed& p) {
+int64_t floorDiv(int64_t a, int64_t b, int64_t& rest) {
+  int64_t q = a / b;
+  rest = a % b;
+  if (rest < 0) {
+    rest += b;
+    --q;
+  }
+  return q;
+}
+
+// The calendar date of a day count (inverse of daysFromCivil).
+void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = yoe + era * 400 + (m <= 2);
+}
+
+std::optional<sys_time<microseconds>> localToUtc(const Parsed& p) {
   std::tm tm{};
   tm.tm_year = static_cast<int>(p.year - 1900);
   tm.tm_mon = static_cast<int>(p.month - 1);
@@ -105,7 +136,10 @@ sys_time<microseconds> localToUtc(const Parsed& p) {
   tm.tm_sec = static_cast<int>(p.second);
   tm.tm_isdst = -1;
   std::time_t t = std::mktime(&tm);
-  return time_point_cast<microseconds>(system_clock::from_time_t(t)) + microseconds{p.micros};
+  // A zone is never a day or more off UTC; anything else is mktime failing.
+  int64_t asUtc = civilSeconds(p);
+  if (t < asUtc - 86400 || t > asUtc + 86400) return std::nullopt;
+  return utcInstant(static_cast<int64_t>(t), p.micros);
 }
 
 Parsed parseText(const JsonValue& value) {
@@ -116,6 +150,21 @@ Parsed parseText(const JsonValue& value) {
 }
 
 }  // namespace
+
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yoe = year - era * 400;
+  int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+std::optional<sys_time<microseconds>> utcInstant(int64_t seconds, int64_t micros) {
+  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 1000000 - 1;
+  if (seconds < -kLimit || seconds > kLimit) return std::nullopt;
+  return sys_time<microseconds>{microseconds{seconds * 1000000 + micros}};
+}
 
 int Date::compareTo(const Date& o) const {
   if (year_ != o.year_) return year_ < o.year_ ? -1 : 1;
@@ -128,11 +177,25 @@ uint32_t Date::hashCode() const {
   return hash::ofInt(year_) ^ hash::ofInt(month_) ^ hash::ofInt(day_);
 }
 
+namespace {
+
+// The year with at least four digits, the sign outside the padding.
+std::string yearText(int64_t year) {
+  char buf[32];
+  // The magnitude as unsigned: the most negative year has no positive twin.
+  unsigned long long magnitude = year < 0 ? 0ULL - static_cast<unsigned long long>(year)
+                                          : static_cast<unsigned long long>(year);
+  std::snprintf(buf, sizeof buf, "%s%04llu", year < 0 ? "-" : "", magnitude);
+  return buf;
+}
+
+}  // namespace
+
 std::string Date::toString() const {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld-%02lld-%02lld", static_cast<long long>(year_),
-                static_cast<long long>(month_), static_cast<long long>(day_));
-  return buf;
+  std::snprintf(buf, sizeof buf, "-%02lld-%02lld", static_cast<long long>(month_),
+                static_cast<long long>(day_));
+  return yearText(year_) + buf;
 }
 
 JsonValue DateSerializer::serialize(const Date& date) { return JsonValue(date.toString()); }
@@ -140,24 +203,26 @@ JsonValue DateSerializer::serialize(const Date& date) { return JsonValue(date.to
 Date DateSerializer::deserialize(const JsonValue& value) {
   Parsed p = parseText(value);
   if (!p.hasZone) return Date(p.year, p.month, p.day);
-  year_month_day ymd{floor<days>(civilToUtc(p))};
-  return Date(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-              static_cast<unsigned>(ymd.day()));
+  int64_t rest = 0, y = 0, m = 0, d = 0;
+  civilFromDays(floorDiv(civilSeconds(p), 86400, rest), y, m, d);
+  // Shifting to UTC may cross into a year of seven digits, which no text holds.
+  if (y < -999999 || y > 999999) throw FormatError("Invalid date format " + value.asString());
+  return Date(y, m, d);
 }
 
 JsonValue DateTimeSerializer::serialize(const DateTime& value) {
   if (!value.isUtc) throw SerializationError("Must be in utc for serialization.");
-  auto dp = floor<days>(value.instant);
-  year_month_day ymd{dp};
-  hh_mm_ss<microseconds> tod{value.instant - dp};
-  int64_t micros = tod.subseconds().count();
+  // Plain integer arithmetic: chrono's calendar holds 16-bit years only.
+  int64_t micros = 0, secondOfDay = 0, y = 0, m = 0, d = 0;
+  int64_t seconds = floorDiv(value.instant.time_since_epoch().count(), 1000000, micros);
+  civilFromDays(floorDiv(seconds, 86400, secondOfDay), y, m, d);
   char buf[80];
-  int n = std::snprintf(
-      buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lld", static_cast<int>(ymd.year()),
-      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-      static_cast<long long>(tod.hours().count()), static_cast<long long>(tod.minutes().count()),
-      static_cast<long long>(tod.seconds().count()), static_cast<long long>(micros / 1000));
-  std::string out(buf, static_cast<size_t>(n));
+  std::snprintf(buf, sizeof buf, "-%02lld-%02lldT%02lld:%02lld:%02lld.%03lld",
+                static_cast<long long>(m), static_cast<long long>(d),
+                static_cast<long long>(secondOfDay / 3600),
+                static_cast<long long>(secondOfDay / 60 % 60),
+                static_cast<long long>(secondOfDay % 60), static_cast<long long>(micros / 1000));
+  std::string out = yearText(y) + buf;
   if (micros % 1000) {
     std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(micros % 1000));
     out += buf;
@@ -168,7 +233,9 @@ JsonValue DateTimeSerializer::serialize(const DateTime& value) {
 
 DateTime DateTimeSerializer::deserialize(const JsonValue& value) {
   Parsed p = parseText(value);
-  return DateTime{p.hasZone ? civilToUtc(p) : localToUtc(p), true};
+  auto instant = p.hasZone ? utcInstant(civilSeconds(p), p.micros) : localToUtc(p);
+  if (!instant) throw FormatError("Invalid date format " + value.asString());
+  return DateTime{*instant, true};
 }
 
 }  // namespace ketrion_generated

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ class Date {
   int compareTo(const Date& o) const;
   bool operator==(const Date& o) const = default;
   uint32_t hashCode() const;
-  // 2024-03-05; the year unpadded (800-01-01).
+  // 2024-03-05; the year padded to four digits, its sign in front
+  // (0800-01-01, -0044-03-15), so the reader takes it back.
   std::string toString() const;
 
  private:
@@ -33,6 +35,15 @@ struct DateTime {
   bool isUtc = true;
   bool operator==(const DateTime&) const = default;
 };
+
+// Days from 1970-01-01 to a proleptic Gregorian date; exact for any year
+// of up to a few million, so callers range-test the result, not the year.
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day);
+
+// The instant `seconds` from the epoch plus `micros` (0 to 999999); empty when
+// a DateTime cannot hold it.
+std::optional<std::chrono::sys_time<std::chrono::microseconds>> utcInstant(int64_t seconds,
+                                                                           int64_t micros);
 
 // The JSON codec of Date, wire name "Date".
 struct DateSerializer {

@@ -86,6 +86,12 @@ void JsonWriter::null() {
   needComma_ = true;
 }
 
+void JsonWriter::raw(std::string_view json) {
+  separate();
+  out_.append(json);
+  needComma_ = true;
+}
+
 void JsonWriter::writeString(std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out_.push_back('"');

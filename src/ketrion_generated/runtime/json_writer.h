@@ -23,6 +23,8 @@ class JsonWriter {
   void value(double v);
   void value(bool v);
   void null();
+  // A value already in compact JSON form.
+  void raw(std::string_view json);
 
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }

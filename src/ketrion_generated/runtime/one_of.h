@@ -35,6 +35,10 @@ class OneOf {
   uint32_t hashCode() const;
   void writeText(TextWriter& out) const;
   void writeJson(JsonWriter& out) const;
+  // The held record's object, given the member `discriminator` naming the
+  // chosen alternative when the record did not write it itself: without it
+  // the output would not read back as the union.
+  void writeJson(JsonWriter& out, std::string_view discriminator) const;
 
  private:
   std::span<const std::string_view> alternatives_;

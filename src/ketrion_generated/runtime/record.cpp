@@ -45,6 +45,56 @@ uint32_t OneOf::hashCode() const {
 void OneOf::writeText(TextWriter& out) const { value_->writeText(out); }
 void OneOf::writeJson(JsonWriter& out) const { value_->writeJson(out); }
 
+namespace {
+
+// End of the JSON string that starts at `at` (its closing quote included).
+size_t skipString(std::string_view s, size_t at) {
+  for (++at; at < s.size() && s[at] != '"'; ++at)
+    if (s[at] == '\\') ++at;
+  return at + 1;
+}
+
+// Whether the compact object `s`, as JsonWriter writes it, has the key at top level.
+bool hasTopLevelKey(std::string_view s, std::string_view key) {
+  int depth = 0;
+  bool expectKey = false;
+  for (size_t at = 0; at < s.size();) {
+    char c = s[at];
+    if (c == '"') {
+      size_t end = skipString(s, at);
+      if (depth == 1 && expectKey && s.substr(at + 1, end - at - 2) == key) return true;
+      expectKey = false;
+      at = end;
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    if (c == '}' || c == ']') --depth;
+    expectKey = depth == 1 && (c == '{' || c == ',') && s[0] == '{';
+    ++at;
+  }
+  return false;
+}
+
+}  // namespace
+
+void OneOf::writeJson(JsonWriter& out, std::string_view discriminator) const {
+  JsonWriter held;
+  value_->writeJson(held);
+  std::string_view json = held.text();
+  if (json.empty() || json[0] != '{' || hasTopLevelKey(json, discriminator)) {
+    out.raw(json);
+    return;
+  }
+  JsonWriter member;
+  member.beginObject();
+  member.key(discriminator);
+  member.value(alternatives_[static_cast<size_t>(position_)]);
+  std::string text = member.take();
+  if (json != "{}") text += ',';
+  text.append(json.substr(1));
+  out.raw(text);
+}
+
 void values::text(TextWriter& out, int64_t v) { out.append(std::to_string(v)); }
 
 }  // namespace ketrion_generated

@@ -54,9 +54,10 @@ std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
   const QDir root(directory_);
   const QDir dir(subfolder.isEmpty() ? root.absolutePath() : root.filePath(subfolder));
   const QString path = dir.filePath(fileName);
-  // A name that resolves elsewhere (a link planted in the folder) is refused.
+  // A name that resolves elsewhere (a link planted in the folder) is refused;
+  // so is one under the partial file's name, which is written first.
   const QFileInfo info(path);
-  if (info.isSymLink()) return std::nullopt;
+  if (info.isSymLink() || QFileInfo(partPath(path)).isSymLink()) return std::nullopt;
   const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
   if (parent.isEmpty() || parent != QFileInfo(dir.absolutePath()).canonicalFilePath())
     return std::nullopt;

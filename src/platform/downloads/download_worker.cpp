@@ -4,10 +4,6 @@
 
 namespace platform::downloads {
 
-namespace {
-QString partPath(const QString& path) { return path + QStringLiteral(".part"); }
-}  // namespace
-
 DownloadWorker::~DownloadWorker() {
   for (auto& [id, job] : jobs_)
     if (job.reply) job.reply->abort();

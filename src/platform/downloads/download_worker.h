@@ -13,6 +13,9 @@ class QNetworkReply;
 
 namespace platform::downloads {
 
+// Where a download is written until it is complete.
+inline QString partPath(const QString& path) { return path + QStringLiteral(".part"); }
+
 class DownloadWorker : public QObject {
   Q_OBJECT
 

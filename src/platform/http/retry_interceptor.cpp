@@ -9,16 +9,32 @@ RetryInterceptor::RetryInterceptor(Clock& clock, RetryOptions options)
   if (!options_.print) options_.print = [](const QString& line) { platform::print(line); };
 }
 
+namespace {
+// Requests that change nothing on the server, so a second copy is harmless.
+bool isSafeToRepeat(const Request& request) {
+  const QByteArray method = request.method.toUpper();
+  return method == "GET" || method == "HEAD";
+}
+// Statuses by which the server says it did nothing with the request.
+bool saysNothingWasDone(int status) { return status == 429 || status == 503; }
+}  // namespace
+
 bool RetryInterceptor::shouldRetry(const HttpException& error) const {
   switch (error.kind()) {
+    case HttpErrorKind::connectionTimeout:
+    case HttpErrorKind::receiveTimeout:
+    case HttpErrorKind::connectionError:
+      // The request may have arrived: a post would be made twice.
+      return isSafeToRepeat(error.request());
+    case HttpErrorKind::badResponse:
+      return options_.statuses.contains(error.statusCode()) &&
+             (isSafeToRepeat(error.request()) || saysNothingWasDone(error.statusCode()));
     case HttpErrorKind::cancel:
     case HttpErrorKind::parse:
+    case HttpErrorKind::unknown:  // a refused address, too many redirects: the same again
       return false;
-    case HttpErrorKind::badResponse:
-      return error.statusCode() == 0 || options_.statuses.contains(error.statusCode());
-    default:
-      return true;
   }
+  return false;
 }
 
 QCoro::Task<Response> RetryInterceptor::intercept(Request request, Next next) {

@@ -1,8 +1,11 @@
 #pragma once
-// Sends a failed request again, after pauses on the clock. Retried: answers
-// with one of the listed statuses, failures without a status (connection
-// errors, time-outs). Never retried: cancels and answers that failed to
-// parse. Each retry prints one diagnostic line.
+// Sends a failed request again, after pauses on the clock. Retried: a GET or
+// HEAD after a time-out, a connection failure or one of the listed
+// statuses; any request on a listed 429 or 503 (the server did nothing with
+// it). Never retried: another method after a time-out or a connection
+// failure (it may have arrived), cancels, answers that failed to parse and
+// requests that cannot succeed (a refused address, too many redirects).
+// Each retry prints one diagnostic line.
 
 #include "platform/http/interceptor.h"
 

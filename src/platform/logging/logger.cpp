@@ -105,10 +105,11 @@ Logger::Logger(QString name, bool detached)
 
 Logger& Logger::get(const QString& name) {
   std::lock_guard lock(registryMutex());
-  // Loggers live for the process, so references handed out stay valid.
-  static QHash<QString, Logger*> loggers;
-  auto it = loggers.find(name);
-  if (it == loggers.end()) it = loggers.insert(name, new Logger(name, false));
+  // Loggers live for the process, so references handed out stay valid; the
+  // registry is never destroyed either, so they stay reachable to the end.
+  static auto* loggers = new QHash<QString, Logger*>;
+  auto it = loggers->find(name);
+  if (it == loggers->end()) it = loggers->insert(name, new Logger(name, false));
   return **it;
 }
 

@@ -20,59 +20,63 @@ QCoro::Task<void> MemoryCredentialStore::remove(QString key) {
   co_return;
 }
 
-FallbackCredentialStore::FallbackCredentialStore(std::unique_ptr<CredentialStore> primary)
-    : primary_(std::move(primary)) {}
+struct FallbackCredentialStore::Shared {
+  std::shared_ptr<CredentialStore> primary;
+  MemoryCredentialStore memory;
+  bool degraded = false;
 
-void FallbackCredentialStore::degrade(const std::exception& why) {
-  primary_.reset();
-  Logger::get(QStringLiteral("CredentialStore"))
-      .warning(
-          QStringLiteral(
-              "no secret service answered (%1); credentials are kept in memory for this run only")
-              .arg(QString::fromUtf8(why.what())));
-}
+  // Once only, however many calls fail together.
+  void degrade(const std::exception& why) {
+    if (degraded) return;
+    degraded = true;
+    primary.reset();
+    Logger::get(QStringLiteral("CredentialStore"))
+        .warning(QStringLiteral("no secret service answered (%1); credentials are kept in memory "
+                                "for this run only")
+                     .arg(QString::fromUtf8(why.what())));
+  }
+};
 
-// Each operation tries the primary store and falls back once it is gone; the
-// catch only records, since a coroutine cannot wait inside a handler.
-QCoro::Task<std::optional<QString>> FallbackCredentialStore::read(QString key) {
-  if (primary_) {
+namespace {
+
+// Tries the primary store and falls back once it is gone. The call holds the
+// shared stores (and the primary it started on) until it ends; the catch
+// only records, since a coroutine cannot wait inside a handler.
+template <class T, class Op>
+QCoro::Task<T> withFallback(std::shared_ptr<FallbackCredentialStore::Shared> shared, Op op) {
+  if (std::shared_ptr<CredentialStore> primary = shared->primary) {
     try {
-      auto pending = primary_->read(key);
+      auto pending = op(*primary);
       co_return co_await pending;
     } catch (const SecretServiceUnavailable& e) {
-      degrade(e);
+      shared->degrade(e);
     }
   }
-  auto pending = memory_.read(key);
+  auto pending = op(shared->memory);
   co_return co_await pending;
 }
 
+}  // namespace
+
+FallbackCredentialStore::FallbackCredentialStore(std::unique_ptr<CredentialStore> primary)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->primary = std::move(primary);
+}
+
+bool FallbackCredentialStore::inMemoryOnly() const { return !shared_->primary; }
+
+QCoro::Task<std::optional<QString>> FallbackCredentialStore::read(QString key) {
+  return withFallback<std::optional<QString>>(
+      shared_, [key](CredentialStore& store) { return store.read(key); });
+}
+
 QCoro::Task<void> FallbackCredentialStore::write(QString key, QString value) {
-  if (primary_) {
-    try {
-      auto pending = primary_->write(key, value);
-      co_await pending;
-      co_return;
-    } catch (const SecretServiceUnavailable& e) {
-      degrade(e);
-    }
-  }
-  auto pending = memory_.write(key, value);
-  co_await pending;
+  return withFallback<void>(
+      shared_, [key, value](CredentialStore& store) { return store.write(key, value); });
 }
 
 QCoro::Task<void> FallbackCredentialStore::remove(QString key) {
-  if (primary_) {
-    try {
-      auto pending = primary_->remove(key);
-      co_await pending;
-      co_return;
-    } catch (const SecretServiceUnavailable& e) {
-      degrade(e);
-    }
-  }
-  auto pending = memory_.remove(key);
-  co_await pending;
+  return withFallback<void>(shared_, [key](CredentialStore& store) { return store.remove(key); });
 }
 
 }  // namespace platform

@@ -40,19 +40,20 @@ class MemoryCredentialStore final : public CredentialStore {
 };
 
 // Uses the primary store until it reports SecretServiceUnavailable, then
-// memory for the rest of the run.
+// memory for the rest of the run, after one warning. Pending calls share the
+// stores with it, so they finish safely when it is destroyed first.
 class FallbackCredentialStore final : public CredentialStore {
  public:
   explicit FallbackCredentialStore(std::unique_ptr<CredentialStore> primary);
   QCoro::Task<std::optional<QString>> read(QString key) override;
   QCoro::Task<void> write(QString key, QString value) override;
   QCoro::Task<void> remove(QString key) override;
-  bool inMemoryOnly() const { return !primary_; }
+  bool inMemoryOnly() const;
+
+  struct Shared;
 
  private:
-  void degrade(const std::exception& why);
-  std::unique_ptr<CredentialStore> primary_;
-  MemoryCredentialStore memory_;
+  std::shared_ptr<Shared> shared_;
 };
 
 // The platform's protected store for the service name.

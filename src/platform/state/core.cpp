@@ -30,7 +30,7 @@ void ElementBase::buildGuarded() {
   newDependencies_.clear();
   building_ = true;
   try {
-    runBuild(Ref(self, generation_, core_));
+    runBuild(Ref(self, generation(), core_));
   } catch (...) {
     setBuildError(std::current_exception());
   }
@@ -84,7 +84,7 @@ void ElementBase::rebuild() {
   runDisposeCallbacks();
   keepAlive_ = 0;
   disposeBuild();
-  ++generation_;
+  lifetime_.renew();
   buildGuarded();
   if (!mounted_) return;
   if (lastBuildChanged()) {
@@ -178,7 +178,7 @@ void ElementBase::addDisposeCallback(std::function<void()> callback) {
 }
 
 void ElementBase::releaseKeepAlive(uint64_t generation) {
-  if (generation != generation_ || keepAlive_ == 0) return;
+  if (generation != this->generation() || keepAlive_ == 0) return;
   --keepAlive_;
   maybeDispose();
 }
@@ -194,12 +194,11 @@ void ElementBase::scheduleDisposeCheck() {
   auto c = core();
   if (!c) return;
   disposeCheckQueued_ = true;
-  std::weak_ptr<ElementBase> weak = shared_from_this();
-  QTimer::singleShot(0, c->context(), [weak] {
-    if (auto e = weak.lock()) {
-      e->disposeCheckQueued_ = false;
-      e->maybeDispose();
-    }
+  QTimer::singleShot(0, c->context(), [this, alive = ticket()] {
+    if (!alive) return;
+    auto self = shared_from_this();  // maybeDispose may drop the last owner
+    disposeCheckQueued_ = false;
+    maybeDispose();
   });
 }
 
@@ -207,6 +206,7 @@ void ElementBase::dispose() {
   if (!mounted_) return;
   auto self = shared_from_this();
   mounted_ = false;
+  lifetime_.end();
   runDisposeCallbacks();
   disposeBuild();
   releaseDependencies(dependencies_);

@@ -4,6 +4,7 @@
 // builder, subscriptions and observers. Typed providers live in providers.h.
 
 #include "platform/async/clock.h"
+#include "platform/async/lifetime.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -136,7 +137,9 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   std::shared_ptr<ContainerCore> core() const { return core_.lock(); }
   bool mounted() const { return mounted_; }
   bool building() const { return building_; }
-  uint64_t generation() const { return generation_; }
+  uint64_t generation() const { return lifetime_.generation(); }
+  // For delayed callbacks: dead once the element is disposed or rebuilt.
+  platform::Lifetime::Ticket ticket() const { return lifetime_.ticket(); }
 
   void mount();
   void rebuild();
@@ -195,7 +198,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   bool mounted_ = false;
   bool building_ = false;
   bool disposeCheckQueued_ = false;
-  uint64_t generation_ = 0;
+  platform::Lifetime lifetime_;  // a new generation at each rebuild, ended on dispose
   int keepAlive_ = 0;
   int nextListenerId_ = 0;
   std::vector<Listener> listeners_;

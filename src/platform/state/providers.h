@@ -142,12 +142,10 @@ class NotifierElement final : public ElementBase {
   void runBuild(const Ref& ref) override {
     error_ = nullptr;
     notifier_ = creatorFunction()(ref);
-    std::weak_ptr<ElementBase> weak = shared_from_this();
-    const uint64_t generation = this->generation();
     last_ = notifier_->state();
-    listenerId_ = notifier_->addListener([this, weak, generation](const State& state) {
-      auto self = weak.lock();
-      if (!self || !mounted() || this->generation() != generation) return;
+    listenerId_ = notifier_->addListener([this, alive = ticket()](const State& state) {
+      if (!alive) return;  // an older build's notifier, or disposed
+      auto self = shared_from_this();
       std::optional<State> previous = std::move(last_);
       last_ = state;
       valueChanged(observeState(previous ? &*previous : nullptr));
@@ -285,7 +283,7 @@ class FutureElement final : public ElementBase {
   void runBuild(const Ref& ref) override {
     state_ = AsyncValue<T>::loading();
     auto task = static_cast<const FutureProvider<T>&>(creator()).create()(ref);
-    track(std::weak_ptr<ElementBase>(shared_from_this()), generation(), std::move(task));
+    track(ticket(), this, std::move(task));
   }
   void setBuildError(std::exception_ptr error) override {
     state_ = AsyncValue<T>::error(std::move(error));
@@ -294,7 +292,7 @@ class FutureElement final : public ElementBase {
 
  private:
   // Results of an old build, or of a disposed provider, are dropped.
-  static QCoro::Task<void> track(std::weak_ptr<ElementBase> weak, uint64_t generation,
+  static QCoro::Task<void> track(platform::Lifetime::Ticket alive, FutureElement* element,
                                  QCoro::Task<T> task) {
     std::optional<AsyncValue<T>> result;
     try {
@@ -302,9 +300,9 @@ class FutureElement final : public ElementBase {
     } catch (...) {
       result.emplace(AsyncValue<T>::error(std::current_exception()));
     }
-    auto self = weak.lock();
-    if (!self || !self->mounted() || self->generation() != generation) co_return;
-    static_cast<FutureElement&>(*self).settle(std::move(*result));
+    if (!alive) co_return;
+    auto self = element->shared_from_this();  // settling may drop the last owner
+    element->settle(std::move(*result));
   }
 
   void settle(AsyncValue<T> result) {

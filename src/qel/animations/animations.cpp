@@ -32,10 +32,9 @@ ImmediateImplicitAnimation::ImmediateImplicitAnimation(QWidget* child, Config co
     value_ = v.toDouble();
     apply(value_);
   });
-  QPointer<ImmediateImplicitAnimation> self(this);
   platform::Clock& clock = config_.clock ? *config_.clock : platform::Clock::system();
-  clock.singleShot(platform::Duration(config_.delayMs), [self] {
-    if (self) self->start();
+  clock.singleShot(platform::Duration(config_.delayMs), [this, alive = lifetime_.ticket()] {
+    if (alive) start();
   });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
+
 #include <QEasingCurve>
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +47,7 @@ class ImmediateImplicitAnimation : public QWidget {
   Config config_;
   double value_;
   QVariantAnimation* animation_;
+  platform::Lifetime lifetime_;  // guards the delayed start
 };
 
 class ImmediateOpacityAnimation : public ImmediateImplicitAnimation {

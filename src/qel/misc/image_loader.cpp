@@ -1,15 +1,16 @@
 #include "qel/misc/image_loader.h"
 
 #include "platform/async/clock.h"
+#include "platform/http/http_client.h"
 #include "qel/misc/neighbours.h"
 
 #include <QBuffer>
 #include <QCache>
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace qel {
 
@@ -34,11 +35,23 @@ LoadedImagePtr decodeImage(QByteArray bytes) {
   return out;
 }
 
+QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes) {
+  // The worker gets its own copy of the bytes and shares nothing else.
+  QFuture<LoadedImagePtr> future =
+      QtConcurrent::run([bytes = std::move(bytes)]() mutable { return decodeImage(bytes); });
+  auto decoding = qCoro(future).waitForFinished();
+  co_return co_await decoding;
+}
+
 ImageLoader::ImageLoader(Options options, QObject* parent)
-    : QObject(parent),
-      options_(std::move(options)),
-      network_(new QNetworkAccessManager(this)),
-      memory_(std::make_unique<Memory>()) {
+    : QObject(parent), options_(std::move(options)), memory_(std::make_unique<Memory>()) {
+  if (options_.client) {
+    client_ = options_.client;
+  } else {
+    ownClient_ =
+        std::make_unique<platform::http::HttpClient>(platform::http::HttpOptions{}, &clock());
+    client_ = ownClient_.get();
+  }
   memory_->cache.setMaxCost(options_.memoryCacheKiB);
   if (!options_.diskCacheDir.isEmpty()) {
     disk_ = new QNetworkDiskCache(this);
@@ -78,40 +91,95 @@ void ImageLoader::remember(const QString& url, const LoadedImagePtr& image) {
   memory_->cache.insert(url, new LoadedImagePtr(image), cost);
 }
 
-void ImageLoader::load(const QString& url, QObject* receiver,
+void ImageLoader::load(const QString& url, platform::Lifetime::Ticket receiver,
                        std::function<void(LoadedImagePtr)> done) {
+  Waiter waiter{std::move(receiver), std::move(done)};
   if (!isWebUrl(url)) {
-    done(nullptr);
+    answerLater(std::move(waiter), nullptr);
     return;
   }
   if (LoadedImagePtr hit = cached(url)) {
-    done(std::move(hit));
+    answerLater(std::move(waiter), std::move(hit));
     return;
   }
   auto& waiters = waiting_[url];
-  waiters.append({receiver, std::move(done)});
+  waiters.append(std::move(waiter));
   if (waiters.size() > 1) return;  // a request for this URL is under way
-  if (LoadedImagePtr fromCache = fromDisk(url)) {
-    remember(url, fromCache);
-    finish(url, fromCache);
-    return;
-  }
-  fetch(url, 0);
+  fetch(url);                      // runs on by itself; the waiters hear of its end
 }
 
-LoadedImagePtr ImageLoader::fromDisk(const QString& url) {
-  if (!disk_) return nullptr;
+// Answers only come from the event loop, so a caller can connect to what
+// it is told after load() returns.
+void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
+  QMetaObject::invokeMethod(
+      this,
+      [waiter = std::move(waiter), image = std::move(image)] {
+        if (waiter.receiver && waiter.done) waiter.done(image);
+      },
+      Qt::QueuedConnection);
+}
+
+QCoro::Task<void> ImageLoader::fetch(QString url) {
+  const platform::Lifetime::Ticket alive = lifetime_.ticket();
+  const QByteArray stored = fromDisk(url);
+  if (!stored.isEmpty()) {
+    auto decoding = decodeImageInBackground(stored);
+    LoadedImagePtr image = co_await decoding;
+    if (!alive) co_return;
+    if (image) {
+      remember(url, image);
+      finish(url, image);
+      co_return;
+    }
+    disk_->remove(QUrl(url));
+  }
+  for (int attempt = 0;; ++attempt) {
+    auto downloading = download(url);
+    LoadedImagePtr image = co_await downloading;
+    if (!alive) co_return;
+    if (image) {
+      remember(url, image);
+      toDisk(url, *image);
+      finish(url, image);
+      co_return;
+    }
+    if (attempt >= options_.retries) break;
+    auto pause = clock().sleep(options_.retryDelay);
+    co_await pause;
+    if (!alive) co_return;
+  }
+  finish(url, nullptr);
+}
+
+// One request and its decoding; null on any failure. Touches the loader
+// only before its first wait.
+QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url) {
+  ++requestsSent_;
+  platform::http::Request request;
+  request.path = url;
+  request.connectTimeout = options_.connectTimeout;
+  request.receiveTimeout = options_.receiveTimeout;
+  QByteArray bytes;
+  try {
+    auto sending = client_->send(std::move(request));
+    bytes = (co_await sending).body;
+  } catch (const platform::http::HttpException&) {
+    co_return LoadedImagePtr();
+  }
+  auto decoding = decodeImageInBackground(std::move(bytes));
+  co_return co_await decoding;
+}
+
+QByteArray ImageLoader::fromDisk(const QString& url) {
+  if (!disk_) return {};
   const QNetworkCacheMetaData meta = disk_->metaData(QUrl(url));
-  if (!meta.isValid()) return nullptr;
+  if (!meta.isValid()) return {};
   if (meta.expirationDate().isValid() && meta.expirationDate() <= clock().now()) {
     disk_->remove(QUrl(url));
-    return nullptr;
+    return {};
   }
   std::unique_ptr<QIODevice> data(disk_->data(QUrl(url)));
-  if (!data) return nullptr;
-  LoadedImagePtr image = decodeImage(data->readAll());
-  if (!image) disk_->remove(QUrl(url));
-  return image;
+  return data ? data->readAll() : QByteArray();
 }
 
 void ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
@@ -128,39 +196,9 @@ void ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
   }
 }
 
-void ImageLoader::fetch(const QString& url, int attempt) {
-  QNetworkRequest request{QUrl(url)};
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  ++requestsSent_;
-  QNetworkReply* reply = network_->get(request);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, url, attempt] {
-    reply->deleteLater();
-    LoadedImagePtr image;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
-      image = decodeImage(reply->readAll());
-    if (image) {
-      remember(url, image);
-      toDisk(url, *image);
-      finish(url, image);
-      return;
-    }
-    if (attempt >= options_.retries) {
-      finish(url, nullptr);
-      return;
-    }
-    QPointer<ImageLoader> self(this);
-    clock().singleShot(options_.retryDelay, [self, url, attempt] {
-      if (self) self->fetch(url, attempt + 1);
-    });
-  });
-}
-
-void ImageLoader::finish(const QString& url, LoadedImagePtr image) {
-  const QList<Waiter> waiters = waiting_.take(url);
-  for (const Waiter& w : waiters)
-    if (w.receiver && w.done) w.done(image);
+void ImageLoader::finish(const QString& url, const LoadedImagePtr& image) {
+  QList<Waiter> waiters = waiting_.take(url);
+  for (Waiter& w : waiters) answerLater(std::move(w), image);
 }
 
 }  // namespace qel

@@ -1,23 +1,27 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
+
 #include <QByteArray>
+#include <QCoroFwd>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
 class QNetworkDiskCache;
 
 namespace platform {
 class Clock;
+namespace http {
+class HttpClient;
 }
+}  // namespace platform
 
 namespace qel {
 
@@ -30,9 +34,11 @@ struct LoadedImage {
 };
 using LoadedImagePtr = std::shared_ptr<const LoadedImage>;
 
-// Loads pictures over http(s) for the image views: a memory cache, a disk
-// cache whose entries last five days, and up to three retries 200 ms apart
-// on the clock. Loads of one URL share one request.
+// Loads pictures over http(s) for the image views through the platform's
+// HTTP client (its interceptors, redirects and time-outs on the clock): a
+// memory cache, a disk cache whose entries last five days, and up to three
+// retries 200 ms apart on the clock. Loads of one URL share one request;
+// pictures are decoded on a worker thread.
 class ImageLoader : public QObject {
   Q_OBJECT
  public:
@@ -43,7 +49,10 @@ class ImageLoader : public QObject {
     int retries = 3;
     std::chrono::milliseconds retryDelay{200};
     std::chrono::seconds maxAge{432000};
-    platform::Clock* clock = nullptr;  // the process's own when absent
+    std::chrono::milliseconds connectTimeout{15000};  // zero: none
+    std::chrono::milliseconds receiveTimeout{30000};
+    platform::Clock* clock = nullptr;              // the process's own when absent
+    platform::http::HttpClient* client = nullptr;  // absent: one of its own on the clock
   };
   explicit ImageLoader(Options options, QObject* parent = nullptr);
   ~ImageLoader() override;
@@ -55,36 +64,45 @@ class ImageLoader : public QObject {
 
   // From the memory cache only.
   [[nodiscard]] LoadedImagePtr cached(const QString& url) const;
-  // Calls `done` with the picture, or null when it could not be loaded or
-  // the URL is not http(s); at once for a picture in memory. Nothing is
-  // called once `receiver` is gone.
-  void load(const QString& url, QObject* receiver, std::function<void(LoadedImagePtr)> done);
+  // Calls `done` on the UI thread with the picture, or null when it could
+  // not be loaded or the URL is not http(s); never from inside load(), a
+  // picture in memory on the next turn of the event loop. Nothing is called
+  // once the receiver's ticket is dead.
+  void load(const QString& url, platform::Lifetime::Ticket receiver,
+            std::function<void(LoadedImagePtr)> done);
   // Network requests sent so far (each retry counts).
   [[nodiscard]] int requestsSent() const { return requestsSent_; }
   void clearMemoryCache();
 
  private:
   struct Waiter {
-    QPointer<QObject> receiver;
+    platform::Lifetime::Ticket receiver;
     std::function<void(LoadedImagePtr)> done;
   };
-  void fetch(const QString& url, int attempt);
-  void finish(const QString& url, LoadedImagePtr image);
-  LoadedImagePtr fromDisk(const QString& url);
+  QCoro::Task<void> fetch(QString url);
+  QCoro::Task<LoadedImagePtr> download(QString url);
+  void answerLater(Waiter waiter, LoadedImagePtr image);
+  void finish(const QString& url, const LoadedImagePtr& image);
+  QByteArray fromDisk(const QString& url);
   void toDisk(const QString& url, const LoadedImage& image);
   void remember(const QString& url, const LoadedImagePtr& image);
   platform::Clock& clock() const;
 
   Options options_;
-  QNetworkAccessManager* network_;
+  std::unique_ptr<platform::http::HttpClient> ownClient_;
+  platform::http::HttpClient* client_;
   QNetworkDiskCache* disk_ = nullptr;
   struct Memory;
   std::unique_ptr<Memory> memory_;
   QHash<QString, QList<Waiter>> waiting_;
   int requestsSent_ = 0;
+  platform::Lifetime lifetime_;
 };
 
 // Decodes bytes into a LoadedImage (null when they are not a picture).
+// Safe on any thread.
 LoadedImagePtr decodeImage(QByteArray bytes);
+// The same on a worker thread; the result comes back on the caller's.
+QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes);
 
 }  // namespace qel

@@ -29,21 +29,6 @@ std::optional<QString> filenameFromUrl(const QString& url) {
   return name;
 }
 
-QString sanitisedBaseName(const QString& name) {
-  QString out;
-  out.reserve(name.size());
-  for (const QChar c : name) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
-    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
-    out.append(reserved.contains(c) ? QLatin1Char('_') : c);
-  }
-  // No hidden files and no "." or ".." that would name a folder.
-  while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
-  out = out.trimmed();
-  if (out.size() > 200) out.truncate(200);
-  return out.isEmpty() ? QStringLiteral("media") : out;
-}
-
 bool isWebUrl(const QString& url) {
   const QUrl u(url);
   const QString scheme = u.scheme().toLower();

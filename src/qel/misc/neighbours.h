@@ -3,6 +3,8 @@
 // interface so the kit stays below the app; the app hands in its real ones,
 // the tests the fakes below.
 
+#include "platform/files/safe_file_name.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -58,9 +60,8 @@ double fontSizeDeltaForId(int fontSizeDeltaId);
 // cannot be formed (no "/", or nothing left).
 std::optional<QString> filenameFromUrl(const QString& url);
 
-// A remote name made safe as a file's base name: no folders, no control or
-// reserved characters, no leading dots; "media" when nothing is left.
-QString sanitisedBaseName(const QString& name);
+// Remote names become file names through the platform's one rule.
+using platform::sanitisedBaseName;
 
 // Only these schemes are ever loaded or opened.
 bool isWebUrl(const QString& url);

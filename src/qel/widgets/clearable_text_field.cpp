@@ -45,9 +45,8 @@ void ClearableTextField::setText(const QString& text) {
   const QString previous = options_.text;
   options_.text = text;
   if (text == previous || text == edit_->text()) return;
-  QPointer<ClearableTextField> self(this);
-  QTimer::singleShot(0, this, [self, text] {
-    if (self) self->edit_->setText(text);
+  QTimer::singleShot(0, this, [this, text, alive = lifetime_.ticket()] {
+    if (alive) edit_->setText(text);
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "qel/widgets/themed.h"
 
 #include <QPointer>
@@ -53,6 +54,7 @@ class ClearableTextField : public Themed<QWidget> {
   QLineEdit* edit_;
   QelButton* clear_;
   QWidget* label_ = nullptr;
+  platform::Lifetime lifetime_;  // guards the text set on the next turn
 };
 
 }  // namespace qel

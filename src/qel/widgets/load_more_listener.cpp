@@ -38,14 +38,14 @@ void LoadMoreListener::onScrollMetrics(double extentAfter, double viewportExtent
 }
 
 QCoro::Task<void> LoadMoreListener::load() {
-  QPointer<LoadMoreListener> self(this);
+  const platform::Lifetime::Ticket alive = lifetime_.ticket();
   loading_ = true;
   try {
     co_await onLoadMore_();
   } catch (...) {
     // The caller records its own failure; the listener only stays usable.
   }
-  if (self) self->loading_ = false;
+  if (alive) loading_ = false;
 }
 
 }  // namespace qel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +40,7 @@ class LoadMoreListener : public QWidget {
   LoadMore onLoadMore_;
   bool listen_;
   bool loading_ = false;
+  platform::Lifetime lifetime_;  // guards the load resumed later
 };
 
 }  // namespace qel

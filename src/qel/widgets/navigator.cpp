@@ -69,9 +69,8 @@ void Route::runOut(std::function<void()> done) {
   animation_->setStartValue(from);
   animation_->setEndValue(0.0);
   animation_->setDuration(std::max(1, static_cast<int>(transitionMs() * from)));
-  QPointer<Route> self(this);
-  connect(animation_, &QAbstractAnimation::finished, this, [self, done] {
-    if (self) done();
+  connect(animation_, &QAbstractAnimation::finished, this, [done, alive = lifetime_.ticket()] {
+    if (alive) done();
   });
   animation_->start();
 }
@@ -112,11 +111,11 @@ QFuture<QVariant> Navigator::push(Route* route) {
   route->install(this);
   updateStacking();
   route->runIn();
-  QPointer<Route> guard(route);
-  connect(route->animation_, &QAbstractAnimation::finished, this, [this, guard] {
-    if (guard && !guard->closing_) updateStacking();
-    updateBackStrip();
-  });
+  connect(route->animation_, &QAbstractAnimation::finished, this,
+          [this, route, alive = route->lifetime_.ticket()] {
+            if (alive && !route->closing_) updateStacking();
+            updateBackStrip();
+          });
   for (NavigatorObserver* o : observers_) o->didPush(route, previous);
   updateBackStrip();
   return route->result();
@@ -131,11 +130,10 @@ void Navigator::pop(const QVariant& result) {
   route->complete(result);
   updateStacking();
   if (route->page()) route->page()->raise();
-  QPointer<Route> guard(route);
-  route->runOut([guard] {
-    if (!guard) return;
-    if (guard->page()) guard->page()->deleteLater();
-    guard->deleteLater();
+  route->runOut([route, alive = route->lifetime_.ticket()] {
+    if (!alive) return;
+    if (route->page()) route->page()->deleteLater();
+    route->deleteLater();
   });
   for (NavigatorObserver* o : observers_) o->didPop(route, previous);
   updateBackStrip();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "qel/widgets/kit_rules.h"
 #include "qel/widgets/themed.h"
 
@@ -71,6 +72,7 @@ class Route : public QObject {
   QPointer<QWidget> belowPage_;
   QVariantAnimation* animation_ = nullptr;
   bool closing_ = false;
+  platform::Lifetime lifetime_;  // guards what runs when a transition ends
 };
 
 // Told about pushes and pops of a navigator.

@@ -177,13 +177,13 @@ void QelPopupMenuButtonBase::open() {
   const QList<QWidget*> items = buildItems();
   if (items.isEmpty()) return;
   auto* watcher = new QFutureWatcher<QVariant>(this);
-  QPointer<QelPopupMenuButtonBase> self(this);
-  connect(watcher, &QFutureWatcher<QVariant>::finished, this, [self, watcher] {
-    watcher->deleteLater();
-    const QVariant value = watcher->future().result();
-    if (!self || !self->isVisible() || !value.isValid()) return;
-    self->deliver(value);
-  });
+  connect(watcher, &QFutureWatcher<QVariant>::finished, this,
+          [this, watcher, alive = lifetime_.ticket()] {
+            watcher->deleteLater();
+            const QVariant value = watcher->future().result();
+            if (!alive || !isVisible() || !value.isValid()) return;
+            deliver(value);
+          });
   watcher->setFuture(showQelMenu(this, items, anchor));
 }
 

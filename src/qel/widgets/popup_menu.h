@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/popup_menu_layout.h"
 #include "qel/widgets/popup_route.h"
@@ -70,6 +71,7 @@ class QelPopupMenuButtonBase : public QelButton {
 
  private:
   void open();
+  platform::Lifetime lifetime_;  // guards the menu's late answer
 };
 
 // A vertical-ellipsis button that opens a menu over itself and reports the

@@ -237,9 +237,8 @@ void LoadMoreHandler::setListen(bool listen) {
   const bool turnedOn = listen && !listen_;
   listen_ = listen;
   if (turnedOn) {
-    QPointer<LoadMoreHandler> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (self) self->check();
+    QTimer::singleShot(0, this, [this, alive = lifetime_.ticket()] {
+      if (alive) check();
     });
   }
 }
@@ -255,20 +254,19 @@ void LoadMoreHandler::onScrollNotification(const ScrollMetrics& m) {
     return;
   // Several reports in one turn of the loop collapse into one load.
   loadQueued_ = true;
-  QPointer<LoadMoreHandler> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self) return;
-    self->loadQueued_ = false;
-    if (self->controller_)
-      self->check();
+  QTimer::singleShot(0, this, [this, alive = lifetime_.ticket()] {
+    if (!alive) return;
+    loadQueued_ = false;
+    if (controller_)
+      check();
     else
-      self->load();
+      load();
   });
 }
 
 QCoro::Task<void> LoadMoreHandler::load() {
   if (loading_) co_return;
-  QPointer<LoadMoreHandler> self(this);
+  const platform::Lifetime::Ticket alive = lifetime_.ticket();
   loading_ = true;
   bool ok = true;
   try {
@@ -277,9 +275,9 @@ QCoro::Task<void> LoadMoreHandler::load() {
     // The caller reports its own failure; paging must stay usable.
     ok = false;
   }
-  if (!self) co_return;
-  self->loading_ = false;
-  if (ok) self->check();
+  if (!alive) co_return;
+  loading_ = false;
+  if (ok) check();
 }
 
 VelkoReorderableDragStartListener::VelkoReorderableDragStartListener(

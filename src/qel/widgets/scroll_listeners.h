@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "qel/misc/scroll_rules.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/scroll_notification.h"
@@ -141,6 +142,7 @@ class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
   bool listen_;
   bool loading_ = false;
   bool loadQueued_ = false;
+  platform::Lifetime lifetime_;  // guards queued checks and loads resumed later
 };
 
 // A horizontal page view's drag threshold: a drag moves it only after a

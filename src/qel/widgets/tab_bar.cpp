@@ -281,9 +281,8 @@ void VelkoTabBar::onAnimationValue(double value) {
   const int r = settledIndex(value);
   if (r != lastIndex_) {
     platform::Clock& clock = options_.clock ? *options_.clock : platform::Clock::system();
-    QPointer<VelkoTabBar> self(this);
-    clock.singleShot(std::chrono::milliseconds(100), [self, r] {
-      if (self && self->lastIndex_ == r) self->scrollToIndex(r);
+    clock.singleShot(std::chrono::milliseconds(100), [this, r, alive = lifetime_.ticket()] {
+      if (alive && lastIndex_ == r) scrollToIndex(r);
     });
   }
   lastIndex_ = r;

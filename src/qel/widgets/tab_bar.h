@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "qel/misc/tab_rules.h"
 #include "qel/theme/qel_theme_extensions.h"
 #include "qel/theme/text_style.h"
@@ -167,6 +168,7 @@ class VelkoTabBar : public QScrollArea {
   int scrollRequests_ = 0;
   std::optional<int> lastScrolledIndex_;
   QVariantAnimation* autoScroll_;
+  platform::Lifetime lifetime_;  // guards the delayed scroll to a tab
 };
 
 }  // namespace qel

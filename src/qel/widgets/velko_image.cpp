@@ -71,10 +71,13 @@ QSize VelkoImage::sizeHint() const {
 void VelkoImage::startLoads() {
   if (options_.imageUrl.isEmpty()) return;
   ImageLoader& loader = options_.loader ? *options_.loader : ImageLoader::shared();
-  loader.load(options_.imageUrl, this,
+  // A picture in memory is drawn from the first paint; it is announced with
+  // the loader's answer on the next turn, once the owner could connect.
+  a_ = loader.cached(options_.imageUrl);
+  loader.load(options_.imageUrl, lifetime_.ticket(),
               [this](LoadedImagePtr image) { onLoadedA(std::move(image)); });
   if (usesFullImage())
-    loader.load(*options_.fullImageUrl, this, [this](LoadedImagePtr image) {
+    loader.load(*options_.fullImageUrl, lifetime_.ticket(), [this](LoadedImagePtr image) {
       if (!image) return;
       b_ = std::move(image);
       update();
@@ -109,17 +112,17 @@ QMenu* VelkoImage::createContextMenu() {
   const S& s = S::current();
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<VelkoImage> self(this);
-  auto callback = [self](auto member) {
-    return [self, member] {
-      if (!self) return;
-      const auto& f = (*self->options_.delegates).*member;
-      if (f) f(self, self->options_.media);
+  const platform::Lifetime::Ticket alive = lifetime_.ticket();
+  auto callback = [this, alive](auto member) {
+    return [this, alive, member] {
+      if (!alive) return;
+      const auto& f = (*options_.delegates).*member;
+      if (f) f(this, options_.media);
     };
   };
   menu->addSeparator();
-  menu->addAction(s.copyImage(), this, [self] {
-    if (self) self->copyImage();
+  menu->addAction(s.copyImage(), this, [this, alive] {
+    if (alive) copyImage();
   });
   menu->addSeparator();
   menu->addAction(s.openBrowser(), this, callback(&TweetDelegates::onOpenMediaExternally));

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "qel/misc/image_loader.h"
 #include "qel/misc/neighbours.h"
 
 #include <QMimeData>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -89,6 +89,7 @@ class VelkoImage : public QWidget {
   QString name_;
   LoadedImagePtr a_, b_;
   std::optional<QPoint> pressAt_;
+  platform::Lifetime lifetime_;  // guards the loader's answers and the menu's actions
 };
 
 // A round user picture on a transparent background.

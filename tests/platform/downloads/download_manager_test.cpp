@@ -93,6 +93,13 @@ TEST_F(Downloads, RefusesOtherSchemesAndNamesOutsideTheFolder) {
   QTemporaryDir outside;
   ASSERT_TRUE(QFile::link(outside.path(), QDir(dir.path()).filePath("downloads")));
   EXPECT_EQ(manager.start(url("/x"), "x", "downloads"), -1);
+  // The partial file is written first: a link planted under its name is refused too.
+  QFile target(QDir(outside.path()).filePath("target"));
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  target.write("keep");
+  target.close();
+  ASSERT_TRUE(QFile::link(target.fileName(), QDir(dir.path()).filePath("y.mp4.part")));
+  EXPECT_EQ(manager.start(url("/x"), "y.mp4"), -1);
   EXPECT_EQ(manager.start(QUrl("file:///etc/passwd"), "passwd"), -1);
   EXPECT_EQ(manager.start(QUrl("ftp://127.0.0.1/x"), "x"), -1);
   EXPECT_EQ(server.requestCount(), 0u);

@@ -1,6 +1,7 @@
 // The app's tweets from every tweet record of the captured service answers.
 
 #include "captured_log.h"
+#include "fixture_file.h"
 #include "ketrion_generated/model/tweet.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
@@ -9,24 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 using namespace plovix;
 using plovix_test::CapturedLog;
 namespace kg = ketrion_generated;
 
-namespace {
+using plovix_test::readFixture;
 
-std::optional<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+namespace {
 
 // Every object whose "__typename" is "Tweet", nested ones included.
 void collectTweets(const kg::JsonValue& v, std::vector<const kg::JsonValue*>& out) {
@@ -49,7 +41,7 @@ TEST(Captured, EveryReadableTweetConvertsOrFailsOnItsAuthor) {
   size_t found = 0, read = 0, converted = 0, authorFailures = 0, withMedia = 0;
   bool any = false;
   for (const char* name : files) {
-    auto text = fixture(name);
+    auto text = readFixture(name);
     if (!text) continue;
     any = true;
     const auto doc = kg::parseJson(*text);

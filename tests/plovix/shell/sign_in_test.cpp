@@ -12,10 +12,14 @@
 #include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
 
+#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 using namespace plovix;
@@ -312,4 +316,36 @@ TEST(SignIn, WebEngineWindowSeesHttpOnlySessionCookies) {
   EXPECT_TRUE(view->cookieHeader().contains(QStringLiteral("auth_token=tokensecret456")));
   view->close();
   EXPECT_FALSE(view->isOpen());
+}
+
+// The session cookies are credentials: the sign-in profile keeps them in
+// memory, and nothing of them is on disk once the profile is gone.
+TEST(SignIn, WebEngineProfileWritesNoSessionCookieToDisk) {
+  QTemporaryDir dir;
+  if (!webEngineSignInFactory(dir.path()).available())
+    GTEST_SKIP() << "Qt WebEngine cannot start here (offscreen, or root without "
+                    "QTWEBENGINE_DISABLE_SANDBOX)";
+  plovix_test::FakeServer server;
+  plovix_test::ScriptedReply reply;
+  reply.setCookies = {"auth_token=tokensecret456; Path=/; Max-Age=86400; HttpOnly"};
+  reply.body = "<html><body>sign in</body></html>";
+  reply.contentType = "text/html";
+  server.reply("/login", reply);
+  QWebEngineProfile* profile = makeSignInProfile(dir.path(), nullptr);
+  bool seen = false;
+  QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
+                   [&](const QNetworkCookie& c) { seen = seen || c.name() == "auth_token"; });
+  {
+    QWebEnginePage page(profile);
+    page.load(QUrl(QString::fromStdString(server.url("/login"))));
+    platform::waitUntil([&] { return seen; }, std::chrono::seconds(60));
+  }
+  ASSERT_TRUE(seen);
+  delete profile;  // a profile writes out what it keeps when it goes
+  QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile f(files.next());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    EXPECT_FALSE(f.readAll().contains("tokensecret456")) << f.fileName().toStdString();
+  }
 }

@@ -97,7 +97,8 @@ TEST(CustomTextFieldView, ReturnMovesOnAndSaveHandsTheTextOver) {
   form.resize(360, 240);
   QApplication::processEvents();
   const QImage shot = form.grab().toImage();
-  shot.save(QDir::current().filePath("custom_text_field.png"));
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(shot.save(PLOVIX_RENDER_DIR "/custom_text_field.png"));
   const QRect inside = empty->viewport()->geometry().translated(empty->pos());
   EXPECT_GE(inside.left() - empty->x(), 20);
   EXPECT_GE(empty->x() + empty->width() - inside.right() - 1, 20);

@@ -7,7 +7,9 @@
 #include "../services/navigator_fake.h"
 #include "platform/async/clock.h"
 #include "platform/async/run_task.h"
+#include "platform/secrets/credential_store.h"
 #include "platform/state/container.h"
+#include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 #include "plovix/core/preferences/preferences_provider.h"
@@ -137,8 +139,14 @@ struct TimelineFixture : ::testing::Test {
   }
 
   std::vector<platform::state::Override> baseOverrides() {
-    return {plovix::sharedPreferencesProvider.overrideWithValue(store),
-            plovix::rootNavigatorContextProvider.overrideWithValue(navigator)};
+    // Nobody is signed in: the login record is empty and secrets stay in memory.
+    return {
+        plovix::sharedPreferencesProvider.overrideWithValue(store),
+        plovix::credentialStoreProvider.overrideWithValue(
+            std::shared_ptr<platform::CredentialStore>(
+                std::make_shared<platform::MemoryCredentialStore>())),
+        plovix::storedAuthPreferencesProvider.overrideWithValue(plovix::AuthPreferences::empty()),
+        plovix::rootNavigatorContextProvider.overrideWithValue(navigator)};
   }
   platform::state::ProviderContainer& make(std::vector<platform::state::Override> extra = {}) {
     auto overrides = baseOverrides();

@@ -5,14 +5,21 @@
 #include "captured_page.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "plovix/components/authentication/authentication.h"
+#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/provider/list_timeline_provider.h"
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
+#include "plovix/components/timeline/widgets/other_timeline_views.h"
+#include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
+#include "qel/widgets/clearable_text_field.h"
+#include "qel/widgets/lazy_list.h"
 #include "timeline_fixture.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -224,6 +231,76 @@ TEST_F(Timelines, OwnTweetsAreSearchedAndWalkedPageByPage) {
   ASSERT_TRUE(own->state().is(Kind::data));
   for (const auto& tweet : own->state().tweets()) EXPECT_TRUE(tweet.text().contains("Tesla"));
   EXPECT_FALSE(own->state().canLoadMore());
+}
+
+TEST_F(Timelines, ListMembersButtonIsDisabledOnlyWhileLoading) {
+  bool opened = false;
+  std::unique_ptr<plovix::Timeline> view(plovix::listTimeline(
+      *container, "77", "News", std::nullopt, std::nullopt, {{}, [&] { opened = true; }}));
+  auto list = container->read(plovix::listTimelineProvider("77")->notifier());
+  auto members = [&]() -> QAbstractButton* {
+    for (const auto& segment : view->list()->beginSegments())
+      if (auto* b = segment ? segment->findChild<QAbstractButton*>("group") : nullptr) return b;
+    return nullptr;
+  };
+  ASSERT_TRUE(list->state().is(Kind::loading));  // it loads at creation
+  ASSERT_TRUE(members());
+  EXPECT_FALSE(members()->isEnabled());
+  settled(*list);
+  ASSERT_TRUE(list->state().is(Kind::data));
+  ASSERT_TRUE(members());
+  EXPECT_TRUE(members()->isEnabled());
+  members()->click();
+  EXPECT_TRUE(opened);
+  // The same list as a page and as a tab shares one timeline.
+  EXPECT_EQ(container->read(plovix::listTimelineProvider("77")->notifier()), list);
+}
+
+TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {
+  struct Toasts : plovix::ToastOverlay {
+    std::vector<QString> shown;
+    void showToast(const QString& text) override { shown.push_back(text); }
+    void showLoading(const QString&) override {}
+    void dismiss() override {}
+  };
+  auto toasts = std::make_shared<Toasts>();
+  plovix::ToastUtils::setOverlay(toasts);
+  plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+  plovix::UserData::Fields me;
+  me.id = "42";
+  me.screenName = "me";
+  container->read(plovix::authenticationStateProvider.notifier())
+      ->setState(plovix::AuthenticationState::authenticated(plovix::UserData(me)));
+  auto search = [](plovix::Timeline& view) -> QLineEdit* {
+    for (const auto& segment : view.list()->beginSegments())
+      if (auto* f = segment ? segment->findChild<qel::ClearableTextField*>("search") : nullptr)
+        return f->lineEdit();
+    return nullptr;
+  };
+
+  std::unique_ptr<plovix::Timeline> other(plovix::userTimeline(*container, plovix::UserData()));
+  EXPECT_FALSE(search(*other));  // only on the signed-in user's own timeline
+
+  std::unique_ptr<plovix::Timeline> view(plovix::userTimeline(*container, plovix::UserData(me)));
+  auto own = container->read(plovix::userTimelineProvider("42")->notifier());
+  settled(*own);
+  plovix::localDatabase->myTweets().clear();
+  ASSERT_TRUE(search(*view));
+  search(*view)->setText("Tesla");
+  emit search(*view)->returnPressed();
+  EXPECT_EQ(toasts->shown, std::vector<QString>{"please download all my tweets first"});
+  EXPECT_TRUE(own->searchQuery().isEmpty());
+  EXPECT_TRUE(own->state().is(Kind::data));
+
+  own->load({.clearPrevious = true});  // stores the page again
+  settled(*own);
+  search(*view)->setText("Tesla");
+  emit search(*view)->returnPressed();
+  EXPECT_EQ(own->searchQuery(), "Tesla");
+  settled(*own);
+  ASSERT_TRUE(own->state().is(Kind::data));
+  for (const auto& tweet : own->state().tweets()) EXPECT_TRUE(tweet.text().contains("Tesla"));
+  plovix::ToastUtils::setOverlay(nullptr);
 }
 
 TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {

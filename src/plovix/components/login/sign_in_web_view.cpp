@@ -113,18 +113,24 @@ class WebEngineSignInView final : public SignInWebView {
 
 }  // namespace
 
+QWebEngineProfile* makeSignInProfile(const QString& folder, QObject* parent) {
+  auto* made = new QWebEngineProfile(QStringLiteral("signin"), parent);
+  if (!folder.isEmpty()) {
+    made->setPersistentStoragePath(folder);
+    made->setCachePath(folder + QStringLiteral("/cache"));
+  }
+  made->setHttpUserAgent(QString::fromLatin1(kUserAgent));
+  // The session cookies are credentials: kept in memory only, never written
+  // in the clear to the profile's folder. The session itself lives in the
+  // credential store.
+  made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  return made;
+}
+
 SignInWebViewFactory webEngineSignInFactory(const QString& profileFolder) {
   // One profile of its own, made on first use and kept for the process.
   auto profile = [profileFolder]() -> QWebEngineProfile* {
-    static QWebEngineProfile* p = [&] {
-      auto* made = new QWebEngineProfile(QStringLiteral("signin"), qApp);
-      if (!profileFolder.isEmpty()) {
-        made->setPersistentStoragePath(profileFolder);
-        made->setCachePath(profileFolder + QStringLiteral("/cache"));
-      }
-      made->setHttpUserAgent(QString::fromLatin1(kUserAgent));
-      return made;
-    }();
+    static QWebEngineProfile* p = makeSignInProfile(profileFolder, qApp);
     return p;
   };
   SignInWebViewFactory f;

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWebEngineProfile;
+
 namespace plovix {
 
 class SignInWebView : public QObject {
@@ -33,6 +35,10 @@ struct SignInWebViewFactory {
   // Clears the sign-in profile's cookies (at sign-out).
   std::function<void()> clearCookies;
 };
+
+// The sign-in window's own profile, its page storage in `folder` (none when
+// empty). Only call where the engine can start.
+QWebEngineProfile* makeSignInProfile(const QString& folder, QObject* parent);
 
 // Qt WebEngine's web view where it can start; "no web view" elsewhere.
 SignInWebViewFactory webEngineSignInFactory(const QString& profileFolder);

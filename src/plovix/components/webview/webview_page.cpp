@@ -2,6 +2,7 @@
 
 #include "platform/router/router.h"
 #include "plovix/components/application/message_host.h"
+#include "qel/misc/neighbours.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
 #include "qel/widgets/scaffold.h"
@@ -48,12 +49,7 @@ QString WebViewState::toString() const {
          boolText(loading) + QStringLiteral(", progress: ") + QString::number(progress) + u')';
 }
 
-bool isWebAddress(const QString& url) {
-  const QUrl u(url);
-  const QString scheme = u.scheme().toLower();
-  return u.isValid() && !u.host().isEmpty() &&
-         (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
-}
+bool isWebAddress(const QString& url) { return qel::isWebUrl(url); }
 
 WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("WebviewPage"));

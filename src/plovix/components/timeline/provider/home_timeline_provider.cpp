@@ -5,7 +5,7 @@
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
-#include "plovix/components/timeline/provider/tweet_visibility_preferences.h"
+#include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
 
 #include <chrono>
 

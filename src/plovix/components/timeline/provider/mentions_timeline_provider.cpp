@@ -3,7 +3,7 @@
 #include "ketrion/ketrion.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
-#include "plovix/components/timeline/provider/tweet_visibility_preferences.h"
+#include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
 
 #include <algorithm>
 #include <chrono>

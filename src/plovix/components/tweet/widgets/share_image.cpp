@@ -11,9 +11,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryFile>
 #include <QWidget>
 
 namespace plovix {
@@ -129,10 +131,13 @@ void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* cont
   if (!image) return;
   // The id comes from the service: only a safe base name reaches the disk.
   const QString name = qel::sanitisedBaseName(tweet.id() + QStringLiteral("_screenshot.png"));
-  const QString path = QDir(QDir::tempPath()).filePath(name);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(*image) != image->size()) return;
-  file.close();
+  // A private temporary file, created exclusively and removed afterwards: a
+  // fixed name in a shared folder could be planted or read by others.
+  QTemporaryFile file(
+      QDir(QDir::tempPath())
+          .filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_XXXXXX.png")));
+  if (!file.open() || file.write(*image) != image->size() || !file.flush()) return;
+  const QString path = file.fileName();
   const auto chooser = c->read(saveFilePathProvider);
   const QString chosen = chooser ? chooser(ref, QStringLiteral("Save File"), name) : QString();
   if (chosen.isEmpty()) return;

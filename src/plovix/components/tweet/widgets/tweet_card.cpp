@@ -6,6 +6,7 @@
 #include "plovix/components/settings/model/display_preferences.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
+#include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/components/widgets/translated_text.h"
 #include "plovix/core/preferences/preferences_provider.h"
@@ -33,31 +34,6 @@ auto readOr(platform::state::ProviderContainer* c, F read, decltype(read(*c)) fa
     return fallback;
   }
 }
-
-// The media of a card: one picture or a row of them, rounded.
-class MediaRow : public QWidget {
- public:
-  explicit MediaRow(const LegacyTweetData& tweet) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    for (const auto& m : tweet.media().mid(0, 4)) {
-      qel::VelkoImage::Options o;
-      o.imageUrl = m.appropriateUrl();
-      row->addWidget(new qel::VelkoImage(o));
-    }
-    setFixedHeight(tweet.media().size() == 1 ? 240 : 160);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(qel::themeOf(this).colorScheme.onSurface, 0.08));
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
-  }
-};
 
 QWidget* fixedGap(double height) {
   auto* w = new QWidget;
@@ -167,7 +143,13 @@ TweetCardContent::TweetCardContent(Options o, const CardContext& ctx, QWidget* p
         break;
       }
       case E::media:
-        w = new MediaRow(tweet);
+        // The media block needs the provider container for its players.
+        if (ctx.container) {
+          w = new TweetCardMedia(*ctx.container, tweet, o.delegates, o.index);
+        } else {
+          w = new QWidget;
+          w->setFixedHeight(0);
+        }
         break;
       case E::quote:
         w = new TweetCardQuote(tweet, o.index, o.selectable, o.isFromList, ctx, this);

@@ -1,0 +1,82 @@
+#include "platform/files/safe_file_name.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+constexpr qsizetype maxNameLength = 200;
+
+bool isDeviceName(const QString& name) {
+  // Windows reads the part before the first dot, trailing spaces dropped.
+  QString stem = name.left(name.indexOf(QLatin1Char('.')));
+  while (stem.endsWith(QLatin1Char(' '))) stem.chop(1);
+  stem = stem.toUpper();
+  static const QStringList plain{QStringLiteral("CON"), QStringLiteral("PRN"),
+                                 QStringLiteral("AUX"), QStringLiteral("NUL")};
+  if (plain.contains(stem)) return true;
+  if (stem.size() != 4 ||
+      !(stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))))
+    return false;
+  // COM1 to COM9, and the superscript digits Windows also takes.
+  const QChar digit = stem.at(3);
+  return (digit >= QLatin1Char('1') && digit <= QLatin1Char('9')) || digit == QChar(0x00B9) ||
+         digit == QChar(0x00B2) || digit == QChar(0x00B3);
+}
+
+// Drops what would hide the file or name a folder at the front, and what
+// Windows drops silently at the end, until nothing changes.
+QString trimEnds(QString name) {
+  for (;;) {
+    const qsizetype before = name.size();
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) name.chop(1);
+    if (name.size() == before) return name;
+  }
+}
+
+bool isInside(const QString& path, const QString& folder) {
+  return QFileInfo(path).absolutePath() == folder;
+}
+
+}  // namespace
+
+QString sanitisedBaseName(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+    out.append(reserved.contains(c) ? QLatin1Char('_') : c);
+  }
+  if (out.size() > maxNameLength) {
+    out.truncate(maxNameLength);
+    if (out.back().isHighSurrogate()) out.chop(1);
+  }
+  out = trimEnds(out);
+  if (out.isEmpty()) return QStringLiteral("media");
+  if (isDeviceName(out)) out.prepend(QLatin1Char('_'));
+  return out;
+}
+
+std::optional<QString> pathInside(const QString& folder, const QString& remoteName) {
+  if (folder.isEmpty()) return std::nullopt;  // never the working folder by accident
+  const QFileInfo folderInfo(folder);
+  const QString base = folderInfo.exists() ? folderInfo.canonicalFilePath()
+                                           : QDir::cleanPath(folderInfo.absoluteFilePath());
+  if (base.isEmpty()) return std::nullopt;
+  const QString path = QDir::cleanPath(base + QLatin1Char('/') + sanitisedBaseName(remoteName));
+  if (!isInside(path, base)) return std::nullopt;
+  // An existing entry under that name must not lead elsewhere.
+  const QFileInfo existing(path);
+  if (existing.isSymLink() || existing.exists()) {
+    const QString resolved = existing.canonicalFilePath();
+    if (resolved.isEmpty() || !isInside(resolved, base)) return std::nullopt;
+  }
+  return path;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The fullscreen view of a tweet's media: pictures paged on black, or the
+// GIF or video player, with a close bar on top and the tweet's actions at
+// the bottom; and the media actions sheet.
+
+#include "plovix/api/twitter/data/tweet_data.h"
+#include "plovix/components/tweet/widgets/tweet_delegates.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace platform::state {
+class ProviderContainer;
+class ProviderSubscription;
+}  // namespace platform::state
+
+namespace qel {
+class VelkoPhotoGallery;
+}
+
+namespace plovix {
+
+enum class MediaOverlayActions { retweet, favorite, spacer, download, show, actionsButton };
+QString toString(MediaOverlayActions action);
+// What a gallery opened from a card offers.
+const QList<MediaOverlayActions>& cardGalleryActions();
+
+class MediaGallery : public QWidget {
+  Q_OBJECT
+ public:
+  using PageBuilder = std::function<QWidget*(int index)>;
+  MediaGallery(platform::state::ProviderContainer& container, LegacyTweetData tweet,
+               TweetDelegates delegates, int itemCount, int initialIndex,
+               QList<MediaOverlayActions> actions, PageBuilder pageBuilder,
+               QWidget* parent = nullptr);
+  ~MediaGallery() override;
+
+  int index() const { return index_; }
+  qel::VelkoPhotoGallery* gallery() const { return gallery_; }
+  QWidget* topBar() const { return topBar_; }
+  QWidget* actionBar() const { return actionBar_; }
+  // The tweet the bars act on: its live state.
+  const LegacyTweetData& currentTweet() const { return tweet_; }
+  class GlyphButton* favoriteButton() const {
+    return favoriteButton_;
+  }
+  bool isVideoPage() const;
+  // Closes the page: pops its route, else runs the close callback.
+  void close();
+  void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void pageChanged(int index);
+  void place();
+
+  platform::state::ProviderContainer& container_;
+  LegacyTweetData tweet_;  // the tweet's live state once its provider has one
+  std::shared_ptr<const void> tweetProviderHold_;
+  std::unique_ptr<platform::state::ProviderSubscription> tweetSubscription_;
+  class GlyphButton* favoriteButton_ = nullptr;
+  TweetDelegates delegates_;
+  int index_;
+  qel::VelkoPhotoGallery* gallery_;
+  QWidget* topBar_;
+  QWidget* actionBar_;
+  std::function<void()> onClose_;
+};
+
+// The gallery a card opens at `index`: its pictures, or its GIF or video.
+MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container,
+                                   const LegacyTweetData& tweet, const TweetDelegates& delegates,
+                                   int index);
+
+// "Open Browser", "Download", "Share": each runs its delegate when there is
+// one, then the sheet closes.
+void showMediaActionsBottomSheet(QWidget* context, const TweetDelegates& delegates,
+                                 const MediaData& media);
+QList<QWidget*> mediaActionsSheetChildren(QWidget* context, const TweetDelegates& delegates,
+                                          const MediaData& media, std::function<void()> close);
+
+}  // namespace plovix

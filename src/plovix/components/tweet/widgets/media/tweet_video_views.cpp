@@ -1,0 +1,185 @@
+#include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+
+#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/components/tweet/widgets/media/media_thumbnail.h"
+#include "plovix/components/widgets/video_player/video_player_notifier.h"
+#include "plovix/components/widgets/video_player/video_surface.h"
+#include "plovix/core/services/connectivity.h"
+#include "plovix/core/services/hero_dialog_route.h"
+#include "qel/widgets/navigator.h"
+
+#include <QCoroTask>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace plovix {
+
+TweetMediaPlayerView::TweetMediaPlayerView(platform::state::ProviderContainer& container,
+                                           const LegacyTweetData& tweet, Options options,
+                                           QWidget* parent)
+    : QWidget(parent), container_(container), tweet_(tweet), options_(std::move(options)) {
+  if (!tweet_.media().isEmpty() && tweet_.media().first().video())
+    media_ = *tweet_.media().first().video();
+  const auto args = options_.kind == Kind::gif ? gifArguments(media_) : videoArguments(media_);
+  auto provider = videoPlayerProvider(args);
+  providerHold_ = provider;
+  // Watching keeps the player alive for as long as this view lives.
+  subscription_ = std::make_unique<platform::state::ProviderSubscription>(
+      container_.listen(*provider, [this](const VideoPlayerState&) { rebuild(); }));
+  player_ = container_.read(provider->notifier());
+  stage_ = new QWidget;
+  if (options_.kind == Kind::fullscreenVideo) {
+    stage_->setParent(this);
+  } else {
+    visibility_ = new qel::VisibilityChangeListener(stage_, player_, this);
+    visibility_->add([this](bool v) { onVisibilityChanged(v); });
+  }
+  if (!options_.onFullscreen && options_.kind != Kind::fullscreenVideo)
+    options_.onFullscreen = [this] { openFullscreen(); };
+  rebuild();
+}
+
+bool TweetMediaPlayerView::autoplay() const {
+  const auto prefs = container_.read(mediaPreferencesProvider);
+  const auto setting = options_.kind == Kind::gif ? prefs.autoplayGifs : prefs.autoplayVideos;
+  if (setting == 0) return true;
+  if (setting == 1) return isWifi(container_.read(connectivityProvider));
+  return false;
+}
+
+// Autoplay: a view that stays visible for a second starts its player muted,
+// unless the player was started (or failed) already.
+void TweetMediaPlayerView::onVisibilityChanged(bool visible) {
+  visible_ = visible;
+  if (!visible || !autoplay()) return;
+  container_.clock().singleShot(std::chrono::seconds(1), [this, ticket = alive_.ticket()] {
+    if (!ticket || !visible_ || !player_->state().isUninitialized()) return;
+    runDetached(player_->initialize(0));
+  });
+}
+
+void TweetMediaPlayerView::openFullscreen() {
+  auto* navigator = qel::Navigator::of(this);
+  if (!navigator) return;
+  auto& container = container_;
+  auto tweet = tweet_;
+  navigator->push(new HeroDialogRoute([&container, tweet](qel::Navigator* nav) {
+    return buildFullscreenVideoPage(container, tweet, [nav = QPointer<qel::Navigator>(nav)] {
+      if (nav && nav->canPop()) nav->pop();
+    });
+  }));
+}
+
+TweetMediaPlayerView::~TweetMediaPlayerView() {
+  alive_.end();
+  // Drop the overlay (which listens to the player) before the subscription.
+  delete content_;
+  content_ = nullptr;
+  subscription_.reset();
+}
+
+double TweetMediaPlayerView::aspectRatio() const { return media_.aspectRatioDouble(); }
+
+void TweetMediaPlayerView::rebuild() {
+  const auto& state = player_->state();
+  const int kind = state.dataOrNull() ? 2 : (state.isLoading() ? 1 : 0);
+  if (kind == shownKind_ && content_) return;
+  shownKind_ = kind;
+  if (content_) {
+    // Its views may still be told about the state that replaces them: they
+    // go once the notification is over.
+    content_->hide();
+    content_->deleteLater();
+  }
+  content_ = buildFor(state);
+  content_->setParent(stage_);
+  content_->setGeometry(stage_->rect());
+  content_->show();
+}
+
+QWidget* TweetMediaPlayerView::buildFor(const VideoPlayerState& state) {
+  const bool gif = options_.kind == Kind::gif;
+  const bool compact = options_.compact;
+  const std::optional<std::chrono::milliseconds> duration = gif ? std::nullopt : media_.duration();
+  if (state.dataOrNull()) {
+    auto* surface = new VideoSurface(player_);
+    if (gif)
+      return new GifVideoPlayerOverlay(surface, player_, compact, options_.onTap,
+                                       options_.onLongPress);
+    VideoPlayerOverlay::Options o;
+    o.kind = options_.kind == Kind::cardVideo ? VideoPlayerOverlay::Kind::staticOverlay
+                                              : VideoPlayerOverlay::Kind::dynamicOverlay;
+    o.fullscreen = options_.kind == Kind::fullscreenVideo;
+    o.onTap = options_.onTap;
+    o.onLongPress = options_.onLongPress;
+    o.onFullscreen = options_.onFullscreen;
+    o.onCloseFullscreen = options_.onCloseFullscreen;
+    return new VideoPlayerOverlay(surface, player_, container_.clock(), std::move(o));
+  }
+  if (state.isLoading())
+    return new MediaThumbnail(media_.thumbnail(), new MediaThumbnailIcon(std::nullopt, compact),
+                              duration);
+  // Not started or failed: the badge starts (or retries) the player.
+  auto player = player_;
+  std::function<void()> start;
+  if (gif) {
+    start = [player] { runDetached(player->initialize(0)); };
+  } else {
+    start = [player] { runDetached(player->initialize()); };
+  }
+  return new MediaThumbnail(
+      media_.thumbnail(), new MediaThumbnailIcon(gif ? MediaGlyph::gif : MediaGlyph::play, compact),
+      duration, start, options_.onLongPress);
+}
+
+void TweetMediaPlayerView::resizeEvent(QResizeEvent*) {
+  if (visibility_) {
+    visibility_->setGeometry(rect());
+    stage_->setGeometry(visibility_->rect());
+  } else {
+    stage_->setGeometry(rect());
+  }
+  if (content_) content_->setGeometry(stage_->rect());
+}
+
+namespace {
+// The fullscreen page: the video on a dark backdrop; a tap beside it closes.
+class FullscreenVideoPage : public QWidget {
+ public:
+  FullscreenVideoPage(TweetMediaPlayerView* view, std::function<void()> close)
+      : view_(view), close_(std::move(close)) {
+    view_->setParent(this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 222));
+  }
+  void resizeEvent(QResizeEvent*) override {
+    const QSize fitted =
+        QSizeF(view_->aspectRatio(), 1).scaled(QSizeF(size()), Qt::KeepAspectRatio).toSize();
+    view_->setGeometry(
+        QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    if (close_) close_();
+  }
+
+ private:
+  TweetMediaPlayerView* view_;
+  std::function<void()> close_;
+};
+}  // namespace
+
+QWidget* buildFullscreenVideoPage(platform::state::ProviderContainer& container,
+                                  const LegacyTweetData& tweet, std::function<void()> close) {
+  TweetMediaPlayerView::Options o;
+  o.kind = TweetMediaPlayerView::Kind::fullscreenVideo;
+  o.onCloseFullscreen = close;
+  return new FullscreenVideoPage(new TweetMediaPlayerView(container, tweet, o), close);
+}
+
+}  // namespace plovix

@@ -1,0 +1,144 @@
+#pragma once
+// The controls drawn over a playing video or GIF: the static overlay of a
+// card (controls always shown; a tap while playing opens the gallery), the
+// dynamic one of the gallery and fullscreen page (controls hide while it
+// plays) and the GIF overlay (only a GIF badge while paused).
+
+#include "platform/async/lifetime.h"
+#include "plovix/components/tweet/widgets/media/media_thumbnail.h"
+#include "plovix/components/widgets/video_player/video_player_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QVariantAnimation;
+
+namespace platform {
+class Clock;
+}
+
+namespace plovix {
+
+class VideoPlayerNotifier;
+class VideoPlayerProgressIndicator;
+class GlyphButton;
+
+class VideoPlayerOverlay : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Kind { staticOverlay, dynamicOverlay };
+  struct Options {
+    Kind kind = Kind::staticOverlay;
+    bool fullscreen = false;
+    std::function<void()> onTap;         // static: a tap on a playing video
+    std::function<void()> onLongPress;   // static
+    std::function<void()> onFullscreen;  // the fullscreen button
+    std::function<void()> onCloseFullscreen;
+  };
+  static constexpr std::chrono::milliseconds kHideAfter{4000};
+  static constexpr std::chrono::milliseconds kBufferingDelay{500};
+
+  VideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
+                     platform::Clock& clock, Options options, QWidget* parent = nullptr);
+  ~VideoPlayerOverlay() override;
+
+  bool actionsShown() const { return actionsShown_; }
+  // The flash or replay badge in the centre, or null.
+  MediaThumbnailIcon* centreIcon() const { return centreIcon_; }
+  MediaThumbnailIcon* bufferingIcon() const { return buffering_; }
+  QWidget* controls() const { return controls_; }
+  QWidget* qualityButton() const { return qualityButton_; }
+  QString progressText() const;
+  GlyphButton* playbackButton() const { return playButton_; }
+  GlyphButton* muteButton() const { return muteButton_; }
+  QWidget* lastButton() const { return lastButton_; }
+  VideoPlayerProgressIndicator* progress() const { return progress_; }
+  // The flashes of the double-tap areas (left, right), or null.
+  MediaThumbnailIcon* seekIcon(bool forward) const { return forward ? forwardIcon_ : rewindIcon_; }
+
+  // Jumps the controls' slide to its end (renders).
+  void finishControlsAnimation();
+  // A tap on the video area, as a click gives it.
+  void tapVideo();
+  void doubleTapAt(double x);
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  void onState(const VideoPlayerState& state);
+  void overlayUpdate(const VideoPlayerData* old, const VideoPlayerData& now);
+  void setCentre(MediaThumbnailIcon* icon);
+  void setActionsShown(bool shown);
+  void scheduleHideActions();
+  void updateBuffering(bool buffering);
+  void buildControls();
+  void place();
+
+  QWidget* child_;
+  std::shared_ptr<VideoPlayerNotifier> player_;
+  platform::Clock& clock_;
+  Options options_;
+  std::optional<VideoPlayerData> data_;
+  int stateListener_ = -1;
+  bool actionsShown_ = true;
+  platform::Lifetime hideTimer_;
+  platform::Lifetime alive_;
+
+  QWidget* controls_ = nullptr;
+  QGraphicsOpacityEffect* opacity_ = nullptr;
+  QVariantAnimation* actionsAnimation_ = nullptr;
+  double actionsProgress_ = 1;  // 1 shown, 0 hidden
+  VideoPlayerProgressIndicator* progress_ = nullptr;
+  GlyphButton* playButton_ = nullptr;
+  GlyphButton* muteButton_ = nullptr;
+  QLabel* time_ = nullptr;
+  QWidget* qualityButton_ = nullptr;
+  QWidget* lastButton_ = nullptr;
+  QPointer<MediaThumbnailIcon> centreIcon_;
+  QPointer<MediaThumbnailIcon> buffering_;
+  QPointer<MediaThumbnailIcon> rewindIcon_, forwardIcon_;
+};
+
+class GifVideoPlayerOverlay : public QWidget {
+  Q_OBJECT
+ public:
+  GifVideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player, bool compact,
+                        std::function<void()> onTap = {}, std::function<void()> onLongPress = {},
+                        QWidget* parent = nullptr);
+  ~GifVideoPlayerOverlay() override;
+  MediaThumbnailIcon* badge() const { return badge_; }
+  bool badgeShown() const { return badgeShown_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  QWidget* child_;
+  std::shared_ptr<VideoPlayerNotifier> player_;
+  MediaThumbnailIcon* badge_;
+  std::function<void()> onTap_, onLongPress_;
+  int stateListener_ = -1;
+  bool badgeShown_ = true;
+};
+
+// The quality sheet's rows: a header, then one radio row per quality with
+// the current one selected; choosing another calls `choose` with its label,
+// and any choice closes the sheet.
+QList<QWidget*> qualitySheetChildren(const VideoPlayerData& data,
+                                     std::function<void(const QString&)> choose,
+                                     std::function<void()> close);
+
+}  // namespace plovix

@@ -1,0 +1,229 @@
+#include "plovix/components/tweet/widgets/tweet_detail_page.h"
+
+#include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/components/tweet/widgets/tweet_list.h"
+#include "qel/l10n/s.h"
+#include "qel/widgets/lazy_list.h"
+#include "qel/widgets/load_more_listener.h"
+#include "qel/widgets/placeholders.h"
+#include "qel/widgets/scaffold.h"
+#include "qel/widgets/segments.h"
+
+#include <QVBoxLayout>
+
+namespace plovix {
+
+namespace {
+
+using A = TweetCardActionElement;
+
+QWidget* appBar() {
+  return new qel::VelkoSliverAppBar(
+      new qel::ThemedText(qel::S::current().tweet(), qel::TextRole::titleLarge,
+                          Qt::AlignLeft | Qt::AlignVCenter),
+      {}, false);
+}
+
+QWidget* gap(int height) {
+  auto* w = new QWidget;
+  w->setFixedHeight(height);
+  return w;
+}
+
+TweetCardConfig detailConfig() {
+  QList<TweetCardElement> elements = TweetCardConfig::defaultConfig().elements();
+  elements << TweetCardElement::details;
+  return TweetCardConfig::defaultConfig().copyWith(
+      elements, QList<A>{A::reply, A::retweet, A::favorite, A::bookmark, A::translate});
+}
+
+// The detail card opens nothing when tapped, so its text is selectable.
+TweetDelegates detailDelegates(const LegacyTweetData& tweet, std::shared_ptr<TweetNotifier> n) {
+  TweetDelegates d = defaultTweetDelegates(tweet, std::move(n));
+  d.onShowTweet = nullptr;
+  return d;
+}
+
+}  // namespace
+
+// --- header -----------------------------------------------------------------------------
+
+TweetDetailHeader::TweetDetailHeader(const LegacyTweetData& tweet,
+                                     platform::state::ProviderContainer& container, QWidget* parent)
+    : Themed<QWidget>(parent), tweet_(tweet) {
+  setObjectName(QStringLiteral("tweetDetailHeader"));
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  // Watched, never loaded from here: the parent shows while its own page has it.
+  const auto provider = tweetDetailProvider(tweet.parentTweetId().value_or(QString()));
+  QPointer<TweetDetailHeader> self(this);
+  subscription_ = container.listen(*provider, [self](const auto& value) {
+    if (self) self->show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
+  });
+  const auto value = container.read(*provider);
+  show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
+}
+
+void TweetDetailHeader::show(const std::optional<LegacyTweetData>& parent) {
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
+  parentCard_ = nullptr;
+  replyLine_.clear();
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (!parent) {
+    column->addWidget(gap(8));
+  } else {
+    parentCard_ = new TweetCard(*parent);
+    parentCard_->setObjectName(QStringLiteral("parentCard"));
+    column->addWidget(parentCard_);
+    column->addWidget(gap(8));
+    replyLine_ = tweet_.user().name() + QStringLiteral(" replied");
+    column->addWidget(new TweetListInfoMessage(
+        new TweetIcon(icons::material(QStringLiteral("reply")), 22, QColor(0x80, 0x80, 0x80)),
+        new qel::ThemedText(replyLine_, qel::TextRole::titleMedium,
+                            Qt::AlignLeft | Qt::AlignVCenter)));
+    column->addWidget(gap(8));
+  }
+  content_ = box;
+  layout()->addWidget(box);
+}
+
+// --- content ------------------------------------------------------------------------------
+
+TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
+                                       platform::state::ProviderContainer& container,
+                                       QWidget* parent)
+    : QWidget(parent), tweet_(tweet) {
+  setObjectName(QStringLiteral("tweetDetailContent"));
+  replies_ = container.read(repliesProvider(tweet)->notifier());
+  header_ = new TweetDetailHeader(tweet, container);
+  TweetCard::Options options;
+  options.config = detailConfig();
+  options.createDelegates = detailDelegates;
+  card_ = new TweetCard(tweet, options);
+  card_->setObjectName(QStringLiteral("detailCard"));
+  auto* cardBox = new QWidget;
+  auto* cardLayout = new QVBoxLayout(cardBox);
+  cardLayout->setContentsMargins(16, 0, 16, 0);
+  cardLayout->addWidget(card_);
+  auto* headerBox = new QWidget;
+  auto* headerLayout = new QVBoxLayout(headerBox);
+  headerLayout->setContentsMargins(16, 0, 16, 0);
+  headerLayout->addWidget(header_);
+
+  TweetList::Options o;
+  o.beginSlivers = {headerBox, cardBox};
+  list_ = new TweetList(std::move(o));
+  list_->setFloatingHeader(appBar());
+  auto replies = replies_;
+  loadMore_ = new qel::LoadMoreListener(
+      list_, [replies]() -> QCoro::Task<void> { co_await replies->loadMore(); }, false);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(loadMore_);
+
+  QPointer<TweetDetailContent> self(this);
+  subscription_ = container.listen(*repliesProvider(tweet), [self](const RepliesState& s) {
+    if (self) self->show(s);
+  });
+  show(replies_->state());
+}
+
+void TweetDetailContent::show(const RepliesState& state) {
+  using K = RepliesState::Kind;
+  loadMore_->setListen(state.canLoadMore());
+  if (state.kind == K::data || state.kind == K::loadingMore || state.tweetId == tweet_.id())
+    if (state.replies != list_->tweets()) list_->setTweets(state.replies);
+  if (shownKind_ == state.kind) return;
+  shownKind_ = state.kind;
+  QList<QWidget*> end;
+  switch (state.kind) {
+    case K::loading:
+      end << new qel::TweetListLoadingSliver;
+      break;
+    case K::data:
+      break;
+    case K::noData:
+      end << new qel::SliverFillInfoMessage(
+          new qel::ThemedText(QStringLiteral("no replies"), qel::TextRole::titleLarge),
+          std::nullopt);
+      break;
+    case K::loadingMore:
+      end << new qel::SliverLoadingIndicator << gap(8);
+      break;
+    case K::error: {
+      auto replies = replies_;
+      end << new qel::SliverFillLoadingError(
+          QStringLiteral("error"), [replies] { replies->load(); }, nullptr);
+      break;
+    }
+  }
+  end << new qel::SliverBottomPadding;
+  list_->setEndSegments(end);
+}
+
+// --- page -----------------------------------------------------------------------------------
+
+TweetDetailPage::TweetDetailPage(platform::state::ProviderContainer& container, QString id,
+                                 std::optional<LegacyTweetData> tweet, QWidget* parent)
+    : Themed<QWidget>(parent), container_(container), id_(std::move(id)), tweet_(std::move(tweet)) {
+  setObjectName(QStringLiteral("tweetDetailPage"));
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  QPointer<TweetDetailPage> self(this);
+  subscription_ = container_.listen(*tweetDetailProvider(id_), [self](const auto&) {
+    if (self) self->show();
+  });
+  show();
+  auto notifier = container_.read(tweetDetailProvider(id_)->notifier());
+  auto given = tweet_;
+  QMetaObject::invokeMethod(
+      this,
+      [self, notifier, given] {
+        if (self) notifier->load(given);
+      },
+      Qt::QueuedConnection);
+}
+
+TweetDetailPage::~TweetDetailPage() = default;
+
+void TweetDetailPage::replace(QWidget* body, const QString& name) {
+  if (body_) {
+    body_->hide();
+    body_->deleteLater();
+  }
+  body_ = new qel::VelkoScaffold(body, true);
+  shown_ = name;
+  layout()->addWidget(body_);
+}
+
+void TweetDetailPage::show() {
+  std::optional<LegacyTweetData> tweet;
+  if (tweet_ && !tweet_->id().isEmpty()) tweet = tweet_;
+  const auto state = container_.read(*tweetDetailProvider(id_));
+  if (!tweet && state.hasValue()) tweet = state.value();
+  if (tweet) {
+    if (content_) return;
+    content_ = new TweetDetailContent(*tweet, container_);
+    replace(content_, QStringLiteral("content"));
+    return;
+  }
+  const QString name = state.hasError() ? QStringLiteral("error") : QStringLiteral("loading");
+  if (name == shown_) return;
+  auto* list = new qel::LazyList;
+  list->setFloatingHeader(appBar());
+  if (state.hasError())
+    list->setEndSegments(
+        {new qel::SliverFillLoadingError(QStringLiteral("error loading tweet"), nullptr, nullptr)});
+  else
+    list->setEndSegments({new qel::SliverFillLoadingIndicator});
+  replace(list, name);
+}
+
+}  // namespace plovix

@@ -1,0 +1,90 @@
+#pragma once
+// A tweet's detail page: the tweet it answers (while that tweet's page is
+// open), the tweet with its details and full action row, and its replies
+// as a paged list.
+
+#include "platform/state/container.h"
+#include "plovix/api/twitter/data/tweet_data.h"
+#include "plovix/components/tweet/provider/tweet_detail_provider.h"
+#include "qel/widgets/themed.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace qel {
+class LazyList;
+class LoadMoreListener;
+}  // namespace qel
+
+namespace plovix {
+
+class TweetCard;
+class TweetList;
+
+class TweetDetailHeader : public qel::Themed<QWidget> {
+  Q_OBJECT
+ public:
+  explicit TweetDetailHeader(const LegacyTweetData& tweet,
+                             platform::state::ProviderContainer& container,
+                             QWidget* parent = nullptr);
+  // The parent's card, or null while the parent is not known.
+  TweetCard* parentCard() const { return parentCard_; }
+  QString replyLine() const { return replyLine_; }
+
+ private:
+  void show(const std::optional<LegacyTweetData>& parent);
+  LegacyTweetData tweet_;
+  platform::state::ProviderSubscription subscription_;
+  QPointer<QWidget> content_;
+  TweetCard* parentCard_ = nullptr;
+  QString replyLine_;
+};
+
+class TweetDetailContent : public QWidget {
+  Q_OBJECT
+ public:
+  TweetDetailContent(const LegacyTweetData& tweet, platform::state::ProviderContainer& container,
+                     QWidget* parent = nullptr);
+  TweetList* list() const { return list_; }
+  TweetDetailHeader* header() const { return header_; }
+  TweetCard* card() const { return card_; }
+  qel::LoadMoreListener* loadMore() const { return loadMore_; }
+
+ private:
+  void show(const RepliesState& state);
+  LegacyTweetData tweet_;
+  std::shared_ptr<RepliesNotifier> replies_;
+  platform::state::ProviderSubscription subscription_;
+  TweetList* list_ = nullptr;
+  TweetDetailHeader* header_ = nullptr;
+  TweetCard* card_ = nullptr;
+  qel::LoadMoreListener* loadMore_ = nullptr;
+  std::optional<RepliesState::Kind> shownKind_;
+};
+
+class TweetDetailPage : public qel::Themed<QWidget> {
+  Q_OBJECT
+ public:
+  TweetDetailPage(platform::state::ProviderContainer& container, QString id,
+                  std::optional<LegacyTweetData> tweet, QWidget* parent = nullptr);
+  ~TweetDetailPage() override;
+  // The content once a tweet is known, else null (loading or error view).
+  TweetDetailContent* content() const { return content_; }
+  // "loading", "error" or "content".
+  QString shown() const { return shown_; }
+
+ private:
+  void show();
+  void replace(QWidget* body, const QString& name);
+  platform::state::ProviderContainer& container_;
+  QString id_;
+  std::optional<LegacyTweetData> tweet_;
+  platform::state::ProviderSubscription subscription_;
+  QPointer<QWidget> body_;
+  TweetDetailContent* content_ = nullptr;
+  QString shown_;
+};
+
+}  // namespace plovix

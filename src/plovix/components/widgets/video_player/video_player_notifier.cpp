@@ -1,0 +1,315 @@
+#include "plovix/components/widgets/video_player/video_player_notifier.h"
+
+#include "platform/logging/handle_error.h"
+#include "platform/logging/logger.h"
+#include "platform/video/vlc_video_controller.h"
+#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/core/preferences/service_settings.h"
+#include "plovix/global.h"
+
+#include <algorithm>
+
+namespace plovix {
+
+using namespace std::chrono_literals;
+using platform::VideoTime;
+
+void runDetached(QCoro::Task<void> task) {
+  [](QCoro::Task<void> t) -> QCoro::Task<void> {
+    try {
+      co_await t;
+    } catch (...) {
+      platform::logErrorHandler(std::current_exception());
+    }
+  }(std::move(task));
+}
+
+// --- ObservablePosition -------------------------------------------------------
+
+void ObservablePosition::set(VideoTime value) {
+  if (value == value_) return;
+  value_ = value;
+  listeners_.callAll();
+}
+
+// --- VideoPlayerNotifier -------------------------------------------------------
+
+VideoPlayerNotifier::VideoPlayerNotifier(bool loop, QString m3u8Url, VideoMediaData mediaData,
+                                         VideoPlayerEnvironment env, std::function<void()> onStart)
+    : StateNotifier(VideoPlayerState::uninitialized()),
+      loop_(loop),
+      m3u8Url_(std::move(m3u8Url)),
+      mediaData_(std::move(mediaData)),
+      env_(std::move(env)),
+      onStart_(std::move(onStart)) {
+  // A controller that is never opened: `controller` has a value from the start.
+  controller_ = env_.createController(QString(), {});
+}
+
+VideoPlayerNotifier::~VideoPlayerNotifier() {
+  if (mounted()) dispose();
+}
+
+platform::Clock& VideoPlayerNotifier::clock() const {
+  return env_.clock ? *env_.clock : platform::Clock::system();
+}
+
+void VideoPlayerNotifier::setController(platform::VideoControllerPtr controller) {
+  if (controller_) {
+    if (listenerId_ >= 0) controller_->removeListener(listenerId_);
+    listenerId_ = -1;
+  }
+  controller_ = std::move(controller);
+}
+
+QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
+  auto self = retain();
+  auto ticket = lifetime_.renew();
+  setState(VideoPlayerState::loading());
+  const double startVolume = env_.startMuted && env_.startMuted() ? 0.0 : volume;
+  const auto& duration = mediaData_.duration();
+  QString source = (!duration || *duration >= 100s) ? m3u8Url_ : mediaData_.bestUrl();
+  // A video without an HLS variant plays its plain file.
+  if (source.isEmpty()) source = mediaData_.bestUrl();
+
+  QList<QualityPtr> qualities;
+  try {
+    const platform::http::HttpClient* client = env_.httpClient;
+    if (!client) client = &appHttpClient();
+    qualities = co_await getStreamUrls(*client, source, mediaData_, env_.origins);
+  } catch (...) {
+    // Shown as an error, so a tap can try again.
+    if (ticket)
+      setState(VideoPlayerState::error(platform::describeError(std::current_exception())));
+    throw;
+  }
+  if (!ticket) co_return;
+  qualities_ = std::move(qualities);
+  quality_ = qualities_.front();
+
+  auto controller = env_.createController(quality_->url, quality_->headers);
+  auto replaced = controller_;
+  setController(controller);
+  if (replaced) replaced->dispose();
+  try {
+    co_await controller->initialize();
+    if (!ticket) co_return;
+    listenerId_ = controller->addListener([this] { controllerListener(); });
+    co_await controller->setVolume(startVolume);
+    if (!ticket) co_return;
+    co_await controller->setLooping(loop_);
+    if (!ticket) co_return;
+    if (onStart_) onStart_();
+    co_await togglePlayback();
+  } catch (...) {
+    const auto error = std::current_exception();
+    platform::logErrorHandler(error);
+    if (ticket && controller_ == controller)
+      setState(VideoPlayerState::error(platform::describeError(error)));
+  }
+}
+
+void VideoPlayerNotifier::controllerListener() {
+  if (!mounted() || !controller_) return;
+  const auto& v = controller_->value();
+  if (!v.isInitialized) {
+    setState(VideoPlayerState::uninitialized());
+  } else if (v.errorDescription) {
+    setState(VideoPlayerState::error(*v.errorDescription));
+  } else {
+    setState(VideoPlayerState::data(
+        VideoPlayerData{quality_, qualities_, v.isBuffering, v.isPlaying, v.volume == 0.0,
+                        isFinishedAt(v.position, v.duration), v.position, v.duration}));
+  }
+  fluidVideoProgressListener();
+}
+
+void VideoPlayerNotifier::fluidVideoProgressListener() {
+  const auto& v = controller_->value();
+  if (!v.isPlaying) {
+    if (!progressTimer_.isActive()) return;
+    progressTimer_.cancel();
+    progressTimer_ = {};
+    if (v.isInitialized) fluidPosition_.set(v.position);
+    return;
+  }
+  if (progressTimer_.isActive()) return;
+  progressTimer_ = clock().periodic(kProgressPeriod, platform::guarded(alive_.ticket(), [this] {
+                                      // The current controller, which after a quality change is the
+                                      // new one.
+                                      if (controller_ && controller_->value().isInitialized)
+                                        fluidPosition_.set(controller_->value().position);
+                                    }));
+}
+
+QCoro::Task<void> VideoPlayerNotifier::togglePlayback() {
+  auto self = retain();
+  auto controller = controller_;
+  if (controller->value().isPlaying) {
+    co_await controller->pause();
+  } else {
+    co_await controller->play();
+  }
+}
+
+QCoro::Task<void> VideoPlayerNotifier::pauseAsync() {
+  auto self = retain();
+  auto controller = controller_;
+  co_await controller->pause();
+}
+
+void VideoPlayerNotifier::pause() { runDetached(pauseAsync()); }
+
+QCoro::Task<void> VideoPlayerNotifier::toggleMute() {
+  auto self = retain();
+  auto controller = controller_;
+  co_await controller->setVolume(controller->value().volume == 0.0 ? 1.0 : 0.0);
+}
+
+QCoro::Task<void> VideoPlayerNotifier::skip(VideoTime by) {
+  auto self = retain();
+  auto controller = controller_;
+  const auto position = co_await controller->position();
+  if (!position) co_return;
+  fluidPosition_.set(*position);
+  co_await controller->seekTo(*position + by);
+}
+
+QCoro::Task<void> VideoPlayerNotifier::forward() { return skip(kSkip); }
+QCoro::Task<void> VideoPlayerNotifier::rewind() { return skip(-kSkip); }
+
+QCoro::Task<void> VideoPlayerNotifier::changeQuality(QString label) {
+  auto self = retain();
+  if (quality_ && quality_->label == label) co_return;
+  auto found = std::find_if(qualities_.begin(), qualities_.end(),
+                            [&](const QualityPtr& q) { return q->label == label; });
+  if (found == qualities_.end()) co_return;
+  auto ticket = lifetime_.renew();
+  quality_ = *found;
+  auto old = controller_;
+  const auto position = co_await old->position();
+  if (!ticket) co_return;
+  if (position) fluidPosition_.set(*position);
+  const auto previous = old->value();
+
+  // The stream keeps its headers: the referrer is what lets it open.
+  auto controller = env_.createController(quality_->url, quality_->headers);
+  setController(controller);
+  try {
+    co_await controller->initialize();
+    if (!ticket) co_return;
+    co_await controller->seekTo(position.value_or(VideoTime(0)));
+    co_await controller->setVolume(previous.volume);
+    if (previous.isPlaying) {
+      co_await controller->play();
+    } else {
+      co_await controller->pause();
+    }
+    co_await controller->setLooping(previous.isLooping);
+    if (!ticket) co_return;
+    listenerId_ = controller->addListener([this] { controllerListener(); });
+    controllerListener();
+  } catch (...) {
+    platform::logErrorHandler(std::current_exception());
+  }
+  try {
+    old->dispose();
+  } catch (...) {
+    platform::logErrorHandler(std::current_exception());
+  }
+}
+
+void VideoPlayerNotifier::dispose() {
+  if (!mounted()) return;
+  alive_.end();
+  lifetime_.end();
+  if (controller_) {
+    if (listenerId_ >= 0) controller_->removeListener(listenerId_);
+    controller_->dispose();
+  }
+  progressTimer_.cancel();
+  progressTimer_ = {};
+  fluidPosition_.dispose();
+  StateNotifier::dispose();
+}
+
+// --- VideoPlayerHandler ---------------------------------------------------------
+
+void VideoPlayerHandler::add(const std::shared_ptr<VideoPlayerNotifier>& player) {
+  players_.append(player);
+}
+
+void VideoPlayerHandler::remove(const VideoPlayerNotifier* player) {
+  players_.removeIf([player](const std::weak_ptr<VideoPlayerNotifier>& w) {
+    auto p = w.lock();
+    return !p || p.get() == player;
+  });
+}
+
+QList<std::shared_ptr<VideoPlayerNotifier>> VideoPlayerHandler::players() const {
+  QList<std::shared_ptr<VideoPlayerNotifier>> result;
+  for (const auto& w : players_)
+    if (auto p = w.lock()) result.append(p);
+  return result;
+}
+
+void VideoPlayerHandler::pauseAll() const {
+  for (const auto& p : players()) p->pause();
+}
+
+// --- providers -----------------------------------------------------------------
+
+const platform::state::Provider<platform::VideoControllerFactory> videoControllerFactoryProvider(
+    [](const platform::state::Ref& ref) -> platform::VideoControllerFactory {
+      auto* clock = &ref.clock();
+      return [clock](const QString& url, const platform::VideoHeaders& headers) {
+        return platform::createVlcVideoController(url, headers, clock);
+      };
+    });
+
+// The video origin is one of the service settings; this provider lets a
+// view watch it alone.
+const platform::state::Provider<QString> videoOriginProvider([](const platform::state::Ref& ref) {
+  return ref.watch(serviceSettingsProvider).videoOrigin;
+});
+
+const platform::state::Provider<std::shared_ptr<VideoPlayerHandler>> videoPlayerHandlerProvider(
+    [](const platform::state::Ref&) { return std::make_shared<VideoPlayerHandler>(); },
+    platform::state::ProviderOptions{QStringLiteral("VideoPlayerHandlerProvider")});
+
+const VideoPlayerFamily videoPlayerProvider(
+    [](platform::state::Ref ref,
+       const VideoPlayerArguments& args) -> std::shared_ptr<VideoPlayerNotifier> {
+      auto handler = ref.watch(videoPlayerHandlerProvider);
+      VideoPlayerEnvironment env;
+      env.createController = ref.read(videoControllerFactoryProvider);
+      env.origins = {ref.read(serviceSettingsProvider).webOrigin, ref.read(videoOriginProvider)};
+      env.startMuted = [ref] { return ref.read(mediaPreferencesProvider).startVideoPlaybackMuted; };
+      env.clock = &ref.clock();
+      std::function<void()> onStart;
+      if (args.isVideo)
+        onStart = [weak = std::weak_ptr(handler)] {
+          if (auto h = weak.lock()) h->pauseAll();
+        };
+      auto player = std::make_shared<VideoPlayerNotifier>(args.loop, args.m3u8Url, args.mediaData,
+                                                          std::move(env), std::move(onStart));
+      if (args.isVideo) {
+        handler->add(player);
+        ref.onDispose([handler, raw = player.get()] { handler->remove(raw); });
+      }
+      return player;
+    },
+    platform::state::ProviderOptions{QString(), true});
+
+VideoPlayerArguments videoArguments(const VideoMediaData& media) {
+  QString m3u8;
+  for (const auto& v : media.variants())
+    if (v.contains(QStringLiteral(".m3u8"))) m3u8 = v;
+  return {m3u8, media, false, true};
+}
+
+VideoPlayerArguments gifArguments(const VideoMediaData& media) {
+  return {media.bestUrl(), media, true, false};
+}
+
+}  // namespace plovix

@@ -1,0 +1,149 @@
+// The compose page on screen: the card, the parent or quoted tweet, the
+// attached media, the action row; PNG renders into the build tree.
+
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/compose/widgets/compose_media.h"
+#include "plovix/components/compose/widgets/compose_text_field.h"
+#include "plovix/components/tweet/widgets/tweet_card.h"
+#include "post_fixture.h"
+#include "qel/widgets/qel_button.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QVariantAnimation>
+
+using namespace plovix;
+using namespace plovix_test;
+
+namespace {
+
+struct ComposePageTest : PostFixture {
+  QString picture(const QString& name, QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter p(&image);
+    p.setBrush(color.lighter(160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size))
+                      .adjusted(size.width() / 4.0, size.height() / 4.0, -size.width() / 4.0,
+                                -size.height() / 4.0));
+    p.end();
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+  void save(const QString& name) {
+    for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
+    // Fades that run once are shown at their end, as a user sees them.
+    for (auto* a : root->findChildren<QVariantAnimation*>())
+      if (a->state() == QAbstractAnimation::Running && a->totalDuration() > 0)
+        a->setCurrentTime(a->totalDuration());
+    QCoreApplication::processEvents();
+    QDir().mkpath(COMPOSE_RENDER_DIR);
+    ASSERT_TRUE(root->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/") + name + ".png"));
+  }
+};
+
+}  // namespace
+
+TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
+  make();
+  container->read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::authenticated(
+          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  ASSERT_TRUE(container->read(authenticationStateProvider).user());
+  open();
+  QCoreApplication::processEvents();
+  auto* card = page->card();
+  EXPECT_EQ(page->parentLabel(), nullptr);
+  EXPECT_EQ(card->textField()->placeholderText(), "What is happening?");
+  EXPECT_GE(card->textField()->height(), ComposeTextField::kMinHeight);
+  text().setText("Trying the new #desktop client with @ann today");
+  compose().attach({PickedFile::fromPath(picture("a.png", {800, 600}, QColor(0x2a, 0x7a, 0xe2))),
+                    PickedFile::fromPath(picture("b.png", {600, 800}, QColor(0xe2, 0x7a, 0x2a)))});
+  QCoreApplication::processEvents();
+  ASSERT_NE(card->media(), nullptr);
+  auto* images = qobject_cast<ComposeImages*>(card->media()->mediaView());
+  ASSERT_NE(images, nullptr);
+  EXPECT_NEAR(double(images->heightForWidth(480)) / 480, 9.0 / 16.0, 0.01);  // two in 16:9
+  EXPECT_EQ(card->actions()->maxLength()->text(), "46 / 280");
+  // The clear button sits at the top end corner, over the media.
+  const QRect clear = card->media()->clearButton()->geometry();
+  EXPECT_GT(clear.left(), card->media()->width() / 2);
+  EXPECT_LT(clear.top(), 24);
+  save("compose_new_tweet");
+  card->media()->clearButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(compose().state().hasMedia());
+}
+
+TEST_F(ComposePageTest, OnePictureKeepsItsProportions) {
+  open();
+  compose().attach({PickedFile::fromPath(picture("tall.png", {400, 800}, Qt::darkGreen))});
+  QCoreApplication::processEvents();
+  auto* images = qobject_cast<ComposeImages*>(page->card()->media()->mediaView());
+  ASSERT_NE(images, nullptr);
+  EXPECT_NEAR(double(images->heightForWidth(300)) / 300, 2.0, 0.01);
+}
+
+TEST_F(ComposePageTest, AReplyShowsOnlyTheParentCard) {
+  auto parent = makeTweet("11", "Anyone tried compiling Qt 6 with C++20 modules yet?");
+  open(parent, makeTweet("12", "a quoted tweet"));
+  QCoreApplication::processEvents();
+  ASSERT_NE(page->parentLabel(), nullptr);
+  EXPECT_EQ(page->parentLabel()->findChild<qel::ElidedText*>()->text(), "Replying to");
+  EXPECT_EQ(page->card()->textField()->placeholderText(), "Tweet you reply");
+  auto cards = page->findChildren<TweetCard*>(QStringLiteral("parentCard"));
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards.front()->shownTweet().id(), "11");
+  text().setText("Not yet, but soon! @ann");
+  save("compose_reply");
+}
+
+TEST_F(ComposePageTest, TheMentionButtonInsertsAtTheCaret) {
+  open();
+  text().setText("abcd");
+  auto* field = page->card()->textField();
+  QTextCursor c = field->textCursor();
+  c.setPosition(2);
+  field->setTextCursor(c);
+  page->card()->actions()->mentionButton()->click();
+  EXPECT_EQ(text().text(), "ab@cd");
+  EXPECT_EQ(field->textCursor().position(), 3);
+}
+
+TEST_F(ComposePageTest, TheDialogOfAFailedPost) {
+  createReply = jsonReply(R"({"errors":[{"message":"Status is a duplicate.","code":187}]})", 403);
+  open();
+  text().setText("hello again");
+  auto tapping = tap();
+  auto* dialog = waitForFinalState();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->shownText(),
+            "error while tweeting\nerror sending tweet\nTwitter error message:\nStatus is a "
+            "duplicate.");
+  qel::setTheme(dialog, container->read(lightThemeProvider).themeData);
+  dialog->setFixedWidth(420);
+  dialog->resize(420, dialog->heightForWidth(420) > 0 ? dialog->heightForWidth(420)
+                                                      : dialog->sizeHint().height());
+  const QRect ok = dialog->okButton()->geometry();
+  EXPECT_GT(ok.left(), 420 / 2);  // "ok" at the end of the action row
+  QDir().mkpath(COMPOSE_RENDER_DIR);
+  ASSERT_TRUE(dialog->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/post_dialog_error.png")));
+  dialog->okButton()->click();
+  platform::runTask(std::move(tapping));
+}
+
+TEST_F(ComposePageTest, AVideoAndAGifShowTheirOwnView) {
+  open();
+  compose().attach({PickedFile::fromPath(file("clip.mp4", 100))});
+  QCoreApplication::processEvents();
+  ASSERT_NE(page->card()->media(), nullptr);
+  EXPECT_NE(qobject_cast<ComposeVideo*>(page->card()->media()->mediaView()), nullptr);
+  compose().attach({PickedFile::fromPath(file("loop.gif", 100))});
+  QCoreApplication::processEvents();
+  ASSERT_NE(page->card()->media(), nullptr);
+  EXPECT_NE(qobject_cast<ComposeImages*>(page->card()->media()->mediaView()), nullptr);
+  EXPECT_EQ(compose().state().type(), MediaType::gif);
+}

@@ -1,0 +1,149 @@
+// The fullscreen gallery: opened on the tapped picture, paged by keys, the
+// zoom cycle, Esc closes; a video page pauses on page change.
+#include "media_fixture.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/media/media_gallery.h"
+#include "plovix/components/tweet/widgets/media/media_glyphs.h"
+#include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "qel/widgets/photo_gallery.h"
+#include "qel/widgets/velko_image.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+using namespace plovix;
+using namespace std::chrono_literals;
+
+struct GalleryTest : plovix_test::MediaFixture {
+  void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  }
+};
+
+TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
+  QList<MediaData> media;
+  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("g%1").arg(i)));
+  const auto t = tweet(media);
+  auto w = host({800, 600});
+  MediaGallery* gallery = buildMediaGalleryFor(*container, t, {}, 2);
+  gallery->setParent(w.get());
+  gallery->setGeometry(w->rect());
+  int closed = 0;
+  gallery->setOnClose([&] { ++closed; });
+  settle(w.get());
+
+  EXPECT_EQ(gallery->index(), 2);
+  EXPECT_EQ(gallery->gallery()->currentIndex(), 2);
+  EXPECT_EQ(gallery->gallery()->itemCount(), 4);
+  key(gallery, Qt::Key_Right);
+  EXPECT_EQ(gallery->index(), 3);
+  key(gallery, Qt::Key_Right);  // the last page stays
+  EXPECT_EQ(gallery->index(), 3);
+  key(gallery, Qt::Key_Left);
+  key(gallery, Qt::Key_Left);
+  EXPECT_EQ(gallery->index(), 1);
+
+  // The zoom cycle on a picture page: in, then back.
+  auto* page = gallery->gallery()->page(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->scaleState(), qel::ScaleState::initial);
+  page->doubleTap();
+  EXPECT_NE(page->scaleState(), qel::ScaleState::initial);
+  EXPECT_GT(page->scale(), 1.0);
+  page->doubleTap();
+  EXPECT_EQ(page->scaleState(), qel::ScaleState::initial);
+
+  // The bars lie over the pictures.
+  EXPECT_EQ(gallery->topBar()->geometry().top(), 0);
+  EXPECT_EQ(gallery->actionBar()->geometry().bottom(), gallery->height() - 1);
+  EXPECT_EQ(gallery->gallery()->geometry(), gallery->rect());
+  platform::waitUntil([&] {
+    for (auto* img : gallery->gallery()->page(1)->findChildren<qel::VelkoImage*>())
+      if (img->shownImage()) return true;
+    return false;
+  });
+  QApplication::processEvents();
+  ASSERT_TRUE(gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_pictures.png"))));
+  // The picture keeps to its ratio (1.5) in the middle of the page.
+  auto* picture = page->findChild<qel::VelkoImage*>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->size(), QSize(800, 533));
+  EXPECT_EQ(picture->mapTo(page, QPoint(0, 0)).y(), (600 - 533) / 2);
+
+  // A page change pauses every registered video.
+  auto argsProvider = videoPlayerProvider(videoArguments(video(20000ms)));
+  auto hold = container->listen(*argsProvider, [](const VideoPlayerState&) {});
+  auto playing = container->read(argsProvider->notifier());
+  platform::runTask(playing->initialize());
+  ASSERT_TRUE(playing->state().dataOrNull()->isPlaying);
+  key(gallery, Qt::Key_Right);
+  EXPECT_FALSE(playing->state().dataOrNull()->isPlaying);
+
+  key(gallery, Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
+  auto w = host({800, 600});
+  MediaGallery* gallery = buildMediaGalleryFor(*container, tweet({video(20000ms)}), {}, 0);
+  gallery->setParent(w.get());
+  gallery->setGeometry(w->rect());
+  settle(w.get());
+  EXPECT_TRUE(gallery->isVideoPage());
+  EXPECT_EQ(gallery->gallery()->geometry().top(), gallery->topBar()->geometry().bottom() + 1);
+  EXPECT_EQ(gallery->gallery()->geometry().bottom() + 1, gallery->actionBar()->geometry().top());
+  // Its page is the shared player; started, it shows the dynamic overlay.
+  auto* view = gallery->gallery()->page(0)->findChild<TweetMediaPlayerView*>();
+  ASSERT_NE(view, nullptr);
+  platform::runTask(view->player()->initialize());
+  auto* controller =
+      static_cast<plovix_test::FakeVideoController*>(view->player()->controller().get());
+  controller->setFrame(plovix_test::testFrame());
+  controller->moveTo(7s);
+  clock.advance(100ms);
+  platform::runTask(view->player()->togglePlayback());  // paused: controls shown
+  controller->setBuffering(true);
+  clock.advance(500ms);
+  auto* overlay = qobject_cast<VideoPlayerOverlay*>(view->content());
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(overlay->bufferingIcon(), nullptr);
+  overlay->bufferingIcon()->finish();
+  overlay->centreIcon()->finish();
+  overlay->finishControlsAnimation();
+  QApplication::processEvents();
+  ASSERT_TRUE(
+      gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_video_buffering.png"))));
+}
+
+TEST_F(GalleryTest, TheBarFollowsTheTweetsLiveState) {
+  const auto t = tweet({image("a")}, false, "42");
+  auto w = host({800, 600});
+  MediaGallery* gallery = buildMediaGalleryFor(*container, t, {}, 0);
+  gallery->setParent(w.get());
+  ASSERT_NE(gallery->favoriteButton(), nullptr);
+  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favoriteBorder);
+  // A favourite done elsewhere reaches the tweet's state, and the bar.
+  auto notifier = container->read(tweetProvider(QStringLiteral("42"))->notifier());
+  notifier->initialize(t.copyWith({.favorited = true}));
+  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favorite);
+  EXPECT_TRUE(gallery->currentTweet().favorited());
+}
+
+TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
+  int downloads = 0, closes = 0;
+  TweetDelegates delegates;
+  delegates.onDownloadMedia = [&](QWidget*, const MediaData&) { ++downloads; };
+  const auto rows = mediaActionsSheetChildren(nullptr, delegates, image("x"), [&] { ++closes; });
+  ASSERT_EQ(rows.size(), 3);
+  for (auto* row : rows) {
+    row->resize(300, 48);
+    plovix_test::click(row, QPoint(150, 24));
+  }
+  EXPECT_EQ(downloads, 1);
+  EXPECT_EQ(closes, 3);
+  qDeleteAll(rows);
+}
+
+}  // namespace
