@@ -42,6 +42,7 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   EXPECT_GE(service.count("HomeTimeline -> 200"), 2) << "no second page after scrolling";
   // The first Esc left the tweet's page, so the guard's first press still
   // found the window open.
+  EXPECT_TRUE(steps.contains("detail asked")) << "the tweet's page asked for no conversation";
   EXPECT_TRUE(steps.contains("back"));
   EXPECT_TRUE(steps.contains("open after the first press")) << "no tweet page was opened";
   EXPECT_FALSE(steps.contains("still running"));

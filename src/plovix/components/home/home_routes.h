@@ -1,6 +1,7 @@
 #pragma once
-// The home pages of the route table: "home" for each edition, and the main
-// edition's tab editor under "custom_home_tab_settings".
+// The home pages of the route table: "home" for each edition, the page of a
+// tweet opened from the home timelines ("detail"), and the main edition's
+// tab editor under "custom_home_tab_settings".
 
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/core/router/app_routes.h"
