@@ -9,6 +9,7 @@
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/authentication/authentication.h"
+#include "plovix/components/home/home_routes.h"
 #include "plovix/components/login/session_auth_backend.h"
 #include "plovix/components/login/sign_in_web_view.h"
 #include "plovix/components/settings/provider/theme_providers.h"
@@ -122,17 +123,21 @@ class SignInCookies final : public WebViewCookieStore {
 // logger.
 platform::state::ContainerOptions sessionContainerOptions(
     std::shared_ptr<platform::PreferenceStore> store, const ServiceAddresses& addresses,
-    const SignInWebViewFactory& webView) {
+    const SignInWebViewFactory& webView, std::shared_ptr<ShellAppRouter> appRouter) {
   std::shared_ptr<platform::CredentialStore> credentials = platform::makeSystemCredentialStore();
   const AuthPreferences record =
       platform::runTask(loadAuthPreferences(platform::Preferences(store), credentials));
   ServiceSettings settings;
   settings.webOrigin = addresses.webOrigin;
+  if (!addresses.uploadOrigin.isEmpty()) settings.uploadOrigin = addresses.uploadOrigin;
+  if (!addresses.videoOrigin.isEmpty()) settings.videoOrigin = addresses.videoOrigin;
+  if (!addresses.shortLinkOrigin.isEmpty()) settings.shortLinkOrigin = addresses.shortLinkOrigin;
   platform::state::ContainerOptions options;
   options.overrides = {sharedPreferencesProvider.overrideWithValue(store),
                        credentialStoreProvider.overrideWithValue(credentials),
                        storedAuthPreferencesProvider.overrideWithValue(record),
                        serviceSettingsProvider.overrideWithValue(settings),
+                       routerProvider.overrideWithValue(appRouter),
                        webViewCookieStoreProvider.overrideWithValue(
                            std::make_shared<SignInCookies>(webView.clearCookies))};
   options.observers = appProviderObservers();
@@ -166,6 +171,7 @@ int runModule(const QStringList& arguments) {
   platform::state::ProviderScope* scope = nullptr;
   SignInWebViewFactory webView;
   platform::state::ProviderSubscription themeSubscription;
+  auto appRouter = std::make_shared<ShellAppRouter>();
   std::vector<StartUpStep> steps{
       {QStringLiteral("global"),
        [&] {
@@ -190,8 +196,8 @@ int runModule(const QStringList& arguments) {
        [&] {
          webView = webEngineSignInFactory(QDir(dataDir).filePath(QStringLiteral("webview")));
          scope = new platform::state::ProviderScope(
-             window.get(),
-             sessionContainerOptions(store, ServiceAddresses::load(store.get()), webView));
+             window.get(), sessionContainerOptions(store, ServiceAddresses::load(store.get()),
+                                                   webView, appRouter));
        }},
       {QStringLiteral("root view"),
        [&] {
@@ -202,6 +208,7 @@ int runModule(const QStringList& arguments) {
          options.auth = new SessionAuthBackend(scope->container(), window.get());
          options.theme = scope->container().read(velkoThemeProvider).themeData;
          auto* shell = new AppShell(options);
+         appRouter->setRouter(&shell->router());
          // The root view follows the theme settings.
          themeSubscription = scope->container().listen(
              velkoThemeProvider,

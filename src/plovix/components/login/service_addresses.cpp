@@ -17,6 +17,9 @@ ServiceAddresses ServiceAddresses::load(const platform::PreferenceStore* store) 
   read("serviceWebOrigin", a.webOrigin);
   read("serviceSignInPath", a.signInPath);
   read("troubleshootingUrl", a.troubleshootingUrl);
+  read("serviceUploadOrigin", a.uploadOrigin);
+  read("serviceVideoOrigin", a.videoOrigin);
+  read("serviceShortLinkOrigin", a.shortLinkOrigin);
   return a;
 }
 

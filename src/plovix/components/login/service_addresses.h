@@ -14,10 +14,13 @@ struct ServiceAddresses {
   QString webOrigin = QStringLiteral("https://x.com");
   QString signInPath = QStringLiteral("/login");
   QString troubleshootingUrl = QStringLiteral("https://x.com");
+  // Empty: the client's own defaults.
+  QString uploadOrigin, videoOrigin, shortLinkOrigin;
 
   QString signInUrl() const { return webOrigin + signInPath; }
   // The stored settings "serviceWebOrigin", "serviceSignInPath" and
-  // "troubleshootingUrl" over the defaults.
+  // "troubleshootingUrl", and "serviceUploadOrigin", "serviceVideoOrigin" and
+  // "serviceShortLinkOrigin", over the defaults.
   static ServiceAddresses load(const platform::PreferenceStore* store);
 };
 

@@ -1,5 +1,6 @@
 #include "plovix/core/router/app_routes.h"
 
+#include "plovix/components/home/home_routes.h"
 #include "plovix/core/router/placeholder_page.h"
 
 namespace plovix {
@@ -90,7 +91,8 @@ std::vector<RouteDef> plovixRoutes(const PageBuilders& pages) {
   return {build(s("home", "/a", false, {}, homeChildren()), pages)};
 }
 
-std::vector<BranchDef> plovixBranches(bool mainEdition, const PageBuilders& pages) {
+std::vector<BranchDef> plovixBranches(bool mainEdition, const PageBuilders& given) {
+  const PageBuilders pages = withHomePages(given, mainEdition);
   auto branch = [&](const char* label, const char* path, const char* name) {
     return BranchDef{QString::fromLatin1(label), {build(s(name, path), pages)}};
   };

@@ -1,0 +1,34 @@
+#pragma once
+// The home pages of the route table: "home" for each edition, the page of a
+// tweet opened from the home timelines ("detail"), and the main edition's
+// tab editor under "custom_home_tab_settings".
+
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/core/router/app_routes.h"
+
+#include <QPointer>
+
+namespace platform::router {
+class Router;
+}
+
+namespace plovix {
+
+// `pages` with the home pages added where it has none of its own.
+PageBuilders withHomePages(PageBuilders pages, bool mainEdition);
+
+// How the tweets of the home timelines reach the router: start-up hands it
+// to the provider container before the router exists and sets the router
+// once the shell has made it.
+class ShellAppRouter final : public AppRouter {
+ public:
+  void setRouter(platform::router::Router* router);
+  QString location() const override;
+  void pushNamed(const QString& name, const QMap<QString, QString>& pathParameters,
+                 const QMap<QString, QString>& queryParameters, std::any extra) override;
+
+ private:
+  QPointer<platform::router::Router> router_;
+};
+
+}  // namespace plovix

@@ -1,0 +1,62 @@
+#pragma once
+// The signed-in account's home tabs: read from its per-user key when made,
+// stored again after every change and after a rejected stored value.
+
+#include "platform/logging/logger.h"
+#include "platform/prefs/preferences.h"
+#include "platform/state/providers.h"
+#include "plovix/components/home/model/home_tab_entry.h"
+
+namespace plovix {
+
+class TwitterListData;
+
+template <class Edition>
+class BasicHomeTabConfigurationNotifier
+    : public platform::state::StateNotifier<BasicHomeTabConfiguration<Edition>> {
+ public:
+  using Configuration = BasicHomeTabConfiguration<Edition>;
+
+  // `loggerName`: the notifier class's name.
+  BasicHomeTabConfigurationNotifier(platform::Preferences prefs, const QString& loggerName);
+
+  const platform::Logger& log() const { return log_; }
+
+ protected:
+  // Makes the configuration the state and starts its write.
+  void persist(Configuration configuration);
+
+  platform::Preferences prefs_;
+  const platform::Logger& log_;
+
+ private:
+  void initialize();
+};
+
+class HomeTabConfigurationNotifier : public BasicHomeTabConfigurationNotifier<MainHomeTabs> {
+ public:
+  explicit HomeTabConfigurationNotifier(platform::Preferences prefs);
+
+  // Positions are those of `entries`; a position out of range is ignored.
+  void addList(const TwitterListData& list);
+  void remove(int index);
+  void reorder(int oldIndex, int newIndex);
+  void changeName(int index, const QString& name);
+  void changeIcon(int index, const QString& icon);
+  void toggleVisible(int index);
+};
+
+class ZulHomeTabConfigurationZulNotifier : public BasicHomeTabConfigurationNotifier<ZulHomeTabs> {
+ public:
+  explicit ZulHomeTabConfigurationZulNotifier(platform::Preferences prefs);
+};
+
+extern template class BasicHomeTabConfigurationNotifier<MainHomeTabs>;
+extern template class BasicHomeTabConfigurationNotifier<ZulHomeTabs>;
+
+extern const platform::state::StateNotifierProvider<HomeTabConfigurationNotifier>
+    homeTabConfigurationProvider;
+extern const platform::state::StateNotifierProvider<ZulHomeTabConfigurationZulNotifier>
+    zulHomeTabConfigurationZulProvider;
+
+}  // namespace plovix

@@ -1,0 +1,94 @@
+#include "plovix/components/home/widgets/home_timeline_views.h"
+
+#include "platform/router/router.h"
+#include "platform/state/container.h"
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/home/widgets/home_tab_view.h"
+#include "plovix/components/timeline/widgets/home_timeline_view.h"
+#include "plovix/components/timeline/widgets/other_timeline_views.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace plovix {
+
+namespace {
+
+// Stands for a timeline whose view is not in the app yet.
+QWidget* namedPage(const QString& objectName, const QString& text) {
+  auto* page = new QWidget;
+  page->setObjectName(objectName);
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(label);
+  return page;
+}
+
+}  // namespace
+
+QWidget* homeTimelineView(platform::state::ProviderContainer& container,
+                          const HomeTimelineOffsets& offsets) {
+  auto self = std::make_shared<QPointer<QWidget>>();
+  platform::state::ProviderContainer* c = &container;
+  auto changeFilter = [self, c] {
+    auto* router = *self ? platform::router::Router::of(*self) : nullptr;
+    if (!router) return;
+    const auto user = c->read(authenticationStateProvider).user();
+    router->pushNamed(QStringLiteral("home_timeline_filter"),
+                      {{QStringLiteral("userId"), user ? user->id() : QStringLiteral("0")}});
+  };
+  QWidget* view = homeTimeline(
+      container, {offsets.refreshIndicatorOffset, offsets.scrollToTopOffset}, changeFilter);
+  *self = view;
+  view->setObjectName(QStringLiteral("HomeTimeline"));
+  return view;
+}
+
+QWidget* followingTimelineView(platform::state::ProviderContainer& container,
+                               const HomeTimelineOffsets& offsets) {
+  QWidget* view =
+      followingTimeline(container, {offsets.refreshIndicatorOffset, offsets.scrollToTopOffset});
+  view->setObjectName(QStringLiteral("FollowingTimeline"));
+  return view;
+}
+
+QWidget* homeMediaTimelineView() {
+  return namedPage(QStringLiteral("HomeMediaTimeline"), QStringLiteral("HomeMediaTimeline"));
+}
+
+QWidget* listTimelineView(platform::state::ProviderContainer& container, const QString& listId,
+                          const QString& name, const HomeTimelineOffsets& offsets) {
+  // The list's filter and members pages open through the router above the view.
+  auto self = std::make_shared<QPointer<QWidget>>();
+  auto open = [self, listId, name](const char* route) {
+    if (!*self) return;
+    if (auto* router = platform::router::Router::of(*self))
+      router->pushNamed(QString::fromLatin1(route), {{QStringLiteral("listId"), listId}},
+                        {{QStringLiteral("name"), name}});
+  };
+  ListTimelineActions actions{[open] { open("list_timeline_filter"); },
+                              [open] { open("list_members"); }};
+  QWidget* view = listTimeline(container, listId, name, offsets.refreshIndicatorOffset,
+                               offsets.scrollToTopOffset, actions);
+  *self = view;
+  view->setObjectName(QStringLiteral("ListTimeline"));
+  view->setProperty("listId", listId);
+  return view;
+}
+
+QWidget* bookmarksTimelineView() {
+  return namedPage(QStringLiteral("BookMarksTimeline"), QStringLiteral("BookMarksTimeline"));
+}
+
+QWidget* myTweetsPageView() {
+  return namedPage(QStringLiteral("MyTweetsPage"), QStringLiteral("MyTweetsPage"));
+}
+
+QWidget* myLikesPageView() {
+  return namedPage(QStringLiteral("MyLikesPage"), QStringLiteral("MyLikesPage"));
+}
+
+}  // namespace plovix

@@ -1,0 +1,54 @@
+// The real program under a virtual display against the fake service: it
+// restores a made-up session, shows the home timeline, scrolls to the next
+// page, opens a tweet's page and goes back, and exits 0 when the back guard
+// closes its window. No session text reaches its output.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty() ||
+      QStandardPaths::findExecutable("xdotool").isEmpty())
+    GTEST_SKIP() << "xvfb-run or xdotool absent";
+  if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_user_tweets.json"))
+    GTEST_SKIP() << "captured answers absent";
+  QTemporaryDir out;
+  QProcess run;
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start("xvfb-run",
+            {"-a", "-s", "-screen 0 1280x1024x24", "bash", PLOVIX_TEST_DATA_DIR "/end_to_end.sh",
+             PLOVIX_PROGRAM, PLOVIX_FAKE_SERVICE, PLOVIX_FIXTURES_DIR, out.path()});
+  ASSERT_TRUE(run.waitForFinished(180000)) << "the run did not end";
+  const QString app = read(out.filePath("app.log"));
+  const QString service = read(out.filePath("service.log"));
+  const QString steps = read(out.filePath("steps.log"));
+  SCOPED_TRACE(run.readAll().toStdString() + "\n--- app\n" + app.right(3000).toStdString() +
+               "\n--- service\n" + service.right(3000).toStdString());
+  EXPECT_EQ(run.exitCode(), 0);
+  // The printed lines: the restored session, then tweet cards laid out.
+  EXPECT_TRUE(app.contains("moved the session cookie into the credential store"));
+  EXPECT_TRUE(app.contains("authenticated user successfully initialized"));
+  EXPECT_TRUE(app.contains("[tweet_card] height:"));
+  EXPECT_GE(service.count("HomeTimeline -> 200"), 2) << "no second page after scrolling";
+  // The first Esc left the tweet's page, so the guard's first press still
+  // found the window open.
+  EXPECT_TRUE(steps.contains("detail asked")) << "the tweet's page asked for no conversation";
+  EXPECT_TRUE(steps.contains("back"));
+  EXPECT_TRUE(steps.contains("open after the first press")) << "no tweet page was opened";
+  EXPECT_FALSE(steps.contains("still running"));
+  EXPECT_EQ(read(out.filePath("app.status")).trimmed(), "0");
+  for (const char* secret : {"madeupcsrf", "madeuptoken"})
+    EXPECT_FALSE(app.contains(secret)) << secret;
+}
+
+}  // namespace

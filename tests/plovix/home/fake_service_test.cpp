@@ -1,0 +1,91 @@
+// The fake service's answers: the signed-in page, home timeline pages with
+// tweets no other page has and a last page, and addresses of its own.
+#include "fake_service.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using plovix_fake::FakeService;
+using plovix_fake::Request;
+
+namespace {
+
+const std::string kBase = "http://127.0.0.1:5555";
+
+QSet<QString> tweetIds(const std::string& body) {
+  static const QRegularExpression entry(QStringLiteral("\"entryId\":\"tweet-(\\d+)\""));
+  QSet<QString> ids;
+  auto it = entry.globalMatch(QString::fromStdString(body));
+  while (it.hasNext()) ids.insert(it.next().captured(1));
+  return ids;
+}
+
+std::string bottomCursor(const std::string& body) {
+  const auto root = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+  const auto instructions = root["data"]["home"]["home_timeline_urt"]["instructions"].toArray();
+  for (const auto& i : instructions)
+    for (const auto& e : i.toObject()["entries"].toArray()) {
+      const auto content = e.toObject()["content"].toObject();
+      if (content["cursorType"].toString() == "Bottom")
+        return content["value"].toString().toStdString();
+    }
+  return {};
+}
+
+TEST(FakeService, CursorsNamePages) {
+  EXPECT_EQ(plovix_fake::pageOfCursor("page-3"), 3);
+  EXPECT_EQ(plovix_fake::pageOfCursor(""), 0);
+  EXPECT_EQ(plovix_fake::pageOfCursor("page-x"), 0);
+  Request post{"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":"page-2"}})"};
+  EXPECT_EQ(plovix_fake::cursorOf(post), "page-2");
+  Request get{
+      "GET", "/i/api/graphql/q/HomeTimeline", {{"variables", R"({"cursor":"page-4"})"}}, ""};
+  EXPECT_EQ(plovix_fake::cursorOf(get), "page-4");
+}
+
+TEST(FakeService, TheSignedInPageAndThePreferencesPointHere) {
+  FakeService service(QString(), kBase);
+  const auto home = service.answer({"GET", "/home", {}, ""});
+  EXPECT_EQ(home.status, 200);
+  EXPECT_NE(home.body.find("window.__INITIAL_STATE__"), std::string::npos);
+  EXPECT_NE(home.body.find(kBase + "/pbs/"), std::string::npos);
+  const auto prefs = QJsonDocument::fromJson(QByteArray::fromStdString(service.preferencesJson()));
+  for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin"})
+    EXPECT_EQ(prefs[key].toString().toStdString(), kBase) << key;
+  EXPECT_EQ(service.answer({"GET", "/pbs/x.jpg", {}, ""}).contentType, "image/png");
+  EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/Unknown", {}, ""}).status, 404);
+}
+
+TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
+  if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_user_tweets.json"))
+    GTEST_SKIP() << "captured answers absent";
+  FakeService service(PLOVIX_FIXTURES_DIR, kBase);
+  ASSERT_GT(service.tweetsPerPage(), 5);
+  QSet<QString> seen;
+  std::string cursor;
+  for (int page = 0; page < 3; ++page) {
+    const auto reply = service.answer({"POST",
+                                       "/i/api/graphql/q/HomeTimeline",
+                                       {},
+                                       R"({"variables":{"cursor":")" + cursor + "\"}}"});
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body.find("https://pbs.twimg.com"), std::string::npos);
+    const auto ids = tweetIds(reply.body);
+    EXPECT_EQ(ids.size(), service.tweetsPerPage());
+    EXPECT_FALSE(ids.intersects(seen));
+    seen.unite(ids);
+    cursor = bottomCursor(reply.body);
+    EXPECT_EQ(cursor, "page-" + std::to_string(page + 1));
+  }
+  const auto last = service.answer(
+      {"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":"page-99"}})"});
+  EXPECT_EQ(bottomCursor(last.body), "");
+  EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/TweetDetail", {}, ""}).status, 200);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The home pages: tabs from the configuration, tab switching, the back
+// guard, the drawer, the tab editor changing the tabs live, and the
+// bookmark-manager edition.
+#include "plovix/components/home/widgets/home_page.h"
+
+#include "home_fixture.h"
+#include "plovix/api/twitter/data/twitter_list_data.h"
+#include "plovix/components/home/provider/home_tab_configuration_provider.h"
+#include "plovix/components/home/widgets/home_drawer.h"
+#include "plovix/components/home/widgets/home_tab_customization.h"
+#include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "qel/widgets/elided_text.h"
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/qel_button.h"
+#include "qel/widgets/tab_bar.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace plovix;
+
+namespace {
+
+TwitterListData list(const QString& id, const QString& name) {
+  TwitterListData::Fields f;
+  f.id = id;
+  f.name = name;
+  return TwitterListData(f);
+}
+
+struct HomePageTest : plovix_test::HomeFixture {
+  HomePage* page = nullptr;
+  HomePage* open() {
+    signIn();
+    page = place(new HomePage);
+    return page;
+  }
+  HomeTabView* view() const { return page->tabView(); }
+  QStringList tabNames() const {
+    QStringList out;
+    for (const auto& item : view()->items()) out << item.name;
+    return out;
+  }
+  QWidget* pageAt(int index) const { return view()->pages()->pages().value(index); }
+  std::shared_ptr<HomeTabConfigurationNotifier> tabs() {
+    return container().read(homeTabConfigurationProvider.notifier());
+  }
+};
+
+TEST_F(HomePageTest, OpensOnForYouWithTheDrawerAsTabZero) {
+  open();
+  EXPECT_EQ(tabNames(), QStringList({"For You", "Following"}));
+  EXPECT_EQ(view()->controller()->length(), 3);
+  EXPECT_EQ(view()->controller()->index(), 1);
+  EXPECT_NE(qobject_cast<HomeDrawerPlovix*>(pageAt(0)), nullptr);
+  EXPECT_EQ(pageAt(1)->objectName(), "HomeTimeline");
+  EXPECT_EQ(pageAt(2)->objectName(), "FollowingTimeline");
+  EXPECT_TRUE(pageAt(1)->isVisible());
+  EXPECT_FALSE(pageAt(0)->isVisible());
+  // The bar: the drawer tab and one tab per visible entry, at the bottom.
+  ASSERT_NE(view()->tabBar(), nullptr);
+  EXPECT_EQ(view()->tabBar()->height(), 55);
+  EXPECT_GT(view()->tabBar()->geometry().top(), view()->height() / 2);
+}
+
+TEST_F(HomePageTest, SwitchingTabsKeepsEachTabsPage) {
+  open();
+  QWidget* forYou = pageAt(1);
+  QWidget* following = pageAt(2);
+  auto* content = new QLineEdit(forYou);  // stands for the tab's scroll position
+  content->setText("kept");
+  view()->controller()->setAnimationValue(2);
+  settle();
+  EXPECT_TRUE(following->isVisible());
+  EXPECT_FALSE(forYou->isVisible());
+  view()->controller()->setAnimationValue(0);
+  settle();
+  EXPECT_TRUE(pageAt(0)->isVisible());
+  view()->controller()->setAnimationValue(1);
+  settle();
+  EXPECT_EQ(pageAt(1), forYou);
+  EXPECT_EQ(content->text(), "kept");
+  // A list added elsewhere keeps the pages that were there.
+  tabs()->addList(list("9", "News"));
+  settle();
+  EXPECT_EQ(pageAt(1), forYou);
+  EXPECT_EQ(pageAt(2), following);
+  EXPECT_EQ(pageAt(3)->objectName(), "ListTimeline");
+  EXPECT_EQ(pageAt(3)->property("listId").toString(), "9");
+  // The count changed: the selection moved to the last tab.
+  EXPECT_EQ(view()->controller()->index(), 3);
+}
+
+TEST_F(HomePageTest, ATypelessEntryHasItsTabAndAnEmptyPage) {
+  store->setString(
+      "42.homeTabConfiguration",
+      R"({"entries":[{"id":"home","type":"defaultType"},)"
+      R"({"id":"following","type":"defaultType","visible":false},{"id":"x","name":"X"}]})");
+  open();
+  EXPECT_EQ(tabNames(), QStringList({"", "X"}));
+  EXPECT_EQ(pageAt(2)->objectName(), "");
+  EXPECT_TRUE(pageAt(2)->children().isEmpty());
+}
+
+TEST_F(HomePageTest, TheBackGuardNeedsTwoPressesWithinFiveSeconds) {
+  open();
+  int left = 0;
+  page->setOnLeave([&] { ++left; });
+  const QString text = "press back again to exit plovix";
+  EXPECT_TRUE(page->interceptBack());
+  EXPECT_EQ(snackBarsWith(text), 1u);
+  EXPECT_EQ(left, 0);
+  clock.advance(std::chrono::seconds(3));
+  EXPECT_TRUE(page->interceptBack());
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(snackBarsWith(text), 1u);
+  // The window closes after 5 s: a press 6 s later shows the message again.
+  clock.advance(std::chrono::seconds(6));
+  EXPECT_TRUE(page->interceptBack());
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(snackBarsWith(text), 2u);
+}
+
+TEST_F(HomePageTest, TheDelayedStartRunsOnTheClock) {
+  QStringList steps;
+  // The update check's steps are plugged in through their provider.
+  scope = nullptr;
+  window = std::make_unique<QWidget>();
+  window->setLayout(new QVBoxLayout);
+  scope = new platform::state::ProviderScope(
+      window.get(), platform::state::ContainerOptions{
+                        {sharedPreferencesProvider.overrideWithValue(store),
+                         storedAuthPreferencesProvider.overrideWithValue(login),
+                         credentialStoreProvider.overrideWithValue(
+                             std::make_shared<platform::MemoryCredentialStore>()),
+                         rootNavigatorContextProvider.overrideWithValue(navigator),
+                         homeDelayedStartProvider.overrideWithValue(
+                             {[&] { steps << "fetch"; }, [&] { steps << "offer"; }})},
+                        {},
+                        &clock});
+  open();
+  clock.advance(std::chrono::milliseconds(9999));
+  EXPECT_TRUE(steps.isEmpty());
+  clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(steps, QStringList({"fetch"}));
+  clock.advance(std::chrono::seconds(15));
+  EXPECT_EQ(steps, QStringList({"fetch", "offer"}));
+}
+
+TEST_F(HomePageTest, TheDrawerListsTheEntriesOfTheEdition) {
+  open();
+  auto* drawer = qobject_cast<HomeDrawer*>(pageAt(0));
+  QStringList titles;
+  for (QWidget* card : drawer->entryCards())
+    titles << static_cast<qel::QelListTile*>(card)->titleText()->text();
+  EXPECT_EQ(titles,
+            QStringList({"Tweet", "Mentions", "Search", "My Tweets", "Bookmarks", "Likes", "Lists",
+                         "Download Center", "Blacklist", "Mute keyWord", "Settings"}));
+  ASSERT_NE(drawer->counts(), nullptr);
+  QStringList counts;
+  for (auto* card : drawer->counts()->findChildren<qel::QelListCard*>()) {
+    counts << card->titleText()->text();
+    if (card->objectName() == "following") {
+      EXPECT_EQ(card->toolTip(), "12,345");
+    }
+  }
+  EXPECT_EQ(counts, QStringList({"12K following", "678 followers"}));
+}
+
+TEST_F(HomePageTest, SignedOutTheDrawerShowsOnlyItsSpacers) {
+  place(page = new HomePage);
+  auto* drawer = qobject_cast<HomeDrawer*>(pageAt(0));
+  EXPECT_TRUE(drawer->entryCards().isEmpty());
+  EXPECT_EQ(drawer->userCard(), nullptr);
+  EXPECT_EQ(drawer->counts(), nullptr);
+}
+
+TEST_F(HomePageTest, TheDrawerAnimationFollowsTheTabPosition) {
+  store->setBool("performanceMode", false);
+  open();
+  auto* drawer = qobject_cast<HomeDrawer*>(pageAt(0));
+  EXPECT_EQ(drawer->animation()->value(), 0);
+  view()->controller()->setAnimationValue(0.5);
+  EXPECT_DOUBLE_EQ(drawer->animation()->value(), 0.5);
+  view()->controller()->setAnimationValue(1.7);  // beyond tab 1: ignored
+  EXPECT_DOUBLE_EQ(drawer->animation()->value(), 0.5);
+  EXPECT_DOUBLE_EQ(drawerEntryShift(0, 25, 0.5, false), -0.15);
+  EXPECT_DOUBLE_EQ(drawerEntryShift(0, 25, 0, false), -0.3);
+  EXPECT_DOUBLE_EQ(drawerEntryShift(24, 25, 1, false), 0);
+  EXPECT_DOUBLE_EQ(drawerEntryShift(0, 25, 0, true), 0.3);
+  EXPECT_NEAR(drawerEntryShift(24, 25, 0, false), -0.3 * (1 - 0.96) - 2 * 0.96, 1e-12);
+}
+
+TEST_F(HomePageTest, TheTabEditorChangesTheTabsLive) {
+  open();
+  auto* editor = new HomeTabCustomization;
+  place(editor);
+  ASSERT_EQ(editor->cards().size(), 2);
+  EXPECT_EQ(editor->cards()[0]->trailingKind(), "visible");
+  ASSERT_NE(editor->addCard(), nullptr);
+
+  // Hiding "Following": the tab goes and the selection moves to the last tab.
+  editor->cards()[1]->trailingButton()->click();
+  settle();
+  EXPECT_EQ(tabNames(), QStringList({"For You"}));
+  EXPECT_EQ(view()->controller()->index(), 1);
+  EXPECT_EQ(editor->cards()[1]->trailingKind(), "hidden");
+  EXPECT_DOUBLE_EQ(editor->cards()[1]->cardOpacity(), 0.6);
+
+  // Typing a name stores every keystroke and renames the tab, the field
+  // keeping its focus.
+  QLineEdit* field = editor->cards()[0]->nameField();
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "Mine");
+  settle();
+  EXPECT_EQ(tabNames(), QStringList({"Mine"}));
+  EXPECT_EQ(editor->cards()[0]->nameField(), field);
+  EXPECT_EQ(tabs()->state().entries[0].name, "Mine");
+
+  // Lists: a clear button and no visibility button; ten hide the add card.
+  for (int i = 0; i < 10; ++i) tabs()->addList(list(QString::number(i), "L"));
+  settle();
+  EXPECT_EQ(editor->cards()[2]->trailingKind(), "clear");
+  EXPECT_EQ(editor->addCard(), nullptr);
+  editor->cards()[2]->trailingButton()->click();
+  settle();
+  EXPECT_EQ(editor->cards().size(), 11);
+  EXPECT_NE(editor->addCard(), nullptr);
+}
+
+TEST_F(HomePageTest, DraggingTheFirstEntryBelowTheLastReorders) {
+  signIn();
+  tabs()->addList(list("L", "Last"));
+  auto* editor = place(new HomeTabCustomization);
+  const auto cards = editor->cards();
+  ASSERT_EQ(cards.size(), 3);
+  QWidget* handle = cards[0]->dragHandle();
+  QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+  const QPoint below =
+      handle->mapFrom(editor->column(), QPoint(10, editor->column()->height() + 20));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, below);
+  settle();
+  QStringList ids;
+  for (const auto& e : tabs()->state().entries) ids << e.id;
+  EXPECT_EQ(ids, QStringList({"following", "L", "home"}));
+}
+
+TEST_F(HomePageTest, TheIconDialogOffersTheFirstLetterThenTheTable) {
+  const HomeTabEntry music{"1", HomeTabEntryType::list, "M", "Music", true};
+  EXPECT_EQ(homeTabIconDialogTitle(music), "Music icon");
+  EXPECT_EQ(homeTabIconDialogTitle(HomeTabEntry{"1", std::nullopt, std::nullopt, "", true}),
+            "icon");
+  const QStringList choices = homeTabIconChoices(music);
+  ASSERT_EQ(choices.size(), 48);
+  EXPECT_EQ(choices.first(), "M");
+  EXPECT_EQ(choices.mid(1), MainHomeTabs::iconKeys());
+
+  open();
+  navigator->onDialog = [](QWidget& dialog) {
+    for (auto* b : dialog.findChildren<qel::QelButton*>())
+      if (b->objectName() == "flame") b->click();
+  };
+  auto* editor = place(new HomeTabCustomization);
+  editor->cards()[1]->openIconDialog();
+  settle();
+  ASSERT_EQ(navigator->dialogs.size(), 1u);
+  EXPECT_EQ(tabs()->state().entries[1].icon, "flame");
+}
+
+TEST_F(HomePageTest, TheBookmarkManagerHomeShowsTheKeptCollections) {
+  signIn();
+  auto* zul = place(new HomePageZulhaven);
+  QStringList names;
+  for (const auto& item : zul->tabView()->items()) names << item.name;
+  EXPECT_EQ(names, QStringList({"BookMarks", "MyTweets", "MyFavorites"}));
+  EXPECT_EQ(zul->tabView()->controller()->index(), 1);
+  const auto& pages = zul->tabView()->pages()->pages();
+  EXPECT_EQ(pages[1]->objectName(), "BookMarksTimeline");
+  EXPECT_EQ(pages[2]->objectName(), "MyTweetsPage");
+  EXPECT_EQ(pages[3]->objectName(), "MyLikesPage");
+  auto* drawer = qobject_cast<HomeDrawerZulkeep*>(pages[0]);
+  ASSERT_NE(drawer, nullptr);
+  QStringList titles;
+  for (QWidget* card : drawer->entryCards())
+    titles << static_cast<qel::QelListTile*>(card)->titleText()->text();
+  EXPECT_EQ(titles, QStringList({"My Tweets", "Bookmarks", "Likes", "Settings"}));
+  // The same back rule and message.
+  EXPECT_TRUE(zul->interceptBack());
+  EXPECT_EQ(snackBarsWith("press back again to exit plovix"), 1u);
+}
+
+}  // namespace

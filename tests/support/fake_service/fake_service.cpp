@@ -1,0 +1,270 @@
+#include "fake_service.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace plovix_fake {
+
+namespace {
+
+const char* const kSession =
+    R"(,"session":{"communitiesActions":{"create":false},"country":"US","guestId":"g",)"
+    R"("hasCommunityMemberships":false,"isActiveCreator":false,"isRestrictedSession":false,)"
+    R"("isSuperFollowSubscriber":false,"language":"en","superFollowersCount":0,)"
+    R"("superFollowsApplicationStatus":"NotStarted","userFeatures":{"mediatool_studio_library":false},)"
+    R"("user_id":")";
+
+Reply json(const QJsonObject& o) {
+  return {200, "application/json", QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+QJsonObject wrap(const QStringList& keys, QJsonValue inner) {
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) inner = QJsonObject{{*it, inner}};
+  return inner.toObject();
+}
+
+// The name after the last slash: GraphQL paths end in the operation.
+std::string operationOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Today's user records carry name, screen name and join date under "core"
+// and no "legacy" object; the app reads "legacy", so one is made from them.
+QJsonValue withLegacyUsers(const QJsonValue& value) {
+  if (value.isArray()) {
+    QJsonArray out;
+    for (const QJsonValue& v : value.toArray()) out.append(withLegacyUsers(v));
+    return out;
+  }
+  if (!value.isObject()) return value;
+  QJsonObject o = value.toObject();
+  for (auto it = o.begin(); it != o.end(); ++it) *it = withLegacyUsers(*it);
+  if (o.value(QStringLiteral("__typename")).toString() == QLatin1String("User") &&
+      !o.contains(QStringLiteral("legacy")) && o.value(QStringLiteral("core")).isObject()) {
+    const QJsonObject core = o.value(QStringLiteral("core")).toObject();
+    const QJsonObject bio = o.value(QStringLiteral("profile_bio")).toObject();
+    const QJsonObject counts = o.value(QStringLiteral("relationship_counts")).toObject();
+    QJsonObject legacy{
+        {"name", core.value(QStringLiteral("name"))},
+        {"screen_name", core.value(QStringLiteral("screen_name"))},
+        {"created_at", core.value(QStringLiteral("created_at"))},
+        {"description", bio.value(QStringLiteral("description")).toString()},
+        {"entities", QJsonObject()},
+        {"profile_image_url_https",
+         o.value(QStringLiteral("avatar")).toObject().value(QStringLiteral("image_url"))},
+        {"followers_count", counts.value(QStringLiteral("followers")).toInt()},
+        {"friends_count", counts.value(QStringLiteral("following")).toInt()},
+        {"statuses_count", o.value(QStringLiteral("tweet_counts"))
+                               .toObject()
+                               .value(QStringLiteral("tweets"))
+                               .toInt()},
+        {"protected", false},
+        {"verified", false}};
+    o.insert(QStringLiteral("legacy"), legacy);
+  }
+  return o;
+}
+
+std::string adaptUsers(const std::string& text) {
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text));
+  if (!doc.isObject()) return text;
+  return QJsonDocument(withLegacyUsers(doc.object()).toObject())
+      .toJson(QJsonDocument::Compact)
+      .toStdString();
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> apiHeaders() {
+  return {{"x-connection-hash", "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f"},
+          {"x-content-type-options", "nosniff"},
+          {"x-frame-options", "SAMEORIGIN"},
+          {"x-rate-limit-limit", "500"},
+          {"x-rate-limit-remaining", "499"},
+          {"x-rate-limit-reset", "1900000000"},
+          {"x-response-time", "42"},
+          {"x-tfe-preserve-body", "true"},
+          {"x-transaction-id", "fake0000transaction"},
+          {"x-twitter-response-tags", "BouncerCompliant"},
+          {"x-xss-protection", "0"}};
+}
+
+std::string cursorOf(const Request& request) {
+  QJsonObject variables;
+  if (!request.body.empty()) {
+    const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    variables = doc.object().value(QStringLiteral("variables")).toObject();
+  } else if (auto it = request.query.find("variables"); it != request.query.end()) {
+    variables = QJsonDocument::fromJson(QByteArray::fromStdString(it->second)).object();
+  }
+  return variables.value(QStringLiteral("cursor")).toString().toStdString();
+}
+
+int pageOfCursor(const std::string& cursor) {
+  if (cursor.rfind("page-", 0) != 0) return 0;
+  try {
+    return std::max(0, std::stoi(cursor.substr(5)));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+FakeService::FakeService(QString fixturesDir, std::string baseUrl)
+    : fixturesDir_(std::move(fixturesDir)), baseUrl_(std::move(baseUrl)) {
+  if (auto text = fixture("raw_user_tweets.json")) userTweets_ = QByteArray::fromStdString(*text);
+}
+
+std::optional<std::string> FakeService::fixture(const char* name) const {
+  QFile file(QDir(fixturesDir_).filePath(QString::fromLatin1(name)));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return adaptUsers(ownAddresses(file.readAll().toStdString()));
+}
+
+std::string FakeService::ownAddresses(std::string text) const {
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"https://pbs.twimg.com/", "/pbs/"},
+        {"https://video.twimg.com/", "/video/"},
+        {"https://abs.twimg.com/", "/abs/"}}) {
+    const std::string target = baseUrl_ + to;
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + target.size()))
+      text.replace(at, from.size(), target);
+  }
+  return text;
+}
+
+int FakeService::tweetsPerPage() const {
+  static const QRegularExpression entry(QStringLiteral("\"entryId\":\"tweet-\\d+\""));
+  const QByteArray page = QJsonDocument(timelinePage(0)).toJson(QJsonDocument::Compact);
+  int count = 0;
+  auto it = entry.globalMatch(QString::fromUtf8(page));
+  while (it.hasNext()) {
+    it.next();
+    ++count;
+  }
+  return count;
+}
+
+QJsonObject FakeService::timelinePage(int page) const {
+  if (userTweets_.isEmpty() || page >= kHomePages)
+    return QJsonObject{{"instructions", QJsonArray()}};
+  QString text = QString::fromUtf8(userTweets_);
+  if (page > 0) {
+    // Older pages: the same tweets under ids lowered by the page number, so
+    // every page holds tweets no other page has.
+    static const QRegularExpression idPattern(QStringLiteral("tweet-(\\d{10,20})"));
+    QSet<QString> ids;
+    auto it = idPattern.globalMatch(text);
+    while (it.hasNext()) ids.insert(it.next().captured(1));
+    for (const QString& id : ids) {
+      const quint64 lowered = id.toULongLong() - static_cast<quint64>(page) * 1000000000000ull;
+      text.replace(id, QString::number(lowered));
+    }
+  }
+  const QJsonObject root = QJsonDocument::fromJson(text.toUtf8()).object();
+  const QJsonArray all =
+      root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray();
+  QJsonArray instructions;
+  for (const QJsonValue& v : all) {
+    QJsonObject instruction = v.toObject();
+    if (instruction.value(QStringLiteral("type")).toString() != QLatin1String("TimelineAddEntries"))
+      continue;
+    QJsonArray entries;
+    for (const QJsonValue& e : instruction["entries"].toArray()) {
+      QJsonObject entry = e.toObject();
+      QJsonObject content = entry["content"].toObject();
+      const QString cursorType = content.value(QStringLiteral("cursorType")).toString();
+      if (cursorType == QLatin1String("Bottom")) {
+        if (page + 1 >= kHomePages) continue;  // the last page has no older one
+        content["value"] = QStringLiteral("page-%1").arg(page + 1);
+      } else if (cursorType == QLatin1String("Top")) {
+        content["value"] = QStringLiteral("top-%1").arg(page);
+      }
+      entry["content"] = content;
+      entries.append(entry);
+    }
+    instruction["entries"] = entries;
+    instructions.append(instruction);
+  }
+  return QJsonObject{{"instructions", instructions}};
+}
+
+Reply FakeService::timelineAnswer(const std::string& operation, const Request& request) const {
+  const QJsonObject page = timelinePage(pageOfCursor(cursorOf(request)));
+  if (operation == "HomeTimeline" || operation == "HomeLatestTimeline")
+    return json(wrap({"data", "home", "home_timeline_urt"}, page));
+  if (operation == "ListLatestTweetsTimeline")
+    return json(wrap({"data", "list", "tweets_timeline", "timeline"}, page));
+  if (operation == "Bookmarks")
+    return json(wrap({"data", "bookmark_timeline_v2", "timeline"}, page));
+  // "Likes"
+  return json(wrap({"data", "user", "result", "timeline", "timeline"}, page));
+}
+
+Reply FakeService::picture(const std::string& path) const {
+  // A small picture in a colour of its own for every address.
+  const size_t h = std::hash<std::string>{}(path);
+  QImage image(96, 96, QImage::Format_RGB32);
+  image.fill(QColor::fromHsv(static_cast<int>(h % 360), 90, 220));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return {200, "image/png", bytes.toStdString()};
+}
+
+std::string FakeService::signedInPage() const {
+  const std::string id = kUserId;
+  const std::string user =
+      R"({")" + id + R"(":{"id_str":")" + id + R"(","screen_name":")" + kScreenName +
+      R"(","name":"Plovix Tester","entities":{},"followers_count":12345,"friends_count":678,)"
+      R"("statuses_count":42,"profile_image_url_https":")" +
+      baseUrl_ +
+      R"(/pbs/profile_images/tester_normal.png",)"
+      R"("created_at":"Sat Jan 01 00:00:00 +0000 2011"}})";
+  return R"(<html><script type="text/javascript" charset="utf-8" nonce=")" + std::string(48, 'a') +
+         R"(">window.__INITIAL_STATE__={"entities":{"users":{"entities":)" + user + "}}" +
+         kSession + id + R"("}};window.__META_DATA__={"env":"prod"};</script></html>)";
+}
+
+std::string FakeService::preferencesJson() const {
+  QJsonObject o;
+  for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin",
+                          "serviceShortLinkOrigin", "troubleshootingUrl"})
+    o[QString::fromLatin1(key)] = QString::fromStdString(baseUrl_);
+  return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
+}
+
+Reply FakeService::answer(const Request& r) const {
+  if (r.path == "/" || r.path == "/login")
+    return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
+  if (r.path == "/home") return {200, "text/html", signedInPage()};
+  if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
+  const std::string operation = operationOf(r.path);
+  if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
+      operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
+    return timelineAnswer(operation, r);
+  const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
+                                                    {"TweetDetail", "raw_tweet_details.json"},
+                                                    {"UserByScreenName", "raw_user_by_login.json"},
+                                                    {"SearchTimeline", "raw_search.json"},
+                                                    {"Followers", "raw_followers.json"}};
+  if (auto it = captured.find(operation); it != captured.end()) {
+    if (auto text = fixture(it->second)) return {200, "application/json", *text};
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  }
+  return {404, "application/json", R"({"errors":[{"message":"not served by the fake service"}]})"};
+}
+
+}  // namespace plovix_fake

@@ -1,0 +1,74 @@
+#pragma once
+// Answers of a stand-in service for trying the app on this machine: the
+// captured answers of the fixtures folder, read at run time, and hand-made
+// ones for the sign-in page and every operation the home page calls. Every
+// address in an answer that points at the service's picture or video hosts
+// is turned into one of this server's own.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plovix_fake {
+
+struct Reply {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::string body;
+};
+
+// The headers the service sends with every API answer (the client reads its
+// rate-limit figures from them).
+std::vector<std::pair<std::string, std::string>> apiHeaders();
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::map<std::string, std::string> query;
+  std::string body;
+};
+
+class FakeService {
+ public:
+  // `baseUrl`: "http://127.0.0.1:PORT", put into the answers.
+  FakeService(QString fixturesDir, std::string baseUrl);
+
+  Reply answer(const Request& request) const;
+  // The signed-in user's id and screen name.
+  static constexpr const char* kUserId = "1500000000000000001";
+  static constexpr const char* kScreenName = "plovix_tester";
+  // Pages of the home timeline before it ends.
+  static constexpr int kHomePages = 100;
+  // The tweets of one home timeline page.
+  int tweetsPerPage() const;
+
+  // The preference file that points the app's hosts here.
+  std::string preferencesJson() const;
+
+ private:
+  std::optional<std::string> fixture(const char* name) const;
+  std::string ownAddresses(std::string text) const;
+  // A page of the home timeline (0 the newest) as {"instructions": [...]}.
+  QJsonObject timelinePage(int page) const;
+  Reply timelineAnswer(const std::string& operation, const Request& request) const;
+  Reply picture(const std::string& path) const;
+  std::string signedInPage() const;
+
+  QString fixturesDir_;
+  std::string baseUrl_;
+  QByteArray userTweets_;
+};
+
+// The cursor variable of a GraphQL request: from the POST body's
+// "variables", else from the "variables" query parameter.
+std::string cursorOf(const Request& request);
+// The page a cursor names ("page-3" is 3; anything else 0).
+int pageOfCursor(const std::string& cursor);
+
+}  // namespace plovix_fake

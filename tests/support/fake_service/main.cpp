@@ -1,0 +1,93 @@
+// A stand-in service on 127.0.0.1 for trying the app here; see the README's
+// "Trying it with the fake service".
+//
+//   plovix_fake_service [--port N] [--fixtures DIR] [--preferences FILE]
+//
+// It prints "fake service listening on http://127.0.0.1:PORT" once it
+// accepts connections, then one line per request, and stops on SIGINT or
+// SIGTERM. With --preferences it writes the preference file that points
+// every host of the app at it (the file is replaced).
+
+#include "fake_service.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#ifndef PLOVIX_FIXTURES_DIR
+#define PLOVIX_FIXTURES_DIR ""
+#endif
+
+namespace {
+httplib::Server* running = nullptr;
+void stop(int) {
+  if (running) running->stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // for the picture encoder
+  int port = 0;
+  std::string fixtures = PLOVIX_FIXTURES_DIR;
+  std::string preferences;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--port") {
+      port = std::atoi(argv[i + 1]);
+    } else if (flag == "--fixtures") {
+      fixtures = argv[i + 1];
+    } else if (flag == "--preferences") {
+      preferences = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", flag.c_str());
+      return 2;
+    }
+  }
+  httplib::Server server;
+  if (port == 0) {
+    port = server.bind_to_any_port("127.0.0.1");
+  } else if (!server.bind_to_port("127.0.0.1", port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+    return 1;
+  }
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  plovix_fake::FakeService service(QString::fromStdString(fixtures), base);
+  if (!preferences.empty()) {
+    QFile file(QString::fromStdString(preferences));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QByteArray::fromStdString(service.preferencesJson())) < 0) {
+      std::fprintf(stderr, "cannot write %s\n", preferences.c_str());
+      return 1;
+    }
+  }
+  auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
+    plovix_fake::Request r{req.method, req.path, {}, req.body};
+    for (const auto& [k, v] : req.params) r.query.emplace(k, v);
+    const plovix_fake::Reply reply = service.answer(r);
+    res.status = reply.status;
+    if (reply.contentType == "application/json")
+      for (const auto& [name, value] : plovix_fake::apiHeaders()) res.set_header(name, value);
+    res.set_content(reply.body, reply.contentType.c_str());
+    // Requests are printed without headers: they carry the session cookie.
+    std::printf("%s %s -> %d\n", req.method.c_str(), req.path.c_str(), reply.status);
+    std::fflush(stdout);
+  };
+  server.Get(".*", handle);
+  server.Post(".*", handle);
+  running = &server;
+  std::signal(SIGINT, stop);
+  std::signal(SIGTERM, stop);
+  std::printf("home timeline: %d pages of %d tweets\n", plovix_fake::FakeService::kHomePages,
+              service.tweetsPerPage());
+  std::printf("fake service listening on %s\n", base.c_str());
+  std::fflush(stdout);
+  server.listen_after_bind();
+  return 0;
+}
