@@ -1,8 +1,8 @@
 #include "platform/downloads/download_manager.h"
 
 #include "platform/downloads/download_worker.h"
+#include "platform/files/safe_file_name.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -40,29 +40,18 @@ bool DownloadManager::init(const QString& directory, int workers) {
   return true;
 }
 
-namespace {
-bool isPlainName(const QString& name) {
-  return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") && !name.contains(u'/') &&
-         !name.contains(u'\\') && !name.contains(QChar(0));
-}
-}  // namespace
-
 std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
                                                     const QString& subfolder) const {
-  if (directory_.isEmpty() || !isPlainName(fileName)) return std::nullopt;
-  if (!subfolder.isEmpty() && !isPlainName(subfolder)) return std::nullopt;
-  const QDir root(directory_);
-  const QDir dir(subfolder.isEmpty() ? root.absolutePath() : root.filePath(subfolder));
-  const QString path = dir.filePath(fileName);
-  // A name that resolves elsewhere (a link planted in the folder) is refused.
-  const QFileInfo info(path);
-  if (info.isSymLink()) return std::nullopt;
-  const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-  if (parent.isEmpty() || parent != QFileInfo(dir.absolutePath()).canonicalFilePath())
-    return std::nullopt;
-  const QString top = QFileInfo(root.absolutePath()).canonicalFilePath();
-  if (parent != top && QFileInfo(parent).canonicalPath() != top) return std::nullopt;
-  return path;
+  if (directory_.isEmpty()) return std::nullopt;
+  QString folder = directory_;
+  if (!subfolder.isEmpty()) {
+    // A subfolder is the caller's own plain name of a folder that exists.
+    if (sanitisedBaseName(subfolder) != subfolder) return std::nullopt;
+    auto inside = pathInside(directory_, subfolder);
+    if (!inside || !QFileInfo(*inside).isDir()) return std::nullopt;
+    folder = *inside;
+  }
+  return pathInside(folder, fileName);
 }
 
 int DownloadManager::start(const QUrl& url, const QString& fileName, const QString& subfolder) {
