@@ -50,6 +50,8 @@ http::HttpException decodeFailure(const http::Response& response, std::exception
 QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client,
                                                             http::Request request, Decode decode) {
   auto pending = client.send(std::move(request));
+  // The request ends with the client's owner; this frame keeps no copy.
+  { http::HttpClient released = std::move(client); }
   http::Response response = co_await pending;
   std::shared_ptr<const kg::Record> record;
   if (!decode) co_return ApiResponse::of(std::move(response), nullptr);

@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include "platform/async/lifetime.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -9,11 +11,33 @@
 
 namespace platform::http {
 
+// Requests in flight hold the core; the client's copies hold a handle to it.
+// When the last copy goes, the core's lifetime ends: its requests stop
+// touching the clock and their callers' callbacks, and end as cancelled.
 struct HttpClient::Core {
   HttpOptions options;
   std::vector<std::shared_ptr<Interceptor>> interceptors;
   Clock* clock;
   QNetworkAccessManager manager;
+  Lifetime lifetime;
+
+  void close() {
+    lifetime.end();
+    // On the next turn: the callers' frames must not resume inside the
+    // destructor of whoever dropped the client.
+    for (QNetworkReply* reply : manager.findChildren<QNetworkReply*>()) {
+      QMetaObject::invokeMethod(
+          reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+    }
+  }
+};
+
+struct HttpClient::Handle {
+  explicit Handle(std::shared_ptr<Core> c) : core(std::move(c)) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { core->close(); }
+  std::shared_ptr<Core> core;
 };
 
 namespace {
@@ -73,6 +97,44 @@ Headers collectHeaders(QNetworkReply* reply) {
   return headers;
 }
 
+// Owns one reply for the frame that sent it. When the frame goes away
+// before the reply ends, the reply is cut off from the frame's variables
+// (its handlers, timers and cancel callback) and aborted.
+class ReplyOwner {
+ public:
+  ReplyOwner(QNetworkReply* reply, std::shared_ptr<CancelToken> cancelToken)
+      : reply_(reply), cancelToken_(std::move(cancelToken)) {}
+  ReplyOwner(const ReplyOwner&) = delete;
+  ReplyOwner& operator=(const ReplyOwner&) = delete;
+  ~ReplyOwner() {
+    release();
+    if (!reply_->isFinished()) reply_->abort();
+    reply_->deleteLater();
+  }
+
+  Lifetime::Ticket ticket() const { return lifetime_.ticket(); }
+  TimerHandle connectTimer;
+  TimerHandle receiveTimer;
+  void onCancel(std::function<void()> callback) {
+    if (cancelToken_) cancelId_ = cancelToken_->onCancel(std::move(callback));
+  }
+  // Nothing of the frame is reached from the reply any more.
+  void release() {
+    lifetime_.end();
+    connectTimer.cancel();
+    receiveTimer.cancel();
+    if (cancelToken_ && cancelId_ >= 0) cancelToken_->removeCallback(cancelId_);
+    cancelId_ = -1;
+    QObject::disconnect(reply_, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  QNetworkReply* reply_;
+  std::shared_ptr<CancelToken> cancelToken_;
+  int cancelId_ = -1;
+  Lifetime lifetime_;
+};
+
 QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request& request,
                           QByteArray method, QUrl url, QByteArray body, bool withBody) {
   QNetworkRequest qrequest(url);
@@ -91,61 +153,68 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   QNetworkReply* reply = withBody && !request.body.isEmpty()
                              ? core->manager.sendCustomRequest(qrequest, method, body)
                              : core->manager.sendCustomRequest(qrequest, method);
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
-      reply, [](QNetworkReply* r) { r->deleteLater(); });
+  ReplyOwner owner(reply, request.cancelToken);
 
   Hop hop;
   Clock& clock = *core->clock;
   const Duration connectTimeout = request.connectTimeout.value_or(core->options.connectTimeout);
   const Duration receiveTimeout = request.receiveTimeout.value_or(core->options.receiveTimeout);
-  TimerHandle connectTimer;
-  TimerHandle receiveTimer;
-  QPointer<QNetworkReply> guard(reply);
-  auto abortWith = [&hop, guard](Abort why) {
-    if (!guard || guard->isFinished() || hop.abort != Abort::none) return;
+  // Every handler runs only while this frame waits and the client lives (the
+  // clock and the caller's callbacks may be gone with it).
+  const Lifetime::Ticket frame = owner.ticket();
+  const Lifetime::Ticket client = core->lifetime.ticket();
+  auto live = [frame, client] { return frame.alive() && client.alive(); };
+  auto abortWith = [&hop, reply](Abort why) {
+    if (reply->isFinished() || hop.abort != Abort::none) return;
     hop.abort = why;
-    guard->abort();
+    reply->abort();
   };
   auto armReceive = [&] {
-    receiveTimer.cancel();
+    owner.receiveTimer.cancel();
     if (receiveTimeout > Duration(0)) {
-      receiveTimer =
-          clock.singleShot(receiveTimeout, [&abortWith] { abortWith(Abort::receiveTimeout); });
+      owner.receiveTimer = clock.singleShot(
+          receiveTimeout, guarded(frame, [&abortWith] { abortWith(Abort::receiveTimeout); }));
     }
   };
   if (connectTimeout > Duration(0)) {
-    connectTimer =
-        clock.singleShot(connectTimeout, [&abortWith] { abortWith(Abort::connectTimeout); });
+    owner.connectTimer = clock.singleShot(
+        connectTimeout, guarded(frame, [&abortWith] { abortWith(Abort::connectTimeout); }));
   }
   bool connected = false;
   auto onConnected = [&] {
     if (connected) return;
     connected = true;
-    connectTimer.cancel();
+    owner.connectTimer.cancel();
     armReceive();
   };
-  QObject::connect(reply, &QNetworkReply::requestSent, reply, onConnected);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, onConnected);
-  QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 done, qint64 total) {
-    onConnected();
-    if (request.onSendProgress) request.onSendProgress(done, total);
+  QObject::connect(reply, &QNetworkReply::requestSent, reply, [&, live] {
+    if (live()) onConnected();
   });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64 total) {
-    onConnected();
-    armReceive();
-    if (request.onReceiveProgress) request.onReceiveProgress(done, total);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, live] {
+    if (live()) onConnected();
   });
-  int cancelId = -1;
-  if (request.cancelToken)
-    cancelId = request.cancelToken->onCancel([&abortWith] { abortWith(Abort::cancel); });
+  QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                   [&, live](qint64 done, qint64 total) {
+                     if (!live()) return;
+                     onConnected();
+                     if (request.onSendProgress) request.onSendProgress(done, total);
+                   });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [&, live](qint64 done, qint64 total) {
+                     if (!live()) return;
+                     onConnected();
+                     armReceive();
+                     if (request.onReceiveProgress) request.onReceiveProgress(done, total);
+                   });
+  owner.onCancel(guarded(frame, [&abortWith] { abortWith(Abort::cancel); }));
 
   co_await ReplyFinished{reply};
+  owner.release();
 
-  connectTimer.cancel();
-  receiveTimer.cancel();
-  if (request.cancelToken) request.cancelToken->removeCallback(cancelId);
-  QObject::disconnect(reply, nullptr, nullptr, nullptr);
-
+  if (!client.alive()) {
+    hop.abort = Abort::cancel;
+    co_return hop;
+  }
   hop.error = reply->error();
   hop.errorText = reply->errorString();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -198,6 +267,10 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   std::vector<RedirectRecord> redirects;
   Response response;
   for (;;) {
+    if (core->lifetime.ended()) {
+      throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
+                          request);
+    }
     auto pending = sendOnce(core, request, method, url, request.body.data(), withBody);
     Hop hop = co_await pending;
     if (hop.response.statusCode == 0) throw failure(hop, request);
@@ -253,7 +326,8 @@ QCoro::Task<Response> runChain(
 
 }  // namespace
 
-HttpClient::HttpClient(HttpOptions options, Clock* clock) : core_(std::make_shared<Core>()) {
+HttpClient::HttpClient(HttpOptions options, Clock* clock)
+    : core_(std::make_shared<Core>()), handle_(std::make_shared<Handle>(core_)) {
   core_->options = std::move(options);
   core_->clock = clock ? clock : &Clock::system();
   // Our own redirect and cookie handling; no cache and no stored credentials.

@@ -7,6 +7,9 @@
 // maxRedirects, and for a request carrying credentials (a cookie,
 // authorization or csrf header) only within the same origin. TLS errors are
 // never ignored.
+//
+// Requests end with their client: when its last copy goes away, requests
+// still in flight are aborted and fail as cancelled.
 
 #include "platform/http/interceptor.h"
 
@@ -41,7 +44,9 @@ class HttpClient {
   struct Core;
 
  private:
+  struct Handle;
   std::shared_ptr<Core> core_;
+  std::shared_ptr<Handle> handle_;
 };
 
 }  // namespace platform::http
