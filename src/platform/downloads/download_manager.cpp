@@ -11,8 +11,9 @@ namespace platform::downloads {
 DownloadManager::DownloadManager() { qRegisterMetaType<platform::downloads::DownloadProgress>(); }
 
 DownloadManager::~DownloadManager() {
-  for (auto& [thread, worker] : workers_) {
-    QMetaObject::invokeMethod(worker, &QObject::deleteLater, Qt::QueuedConnection);
+  // Each worker is deleted in its own thread as the thread finishes.
+  for (auto& entry : workers_) {
+    QThread* thread = entry.first;
     thread->quit();
     thread->wait();
     delete thread;
@@ -32,6 +33,9 @@ bool DownloadManager::init(const QString& directory, int workers) {
     thread->setObjectName(QStringLiteral("download worker %1").arg(i + 1));
     auto* worker = new DownloadWorker();
     worker->moveToThread(thread);
+    // A deletion queued before quit() may never run: the thread's own end
+    // deletes the worker.
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &DownloadWorker::progress, this, &DownloadManager::onWorkerProgress,
             Qt::QueuedConnection);
     thread->start();
