@@ -21,6 +21,8 @@ struct HttpClient::Core {
   QNetworkAccessManager manager;
   Lifetime lifetime;
 
+  bool usable() const { return !lifetime.ended(); }
+
   void close() {
     lifetime.end();
     // On the next turn: the callers' frames must not resume inside the
@@ -159,15 +161,21 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   Clock& clock = *core->clock;
   const Duration connectTimeout = request.connectTimeout.value_or(core->options.connectTimeout);
   const Duration receiveTimeout = request.receiveTimeout.value_or(core->options.receiveTimeout);
-  // Every handler runs only while this frame waits and the client lives (the
-  // clock and the caller's callbacks may be gone with it).
+  // Handlers run only while this frame waits. Once the client is gone (its
+  // clock and the caller's callbacks may be gone with it) they touch neither:
+  // the request ends as cancelled on the next turn.
   const Lifetime::Ticket frame = owner.ticket();
   const Lifetime::Ticket client = core->lifetime.ticket();
-  auto live = [frame, client] { return frame.alive() && client.alive(); };
   auto abortWith = [&hop, reply](Abort why) {
     if (reply->isFinished() || hop.abort != Abort::none) return;
     hop.abort = why;
     reply->abort();
+  };
+  auto live = [frame, client, reply, &abortWith] {
+    if (client.alive()) return true;
+    QMetaObject::invokeMethod(reply, guarded(frame, [&abortWith] { abortWith(Abort::cancel); }),
+                              Qt::QueuedConnection);
+    return false;
   };
   auto armReceive = [&] {
     owner.receiveTimer.cancel();
@@ -267,7 +275,7 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   std::vector<RedirectRecord> redirects;
   Response response;
   for (;;) {
-    if (core->lifetime.ended()) {
+    if (!core->usable()) {
       throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
                           request);
     }

@@ -59,11 +59,14 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
     std::exception_ptr failure;
     try {
       auto reading = ref_.readFuture(twitterApiV3ProviderSync);
-      const ketrion::KetrionClient client = co_await reading;
+      std::optional<ketrion::KetrionClient> client(co_await reading);
       std::shared_ptr<const ketrion::InitialStateApiUtilsResponse> home;
       std::exception_ptr readError;
       try {
-        auto page = client.getInitialStateApi().getHome();
+        auto page = client->getInitialStateApi().getHome();
+        // The read ends with the session's client (a new login record drops
+        // it): this frame keeps no copy.
+        client.reset();
         home = co_await page;
       } catch (...) {
         readError = std::current_exception();
