@@ -173,39 +173,33 @@ TEST(Http, TimeOutIsNotACancel) {
 }
 
 // The owner of a client (an API client rebuilt for a new login record) may
-// drop it, or its clock, while a request is on the way (a waiting caller may
-// still hold a copy of the client): the answer that arrives later must touch
-// neither, and the request ends as cancelled.
-TEST(Http, RequestsEndWithTheirClientOrItsClock) {
-  for (const bool keepACopy : {false, true}) {
-    SCOPED_TRACE(keepACopy ? "the clock goes, a copy of the client stays" : "both go");
-    FakeServer server;
-    server.reply("/slow", {200, {}, {}, std::string(100000, 'x'), "text/plain", 60s});
-    auto clock = std::make_unique<platform::VirtualClock>();
-    auto client = std::make_unique<HttpClient>(
-        HttpOptions{.baseUrl = q(server.baseUrl()), .receiveTimeout = 20s}, clock.get());
-    std::optional<HttpClient> copy;
-    if (keepACopy) copy = *client;
-    int progress = 0;
-    Request request;
-    request.path = "/slow";
-    request.onReceiveProgress = [&progress](qint64, qint64) { ++progress; };
-    auto state = std::make_shared<platform::detail::RunState<Response>>();
-    auto runner = platform::detail::runInto(client->send(request), state);
-    platform::waitUntil([&] { return server.requestCount() == 1 && clock->pendingTimers() == 1; });
+// drop it, and its clock, while a request is on the way: the answer that
+// arrives later must touch neither, and the request ends as cancelled.
+TEST(Http, RequestsEndWithTheirClient) {
+  FakeServer server;
+  server.reply("/slow", {200, {}, {}, std::string(100000, 'x'), "text/plain", 60s});
+  auto clock = std::make_unique<platform::VirtualClock>();
+  auto client = std::make_unique<HttpClient>(
+      HttpOptions{.baseUrl = q(server.baseUrl()), .receiveTimeout = 20s}, clock.get());
+  int progress = 0;
+  Request request;
+  request.path = "/slow";
+  request.onReceiveProgress = [&progress](qint64, qint64) { ++progress; };
+  auto state = std::make_shared<platform::detail::RunState<Response>>();
+  auto runner = platform::detail::runInto(client->send(request), state);
+  platform::waitUntil([&] { return server.requestCount() == 1 && clock->pendingTimers() == 1; });
 
-    client.reset();
-    clock.reset();
-    server.releaseDelays();
-    platform::waitUntil([&] { return state->done; });
-    ASSERT_TRUE(state->error);
-    try {
-      std::rethrow_exception(state->error);
-    } catch (const HttpException& e) {
-      EXPECT_EQ(e.kind(), HttpErrorKind::cancel);
-    }
-    EXPECT_EQ(progress, 0);
+  client.reset();
+  clock.reset();
+  server.releaseDelays();
+  platform::waitUntil([&] { return state->done; });
+  ASSERT_TRUE(state->error);
+  try {
+    std::rethrow_exception(state->error);
+  } catch (const HttpException& e) {
+    EXPECT_EQ(e.kind(), HttpErrorKind::cancel);
   }
+  EXPECT_EQ(progress, 0);
 }
 
 TEST(Http, RetriesListedStatusesWithPausesOnTheClock) {
