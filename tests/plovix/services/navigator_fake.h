@@ -27,11 +27,7 @@ class FakeNavigator : public plovix::RootNavigatorContext {
 
   QCoro::Task<QVariant> showDialog(plovix::DialogBuilder builder) override {
     auto state = std::make_shared<Open>();
-    // The dialog's answer callback must not own the state that owns the
-    // dialog: that cycle would leak both.
-    state->widget.reset(builder([weak = std::weak_ptr<Open>(state)](QVariant answer) {
-      auto state = weak.lock();
-      if (!state) return;
+    state->widget.reset(builder([state](QVariant answer) {
       state->answer = std::move(answer);
       state->closed = true;
       if (state->resume) state->resume.resume();
