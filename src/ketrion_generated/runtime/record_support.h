@@ -18,11 +18,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ketrion_generated {
 
 // A builder's slot for a nested record, list or map: empty, holding a built
 // value, or holding a builder. The builder is made only when a getter asks.
+// A caller may keep the reference a getter returned; when the slot moves on
+// to a new value the old builder is detached, not freed, so that reference
+// never dangles: writes through it reach no later build.
 template <class V, class B>
 class Slot {
  public:
@@ -35,16 +39,17 @@ class Slot {
     return *builder_;
   }
   void set(std::shared_ptr<B> b) {
+    detach();
     builder_ = std::move(b);
     held_.reset();
   }
   void hold(V v) {
     held_ = std::move(v);
-    builder_.reset();
+    detach();
   }
   void clear() {
     held_.reset();
-    builder_.reset();
+    detach();
   }
   V buildRequired() {
     if (held_) return *held_;
@@ -56,8 +61,15 @@ class Slot {
   }
 
  private:
+  void detach() {
+    if (builder_) detached_.push_back(std::move(builder_));
+    builder_.reset();
+  }
+
   std::optional<V> held_;
   std::shared_ptr<B> builder_;
+  // Builders handed out before: kept alive for the references still held.
+  std::vector<std::shared_ptr<B>> detached_;
 };
 
 template <class E>

@@ -1,8 +1,8 @@
 #include "platform/downloads/download_manager.h"
 
 #include "platform/downloads/download_worker.h"
+#include "platform/files/safe_file_name.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -11,8 +11,9 @@ namespace platform::downloads {
 DownloadManager::DownloadManager() { qRegisterMetaType<platform::downloads::DownloadProgress>(); }
 
 DownloadManager::~DownloadManager() {
-  for (auto& [thread, worker] : workers_) {
-    QMetaObject::invokeMethod(worker, &QObject::deleteLater, Qt::QueuedConnection);
+  // Each worker is deleted in its own thread as the thread finishes.
+  for (auto& entry : workers_) {
+    QThread* thread = entry.first;
     thread->quit();
     thread->wait();
     delete thread;
@@ -32,6 +33,9 @@ bool DownloadManager::init(const QString& directory, int workers) {
     thread->setObjectName(QStringLiteral("download worker %1").arg(i + 1));
     auto* worker = new DownloadWorker();
     worker->moveToThread(thread);
+    // A deletion queued before quit() may never run: the thread's own end
+    // deletes the worker.
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &DownloadWorker::progress, this, &DownloadManager::onWorkerProgress,
             Qt::QueuedConnection);
     thread->start();
@@ -40,29 +44,21 @@ bool DownloadManager::init(const QString& directory, int workers) {
   return true;
 }
 
-namespace {
-bool isPlainName(const QString& name) {
-  return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") && !name.contains(u'/') &&
-         !name.contains(u'\\') && !name.contains(QChar(0));
-}
-}  // namespace
-
 std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
                                                     const QString& subfolder) const {
-  if (directory_.isEmpty() || !isPlainName(fileName)) return std::nullopt;
-  if (!subfolder.isEmpty() && !isPlainName(subfolder)) return std::nullopt;
-  const QDir root(directory_);
-  const QDir dir(subfolder.isEmpty() ? root.absolutePath() : root.filePath(subfolder));
-  const QString path = dir.filePath(fileName);
-  // A name that resolves elsewhere (a link planted in the folder) is refused;
-  // so is one under the partial file's name, which is written first.
-  const QFileInfo info(path);
-  if (info.isSymLink() || QFileInfo(partPath(path)).isSymLink()) return std::nullopt;
-  const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-  if (parent.isEmpty() || parent != QFileInfo(dir.absolutePath()).canonicalFilePath())
-    return std::nullopt;
-  const QString top = QFileInfo(root.absolutePath()).canonicalFilePath();
-  if (parent != top && QFileInfo(parent).canonicalPath() != top) return std::nullopt;
+  if (directory_.isEmpty()) return std::nullopt;
+  QString folder = directory_;
+  if (!subfolder.isEmpty()) {
+    // A subfolder is the caller's own plain name of a folder that exists.
+    if (sanitisedBaseName(subfolder) != subfolder) return std::nullopt;
+    auto inside = pathInside(directory_, subfolder);
+    if (!inside || !QFileInfo(*inside).isDir()) return std::nullopt;
+    folder = *inside;
+  }
+  auto path = pathInside(folder, fileName);
+  // The partial file is written first: a link planted under its name is
+  // refused as well.
+  if (path && QFileInfo(partPath(*path)).isSymLink()) return std::nullopt;
   return path;
 }
 

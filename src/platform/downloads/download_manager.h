@@ -44,13 +44,14 @@ class DownloadManager : public QObject {
   bool isInitialised() const { return !workers_.empty(); }
   QString directory() const { return directory_; }
 
-  // The file a name would be saved as, in the folder or in one of its
-  // subfolders ("downloads"); nothing for a name or subfolder that is not a
-  // plain base name, or a path that would leave the folder.
+  // The file a remote name is saved as, in the folder or in one of its
+  // existing subfolders ("downloads"): the name made safe by pathInside();
+  // nothing for a subfolder that is not a plain name or a path that would
+  // leave the folder.
   std::optional<QString> filePathFor(const QString& fileName, const QString& subfolder = {}) const;
 
   // A new download of `url` into the folder; -1 when the URL is not
-  // http(s), the name not a plain file name or the manager not initialised.
+  // http(s), there is no safe path for it or the manager is not initialised.
   int start(const QUrl& url, const QString& fileName, const QString& subfolder = {});
   void pause(int id);
   // Continues from the bytes already saved.

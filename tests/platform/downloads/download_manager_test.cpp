@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,9 +85,30 @@ TEST_F(Downloads, AnErrorStatusFailsAndSavesNothing) {
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("missing.mp4")));
 }
 
-TEST_F(Downloads, RefusesOtherSchemesAndNamesOutsideTheFolder) {
-  for (const char* name : {"../escape.mp4", "a/b.mp4", "..", ".", "", "a\\b"})
-    EXPECT_EQ(manager.start(url("/x"), name), -1) << name;
+// A remote name is saved only under its safe form, directly in the folder:
+// never a path out of it, a hidden file or a device name.
+TEST_F(Downloads, RemoteNamesAreSavedUnderSafeNamesInTheFolder) {
+  const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+  const std::pair<const char*, const char*> cases[] = {
+      {"clip.mp4", "clip.mp4"},
+      {"../escape.mp4", "_escape.mp4"},
+      {"a/b.mp4", "a_b.mp4"},
+      {"a\\b", "a_b"},
+      {"..", "media"},
+      {"", "media"},
+      {" ..", "media"},
+      {".bashrc", "bashrc"},
+      {"CON.mp4", "_CON.mp4"},
+      {"lpt1", "_lpt1"},
+      {"clip.mp4. ", "clip.mp4"},
+  };
+  for (const auto& [remote, saved] : cases)
+    EXPECT_EQ(manager.filePathFor(remote), folder + "/" + saved) << remote;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("downloads"));
+  EXPECT_EQ(manager.filePathFor("NUL", "downloads"), folder + "/downloads/_NUL");
+}
+
+TEST_F(Downloads, RefusesOtherSchemesAndPathsOutsideTheFolder) {
   EXPECT_EQ(manager.start(url("/x"), "x", "../.."), -1);
   EXPECT_EQ(manager.start(url("/x"), "x", "missing"), -1);  // no such folder
   // A link planted in the folder pointing outside it.
