@@ -358,6 +358,37 @@ TEST(LoadMoreHandlerWidget, OneLoadAtATimeAndNeverStuck) {
   drain();
 }
 
+// A load that is refused at once (a throttled timeline) must not make the
+// handler ask again on the same stack: that recursed until the stack ran out.
+TEST(LoadMoreHandlerWidget, ALoadRefusedAtOnceIsNotAskedAgainOnOneStack) {
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto* list = new LazyList;
+  list->setBuilder([](int) {
+    auto* w = new QWidget;
+    w->setFixedHeight(100);
+    return w;
+  });
+  list->setItemCount(2);
+  int calls = 0;
+  auto* handler = new LoadMoreHandler(
+      list, list,
+      [&calls]() -> QCoro::Task<void> {
+        ++calls;
+        co_return;
+      },
+      false);
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(handler);
+  settle(root.get());
+  list->layoutNow();
+  handler->setListen(true);
+  drain();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(handler->loading());
+  handler->check();
+  EXPECT_EQ(calls, 2);  // the next scroll asks again
+}
+
 TEST(TabBar, ScopesFollowTheControllerAndScrollAfter100ms) {
   auto root = host(themeFor(freshSky()), {200, 100});
   platform::VirtualClock clock;

@@ -269,15 +269,20 @@ QCoro::Task<void> LoadMoreHandler::load() {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   loading_ = true;
   bool ok = true;
+  bool answeredAtOnce = false;
   try {
-    co_await onLoadMore_();
+    auto task = onLoadMore_();
+    // A load refused at once (a throttle, nothing to fetch) changed nothing:
+    // checking again now would ask again and again on one stack.
+    answeredAtOnce = task.isReady();
+    co_await std::move(task);
   } catch (...) {
     // The caller reports its own failure; paging must stay usable.
     ok = false;
   }
   if (!alive) co_return;
   loading_ = false;
-  if (ok) check();
+  if (ok && !answeredAtOnce) check();
 }
 
 VelkoReorderableDragStartListener::VelkoReorderableDragStartListener(
