@@ -1,5 +1,7 @@
 # `make test` and `make run` do everything from a fresh clone.
 BUILD ?= build
+# Paths relative to the checkout, so a fresh clone still hits the compiler cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build test run bench clean format format-check fuzz test-asan
