@@ -17,6 +17,7 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
 #include "tweet/tweet_fixture.h"
+#include "upload_requests.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -75,16 +76,10 @@ struct PostFixture : TweetFixture {
   }
 
   static QString query(const RecordedRequest& r, const char* name) {
-    const auto at = r.target.find('?');
-    return QUrlQuery(QString::fromStdString(at == std::string::npos ? "" : r.target.substr(at + 1)))
-        .queryItemValue(name);
+    return plovix_test::queryValue(r, name);
   }
-
   std::vector<RecordedRequest> uploads(const char* command) const {
-    std::vector<RecordedRequest> out;
-    for (const auto& r : server.requests())
-      if (r.path == "/i/media/upload.json" && query(r, "command") == command) out.push_back(r);
-    return out;
+    return plovix_test::uploadRequests(server, command);
   }
   std::vector<RecordedRequest> creations() const {
     std::vector<RecordedRequest> out;

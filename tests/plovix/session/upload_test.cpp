@@ -1,5 +1,6 @@
 #include "plovix/api/twitter/media_upload_service.h"
 #include "session_fixture.h"
+#include "upload_requests.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -53,16 +54,10 @@ struct Upload : plovix_test::SessionFixture {
   }
 
   static QString query(const RecordedRequest& r, const char* name) {
-    const auto at = r.target.find('?');
-    return QUrlQuery(QString::fromStdString(at == std::string::npos ? "" : r.target.substr(at + 1)))
-        .queryItemValue(name);
+    return plovix_test::queryValue(r, name);
   }
-
   std::vector<RecordedRequest> uploads(const char* command) const {
-    std::vector<RecordedRequest> out;
-    for (const auto& r : server.requests())
-      if (r.path == "/i/media/upload.json" && query(r, "command") == command) out.push_back(r);
-    return out;
+    return plovix_test::uploadRequests(server, command);
   }
 
   QString file(const QString& name, qint64 size) {
