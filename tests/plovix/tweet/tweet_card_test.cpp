@@ -185,6 +185,35 @@ TEST_F(CardFixture, RenderPlainLongRtlAndDark) {
   }
 }
 
+TEST_F(CardFixture, TopRowTextFollowsTheThemeItIsShownUnder) {
+  open(true);
+  // Built and shown outside the themed tree first, as a list may lay out a
+  // card before its page joins the window; then moved under the dark theme
+  // by an ancestor, which the card itself is not told of.
+  auto holder = std::make_unique<QWidget>();
+  auto* holderColumn = new QVBoxLayout(holder.get());
+  auto* card = new TweetCard(makeTweet("1"));
+  holderColumn->addWidget(card);
+  holder->show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(card->content()->findChild<TweetCardTopRow*>(), nullptr);
+  column->addWidget(holder.release());
+  root->show();
+  QCoreApplication::processEvents();
+  const auto lightnesses = [&] {
+    root->grab();
+    auto* top = card->content()->findChild<TweetCardTopRow*>();
+    std::vector<int> v;
+    for (QWidget* label : {static_cast<QWidget*>(top->nameLabel()),
+                           static_cast<QWidget*>(top->handleLabel()), top->timeLabel()})
+      v.push_back(label->palette().color(QPalette::WindowText).lightness());
+    return v;
+  };
+  for (int l : lightnesses()) EXPECT_GT(l, 128) << "text stays dark on the dark card";
+  qel::setTheme(root.get(), container->read(lightThemeProvider).themeData);
+  for (int l : lightnesses()) EXPECT_LT(l, 128) << "text stays light after the theme changed";
+}
+
 TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleLine) {
   open();
   container->read(authenticationStateProvider.notifier())

@@ -17,13 +17,70 @@ namespace plovix {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const qel::TextStyle& style, QColor color, QWidget* ref) {
+// Keeps a widget's colours on the theme it is shown under. They are looked
+// up again before painting, as the widget may land under another theme scope
+// without being told (an ancestor moved under it after the card was built) or
+// the theme may change later.
+class FollowTheme : public QObject {
+ public:
+  using Apply = std::function<void(const qel::ThemeData&)>;
+  FollowTheme(QWidget* widget, Apply apply)
+      : QObject(widget), widget_(widget), apply_(std::move(apply)) {
+    update();
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const auto t = e->type();
+    if (watched == widget_ &&
+        (t == QEvent::Paint || t == QEvent::Polish || t == qel::themeChangeEventType()))
+      update();
+    return false;
+  }
+
+ private:
+  void update() {
+    auto theme = qel::themePtrOf(widget_);
+    if (theme == applied_) return;
+    applied_ = theme;
+    apply_(*theme);
+  }
+
+  QWidget* widget_;
+  Apply apply_;
+  qel::ThemePtr applied_;
+};
+
+// A text role's colour, or the surface's text colour when the role has none.
+QColor textColor(const qel::ThemeData& theme, qel::TextRole role, double opacity) {
+  return withOpacity(theme.textTheme.styleOr(role).color.value_or(theme.colorScheme.onSurface),
+                     opacity);
+}
+
+void followTextColor(QLabel* label, qel::TextRole role, double opacity) {
+  new FollowTheme(label, [label, role, opacity](const qel::ThemeData& theme) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, textColor(theme, role, opacity));
+    label->setPalette(pal);
+  });
+}
+
+TweetIcon* themedIcon(IconGlyphRef glyph, double size,
+                      std::function<QColor(const qel::ThemeData&)> color) {
+  auto* icon = new TweetIcon(std::move(glyph), size, QColor());
+  new FollowTheme(icon, [icon, color = std::move(color)](const qel::ThemeData& theme) {
+    icon->setColor(color(theme));
+  });
+  return icon;
+}
+
+QLabel* plainLabel(const QString& text, const qel::TextStyle& style, qel::TextRole colorRole,
+                   double opacity, QWidget* ref) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
   label->setFont(style.toFont(ref->font(), text));
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, color);
-  label->setPalette(pal);
+  followTextColor(label, colorRole, opacity);
   return label;
 }
 
@@ -146,7 +203,6 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
   const qel::TextStyle body = textTheme.styleOr(qel::TextRole::bodyMedium);
   const qel::TextStyle small = textTheme.styleOr(qel::TextRole::bodySmall);
   const qel::TextStyle large = textTheme.styleOr(qel::TextRole::bodyLarge);
-  const qel::Argb onSurface = theme.colorScheme.onSurface;
 
   auto sideLine = [&](QWidget* icon, QLabel* text, std::function<void()> onTap) {
     auto* line = new TapArea(std::move(onTap));
@@ -166,10 +222,11 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
   if (pinned) {
     const auto s = plovix::style(E::pinned, config);
     auto* text = plainLabel(QStringLiteral("pinned"), body.withSizeDelta(s.sizeDelta),
-                            withOpacity(body.color.value_or(onSurface), 0.8), this);
+                            qel::TextRole::bodyMedium, 0.8, this);
     left->addWidget(sideLine(
-        new TweetIcon(icons::material(QStringLiteral("push_pin")),
-                      body.fontSize.value_or(14) + s.sizeDelta, withOpacity(onSurface, 0.8)),
+        themedIcon(
+            icons::material(QStringLiteral("push_pin")), body.fontSize.value_or(14) + s.sizeDelta,
+            [](const qel::ThemeData& t) { return withOpacity(t.colorScheme.onSurface, 0.8); }),
         text, {}));
     if (retweeter || authorLine) left->addSpacing(static_cast<int>(innerPadding));
   }
@@ -180,10 +237,12 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
             ? QStringLiteral("You")
             : tweet.retweeter()->name();
     retweeter_ = plainLabel(who + QStringLiteral(" Retweeted"), small.withSizeDelta(s.sizeDelta),
-                            withOpacity(small.color.value_or(onSurface), 0.7), this);
+                            qel::TextRole::bodySmall, 0.7, this);
     retweeter_->setLayoutDirection(Qt::LeftToRight);
-    left->addWidget(sideLine(new TweetIcon(icons::retweet(), small.fontSize.value_or(12),
-                                           withOpacity(small.color.value_or(onSurface), 0.5)),
+    left->addWidget(sideLine(themedIcon(icons::retweet(), small.fontSize.value_or(12),
+                                        [](const qel::ThemeData& t) {
+                                          return textColor(t, qel::TextRole::bodySmall, 0.5);
+                                        }),
                              retweeter_, call(delegates.onShowRetweeter)));
     if (authorLine) left->addSpacing(static_cast<int>(innerPadding));
   }
@@ -210,12 +269,13 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     ns.fontWeight = 600;
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(2);
-    name_ = plainLabel(tweet.user().name() + QLatin1Char(' '), ns,
-                       qel::toQColor(ns.color.value_or(onSurface)), this);
+    name_ = plainLabel(tweet.user().name() + QLatin1Char(' '), ns, qel::TextRole::bodyMedium, 1.0,
+                       this);
     nameRow->addWidget(name_);
     if (tweet.user().isVerified())
-      nameRow->addWidget(new TweetIcon(icons::material(QStringLiteral("verified")),
-                                       16 + s.sizeDelta, qel::toQColor(theme.colorScheme.primary)));
+      nameRow->addWidget(
+          themedIcon(icons::material(QStringLiteral("verified")), 16 + s.sizeDelta,
+                     [](const qel::ThemeData& t) { return qel::toQColor(t.colorScheme.primary); }));
     nameRow->addStretch(1);
     names->addLayout(nameRow);
   }
@@ -224,23 +284,21 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     const auto s = plovix::style(E::handle, config);
     qel::TextStyle hs = large.withSizeDelta(s.sizeDelta);
     hs.height = 1.0;
-    const QColor color = withOpacity(hs.color.value_or(onSurface), 0.5);
+    constexpr auto role = qel::TextRole::bodyLarge;
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
-    handle_ = plainLabel(QStringLiteral("@") + tweet.user().screenName(), hs, color, this);
-    auto* dot = plainLabel(QStringLiteral(" · "), hs, color, this);
+    handle_ = plainLabel(QStringLiteral("@") + tweet.user().screenName(), hs, role, 0.5, this);
+    auto* dot = plainLabel(QStringLiteral(" · "), hs, role, 0.5, this);
     const QDateTime local = tweet.createdAt().toLocalTime();
     QLabel* time = nullptr;
     if (ctx.absoluteTweetTime) {
-      time = plainLabel(absoluteTweetTime(local, ctx.alwaysUse24HourFormat, locale()), hs, color,
-                        this);
+      time = plainLabel(absoluteTweetTime(local, ctx.alwaysUse24HourFormat, locale()), hs, role,
+                        0.5, this);
     } else {
       auto* rel = new CreatedAtRelativeTime(local, ctx.languageCode,
                                             ctx.clock ? *ctx.clock : platform::Clock::system());
       rel->setFont(hs.toFont(font()));
-      QPalette pal = rel->palette();
-      pal.setColor(QPalette::WindowText, color);
-      rel->setPalette(pal);
+      followTextColor(rel, role, 0.5);
       time = rel;
     }
     time->setObjectName(QStringLiteral("tweetTime"));
