@@ -32,6 +32,14 @@ std::shared_ptr<const R> as(const std::any& v) {
   return std::any_cast<std::shared_ptr<const R>>(v);
 }
 
+// Both conversation answers keep their instructions at the same place.
+const Instructions* detailInstructions(const std::any& v) {
+  return &as<TweetDetailResponse>(v)
+              ->data()
+              ->threadedConversationWithInjectionsV2()
+              ->instructions();
+}
+
 const Case kCases[] = {
     {"raw_search.json",
      "SearchTimelineResponse",
@@ -59,26 +67,8 @@ const Case kCases[] = {
      },
      {2, 3, 0},
      22},
-    {"raw_tweet_details.json",
-     "TweetDetailResponse",
-     [](const std::any& v) {
-       return &as<TweetDetailResponse>(v)
-                   ->data()
-                   ->threadedConversationWithInjectionsV2()
-                   ->instructions();
-     },
-     {2, 0, 6},
-     36},
-    {"manual_tweet_with_video_1.json",
-     "TweetDetailResponse",
-     [](const std::any& v) {
-       return &as<TweetDetailResponse>(v)
-                   ->data()
-                   ->threadedConversationWithInjectionsV2()
-                   ->instructions();
-     },
-     {0, 6},
-     11},
+    {"raw_tweet_details.json", "TweetDetailResponse", detailInstructions, {2, 0, 6}, 36},
+    {"manual_tweet_with_video_1.json", "TweetDetailResponse", detailInstructions, {0, 6}, 11},
     {"raw_followers.json",
      "FollowResponse",
      [](const std::any& v) {
