@@ -2,7 +2,6 @@
 // the paging lock, pages without direct replies or without tweets, mute
 // keywords and late pages.
 
-#include "../data/tweet_json.h"
 #include "plovix/components/replies/replies_provider.h"
 #include "service_fixture.h"
 
@@ -11,10 +10,6 @@ namespace {
 
 using plovix::RepliesState;
 using RKind = plovix::RepliesState::Kind;
-
-std::string detail(const std::string& entries) {
-  return R"({"data":{"threaded_conversation_with_injections_v2":)" + timelineOf(entries) + "}}";
-}
 
 struct Replies : ServiceFixture {
   plovix::LegacyTweetData focal =
@@ -37,12 +32,12 @@ struct Replies : ServiceFixture {
 TEST_F(Replies, PagesThroughDirectRepliesOnly) {
   // The focal tweet, a direct reply, an answer to that reply and a promoted reply.
   answers["TweetDetail"][""] =
-      detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "103"}, "100", "", "103") + "," +
-             tweetEntries({"102"}, "101", "c1"));
+      conversationOf(tweetEntries({"100"}) + "," + tweetEntries({"101", "103"}, "100", "", "103") +
+                     "," + tweetEntries({"102"}, "101", "c1"));
   // Tweets, but no direct reply: the old replies stay, the cursor moves on.
-  answers["TweetDetail"]["c1"] = detail(tweetEntries({"104"}, "101", "c2"));
+  answers["TweetDetail"]["c1"] = conversationOf(tweetEntries({"104"}, "101", "c2"));
   // No tweet at all.
-  answers["TweetDetail"]["c2"] = detail(tweetEntries({}, "", "c3"));
+  answers["TweetDetail"]["c2"] = conversationOf(tweetEntries({}, "", "c3"));
 
   auto replies = open();
   settle(*replies);
@@ -78,8 +73,8 @@ TEST_F(Replies, AFirstPageWithoutTweetsIsAnErrorAndWithoutRepliesNoData) {
     RKind kind;
   };
   const std::vector<Case> cases{
-      {detail(tweetEntries({}, "", "c1")), RKind::error},
-      {detail(tweetEntries({"100"}, "", "c1")), RKind::noData},
+      {conversationOf(tweetEntries({}, "", "c1")), RKind::error},
+      {conversationOf(tweetEntries({"100"}, "", "c1")), RKind::noData},
       {R"({"errors":[{"message":"x"}]})", RKind::error},
   };
   for (const auto& c : cases) {
@@ -94,7 +89,8 @@ TEST_F(Replies, AFirstPageWithoutTweetsIsAnErrorAndWithoutRepliesNoData) {
 }
 
 TEST_F(Replies, MuteKeywordsMatchInAnyCaseAndBlanksMuteNothing) {
-  auto body = detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "102"}, "100", "c1"));
+  auto body =
+      conversationOf(tweetEntries({"100"}) + "," + tweetEntries({"101", "102"}, "100", "c1"));
   // The second reply's text, made to hold the keyword.
   const std::string needle = R"("full_text":"text 102")";
   body.replace(body.find(needle), needle.size(), R"("full_text":"Say HELLO")");
@@ -138,8 +134,8 @@ TEST_F(Replies, RepliesOfBlockListedAuthorsGoWithAToast) {
   };
   subscribe("L1", plovix::BlackUserListStatueEnum::open, {"u101", "u102"});
   subscribe("L2", plovix::BlackUserListStatueEnum::close, {"u103"});
-  answers["TweetDetail"][""] =
-      detail(tweetEntries({"100"}) + "," + tweetEntries({"101", "102", "103"}, "100", "c1"));
+  answers["TweetDetail"][""] = conversationOf(tweetEntries({"100"}) + "," +
+                                              tweetEntries({"101", "102", "103"}, "100", "c1"));
   auto replies = open();
   settle(*replies);
   EXPECT_EQ(ids(replies->state()), std::vector<QString>{"103"});
@@ -155,7 +151,7 @@ TEST_F(Replies, RepliesOfBlockListedAuthorsGoWithAToast) {
 
 TEST_F(Replies, APageArrivingAfterDisposeOrANewerLoadIsDropped) {
   answers["TweetDetail"][""] =
-      detail(tweetEntries({"100"}) + "," + tweetEntries({"101"}, "100", "c1"));
+      conversationOf(tweetEntries({"100"}) + "," + tweetEntries({"101"}, "100", "c1"));
   auto replies = open();
   // Disposed while the first page is on its way.
   hold.close();

@@ -4,8 +4,7 @@
 // temporary folder and a toast overlay that keeps what it was asked.
 
 #include "../../ketrion/client_fixture.h"
-#include "../../ketrion/timeline_json.h"
-#include "../data/tweet_json.h"
+#include "../data/timeline_entries.h"
 #include "../timeline/timeline_fixture.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "plovix/components/authentication/authentication.h"
@@ -47,32 +46,6 @@ inline std::string cursorOf(const RecordedRequest& r) {
   const auto vars = variablesOf(r);
   const auto* c = vars.find("cursor");
   return c && c->kind() == kg::JsonValue::Kind::String ? c->asString() : std::string("<none>");
-}
-
-// Tweet entries (optionally answering `parent`) and a bottom cursor.
-inline std::string tweetEntries(const std::vector<std::string>& ids, const std::string& parent = "",
-                                const std::string& bottom = "",
-                                const std::string& promotedId = "") {
-  std::vector<std::string> entries;
-  for (const auto& id : ids) {
-    const QString qid = QString::fromStdString(id);
-    auto tweet = plovix_test::tweetJson(qid, "text " + qid, userJson("u" + qid, "user" + qid));
-    if (!parent.empty())
-      tweet = withLegacy(tweet, "in_reply_to_status_id_str", QString::fromStdString(parent));
-    const std::string json = QJsonDocument(tweet).toJson(QJsonDocument::Compact).toStdString();
-    const std::string promoted = id == promotedId ? R"({"advertiser_results":{}})" : "";
-    entries.push_back(
-        ketrion_test::entry("tweet-" + id, ketrion_test::itemContent(ketrion_test::timelineTweet(
-                                               ketrion_test::result(json), promoted))));
-  }
-  if (!bottom.empty())
-    entries.push_back(
-        ketrion_test::entry("cursor-bottom", ketrion_test::cursorEntryContent("Bottom", bottom)));
-  return ketrion_test::join(entries);
-}
-
-inline std::string timelineOf(const std::string& entries) {
-  return R"({"instructions":[{"type":"TimelineAddEntries","entries":[)" + entries + "]}]}";
 }
 
 // A picture of one colour for every requested image.

@@ -1,22 +1,18 @@
 // The detail page against a fake service answering with a captured
-// conversation: the focal tweet, its replies, "show more" by the cursor,
-// the answered tweet above a reply, the error view; a PNG render.
+// conversation: the focal tweet, its direct replies, "show more" by the
+// cursor, the answered tweet above a reply, the error view; a PNG render.
 
+#include "data/timeline_entries.h"
 #include "list_fixture.h"
+#include "plovix/components/tweet/provider/tweet_detail_provider.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/tweet/widgets/tweet_detail_page.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
 #include "qel/widgets/load_more_listener.h"
 #include "qel/widgets/segments.h"
+#include "timeline/captured_page.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrlQuery>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -25,39 +21,11 @@ namespace {
 
 constexpr const char* kFocal = "1649191520250245121";
 
-// Today's answers carry a user's name, handle and creation time under
-// "core" and its picture under "avatar", where the app's conversion reads
-// them under "legacy"; the answer is given the older shape in memory.
-QJsonValue withUserLegacy(const QJsonValue& value) {
-  if (value.isArray()) {
-    QJsonArray out;
-    for (const auto& v : value.toArray()) out.append(withUserLegacy(v));
-    return out;
-  }
-  if (!value.isObject()) return value;
-  QJsonObject o = value.toObject();
-  for (auto it = o.begin(); it != o.end(); ++it) it.value() = withUserLegacy(it.value());
-  if (o.value("__typename") == "User" && !o.contains("legacy") && o.value("core").isObject()) {
-    const QJsonObject core = o.value("core").toObject();
-    o["legacy"] =
-        QJsonObject{{"created_at", core.value("created_at")},
-                    {"name", core.value("name")},
-                    {"screen_name", core.value("screen_name")},
-                    {"profile_image_url_https", o.value("avatar").toObject().value("image_url")},
-                    {"entities", QJsonObject{}}};
-  }
-  return o;
-}
-
+// A captured answer, compact, its users given the older shape the app reads.
 std::optional<std::string> captured(const char* name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream s;
-  s << in.rdbuf();
-  const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(s.str()));
-  return QJsonDocument(withUserLegacy(doc.object()).toObject())
-      .toJson(QJsonDocument::Compact)
-      .toStdString();
+  const auto text = readFixture(name);
+  if (!text) return std::nullopt;
+  return withLegacyUsers(kg::parseJson(*text)).toJson();
 }
 
 struct DetailPage : ListFixture {
@@ -93,30 +61,35 @@ TEST_F(DetailPage, FocalTweetRepliesAndShowMoreByTheCursor) {
   waitFor([&] { return !content->list()->tweets().isEmpty(); });
   const auto replies = content->list()->tweets();
   EXPECT_GT(replies.size(), 30);
-  for (const auto& r : replies) EXPECT_NE(r.id(), kFocal);
+  // Direct replies only: the answers to answers of the conversation stay out.
+  for (const auto& r : replies) EXPECT_EQ(r.parentTweetId(), kFocal) << r.id().toStdString();
   EXPECT_EQ(content->list()->itemCount(), replies.size());
   EXPECT_LT(content->list()->builtCount(), replies.size());
   save("detail_page");
 
-  // "Show more": the next page is asked for with the bottom cursor.
+  // "Show more": the next page is asked for with the bottom cursor; it is
+  // the last one.
   ASSERT_TRUE(content->loadMore()->listening());
+  this->answer("TweetDetail", timelineReply(conversationOf(tweetEntries({kFocal}) + "," +
+                                                           tweetEntries({"2000"}, kFocal))));
   const size_t before = details().size();
   clock.advance(std::chrono::seconds(2));
   content->loadMore()->onScrollMetrics(0, 800);
   waitFor([&] {
     return details().size() > before && content->list()->tweets().size() > replies.size();
   });
+  EXPECT_EQ(content->list()->tweets().size(), replies.size() + 1);
+  EXPECT_EQ(content->list()->tweets().back().id(), "2000");
   const QString cursor = QUrlQuery(QUrl(QString::fromStdString(details().back().target)).query())
                              .queryItemValue("variables", QUrl::FullyDecoded);
   EXPECT_TRUE(cursor.contains("\"cursor\"")) << cursor.toStdString();
-  // The same cursor came back: nothing more to load.
+  // No cursor came back: nothing more to load.
   waitFor([&] { return !content->loadMore()->listening(); });
 }
 
 TEST_F(DetailPage, AReplyOpenedFromItsParentShowsTheParentAbove) {
-  answer("TweetDetail",
-         timelineReply(
-             R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[]}}})"));
+  // The reply alone: it has no replies of its own.
+  answer("TweetDetail", timelineReply(conversationOf(tweetEntries({"501"}, "500"))));
   const auto parent = makeTweet("500", "Which C++ standard do you build with?");
   LegacyTweetFields f = makeTweet("501", "C++20 everywhere, coroutines included.").fields();
   f.parentTweetId = "500";
@@ -141,9 +114,7 @@ TEST_F(DetailPage, AReplyOpenedFromItsParentShowsTheParentAbove) {
 }
 
 TEST_F(DetailPage, AReplyOpenedAloneShowsNoHeader) {
-  answer("TweetDetail",
-         timelineReply(
-             R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[]}}})"));
+  answer("TweetDetail", timelineReply(conversationOf(tweetEntries({"601"}, "600"))));
   LegacyTweetFields f = makeTweet("601").fields();
   f.parentTweetId = "600";
   openPage("601", LegacyTweetData(f));

@@ -1,21 +1,14 @@
 #pragma once
-// One tweet of a detail page (given, or loaded from the service) and the
-// paged replies under it.
+// One tweet of a detail page: given, or loaded from the service.
 
-#include "platform/async/lifetime.h"
 #include "platform/logging/logger.h"
 #include "platform/state/async_value.h"
 #include "platform/state/family.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 
 #include <memory>
-
-namespace ketrion {
-class TweetListApiUtilsResponse;
-}
 
 namespace plovix {
 
@@ -38,46 +31,5 @@ class TweetDetailNotifier
 extern const platform::state::Family<platform::state::StateNotifierProvider<TweetDetailNotifier>,
                                      QString>
     tweetDetailProvider;
-
-class DetailRepliesState {
- public:
-  enum class Kind { loading, data, noData, loadingMore, error };
-  Kind kind = Kind::loading;
-  QList<LegacyTweetData> replies;  // of data and loading more
-  QString tweetId;
-  QString cursor;  // of data: empty when there is no more
-  bool canLoadMore() const { return kind == Kind::data && !cursor.isEmpty(); }
-  bool operator==(const DetailRepliesState&) const = default;
-};
-
-class DetailRepliesNotifier : public platform::state::StateNotifier<DetailRepliesState>,
-                              public platform::LoggerMixin {
- public:
-  DetailRepliesNotifier(platform::state::Ref ref, LegacyTweetData tweet);
-  // The first page again.
-  QCoro::Task<void> load();
-  // The next page, at most one request a second.
-  QCoro::Task<void> loadMore();
-  void dispose() override;
-
- private:
-  platform::state::Ref ref_;
-  LegacyTweetData tweet_;
-  platform::Lifetime lifetime_;
-  std::optional<QDateTime> lastMore_;
-};
-
-struct TweetKeyHash {
-  size_t operator()(const LegacyTweetData& t) const { return t.hash(); }
-};
-extern const platform::state::Family<platform::state::StateNotifierProvider<DetailRepliesNotifier>,
-                                     LegacyTweetData, TweetKeyHash>
-    detailRepliesProvider;
-
-// The replies in a conversation answer: the tweets after the focal one (or
-// every tweet but it when it is not in the page), answers to answers after
-// the answer they follow.
-QList<LegacyTweetData> repliesOf(const ketrion::TweetListApiUtilsResponse& page,
-                                 const QString& focalId);
 
 }  // namespace plovix

@@ -1,5 +1,7 @@
 #include "plovix/components/tweet/widgets/tweet_detail_page.h"
 
+#include "plovix/components/replies/replies_provider.h"
+#include "plovix/components/tweet/provider/tweet_detail_provider.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
@@ -101,7 +103,7 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                        QWidget* parent)
     : QWidget(parent), tweet_(tweet) {
   setObjectName(QStringLiteral("tweetDetailContent"));
-  replies_ = container.read(detailRepliesProvider(tweet)->notifier());
+  replies_ = container.read(repliesProvider(tweet)->notifier());
   header_ = new TweetDetailHeader(tweet, container);
   TweetCard::Options options;
   options.config = detailConfig();
@@ -129,22 +131,20 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   l->addWidget(loadMore_);
 
   QPointer<TweetDetailContent> self(this);
-  subscription_ =
-      container.listen(*detailRepliesProvider(tweet), [self](const DetailRepliesState& s) {
-        if (self) self->show(s);
-      });
+  subscription_ = container.listen(*repliesProvider(tweet), [self](const RepliesState& s) {
+    if (self) self->show(s);
+  });
   show(replies_->state());
 }
 
-void TweetDetailContent::show(const DetailRepliesState& state) {
-  using K = DetailRepliesState::Kind;
+void TweetDetailContent::show(const RepliesState& state) {
+  using K = RepliesState::Kind;
   loadMore_->setListen(state.canLoadMore());
-  if (state.kind == K::data || state.kind == K::loadingMore || state.tweetId == tweet_.id())
-    if (state.replies != list_->tweets()) list_->setTweets(state.replies);
-  if (shownKind_ == state.kind) return;
-  shownKind_ = state.kind;
+  if (state.replies() != list_->tweets()) list_->setTweets(state.replies());
+  if (shownKind_ == state.kind()) return;
+  shownKind_ = state.kind();
   QList<QWidget*> end;
-  switch (state.kind) {
+  switch (state.kind()) {
     case K::loading:
       end << new qel::TweetListLoadingSliver;
       break;

@@ -5,12 +5,13 @@
 
 #include "platform/state/container.h"
 #include "plovix/api/twitter/data/tweet_data.h"
-#include "plovix/components/tweet/provider/tweet_detail_provider.h"
+#include "plovix/components/replies/replies_state.h"
 #include "qel/widgets/themed.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace qel {
@@ -20,6 +21,7 @@ class LoadMoreListener;
 
 namespace plovix {
 
+class RepliesNotifier;
 class TweetCard;
 class TweetList;
 
@@ -53,15 +55,15 @@ class TweetDetailContent : public QWidget {
   qel::LoadMoreListener* loadMore() const { return loadMore_; }
 
  private:
-  void show(const DetailRepliesState& state);
+  void show(const RepliesState& state);
   LegacyTweetData tweet_;
-  std::shared_ptr<DetailRepliesNotifier> replies_;
+  std::shared_ptr<RepliesNotifier> replies_;
   platform::state::ProviderSubscription subscription_;
   TweetList* list_ = nullptr;
   TweetDetailHeader* header_ = nullptr;
   TweetCard* card_ = nullptr;
   qel::LoadMoreListener* loadMore_ = nullptr;
-  std::optional<DetailRepliesState::Kind> shownKind_;
+  std::optional<RepliesState::Kind> shownKind_;
 };
 
 class TweetDetailPage : public qel::Themed<QWidget> {
