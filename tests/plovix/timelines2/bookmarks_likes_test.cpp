@@ -1,10 +1,12 @@
-// Bookmarks and likes against the fake service: each tweet stored once,
-// the offline search and its field, the walk over every page on the
-// virtual clock, and the refresh button.
+// Bookmarks, likes and the own tweets against the fake service: each tweet
+// stored once, the offline search and its field, the walk over every page
+// on the virtual clock, and the refresh button.
 
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
+#include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
+#include "plovix/components/timeline/widgets/other_timeline_views.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
 #include "service_fixture.h"
 
@@ -18,12 +20,13 @@ using plovix::StoredTweetsTimelineNotifier;
 std::string bookmarksBody(const std::string& entries) {
   return R"({"data":{"bookmark_timeline_v2":{"timeline":)" + timelineOf(entries) + "}}}";
 }
+// The likes and the user's tweets come in the same shape.
 std::string likesBody(const std::string& entries) {
   return R"({"data":{"user":{"result":{"__typename":"User","timeline_v2":{"timeline":)" +
          timelineOf(entries) + "}}}}}";
 }
 
-// One of the twins with what sets it apart.
+// One of the stored-tweets timelines with what sets it apart.
 struct Twin {
   std::string operation;
   std::function<std::string(const std::string&)> body;
@@ -36,6 +39,8 @@ const std::vector<Twin>& twins() {
        "please download all bookmark tweets first"},
       {"Likes", likesBody, "please load all my likes first",
        "please download all my loves tweets first"},
+      {"UserTweets", likesBody, "please load all my tweets first",
+       "please download all my tweets first"},
   };
   return all;
 }
@@ -48,8 +53,12 @@ struct Stored : ServiceFixture {
       hold = container->listen(*plovix::bookMarksTimelineProvider("me"), [](const auto&) {});
       return container->read(plovix::bookMarksTimelineProvider("me")->notifier());
     }
-    hold = container->listen(*plovix::likesTimelineProvider("me"), [](const auto&) {});
-    return container->read(plovix::likesTimelineProvider("me")->notifier());
+    if (twin.operation == "Likes") {
+      hold = container->listen(*plovix::likesTimelineProvider("me"), [](const auto&) {});
+      return container->read(plovix::likesTimelineProvider("me")->notifier());
+    }
+    hold = container->listen(*plovix::userTimelineProvider("me"), [](const auto&) {});
+    return container->read(plovix::userTimelineProvider("me")->notifier());
   }
   static void settled(const plovix::TimelineNotifier& t) {
     waitFor([&] {
@@ -169,20 +178,26 @@ TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {
 }
 
 TEST_F(Stored, GetAllFailingHalfWayClosesTheOverlayAndKeepsTheFirstPage) {
-  answers["Likes"][""] = likesBody(tweetEntries({"1", "2"}, "", "b1"));
-  auto t = open(twins()[1]);
-  settled(*t);
-  t->collection()->clear();
-  std::optional<bool> done;
-  auto running = walk(t, &done);
-  waitFor([&] { return pauses() == 1; });
-  clock.advance(std::chrono::seconds(5));  // the page after "b1" fails
-  waitFor([&] { return done.has_value(); });
-  EXPECT_FALSE(*done);
-  EXPECT_EQ(toasts->dismissed, 1);
-  EXPECT_EQ(navigator->snackBars.size(), 1u);
-  EXPECT_EQ(t->collection()->count(), 2);
-  EXPECT_TRUE(t->state().is(Kind::data));  // the timeline itself is left alone
+  for (const auto& twin : twins()) {
+    SCOPED_TRACE(twin.operation);
+    answers[twin.operation][""] = twin.body(tweetEntries({"1", "2"}, "", "b1"));
+    auto t = open(twin);
+    settled(*t);
+    t->collection()->clear();
+    toasts->dismissed = 0;
+    navigator->snackBars.clear();
+    const size_t paused = pauses();
+    std::optional<bool> done;
+    auto running = walk(t, &done);
+    waitFor([&] { return pauses() == paused + 1; });
+    clock.advance(std::chrono::seconds(5));  // the page after "b1" fails
+    waitFor([&] { return done.has_value(); });
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(toasts->dismissed, 1);
+    EXPECT_EQ(navigator->snackBars.size(), 1u);
+    EXPECT_EQ(t->collection()->count(), 2);
+    EXPECT_TRUE(t->state().is(Kind::data));  // the timeline itself is left alone
+  }
 }
 
 TEST_F(Stored, TheBookmarksViewWithItsTopRow) {
@@ -232,6 +247,7 @@ TEST_F(Stored, TheSearchFieldOnlyOnOwnTimelinesAndTheRefreshButtonRule) {
             plovix::AuthenticationState::authenticated(me))});
   answers["Bookmarks"][""] = bookmarksBody(tweetEntries({}, "", ""));
   answers["Likes"][""] = likesBody(tweetEntries({"1"}, "", "b1"));
+  answers["UserTweets"][""] = likesBody(tweetEntries({"1"}, "", "b1"));
   const plovix::UserData other{plovix::UserData::Fields{.id = "u9", .screenName = "other"}};
   struct Case {
     std::function<QWidget*()> build;
@@ -241,6 +257,8 @@ TEST_F(Stored, TheSearchFieldOnlyOnOwnTimelinesAndTheRefreshButtonRule) {
       {[&] { return plovix::bookMarksTimelineTopActions(*container, "me"); }, true},
       {[&] { return plovix::likesTimelineTopActions(*container, me); }, true},
       {[&] { return plovix::likesTimelineTopActions(*container, other); }, false},
+      {[&] { return plovix::userTimelineTopActions(*container, me); }, true},
+      {[&] { return plovix::userTimelineTopActions(*container, other); }, false},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);

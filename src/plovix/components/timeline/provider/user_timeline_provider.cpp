@@ -1,13 +1,10 @@
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 
 #include "ketrion/ketrion.h"
-#include "platform/db/schema.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
-#include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
-#include "plovix/db/stored_tweets.h"
 #include "plovix/global.h"
 
 #include <chrono>
@@ -19,7 +16,6 @@ using platform::state::Ref;
 namespace {
 
 constexpr auto kKeepAlive = std::chrono::seconds(300);
-constexpr auto kGetAllPause = std::chrono::seconds(5);
 
 using UserPage = UserOperationTimelineNotifier::Operation;
 
@@ -38,55 +34,24 @@ QCoro::Task<TimelinePage> userPage(Ref ref, UserPage operation, QString userId,
 // --- tweets --------------------------------------------------------------------
 
 UserTimelineNotifier::UserTimelineNotifier(Ref ref, QString userId)
-    : TimelineNotifier(std::move(ref)), userId_(std::move(userId)) {}
+    : StoredTweetsTimelineNotifier(std::move(ref),
+                                   {QStringLiteral("please load all my tweets first"),
+                                    QStringLiteral("please download all my tweets first"),
+                                    QStringLiteral("my tweets bottom cursor: ")}),
+      userId_(std::move(userId)) {}
 
 std::optional<TimelineFilter> UserTimelineNotifier::currentFilter() const {
   const auto filters = ref().read(timelineFilterProvider);
   return filters.filterOf(filters.activeUserFilter(userId_));
 }
 
-QCoro::Task<TimelinePage> UserTimelineNotifier::request(std::optional<QString> cursor,
-                                                        QList<QString>) {
-  auto self = ref();
-  auto fetch = userPage(self, &ketrion::api::TweetApiUtils::getUserTweets, userId_, cursor);
-  TimelinePage page = co_await fetch;
-  keep(page);
-  traceRequest(log(), cursor, page);
-  co_return page;
+std::optional<platform::db::Collection<StoredTweet>> UserTimelineNotifier::collection() const {
+  if (!localDatabase) return std::nullopt;
+  return localDatabase->myTweets();
 }
 
-void UserTimelineNotifier::keep(const TimelinePage& page) const {
-  if (!localDatabase) return;
-  const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
-  const auto kept = keepPage(localDatabase->myTweets(), items, clock());
-  if (kept.full) ToastUtils::showInfoToast(platform::db::databaseFullMessage());
-}
-
-QCoro::Task<TimelinePage> UserTimelineNotifier::search_local_db(QString query) {
-  TimelinePage page;
-  if (!localDatabase || localDatabase->myTweets().count() == 0) {
-    ToastUtils::showInfoToast(QStringLiteral("please load all my tweets first"));
-    co_return page;
-  }
-  for (auto& item : searchStoredTweets(localDatabase->myTweets(), query)) page.items.append(item);
-  co_return page;
-}
-
-QCoro::Task<void> UserTimelineNotifier::GetAll() {
-  auto self = retain();
-  QString cursor;
-  int total = 0;
-  for (;;) {
-    auto fetch = request(cursor, {});
-    const TimelinePage page = co_await fetch;
-    if (page.items.isEmpty() || page.bottomCursor.isEmpty() || page.bottomCursor == cursor) break;
-    log().fine(QStringLiteral("my tweets bottom cursor: ") + page.bottomCursor);
-    total += static_cast<int>(page.items.size());
-    ToastUtils::showLoading(QStringLiteral("loading %1").arg(total));
-    auto pause = clock().sleep(kGetAllPause);
-    co_await pause;
-    cursor = page.bottomCursor;
-  }
+QCoro::Task<TimelinePage> UserTimelineNotifier::fetch(std::optional<QString> cursor) {
+  return userPage(ref(), &ketrion::api::TweetApiUtils::getUserTweets, userId_, std::move(cursor));
 }
 
 // --- media and replies ------------------------------------------------------------

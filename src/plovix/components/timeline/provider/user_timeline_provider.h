@@ -4,7 +4,7 @@
 // and the tweets with replies.
 
 #include "platform/state/family.h"
-#include "plovix/components/timeline/provider/timeline_notifier.h"
+#include "plovix/components/timeline/provider/stored_tweets_timeline.h"
 
 namespace ketrion {
 class TweetListApiUtilsResponse;
@@ -15,30 +15,20 @@ class TweetApiUtils;
 
 namespace plovix {
 
-class UserTimelineNotifier : public TimelineNotifier {
+// Keeps every page in the collection of own tweets, searched there.
+class UserTimelineNotifier : public StoredTweetsTimelineNotifier {
  public:
   UserTimelineNotifier(platform::state::Ref ref, QString userId);
 
   const QString& userId() const { return userId_; }
-  const QString& searchQuery() const { return query_; }
-  void setSearchQuery(QString query) { query_ = std::move(query); }
-  // Walks every page into the collection, 5 s apart; a failing page fails it.
-  QCoro::Task<void> GetAll();
-  // Empties the query only; the timeline keeps what it shows.
-  void clear() { query_.clear(); }
-
   std::optional<TimelineFilter> currentFilter() const override;
+  std::optional<platform::db::Collection<StoredTweet>> collection() const override;
 
  protected:
-  QCoro::Task<TimelinePage> request(std::optional<QString> cursor,
-                                    QList<QString> visibleTweetIds) override;
-  QCoro::Task<TimelinePage> search_local_db(QString query) override;
+  QCoro::Task<TimelinePage> fetch(std::optional<QString> cursor) override;
 
  private:
-  void keep(const TimelinePage& page) const;
-
   QString userId_;
-  QString query_;
 };
 
 // A timeline of one user's page read by one operation of the tweet API.

@@ -5,7 +5,6 @@
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
-#include "qel/widgets/clearable_text_field.h"
 #include "qel/widgets/spacers.h"
 
 namespace plovix {
@@ -35,22 +34,6 @@ Timeline* storedTimeline(ProviderContainer& container, const P& provider, const 
 }
 
 }  // namespace
-
-QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> notifier) {
-  std::weak_ptr<StoredTweetsTimelineNotifier> weak = notifier;
-  qel::ClearableTextField::Options o;
-  o.text = notifier->searchQuery();
-  o.onSubmitted = [weak](const QString& text) {
-    if (auto n = weak.lock()) n->submitSearch(text);
-  };
-  o.onClear = [weak] {
-    if (auto n = weak.lock()) n->clear();
-  };
-  auto* field = new qel::ClearableTextField(o);
-  field->setObjectName(QStringLiteral("search"));
-  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  return field;
-}
 
 QWidget* bookMarksTimelineTopActions(ProviderContainer& container, const QString& userId) {
   const auto provider = bookMarksTimelineProvider(userId);

@@ -8,8 +8,6 @@
 
 namespace plovix {
 
-class StoredTweetsTimelineNotifier;
-
 // The signed-in user's bookmarks; an empty box when nobody is signed in.
 QWidget* bookMarksTimeline(platform::state::ProviderContainer& container,
                            QWidget* parent = nullptr);
@@ -21,8 +19,5 @@ QWidget* bookMarksTimelineTopActions(platform::state::ProviderContainer& contain
                                      const QString& userId);
 QWidget* likesTimelineTopActions(platform::state::ProviderContainer& container,
                                  const UserData& user);
-
-// The search field over a timeline's stored tweets.
-QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> notifier);
 
 }  // namespace plovix

@@ -7,11 +7,7 @@
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
-#include "plovix/core/services/message_service.h"
-#include "plovix/db/local_database.h"
-#include "plovix/global.h"
 #include "qel/theme/theme_scope.h"
-#include "qel/widgets/clearable_text_field.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
@@ -40,31 +36,6 @@ TimelineItems bottomPadding() {
 QWidget* page(QWidget* content, QWidget* parent) {
   auto* scaffold = new qel::VelkoScaffold(new qel::ScrollDirectionListener(content), true, parent);
   return scaffold;
-}
-
-// The search over the stored own tweets.
-QWidget* searchField(ProviderContainer& container, const QString& userId) {
-  auto notifier = container.read(userTimelineProvider(userId)->notifier());
-  std::weak_ptr<UserTimelineNotifier> weak = notifier;
-  qel::ClearableTextField::Options o;
-  o.text = notifier->searchQuery();
-  o.onSubmitted = [weak](const QString& text) {
-    auto n = weak.lock();
-    if (!n) return;
-    if (!localDatabase || localDatabase->myTweets().count() == 0) {
-      ToastUtils::showInfoToast(QStringLiteral("please download all my tweets first"));
-      return;
-    }
-    n->setSearchQuery(text);
-    if (!text.isEmpty()) n->searchLocalTweets(text);
-  };
-  o.onClear = [weak] {
-    if (auto n = weak.lock()) n->clear();
-  };
-  auto* field = new qel::ClearableTextField(o);
-  field->setObjectName(QStringLiteral("search"));
-  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  return field;
 }
 
 template <class P>
@@ -112,7 +83,8 @@ QWidget* userTimelineTopActions(ProviderContainer& container, const UserData& us
                           qel::smallHorizontalSpacer()};
   const auto auth = container.read(authenticationStateProvider);
   if (auth.user() && auth.user()->id() == user.id())
-    widgets.append(searchField(container, user.id()));
+    widgets.append(
+        storedTweetsSearchField(container.read(userTimelineProvider(user.id())->notifier())));
   auto* row = topActionsRow(widgets);
   return row;
 }

@@ -1,8 +1,9 @@
 #include "plovix/components/timeline/widgets/top_actions.h"
 
-#include "plovix/components/timeline/provider/timeline_notifier.h"
+#include "plovix/components/timeline/provider/stored_tweets_timeline.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/clearable_text_field.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/spacers.h"
@@ -52,6 +53,22 @@ QWidget* topActionsRow(const QList<QWidget*>& widgets) {
   }
   layout->addWidget(qel::smallHorizontalSpacer());
   return row;
+}
+
+QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> notifier) {
+  std::weak_ptr<StoredTweetsTimelineNotifier> weak = notifier;
+  qel::ClearableTextField::Options o;
+  o.text = notifier->searchQuery();
+  o.onSubmitted = [weak](const QString& text) {
+    if (auto n = weak.lock()) n->submitSearch(text);
+  };
+  o.onClear = [weak] {
+    if (auto n = weak.lock()) n->clear();
+  };
+  auto* field = new qel::ClearableTextField(o);
+  field->setObjectName(QStringLiteral("search"));
+  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return field;
 }
 
 }  // namespace plovix

@@ -11,6 +11,7 @@
 
 namespace plovix {
 
+class StoredTweetsTimelineNotifier;
 class TimelineNotifier;
 
 // A card button with a refresh icon, enabled while the timeline holds
@@ -46,5 +47,8 @@ QWidget* cardIconButton(const QString& icon, std::function<void()> onTap);
 // Base spacing on start, top and end; the widgets in order, a null entry
 // being the flexible space; a small spacer at the end.
 QWidget* topActionsRow(const QList<QWidget*>& widgets);
+
+// The search field over a timeline's stored tweets.
+QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> notifier);
 
 }  // namespace plovix
