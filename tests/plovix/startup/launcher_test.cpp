@@ -50,6 +50,7 @@ TEST(LinkLauncher, ChoosesBrowserOrWebViewAndRewritesTheWebHost) {
       {"mailto:someone@example.org", true, false, "", ""},
       {"file:///etc/passwd", false, false, "", ""},
       {"javascript:alert(1)", true, true, "", ""},
+      {"https:///no-host", true, true, "", ""},
   };
   for (const auto& c : cases) {
     Opened opened;

@@ -1,17 +1,11 @@
 #include "plovix/core/services/link_launcher.h"
 
+#include "platform/http/web_url.h"
 #include "platform/logging/logger.h"
 
 #include <QDesktopServices>
 
 namespace plovix {
-
-namespace {
-bool isWebScheme(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-}  // namespace
 
 LauncherContext defaultLauncherContext() {
   LauncherContext context;
@@ -26,7 +20,7 @@ void Launcher::operator()(const QString& text, bool alwaysOpenExternally) const 
   if (!url.isValid()) throw std::invalid_argument("not a URL: " + text.toStdString());
   try {
     // Other schemes (mail, files, custom handlers) never open.
-    if (!isWebScheme(url)) return;
+    if (!platform::isWebUrl(url)) return;
     if (external) {
       if (url.host() == context_.webHost) url.setHost(context_.mobileWebHost);
       if (context_.openExternally) context_.openExternally(url);
