@@ -6,6 +6,7 @@
 #include "platform/http/request_logger.h"
 #include "platform/http/retry_interceptor.h"
 #include "platform/logging/logger.h"
+#include "run_advancing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace platform::http;
 using plovix_test::FakeServer;
+using plovix_test::runAdvancing;
 using plovix_test::ScriptedReply;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// Runs the task, moving virtual time on whenever it waits for the clock.
-template <class T>
-T runAdvancing(QCoro::Task<T> task, platform::VirtualClock& clock) {
-  auto state = std::make_shared<platform::detail::RunState<T>>();
-  auto runner = platform::detail::runInto<T>(std::move(task), state);
-  while (!state->done) {
-    platform::waitUntil([&] { return state->done || clock.pendingTimers() > 0; });
-    if (!state->done) clock.advanceToNext();
-  }
-  if (state->error) std::rethrow_exception(state->error);
-  return std::move(*state->result);
-}
 
 HttpException expectFailure(QCoro::Task<Response> task) {
   try {

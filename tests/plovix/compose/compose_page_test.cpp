@@ -7,11 +7,10 @@
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "post_fixture.h"
 #include "qel/widgets/qel_button.h"
+#include "widget_render.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QVariantAnimation>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -35,13 +34,7 @@ struct ComposePageTest : PostFixture {
   }
   void save(const QString& name) {
     for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
-    // Fades that run once are shown at their end, as a user sees them.
-    for (auto* a : root->findChildren<QVariantAnimation*>())
-      if (a->state() == QAbstractAnimation::Running && a->totalDuration() > 0)
-        a->setCurrentTime(a->totalDuration());
-    QCoreApplication::processEvents();
-    QDir().mkpath(COMPOSE_RENDER_DIR);
-    ASSERT_TRUE(root->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/") + name + ".png"));
+    saveRender(*root, QStringLiteral(COMPOSE_RENDER_DIR), name);
   }
 };
 
@@ -129,8 +122,7 @@ TEST_F(ComposePageTest, TheDialogOfAFailedPost) {
                                                       : dialog->sizeHint().height());
   const QRect ok = dialog->okButton()->geometry();
   EXPECT_GT(ok.left(), 420 / 2);  // "ok" at the end of the action row
-  QDir().mkpath(COMPOSE_RENDER_DIR);
-  ASSERT_TRUE(dialog->grab().save(QStringLiteral(COMPOSE_RENDER_DIR "/post_dialog_error.png")));
+  saveRender(*dialog, QStringLiteral(COMPOSE_RENDER_DIR), QStringLiteral("post_dialog_error"));
   dialog->okButton()->click();
   platform::runTask(std::move(tapping));
 }

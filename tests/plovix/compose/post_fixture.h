@@ -19,7 +19,6 @@
 #include "tweet/tweet_fixture.h"
 #include "upload_requests.h"
 
-#include <QFile>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -89,13 +88,7 @@ struct PostFixture : TweetFixture {
   }
 
   QString file(const QString& name, qint64 size) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
-    f.write(bytes);
-    return path;
+    return plovix_test::uploadFile(dir.filePath(name), size);
   }
 
   // The compose page in a themed scope, watching the post states.

@@ -2,7 +2,6 @@
 #include "session_fixture.h"
 #include "upload_requests.h"
 
-#include <QFile>
 #include <QUrlQuery>
 
 #include <atomic>
@@ -61,13 +60,7 @@ struct Upload : plovix_test::SessionFixture {
   }
 
   QString file(const QString& name, qint64 size) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
-    f.write(bytes);
-    return path;
+    return plovix_test::uploadFile(dir.filePath(name), size);
   }
 
   // Runs the upload; each processing wait is expected in turn, checked to

@@ -3,26 +3,16 @@
 #include "platform/async/run_task.h"
 #include "platform/http/http_client.h"
 #include "plovix/global.h"
+#include "run_advancing.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using namespace platform::http;
 using plovix_test::FakeServer;
+using plovix_test::runAdvancing;
 
 namespace {
-
-// Runs the task, moving virtual time on whenever it waits for the clock.
-Response runAdvancing(QCoro::Task<Response> task, platform::VirtualClock& clock) {
-  auto state = std::make_shared<platform::detail::RunState<Response>>();
-  auto runner = platform::detail::runInto<Response>(std::move(task), state);
-  while (!state->done) {
-    platform::waitUntil([&] { return state->done || clock.pendingTimers() > 0; });
-    if (!state->done) clock.advanceToNext();
-  }
-  if (state->error) std::rethrow_exception(state->error);
-  return std::move(*state->result);
-}
 
 class AppHttpClient : public ::testing::Test {
  protected:

@@ -2,26 +2,16 @@
 // The captured search page in the shape of the timeline operations, for the
 // timeline tests and benchmarks.
 
+#include "../../support/fixture_file.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "ketrion_generated/runtime/json_value.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace plovix_test {
 
 namespace kg = ketrion_generated;
-
-inline std::optional<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLOVIX_FIXTURES_DIR) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Today's users carry their name and date under "core" and have no
 // "legacy"; the app reads the older form, so each user gets a legacy part
@@ -49,7 +39,7 @@ inline kg::JsonValue withLegacyUsers(const kg::JsonValue& v) {
 
 // The captured search page's instructions, compact.
 inline std::optional<std::string> capturedInstructions() {
-  auto text = fixture("raw_search.json");
+  auto text = readFixture("raw_search.json");
   if (!text) return std::nullopt;
   const auto doc = kg::parseJson(*text);
   const auto* timeline =

@@ -9,6 +9,7 @@
 #include "plovix/components/widgets/translated_text.h"
 #include "qel/theme/theme_scope.h"
 #include "tweet_fixture.h"
+#include "widget_render.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,17 +27,11 @@ struct CardFixture : TweetFixture {
 
   void open(bool dark = false, int width = 560) {
     make();
-    root = std::make_unique<QWidget>();
-    new platform::state::ProviderScope(root.get(), *container, {});
     qel::VelkoTheme theme = container->read(lightThemeProvider);
     if (dark)
       for (const auto& t : container->read(predefinedThemesProvider))
         if (t.colors.brightness == qel::Brightness::dark) theme = t;
-    qel::setTheme(root.get(), theme.themeData);
-    QPalette pal = root->palette();
-    pal.setColor(QPalette::Window, qel::toQColor(theme.colors.averageBackgroundColor));
-    root->setPalette(pal);
-    root->setAutoFillBackground(true);
+    root = themedWindow(*container, theme);
     column = new QVBoxLayout(root.get());
     column->setContentsMargins(8, 8, 8, 8);
     root->setFixedWidth(width);
