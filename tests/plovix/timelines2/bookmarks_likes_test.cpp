@@ -60,6 +60,14 @@ struct Stored : ServiceFixture {
     hold = container->listen(*plovix::userTimelineProvider("me"), [](const auto&) {});
     return container->read(plovix::userTimelineProvider("me")->notifier());
   }
+  // Opened on a first page of these tweets, with the cursor "b1", loaded.
+  std::shared_ptr<StoredTweetsTimelineNotifier> opened(const Twin& twin,
+                                                       const std::vector<std::string>& ids) {
+    answers[twin.operation][""] = twin.body(tweetEntries(ids, "", "b1"));
+    auto t = open(twin);
+    settled(*t);
+    return t;
+  }
   static void settled(const plovix::TimelineNotifier& t) {
     waitFor([&] {
       return !t.state().is(Kind::loading) && !t.state().is(Kind::initial) &&
@@ -86,9 +94,7 @@ struct Stored : ServiceFixture {
 TEST_F(Stored, TheSamePageTwiceStoresEachTweetOnce) {
   for (const auto& twin : twins()) {
     SCOPED_TRACE(twin.operation);
-    answers[twin.operation][""] = twin.body(tweetEntries({"1", "2", "3"}, "", "b1"));
-    auto t = open(twin);
-    settled(*t);
+    auto t = opened(twin, {"1", "2", "3"});
     ASSERT_TRUE(t->state().is(Kind::data));
     EXPECT_EQ(t->collection()->count(), 3);
     const auto first = row(*t, "2");
@@ -108,9 +114,7 @@ TEST_F(Stored, TheSamePageTwiceStoresEachTweetOnce) {
 TEST_F(Stored, SearchRules) {
   for (const auto& twin : twins()) {
     SCOPED_TRACE(twin.operation);
-    answers[twin.operation][""] = twin.body(tweetEntries({"1", "2"}, "", "b1"));
-    auto t = open(twin);
-    settled(*t);
+    auto t = opened(twin, {"1", "2"});
     const auto shown = t->state();
 
     // Nothing stored: the field asks to download first and changes nothing.
@@ -180,9 +184,7 @@ TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {
 TEST_F(Stored, GetAllFailingHalfWayClosesTheOverlayAndKeepsTheFirstPage) {
   for (const auto& twin : twins()) {
     SCOPED_TRACE(twin.operation);
-    answers[twin.operation][""] = twin.body(tweetEntries({"1", "2"}, "", "b1"));
-    auto t = open(twin);
-    settled(*t);
+    auto t = opened(twin, {"1", "2"});
     t->collection()->clear();
     toasts->dismissed = 0;
     navigator->snackBars.clear();
