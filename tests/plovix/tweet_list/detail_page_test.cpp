@@ -9,6 +9,7 @@
 #include "plovix/components/tweet/widgets/tweet_detail_page.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
 #include "qel/widgets/load_more_listener.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "timeline/captured_page.h"
 
@@ -129,4 +130,21 @@ TEST_F(DetailPage, AFailedLoadShowsTheErrorView) {
   EXPECT_EQ(page->shown(), "loading");
   waitFor([&] { return page->shown() == "error"; });
   EXPECT_EQ(page->content(), nullptr);
+}
+
+TEST_F(DetailPage, FailedRepliesShowTheErrorAndItsRetryLoadsThemAgain) {
+  answer("TweetDetail", timelineReply("{}", 500));
+  openPage("800", makeTweet("800"));
+  auto* content = page->content();
+  ASSERT_NE(content, nullptr);
+  auto errors = [&] { return content->findChildren<qel::SliverFillLoadingError*>(); };
+  waitFor([&] { return !errors().isEmpty(); });
+  EXPECT_TRUE(content->list()->tweets().isEmpty());
+
+  answer("TweetDetail",
+         timelineReply(conversationOf(tweetEntries({"800"}) + "," + tweetEntries({"801"}, "800"))));
+  ASSERT_NE(errors().front()->error()->retryButton(), nullptr);
+  errors().front()->error()->retryButton()->click();
+  waitFor([&] { return content->list()->tweets().size() == 1; });
+  EXPECT_EQ(content->list()->tweets().front().id(), "801");
 }
