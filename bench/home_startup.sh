@@ -2,8 +2,10 @@
 # Start-up time to the first frame of the home timeline, and the program's
 # memory once 1,000 tweets have been scrolled, against the fake service on a
 # virtual display. Not a test: it prints figures.
-#   bench/home_startup.sh [BUILD_DIR] [FIXTURES_DIR] [RUNS]
+#   bench/home_startup.sh [BUILD_DIR] [FIXTURES_DIR] [RUNS] [MEMORY_RUNS]
 # Needs xvfb-run and xdotool (scripts/install-deps) and a build with tests.
+# The memory runs print VmRSS/VmHWM at the first frame, at half the tweets
+# and at all of them.
 set -u
 if [ -z "${DISPLAY:-}" ] || [ -z "${PLOVIX_BENCH_UNDER_XVFB:-}" ]; then
   PLOVIX_BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -12,6 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 fixtures=${2:-$here/../shared/fixtures/service}
 runs=${3:-5}
+memory_runs=${4:-2}
 app=$build/src/plovix/plovix
 fake=$build/tests/support/fake_service/plovix_fake_service
 target_tweets=1000
@@ -23,6 +26,11 @@ wait_for() {  # file, tenths of a second, pattern
     sleep 0.05
   done
   return 1
+}
+
+memory() {  # label, pid
+  echo "memory at $1: $(grep -E 'VmRSS|VmHWM' /proc/$2/status 2>/dev/null | tr -s ' \t' ' ' |
+    tr '\n' ' ')"
 }
 
 run_once() {
@@ -49,26 +57,33 @@ PY
   local first; first=$(now)
   echo "startup_to_first_timeline_frame_ms $(python3 -c "print(round(($first - $start) * 1000))")"
   if [ "${2:-}" = "memory" ]; then
-    local per_page pages window
+    local per_page pages half window
     per_page=$(sed -n 's/.*pages of \([0-9]*\) tweets.*/\1/p' "$out/service.log" | head -1)
     pages=$(( (target_tweets + per_page - 1) / per_page ))
+    half=$(( (pages + 1) / 2 ))
+    sleep 2  # the first page laid out and its pictures in
+    memory "start (1 page)" $program
     window=$(xdotool search --onlyvisible --name '^Plovix$' | head -1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-    local deadline=$((SECONDS + 300))
-    while [ "$(grep -c 'HomeTimeline -> 200' "$out/service.log")" -lt "$pages" ] &&
-          [ $SECONDS -lt $deadline ]; do
-      xdotool click --repeat 15 --delay 10 5
-      # Under a second apart, the paging lock makes the load-more check
-      # call itself until the stack runs out (see the report).
-      sleep 1.2
+    local deadline=$((SECONDS + 300)) began=$SECONDS loaded=1 half_seen=""
+    # Wheel bursts as a reader flinging through the list: a page asks for
+    # the next one half a screen before its end, at most once a second.
+    while [ "$loaded" -lt "$pages" ] && [ $SECONDS -lt $deadline ]; do
+      xdotool click --repeat 40 --delay 10 5
+      sleep 0.3
       kill -0 $program 2>/dev/null || { echo "the program ended while scrolling"; break; }
-      rss=$(grep VmRSS /proc/$program/status | tr -s ' \t' ' ')
+      loaded=$(grep -c 'HomeTimeline -> 200' "$out/service.log")
+      if [ -z "$half_seen" ] && [ "$loaded" -ge "$half" ]; then
+        half_seen=1
+        sleep 1  # the page laid out
+        memory "$((loaded * per_page)) tweets ($loaded pages)" $program
+      fi
     done
-    echo "last seen: ${rss:-none} at $(grep -c 'HomeTimeline -> 200' "$out/service.log") pages"
     sleep 2
-    echo "home_timeline_pages_loaded $(grep -c 'HomeTimeline -> 200' "$out/service.log") (~$per_page tweets each)"
-    grep -E "VmRSS|VmHWM" /proc/$program/status 2>/dev/null | tr -s ' \t' ' '
+    loaded=$(grep -c 'HomeTimeline -> 200' "$out/service.log")
+    echo "home_timeline_pages_loaded $loaded (~$per_page tweets each) in $((SECONDS - began)) s"
+    memory "$((loaded * per_page)) tweets ($loaded pages)" $program
   fi
   kill $program $service 2>/dev/null
   wait $program 2>/dev/null
@@ -77,5 +92,5 @@ PY
 
 echo "# start-up, $runs runs"
 for i in $(seq 1 "$runs"); do run_once "$i"; done
-echo "# memory with $target_tweets tweets scrolled"
-run_once 0 memory
+echo "# memory with $target_tweets tweets scrolled, $memory_runs runs"
+for i in $(seq 1 "$memory_runs"); do run_once "$i" memory; done

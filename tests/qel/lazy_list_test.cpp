@@ -7,6 +7,7 @@
 #include "widget_support.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,50 @@ TEST_F(ListFixture, ChangedHeightKeepsTheReadingPosition) {
   list->insertItems(0, 5);
   drain();
   EXPECT_EQ(screenTop(3007), before);
+}
+
+TEST_F(ListFixture, AppendingKeepsTheBuiltItemsAndInsertingRebuildsOnlyThoseAfter) {
+  list->scrollToIndex(count - 3);
+  drain();
+  const auto range = list->builtRange();
+  ASSERT_TRUE(range);
+  QPointer<QWidget> first = list->itemWidget(range->first);
+  QPointer<QWidget> last = list->itemWidget(count - 1);
+  std::map<int, QWidget*> shown;
+  for (int i = range->first; i <= range->second; ++i) shown[i] = list->itemWidget(i);
+  const int before = screenTop(count - 3);
+  for (int i = 0; i < 20; ++i) items.ids.push_back(count + i);
+  list->insertItems(count, 20);
+  drain();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // A page appended at the end: nothing on screen moves or is built again.
+  EXPECT_EQ(list->itemCount(), count + 20);
+  EXPECT_EQ(screenTop(count - 3), before);
+  EXPECT_EQ(list->itemWidget(range->first), first.data());
+  EXPECT_EQ(list->itemWidget(count - 1), last.data());
+  for (const auto& [i, w] : shown) {
+    if (QWidget* now = list->itemWidget(i)) {
+      EXPECT_EQ(now, w) << i;
+    }
+  }
+  EXPECT_EQ(items.alive, list->builtCount());
+
+  // Inserted within the built run: the items after it are new widgets of
+  // the right item, those before it stay.
+  const int at = count - 2;
+  items.ids.insert(items.ids.begin() + at, 555555);
+  list->insertItems(at, 1);
+  drain();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(list->itemWidget(range->first), first.data());
+  EXPECT_TRUE(last.isNull());
+  for (int i : {at, at + 1, at + 2}) {
+    auto* label = qobject_cast<QLabel*>(list->itemWidget(i));
+    ASSERT_TRUE(label) << i;
+    EXPECT_EQ(label->text(), QString::number(items.ids[static_cast<size_t>(i)])) << i;
+  }
+  EXPECT_EQ(items.alive, list->builtCount());
+  expectOnlyCacheExtentBuilt();
 }
 
 TEST_F(ListFixture, RemembersMeasuredHeightsAndShowsThemAsPlaceholders) {

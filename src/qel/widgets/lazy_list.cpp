@@ -102,7 +102,10 @@ void LazyList::insertItems(int at, int count) {
   at = std::clamp(at, 0, itemCount());
   if (count <= 0) return;
   captureAnchor();
-  dropBuilt();
+  // Built items above the insertion keep their index: a page appended
+  // at the end rebuilds nothing on screen.
+  for (auto it = built_.lower_bound(at); it != built_.end(); it = built_.erase(it))
+    if (it->second) retire(it->second);
   heights_.insert(heights_.begin() + at, static_cast<size_t>(count), -1);
   // Items added at or above the reading position push it down with them.
   if (anchor_ && anchor_->index >= at && offset_ > 0) anchor_->index += count;

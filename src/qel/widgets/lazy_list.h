@@ -59,7 +59,7 @@ class LazyList : public QAbstractScrollArea {
   // A new set of items: built items and remembered heights are dropped.
   void setItemCount(int count);
   // Items added or removed keep the remembered heights of the others and
-  // the reading position.
+  // the reading position; items built before an insertion stay built.
   void insertItems(int at, int count);
   void removeItems(int at, int count);
   [[nodiscard]] int itemCount() const { return static_cast<int>(heights_.size()); }

@@ -127,6 +127,29 @@ TEST_F(View, ShortListsPageNearTheEndAndShowTheIndicatorWhileLoading) {
   waitFor([&] { return t->state().is(Kind::data); });
 }
 
+TEST_F(View, AListStillShortWhenPagingIsThrottledAsksAgainOnceTheLockFrees) {
+  open();
+  t->loadInitial();
+  last().answer(page({"9", "8", "7"}, "t1", "b1"));
+  waitFor([&] { return script.requests.size() == 2u; });
+  // Answered within the second: the list is still short, but paging waits.
+  last().answer(page({"6", "5"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  EXPECT_EQ(script.requests.size(), 2u);
+  // The reader is at the end, where no scrolling can move the list: the
+  // view must not wait for a scroll that never comes.
+  clock.advance(1s);
+  settle();
+  ASSERT_EQ(script.requests.size(), 3u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b2");
+  last().answer(page({}, "t3", ""));
+  waitFor([&] { return t->state().is(Kind::data); });
+  clock.advance(2s);
+  settle();
+  EXPECT_EQ(script.requests.size(), 3u);
+}
+
 TEST_F(View, TheRestorePhaseJumpsToTheEndOfTheNewerTweets) {
   script.restoreRefresh = true;
   open();

@@ -14,6 +14,7 @@ class RequestLock {
   // True while a call of the last second holds the lock; otherwise takes
   // it, frees it a second later on the clock, and answers false.
   bool lock(platform::Clock& clock);
+  [[nodiscard]] bool held() const { return *held_; }
 
  private:
   // Shared with the release timer, which may outlive the owner.

@@ -52,6 +52,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   QCoro::Task<void> load(LoadOptions options = {});
   // Appends the page after the bottom cursor; at most once a second.
   QCoro::Task<void> loadOlder();
+  // True while the one-second lock would refuse loadOlder().
+  [[nodiscard]] bool pagingThrottled() const { return lock_.held(); }
   QCoro::Task<void> searchLocalTweets(QString query);
 
   // Ids of the page's authors that are on an open block list.

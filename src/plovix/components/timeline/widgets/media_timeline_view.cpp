@@ -4,6 +4,7 @@
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/timeline/widgets/timeline_view.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
@@ -168,13 +169,7 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
   std::weak_ptr<TimelineNotifier> weak = notifier_;
   loadMore_ = new qel::LoadMoreHandler(
       scroll_, scroll_,
-      [weak]() -> QCoro::Task<void> {
-        auto n = weak.lock();
-        if (!n) co_return;
-        auto older = n->loadOlder();
-        co_await older;
-      },
-      false);
+      [this, weak] { return loadOlderOrRecheck(weak, loadMore_, container_.clock()); }, false);
   auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, options_.scrollToTopOffset, scroll_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

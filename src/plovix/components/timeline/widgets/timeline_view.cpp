@@ -21,6 +21,21 @@ namespace plovix {
 
 using Kind = TimelineState::Kind;
 
+QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
+                                     QPointer<qel::LoadMoreHandler> handler,
+                                     platform::Clock& clock) {
+  auto n = notifier.lock();
+  if (!n) co_return;
+  if (n->pagingThrottled()) {
+    clock.singleShot(std::chrono::seconds(1), [handler] {
+      if (handler) handler->check();
+    });
+    co_return;
+  }
+  auto older = n->loadOlder();
+  co_await older;
+}
+
 Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
                    platform::state::ProviderSubscription keepAlive, TimelineOptions options,
                    platform::Clock& clock, QWidget* parent)
@@ -46,11 +61,8 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
 
   loadMore_ = new qel::LoadMoreHandler(
       list_, list_,
-      [notifier = std::weak_ptr<TimelineNotifier>(notifier_)]() -> QCoro::Task<void> {
-        if (auto n = notifier.lock()) {
-          auto older = n->loadOlder();
-          co_await older;
-        }
+      [this, notifier = std::weak_ptr<TimelineNotifier>(notifier_)] {
+        return loadOlderOrRecheck(notifier, loadMore_, clock_);
       },
       false);
   counter_ = new qel::AnimatedNumber(

@@ -43,6 +43,13 @@ struct TimelineOptions {
   bool performanceMode = true;
 };
 
+// The load-more call of a timeline view. A page the one-second paging lock
+// refuses is asked for again once it frees: a reader already at the end
+// has no scroll left to ask with.
+QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
+                                     QPointer<qel::LoadMoreHandler> handler,
+                                     platform::Clock& clock);
+
 class Timeline : public QWidget {
   Q_OBJECT
  public:
