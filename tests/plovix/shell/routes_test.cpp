@@ -12,6 +12,7 @@ using namespace plovix;
 using platform::router::Params;
 using platform::router::RouterState;
 using plovix::test::ShellFixture;
+using plovix::test::saveRender;
 
 namespace {
 // Every route name of the table with values for its path parameters.
@@ -85,10 +86,6 @@ RouterState at(const char* fullPath) {
   return s;
 }
 
-void saveRender(QWidget* w, const QString& name) {
-  QDir().mkpath(QStringLiteral(PLOVIX_SHELL_RENDER_DIR));
-  w->grab().save(QStringLiteral(PLOVIX_SHELL_RENDER_DIR "/") + name);
-}
 }  // namespace
 
 TEST(AppRoutes, EveryNameResolvesToItsPage) {

@@ -11,10 +11,19 @@
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <memory>
 
 namespace plovix::test {
+
+#ifdef PLOVIX_SHELL_RENDER_DIR
+// A PNG of `w` in the build tree, to look at.
+inline void saveRender(QWidget* w, const QString& name) {
+  QDir().mkpath(QStringLiteral(PLOVIX_SHELL_RENDER_DIR));
+  w->grab().save(QStringLiteral(PLOVIX_SHELL_RENDER_DIR "/") + name);
+}
+#endif
 
 struct ShellFixture {
   platform::VirtualClock clock;

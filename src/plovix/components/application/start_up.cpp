@@ -6,6 +6,7 @@
 #include "platform/secrets/credential_store.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/application/app_shell.h"
+#include "plovix/components/application/interface_locale.h"
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/authentication/authentication.h"
@@ -171,6 +172,7 @@ int runModule(const QStringList& arguments) {
   platform::state::ProviderScope* scope = nullptr;
   SignInWebViewFactory webView;
   platform::state::ProviderSubscription themeSubscription;
+  platform::state::ProviderSubscription localeSubscription;
   auto appRouter = std::make_shared<ShellAppRouter>();
   std::vector<StartUpStep> steps{
       {QStringLiteral("global"),
@@ -213,6 +215,8 @@ int runModule(const QStringList& arguments) {
          themeSubscription = scope->container().listen(
              velkoThemeProvider,
              [shell](const qel::VelkoTheme& theme) { qel::setTheme(shell, theme.themeData); });
+         // ... and the chosen language, with its reading direction.
+         localeSubscription = followInterfaceLocale(scope->container(), shell);
          scope->container()
              .read(rootNavigatorContextProvider.notifier())
              ->setState(std::make_shared<ShellNavigatorContext>(shell));
