@@ -16,6 +16,7 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/router/route_observer.h"
 #include "plovix/core/services/provider_logger_hook.h"
 #include "qel/theme/theme_scope.h"
 
@@ -209,6 +210,7 @@ int runModule(const QStringList& arguments) {
          options.webView = webView;
          options.auth = new SessionAuthBackend(scope->container(), window.get());
          options.theme = scope->container().read(velkoThemeProvider).themeData;
+         options.observers = appRouteObservers(scope->container());
          auto* shell = new AppShell(options);
          appRouter->setRouter(&shell->router());
          // The root view follows the theme settings.
