@@ -436,3 +436,46 @@ TEST(ElidedTextWidget, ItsOwnSizeHoldsItsTextOnOneLine) {
     EXPECT_EQ(label.visibleLines().size(), 1) << text.toStdString();
   }
 }
+
+namespace {
+// Remembers the theme it last applied.
+class ThemeProbe : public Themed<QWidget> {
+ public:
+  Brightness applied = Brightness::light;
+  int applies = 0;
+
+ protected:
+  void applyTheme() override {
+    applied = themeOf(this).colorScheme.brightness;
+    ++applies;
+  }
+};
+}  // namespace
+
+TEST(ThemedWidget, FollowsTheThemeOfTheRootAnAncestorIsMovedUnder) {
+  const ThemePtr dark = themeFor(darkOcean());
+  auto root = host(dark, {300, 200});
+  // Built, polished and shown outside any theme, as a page may be before it
+  // joins the window.
+  auto holder = std::make_unique<QWidget>();
+  auto* column = new QVBoxLayout(holder.get());
+  auto* probe = new ThemeProbe;
+  auto* label = new QLabel(QStringLiteral("plain"));
+  column->addWidget(probe);
+  column->addWidget(label);
+  holder->show();
+  QApplication::processEvents();
+  ASSERT_EQ(probe->applied, Brightness::light);
+  // Only the holder is moved; the widgets below it are not told by Qt.
+  auto* moved = holder.release();
+  moved->setParent(root.get());
+  settle(root.get());
+  EXPECT_EQ(probe->applied, Brightness::dark);
+  EXPECT_EQ(label->palette().color(label->foregroundRole()),
+            toQColor(dark->colorScheme.onBackground));
+  const int applies = probe->applies;
+  setTheme(root.get(), themeFor(freshSky()));
+  EXPECT_EQ(probe->applied, Brightness::light);
+  EXPECT_EQ(probe->applies, applies + 1) << "one theme change, one apply";
+  EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::black));
+}

@@ -248,3 +248,35 @@ TEST_F(ListFixture, ReportsLaidOutRangeAndPlacesSegments) {
   EXPECT_EQ(fill->geometry().top(), 50);
   EXPECT_EQ(fill->height(), viewportHeight - 50);
 }
+
+TEST(LazyListTheme, ItemsDrawTextInTheThemeTheyAreShownUnder) {
+  const ThemePtr dark = themeFor(darkOcean()), light = themeFor(freshSky());
+  auto root = host(dark, {400, 300});
+  auto* list = new LazyList(root.get());
+  list->setGeometry(0, 0, 400, 300);
+  // One item is built, polished and measured outside any theme before the
+  // list takes it over; the others are measured by the list before they are
+  // shown.
+  QPointer<QLabel> early = new QLabel(QStringLiteral("Built early"));
+  early->ensurePolished();
+  early->adjustSize();
+  list->setBuilder([early](int i) -> QWidget* {
+    if (i == 0) return early.data();
+    return new QLabel(QStringLiteral("Item %1").arg(i));
+  });
+  list->setItemCount(3);
+  settle(root.get());
+  list->layoutNow();
+  for (const auto& theme : {dark, light}) {
+    setTheme(root.get(), theme);
+    const bool isDark = theme == dark;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NE(list->itemWidget(i), nullptr);
+      const Ink ink = inkOf(root.get(), list->itemWidget(i));
+      if (isDark)
+        EXPECT_GT(ink.ink, ink.background + 100) << "item " << i << " drawn dark on dark";
+      else
+        EXPECT_LT(ink.ink, ink.background - 100) << "item " << i << " drawn light on light";
+    }
+  }
+}

@@ -4,9 +4,13 @@
 #include "qel/theme/velko_theme.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace qel::test {
@@ -60,6 +64,33 @@ inline void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton
 }
 
 inline void click(QWidget* w) { click(w, w->rect().center()); }
+
+// What `w` looks like inside `top`'s render: the lightness of its most
+// common pixel (the background) and of the pixel that stands out most from
+// it (the ink its text or glyph was drawn in).
+struct Ink {
+  int background = -1;
+  int ink = -1;
+};
+inline Ink inkOf(QWidget* top, const QWidget* w) {
+  const QImage image = top->grab().toImage();
+  const QRect r = QRect(w->mapTo(top, QPoint()), w->size()).intersected(image.rect());
+  std::map<QRgb, int> counts;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
+  if (counts.empty()) return {};
+  QRgb bg = counts.begin()->first;
+  for (const auto& [rgb, n] : counts)
+    if (n > counts[bg]) bg = rgb;
+  const auto distance = [bg](QRgb c) {
+    return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+           std::abs(qBlue(c) - qBlue(bg));
+  };
+  QRgb ink = bg;
+  for (const auto& [rgb, n] : counts)
+    if (distance(rgb) > distance(ink)) ink = rgb;
+  return {QColor(bg).lightness(), QColor(ink).lightness()};
+}
 
 }  // namespace qel::test
 

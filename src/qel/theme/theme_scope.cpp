@@ -44,14 +44,50 @@ ThemePtr defaultTheme() {
   return theme;
 }
 
+QPalette paletteOf(const ThemeData& theme) {
+  const ColorScheme& s = theme.colorScheme;
+  const QColor background = toQColor(s.background), surface = toQColor(s.surface);
+  // Shades of frames and bevels derived from the surface and background.
+  QPalette p(surface, background);
+  p.setColor(QPalette::Window, background);
+  p.setColor(QPalette::Base, surface);
+  p.setColor(QPalette::AlternateBase, toQColor(withOpacity(s.onSurface, 0.05)));
+  p.setColor(QPalette::Button, surface);
+  p.setColor(QPalette::WindowText, toQColor(s.onBackground));
+  p.setColor(QPalette::Text, toQColor(s.onSurface));
+  p.setColor(QPalette::ButtonText, toQColor(s.onSurface));
+  p.setColor(QPalette::PlaceholderText, toQColor(withOpacity(s.onSurface, 0.5)));
+  p.setColor(QPalette::BrightText, toQColor(s.onError));
+  p.setColor(QPalette::Highlight, toQColor(s.primary));
+  p.setColor(QPalette::HighlightedText, toQColor(s.onPrimary));
+  p.setColor(QPalette::Link, toQColor(s.primary));
+  p.setColor(QPalette::LinkVisited, toQColor(s.primary));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, toQColor(withOpacity(s.onSurface, 0.38)));
+  return p;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+  QPalette p = widget->palette();
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(role, color);
+  widget->setPalette(p);
+}
+
 void setTheme(QWidget* root, ThemePtr theme) {
+  const QPalette palette = paletteOf(*theme);
   root->setProperty(themeProperty, QVariant::fromValue(ThemeHolder{std::move(theme)}));
+  // Qt hands the palette down to every child, and to a child added later, so
+  // unstyled text never falls back to the application's light palette.
+  root->setPalette(palette);
   QEvent e(themeChangeEventType());
   QApplication::sendEvent(root, &e);
   for (QWidget* w : root->findChildren<QWidget*>()) {
     QEvent ev(themeChangeEventType());
     QApplication::sendEvent(w, &ev);
   }
+  // What reads the theme only when painting draws again.
+  root->update();
 }
 
 ThemePtr themePtrOf(const QWidget* widget) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QMargins>
+#include <QPalette>
 
 #include <memory>
 
@@ -15,8 +16,15 @@ namespace qel {
 using ThemePtr = std::shared_ptr<const ThemeData>;
 
 // Makes `theme` the theme of `root` and everything below it, and tells every
-// widget below that the theme changed.
+// widget below that the theme changed. The root's palette follows the theme,
+// so plain Qt widgets below it (also those moved there later) draw in the
+// theme's colours.
 void setTheme(QWidget* root, ThemePtr theme);
+// The Qt palette of a theme: text in the on-colours over its background.
+QPalette paletteOf(const ThemeData& theme);
+// Sets the colour a widget draws its text in, whichever of the text roles it
+// paints with (labels under a scroll area's viewport use Text, not WindowText).
+void setTextColor(QWidget* widget, const QColor& color);
 // The theme of the nearest ancestor (the widget itself included) that has
 // one; else the kit's plain light theme.
 const ThemeData& themeOf(const QWidget* widget);

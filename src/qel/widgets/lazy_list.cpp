@@ -22,6 +22,10 @@ LazyList::LazyList(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
+  // The viewport is see-through; with the scroll area's Base role its items
+  // would draw their text in the Text colour instead of the window text
+  // colour every themed control sets, dark on a dark theme.
+  viewport()->setBackgroundRole(QPalette::NoRole);
   viewport()->installEventFilter(this);
   verticalScrollBar()->setSingleStep(40);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyList::onScrolled);

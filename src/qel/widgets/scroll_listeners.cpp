@@ -53,6 +53,13 @@ ScrollDirectionListener::~ScrollDirectionListener() {
   if (subscribed_ && observer_) observer_->unsubscribe(this);
 }
 
+void ScrollDirectionListener::setRouteObserver(std::shared_ptr<RouteObserver> observer) {
+  if (observer_ || !observer) return;
+  heldObserver_ = std::move(observer);
+  observer_ = heldObserver_.get();
+  trySubscribe();
+}
+
 void ScrollDirectionListener::onScrollNotification(const ScrollMetrics& m) {
   if (depth_ && *depth_ != m.depth) return;
   // The reset callbacks publish past the tracker; keep it in step.

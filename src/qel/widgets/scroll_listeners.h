@@ -61,6 +61,9 @@ class ScrollDirectionListener : public QWidget,
   ~ScrollDirectionListener() override;
 
   [[nodiscard]] UserScrollDirection* scope() const { return scope_; }
+  // The observer known only once the app's providers are reachable; held
+  // until the listener goes. Ignored when it already has one.
+  void setRouteObserver(std::shared_ptr<RouteObserver> observer);
   void onScrollNotification(const ScrollMetrics& metrics) override;
   void didPopNext() override;
 
@@ -74,6 +77,7 @@ class ScrollDirectionListener : public QWidget,
   std::optional<int> depth_;
   ScrollDirectionTracker tracker_;
   RouteObserver* observer_;
+  std::shared_ptr<RouteObserver> heldObserver_;
   bool subscribed_ = false;
 };
 

@@ -18,11 +18,24 @@ class Themed : public Base {
 
   bool event(QEvent* e) override {
     const auto t = e->type();
-    if (t == themeChangeEventType() || t == QEvent::Polish || t == QEvent::ParentChange ||
-        t == QEvent::LayoutDirectionChange || t == QEvent::EnabledChange)
+    if (t == QEvent::Polish || t == QEvent::ParentChange || t == QEvent::LayoutDirectionChange ||
+        t == QEvent::EnabledChange) {
+      applied_ = themePtrOf(this);
       applyTheme();
+    } else if (t == themeChangeEventType() || t == QEvent::PaletteChange) {
+      // An ancestor moved under another theme's root, or the theme changed:
+      // the palette Qt hands down tells every widget below, not only the
+      // one that moved.
+      if (auto theme = themePtrOf(this); theme != applied_) {
+        applied_ = std::move(theme);
+        applyTheme();
+      }
+    }
     return Base::event(e);
   }
+
+ private:
+  ThemePtr applied_;
 };
 
 }  // namespace qel

@@ -1,7 +1,10 @@
 // The app's route table and redirects, and the navigation rail.
+#include "platform/state/container.h"
 #include "plovix/components/desktop/navigation_scaffold.h"
+#include "plovix/components/widgets/video_player/video_autopause_observer.h"
 #include "plovix/core/router/app_routes.h"
 #include "plovix/core/router/redirect.h"
+#include "plovix/core/router/route_observer.h"
 #include "shell_fixture.h"
 
 #include <QAbstractButton>
@@ -11,6 +14,7 @@
 using namespace plovix;
 using platform::router::Params;
 using platform::router::RouterState;
+using plovix::test::saveRender;
 using plovix::test::ShellFixture;
 
 namespace {
@@ -85,10 +89,6 @@ RouterState at(const char* fullPath) {
   return s;
 }
 
-void saveRender(QWidget* w, const QString& name) {
-  QDir().mkpath(QStringLiteral(PLOVIX_SHELL_RENDER_DIR));
-  w->grab().save(QStringLiteral(PLOVIX_SHELL_RENDER_DIR "/") + name);
-}
 }  // namespace
 
 TEST(AppRoutes, EveryNameResolvesToItsPage) {
@@ -245,4 +245,39 @@ TEST(DesktopRail, BookmarkEditionRailStandsForTheBranchesAfterHome) {
   EXPECT_EQ(f.router().currentBranch(), 2);
   EXPECT_EQ(f.topName(), QStringLiteral("mybookmark"));
   EXPECT_EQ(scaffold->selectedDestination(), 1);
+}
+
+TEST(AppRoutes, TheAppsRouteObserversHearThePagesOfEveryBranch) {
+  platform::VirtualClock clock;
+  platform::state::ProviderContainer container(platform::state::ContainerOptions{{}, {}, &clock});
+  auto observers = appRouteObservers(container);
+  ASSERT_EQ(observers.size(), 2u);
+  EXPECT_EQ(observers[0], container.read(routeObserver));
+  EXPECT_EQ(observers[1], container.read(videoAutoPauseObserver));
+  struct Counter : qel::NavigatorObserver {
+    int pushes = 0;
+    void didPush(qel::Route*, qel::Route*) override { ++pushes; }
+  };
+  auto counter = std::make_shared<Counter>();
+  observers.push_back(counter);
+  ShellFixture f(true, {1000, 800}, {}, nullptr, nullptr, observers);
+  f.startReady(true);
+  // A view subscribed for the home page hears when the page above it closes.
+  struct Recorder : qel::RouteAware {
+    int uncovered = 0;
+    void didPopNext() override { ++uncovered; }
+  } recorder;
+  container.read(routeObserver)->subscribe(&recorder, f.router().navigatorOf(0)->currentRoute());
+  f.router().pushNamed(QStringLiteral("settings"));
+  f.settle();
+  EXPECT_EQ(recorder.uncovered, 0);
+  f.router().back();
+  f.settle();
+  EXPECT_EQ(recorder.uncovered, 1);
+  container.read(routeObserver)->unsubscribe(&recorder);
+  // Another branch's pages are seen too.
+  const int before = counter->pushes;
+  f.shell->scaffold()->destinations()[1]->click();
+  f.settle();
+  EXPECT_GT(counter->pushes, before);
 }

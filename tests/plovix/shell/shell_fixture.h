@@ -11,10 +11,20 @@
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <memory>
+#include <vector>
 
 namespace plovix::test {
+
+#ifdef PLOVIX_SHELL_RENDER_DIR
+// A PNG of `w` in the build tree, to look at.
+inline void saveRender(QWidget* w, const QString& name) {
+  QDir().mkpath(QStringLiteral(PLOVIX_SHELL_RENDER_DIR));
+  w->grab().save(QStringLiteral(PLOVIX_SHELL_RENDER_DIR "/") + name);
+}
+#endif
 
 struct ShellFixture {
   platform::VirtualClock clock;
@@ -23,7 +33,8 @@ struct ShellFixture {
 
   explicit ShellFixture(bool mainEdition = true, QSize size = {1000, 800},
                         SignInWebViewFactory webView = {}, AuthBackend* session = nullptr,
-                        platform::Clock* sessionClock = nullptr) {
+                        platform::Clock* sessionClock = nullptr,
+                        std::vector<std::shared_ptr<qel::NavigatorObserver>> observers = {}) {
     AppShellOptions o;
     o.mainEdition = mainEdition;
     o.clock = sessionClock ? sessionClock : &clock;
@@ -31,6 +42,7 @@ struct ShellFixture {
     o.addresses.webOrigin = QStringLiteral("http://127.0.0.1:9");
     o.addresses.troubleshootingUrl = QStringLiteral("http://127.0.0.1:9/help");
     o.webView = std::move(webView);
+    o.observers = std::move(observers);
     shell = std::make_unique<AppShell>(o);
     shell->resize(size);
     shell->show();

@@ -3,11 +3,13 @@
 
 #include "plovix/components/tweet/widgets/tweet_card.h"
 
+#include "../../qel/widget_support.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/widgets/translated_text.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/lazy_list.h"
 #include "tweet_fixture.h"
 #include "widget_render.h"
 
@@ -207,6 +209,43 @@ TEST_F(CardFixture, TopRowTextFollowsTheThemeItIsShownUnder) {
   for (int l : lightnesses()) EXPECT_GT(l, 128) << "text stays dark on the dark card";
   qel::setTheme(root.get(), container->read(lightThemeProvider).themeData);
   for (int l : lightnesses()) EXPECT_LT(l, 128) << "text stays light after the theme changed";
+}
+
+TEST_F(CardFixture, CardsOfAListDrawTheirTopRowInTheThemeOfTheList) {
+  open(true);
+  // The list builds and measures each card before it is shown; its items sit
+  // on the list's see-through viewport.
+  auto* list = new qel::LazyList;
+  list->setFixedHeight(700);
+  list->setBuilder([this](int i) { return new TweetCard(makeTweet(QString::number(i + 1))); });
+  list->setItemCount(2);
+  column->addWidget(list);
+  root->show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  list->layoutNow();
+  auto* card = qobject_cast<TweetCard*>(list->itemWidget(0));
+  ASSERT_NE(card, nullptr);
+  card->finishFirstFrame();
+  // The row as it is now: a theme change builds the card's rows again.
+  const auto expectInk = [&](bool dark) {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    list->layoutNow();
+    auto* top = card->content()->findChild<TweetCardTopRow*>();
+    ASSERT_NE(top, nullptr);
+    const std::vector<std::pair<const char*, QWidget*>> labels{
+        {"name", top->nameLabel()}, {"handle", top->handleLabel()}, {"time", top->timeLabel()}};
+    for (const auto& [what, label] : labels) {
+      const auto ink = qel::test::inkOf(root.get(), label);
+      if (dark)
+        EXPECT_GT(ink.ink, ink.background + 60) << what << " drawn dark on the dark card";
+      else
+        EXPECT_LT(ink.ink, ink.background - 60) << what << " drawn light on the light card";
+    }
+  };
+  expectInk(true);
+  qel::setTheme(root.get(), container->read(lightThemeProvider).themeData);
+  expectInk(false);
 }
 
 TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleLine) {

@@ -74,6 +74,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   ro.mainEdition = options_.mainEdition;
   ro.pages = pages;
   ro.initialLocation = options_.initialLocation;
+  for (const auto& o : options_.observers) ro.observers.push_back(o.get());
   AuthBackend* auth = auth_;
   const bool mainEdition = options_.mainEdition;
   ro.shellBuilder = [this, auth, mainEdition](platform::router::Router& router,

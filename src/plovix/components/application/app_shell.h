@@ -8,13 +8,15 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Clock;
 }
 namespace qel {
 struct ThemeData;
-}
+class NavigatorObserver;
+}  // namespace qel
 namespace platform::router {
 class Router;
 }
@@ -36,6 +38,9 @@ struct AppShellOptions {
   SignInWebViewFactory webView;
   QString initialLocation = QStringLiteral("/a");
   std::shared_ptr<const qel::ThemeData> theme;  // "Fresh Sky" when absent
+  // Told of every page pushed and popped; the shell keeps them alive as long
+  // as its pages.
+  std::vector<std::shared_ptr<qel::NavigatorObserver>> observers;
 };
 
 class AppShell : public QWidget {

@@ -6,6 +6,7 @@
 #include "platform/secrets/credential_store.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/application/app_shell.h"
+#include "plovix/components/application/interface_locale.h"
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/authentication/authentication.h"
@@ -15,6 +16,7 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/router/route_observer.h"
 #include "plovix/core/services/provider_logger_hook.h"
 #include "qel/theme/theme_scope.h"
 
@@ -171,6 +173,7 @@ int runModule(const QStringList& arguments) {
   platform::state::ProviderScope* scope = nullptr;
   SignInWebViewFactory webView;
   platform::state::ProviderSubscription themeSubscription;
+  platform::state::ProviderSubscription localeSubscription;
   auto appRouter = std::make_shared<ShellAppRouter>();
   std::vector<StartUpStep> steps{
       {QStringLiteral("global"),
@@ -207,12 +210,15 @@ int runModule(const QStringList& arguments) {
          options.webView = webView;
          options.auth = new SessionAuthBackend(scope->container(), window.get());
          options.theme = scope->container().read(velkoThemeProvider).themeData;
+         options.observers = appRouteObservers(scope->container());
          auto* shell = new AppShell(options);
          appRouter->setRouter(&shell->router());
          // The root view follows the theme settings.
          themeSubscription = scope->container().listen(
              velkoThemeProvider,
              [shell](const qel::VelkoTheme& theme) { qel::setTheme(shell, theme.themeData); });
+         // ... and the chosen language, with its reading direction.
+         localeSubscription = followInterfaceLocale(scope->container(), shell);
          scope->container()
              .read(rootNavigatorContextProvider.notifier())
              ->setState(std::make_shared<ShellNavigatorContext>(shell));

@@ -5,7 +5,6 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -45,6 +44,17 @@ class RailButton : public QToolButton {
   }
 };
 
+// A line of the theme's divider colour, looked up when painted.
+class RailDivider : public QWidget {
+ public:
+  RailDivider() { setFixedWidth(1); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), qel::toQColor(qel::themeOf(this).dividerColor));
+  }
+};
+
 }  // namespace
 
 NavigationScaffold::NavigationScaffold(platform::router::Router& router, QWidget* shell,
@@ -79,10 +89,7 @@ NavigationScaffold::NavigationScaffold(platform::router::Router& router, QWidget
             [this, position] { goBranch(destinationToBranch(position)); });
     buttons_.append(button);
   }
-  divider_ = new QFrame;
-  divider_->setFrameShape(QFrame::VLine);
-  divider_->setLineWidth(1);
-  divider_->setFixedWidth(1);
+  divider_ = new RailDivider;
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

@@ -12,7 +12,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QFrame;
 
 namespace platform::router {
 class Router;
@@ -49,7 +48,7 @@ class NavigationScaffold : public QWidget {
   UserSource user_;
   bool mainEdition_;
   QWidget* rail_ = nullptr;
-  QFrame* divider_ = nullptr;
+  QWidget* divider_ = nullptr;
   QList<QAbstractButton*> buttons_;
   QAbstractButton* userButton_ = nullptr;
 };

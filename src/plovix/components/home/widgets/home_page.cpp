@@ -5,6 +5,7 @@
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/home_drawer.h"
 #include "plovix/components/home/widgets/home_timeline_views.h"
+#include "plovix/core/router/route_observer.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"
 
@@ -38,6 +39,11 @@ HomePageFrame::HomePageFrame(HomeTabViewOptions options, QWidget* parent) : Will
   tabView_ = new HomeTabView(std::move(options));
   listener_ = new qel::ScrollDirectionListener(tabView_, 1);
   setChild(new qel::VelkoScaffold(listener_, true));
+  // Scrolling forward again shows the bars once a page above is closed.
+  auto* listener = listener_;
+  whenContainerReady(listener, [listener](platform::state::ProviderContainer& c) {
+    listener->setRouteObserver(c.read(routeObserver));
+  });
 }
 
 HomePage::HomePage(QWidget* parent) : HomePageFrame(mainHomeTabViewOptions(), parent) {

@@ -36,10 +36,7 @@ TweetActionButton::TweetActionButton(Options options, QWidget* parent)
     f.setPixelSize(std::max(1, static_cast<int>(options_.iconSize - 4 + 0.5)));
     f.setBold(options_.active);
     label_->setFont(f);
-    QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText,
-                 options_.active ? options_.activeColor : options_.foregroundColor);
-    label_->setPalette(pal);
+    qel::setTextColor(label_, options_.active ? options_.activeColor : options_.foregroundColor);
     label_->setContentsMargins(static_cast<int>(options_.sizeDelta + 5), 0,
                                static_cast<int>(options_.sizeDelta + base / 2), 0);
     row->addWidget(label_, 0, Qt::AlignVCenter);

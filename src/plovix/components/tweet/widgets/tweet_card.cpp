@@ -167,12 +167,9 @@ TweetCardContent::TweetCardContent(Options o, const CardContext& ctx, QWidget* p
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setFont(s.toFont(font()));
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText,
-                     withOpacity(theme.textTheme.styleOr(qel::TextRole::bodyLarge)
-                                     .color.value_or(theme.colorScheme.onSurface),
-                                 0.5));
-        label->setPalette(pal);
+        qel::setTextColor(label, withOpacity(theme.textTheme.styleOr(qel::TextRole::bodyLarge)
+                                                 .color.value_or(theme.colorScheme.onSurface),
+                                             0.5));
         label->setContentsMargins(0, static_cast<int>(theme.spacing.small), 0,
                                   static_cast<int>(theme.spacing.small));
         w = label;

@@ -20,7 +20,8 @@ namespace {
 // Keeps a widget's colours on the theme it is shown under. They are looked
 // up again before painting, as the widget may land under another theme scope
 // without being told (an ancestor moved under it after the card was built) or
-// the theme may change later.
+// the theme may change later. A move under another theme's root changes the
+// palette Qt hands down, which tells the widget.
 class FollowTheme : public QObject {
  public:
   using Apply = std::function<void(const qel::ThemeData&)>;
@@ -33,8 +34,9 @@ class FollowTheme : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     const auto t = e->type();
-    if (watched == widget_ &&
-        (t == QEvent::Paint || t == QEvent::Polish || t == qel::themeChangeEventType()))
+    if (watched == widget_ && (t == QEvent::Paint || t == QEvent::Polish || t == QEvent::Show ||
+                               t == QEvent::ParentChange || t == QEvent::PaletteChange ||
+                               t == qel::themeChangeEventType()))
       update();
     return false;
   }
@@ -60,9 +62,7 @@ QColor textColor(const qel::ThemeData& theme, qel::TextRole role, double opacity
 
 void followTextColor(QLabel* label, qel::TextRole role, double opacity) {
   new FollowTheme(label, [label, role, opacity](const qel::ThemeData& theme) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, textColor(theme, role, opacity));
-    label->setPalette(pal);
+    qel::setTextColor(label, textColor(theme, role, opacity));
   });
 }
 
