@@ -263,4 +263,9 @@ TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleL
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->retweeterText(), "You Retweeted");
   EXPECT_LT(top->timeLabel()->x(), top->handleLabel()->x());
+  // The reversed line stays at the start of a right-to-left row, under the name.
+  const auto rightEdge = [top](const QWidget* w) {
+    return w->mapTo(top, QPoint(w->width(), 0)).x();
+  };
+  EXPECT_NEAR(rightEdge(top->handleLabel()), rightEdge(top->nameLabel()), 2);
 }

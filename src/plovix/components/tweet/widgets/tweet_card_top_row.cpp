@@ -215,7 +215,10 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     bl->setContentsMargins(0, 0, 0, 0);
     bl->addWidget(icon, 0, Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(box);
-    h->addWidget(text, 1);
+    // Sized to its text so that it sits at the line's start in either direction:
+    // a label aligns by its own text's direction, not the interface's.
+    h->addWidget(text);
+    h->addStretch(1);
     return line;
   };
 
@@ -238,7 +241,6 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
             : tweet.retweeter()->name();
     retweeter_ = plainLabel(who + QStringLiteral(" Retweeted"), small.withSizeDelta(s.sizeDelta),
                             qel::TextRole::bodySmall, 0.7, this);
-    retweeter_->setLayoutDirection(Qt::LeftToRight);
     left->addWidget(sideLine(themedIcon(icons::retweet(), small.fontSize.value_or(12),
                                         [](const qel::ThemeData& t) {
                                           return textColor(t, qel::TextRole::bodySmall, 0.5);
@@ -304,17 +306,21 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     time->setObjectName(QStringLiteral("tweetTime"));
     time_ = time;
     // The line is always laid out left to right; a right-to-left interface
-    // reverses its pieces.
+    // reverses its pieces and keeps them at its start, beside the avatar.
     auto* lineBox = new QWidget;
     lineBox->setLayoutDirection(Qt::LeftToRight);
     lineBox->setLayout(line);
     line->setContentsMargins(0, 0, 0, 0);
     QList<QWidget*> pieces{handle_, dot, time};
-    if (layoutDirection() == Qt::RightToLeft) std::reverse(pieces.begin(), pieces.end());
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    if (rightToLeft) {
+      std::reverse(pieces.begin(), pieces.end());
+      line->addStretch(1);
+    }
     handle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     handle_->setMinimumWidth(std::min(handle_->sizeHint().width(), 40));
     for (auto* p : pieces) line->addWidget(p);
-    line->addStretch(1);
+    if (!rightToLeft) line->addStretch(1);
     names->addWidget(lineBox);
   }
   ah->addLayout(names, 1);
