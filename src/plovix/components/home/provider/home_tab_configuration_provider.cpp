@@ -105,28 +105,27 @@ void HomeTabConfigurationNotifier::reorder(int oldIndex, int newIndex) {
   persist(std::move(next));
 }
 
-void HomeTabConfigurationNotifier::changeName(int index, const QString& name) {
-  log_.fine(QStringLiteral("changing name to ") + name);
+void HomeTabConfigurationNotifier::changeEntry(
+    int index, const std::function<void(Configuration::Entry&)>& change) {
   Configuration next = state();
   if (index < 0 || index >= next.entries.size()) return;
-  next.entries[index].name = name;
+  change(next.entries[index]);
   persist(std::move(next));
+}
+
+void HomeTabConfigurationNotifier::changeName(int index, const QString& name) {
+  log_.fine(QStringLiteral("changing name to ") + name);
+  changeEntry(index, [&](Configuration::Entry& e) { e.name = name; });
 }
 
 void HomeTabConfigurationNotifier::changeIcon(int index, const QString& icon) {
   log_.fine(QStringLiteral("changing icon to ") + icon);
-  Configuration next = state();
-  if (index < 0 || index >= next.entries.size()) return;
-  next.entries[index].icon = icon;
-  persist(std::move(next));
+  changeEntry(index, [&](Configuration::Entry& e) { e.icon = icon; });
 }
 
 void HomeTabConfigurationNotifier::toggleVisible(int index) {
   log_.fine(QStringLiteral("toggling visibility for %1").arg(index));
-  Configuration next = state();
-  if (index < 0 || index >= next.entries.size()) return;
-  next.entries[index].visible = !next.entries[index].visible;
-  persist(std::move(next));
+  changeEntry(index, [](Configuration::Entry& e) { e.visible = !e.visible; });
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/state/providers.h"
 #include "plovix/components/home/model/home_tab_entry.h"
 
+#include <functional>
+
 namespace plovix {
 
 class TwitterListData;
@@ -44,6 +46,10 @@ class HomeTabConfigurationNotifier : public BasicHomeTabConfigurationNotifier<Ma
   void changeName(int index, const QString& name);
   void changeIcon(int index, const QString& icon);
   void toggleVisible(int index);
+
+ private:
+  // Changes the entry at `index` and keeps the result; out of range does nothing.
+  void changeEntry(int index, const std::function<void(Configuration::Entry&)>& change);
 };
 
 class ZulHomeTabConfigurationZulNotifier : public BasicHomeTabConfigurationNotifier<ZulHomeTabs> {

@@ -267,24 +267,22 @@ void VideoPlayerOverlay::tapVideo() {
 
 void VideoPlayerOverlay::doubleTapAt(double x) {
   const double third = width() / 3.0;
+  // A new tap replaces the icon still flashing from the last one.
+  const auto flash = [this](QPointer<MediaThumbnailIcon>& icon, MediaGlyph glyph) {
+    if (icon) {
+      icon->hide();
+      icon->deleteLater();
+    }
+    icon = new MediaThumbnailIcon(glyph, false, this);
+    icon->animate(Motion::flash, longOf(this));
+    icon->show();
+  };
   if (x < third) {
     runDetached(player_->rewind());
-    if (rewindIcon_) {
-      rewindIcon_->hide();
-      rewindIcon_->deleteLater();
-    }
-    rewindIcon_ = new MediaThumbnailIcon(MediaGlyph::fastRewind, false, this);
-    rewindIcon_->animate(Motion::flash, longOf(this));
-    rewindIcon_->show();
+    flash(rewindIcon_, MediaGlyph::fastRewind);
   } else if (x >= 2 * third) {
     runDetached(player_->forward());
-    if (forwardIcon_) {
-      forwardIcon_->hide();
-      forwardIcon_->deleteLater();
-    }
-    forwardIcon_ = new MediaThumbnailIcon(MediaGlyph::fastForward, false, this);
-    forwardIcon_->animate(Motion::flash, longOf(this));
-    forwardIcon_->show();
+    flash(forwardIcon_, MediaGlyph::fastForward);
   }
   place();
 }
