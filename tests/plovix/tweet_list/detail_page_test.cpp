@@ -22,11 +22,11 @@ namespace {
 
 constexpr const char* kFocal = "1649191520250245121";
 
-// A captured answer, compact, its users given the older shape the app reads.
+// A captured answer as the service sent it.
 std::optional<std::string> captured(const char* name) {
   const auto text = readFixture(name);
   if (!text) return std::nullopt;
-  return withLegacyUsers(kg::parseJson(*text)).toJson();
+  return *text;
 }
 
 struct DetailPage : ListFixture {

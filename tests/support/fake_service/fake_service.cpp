@@ -39,51 +39,6 @@ std::string operationOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Today's user records carry name, screen name and join date under "core"
-// and no "legacy" object; the app reads "legacy", so one is made from them.
-QJsonValue withLegacyUsers(const QJsonValue& value) {
-  if (value.isArray()) {
-    QJsonArray out;
-    for (const QJsonValue& v : value.toArray()) out.append(withLegacyUsers(v));
-    return out;
-  }
-  if (!value.isObject()) return value;
-  QJsonObject o = value.toObject();
-  for (auto it = o.begin(); it != o.end(); ++it) *it = withLegacyUsers(*it);
-  if (o.value(QStringLiteral("__typename")).toString() == QLatin1String("User") &&
-      !o.contains(QStringLiteral("legacy")) && o.value(QStringLiteral("core")).isObject()) {
-    const QJsonObject core = o.value(QStringLiteral("core")).toObject();
-    const QJsonObject bio = o.value(QStringLiteral("profile_bio")).toObject();
-    const QJsonObject counts = o.value(QStringLiteral("relationship_counts")).toObject();
-    QJsonObject legacy{
-        {"name", core.value(QStringLiteral("name"))},
-        {"screen_name", core.value(QStringLiteral("screen_name"))},
-        {"created_at", core.value(QStringLiteral("created_at"))},
-        {"description", bio.value(QStringLiteral("description")).toString()},
-        {"entities", QJsonObject()},
-        {"profile_image_url_https",
-         o.value(QStringLiteral("avatar")).toObject().value(QStringLiteral("image_url"))},
-        {"followers_count", counts.value(QStringLiteral("followers")).toInt()},
-        {"friends_count", counts.value(QStringLiteral("following")).toInt()},
-        {"statuses_count", o.value(QStringLiteral("tweet_counts"))
-                               .toObject()
-                               .value(QStringLiteral("tweets"))
-                               .toInt()},
-        {"protected", false},
-        {"verified", false}};
-    o.insert(QStringLiteral("legacy"), legacy);
-  }
-  return o;
-}
-
-std::string adaptUsers(const std::string& text) {
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text));
-  if (!doc.isObject()) return text;
-  return QJsonDocument(withLegacyUsers(doc.object()).toObject())
-      .toJson(QJsonDocument::Compact)
-      .toStdString();
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> apiHeaders() {
@@ -128,7 +83,7 @@ FakeService::FakeService(QString fixturesDir, std::string baseUrl)
 std::optional<std::string> FakeService::fixture(const char* name) const {
   QFile file(QDir(fixturesDir_).filePath(QString::fromLatin1(name)));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return adaptUsers(ownAddresses(file.readAll().toStdString()));
+  return ownAddresses(file.readAll().toStdString());
 }
 
 std::string FakeService::ownAddresses(std::string text) const {
