@@ -101,7 +101,7 @@ void TweetDetailHeader::show(const std::optional<LegacyTweetData>& parent) {
 TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                        platform::state::ProviderContainer& container,
                                        QWidget* parent)
-    : QWidget(parent), tweet_(tweet) {
+    : QWidget(parent) {
   setObjectName(QStringLiteral("tweetDetailContent"));
   replies_ = container.read(repliesProvider(tweet)->notifier());
   header_ = new TweetDetailHeader(tweet, container);

@@ -56,7 +56,6 @@ class TweetDetailContent : public QWidget {
 
  private:
   void show(const RepliesState& state);
-  LegacyTweetData tweet_;
   std::shared_ptr<RepliesNotifier> replies_;
   platform::state::ProviderSubscription subscription_;
   TweetList* list_ = nullptr;
