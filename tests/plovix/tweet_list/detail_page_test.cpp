@@ -22,13 +22,6 @@ namespace {
 
 constexpr const char* kFocal = "1649191520250245121";
 
-// A captured answer as the service sent it.
-std::optional<std::string> captured(const char* name) {
-  const auto text = readFixture(name);
-  if (!text) return std::nullopt;
-  return *text;
-}
-
 struct DetailPage : ListFixture {
   TweetDetailPage* page = nullptr;
 
@@ -50,7 +43,7 @@ struct DetailPage : ListFixture {
 }  // namespace
 
 TEST_F(DetailPage, FocalTweetRepliesAndShowMoreByTheCursor) {
-  const auto answer = captured("raw_tweet_details.json");
+  const auto answer = readFixture("raw_tweet_details.json");
   if (!answer) GTEST_SKIP() << "no captured answers";
   this->answer("TweetDetail", timelineReply(*answer));
   openPage(kFocal);
