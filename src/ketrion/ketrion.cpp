@@ -113,6 +113,11 @@ QCoro::Task<KetrionClient> fromCookies(Ketrion settings, std::string placeholder
   try {
     auto visit = settings.getCookieJar();
     jar = co_await visit;
+  } catch (const http::HttpException& e) {
+    // A cancelled visit (its clock gone with whoever asked) ends the build:
+    // nothing of it may run on.
+    if (e.kind() == http::HttpErrorKind::cancel) throw;
+    printError(std::current_exception());
   } catch (...) {
     printError(std::current_exception());
   }

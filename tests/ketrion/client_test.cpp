@@ -5,6 +5,8 @@
 #include "client_fixture.h"
 #include "ketrion/auth/interceptors.h"
 #include "ketrion/util/errors.h"
+#include "platform/async/clock.h"
+#include "platform/http/http_exception.h"
 #include "throws.h"
 
 using namespace ketrion;
@@ -85,6 +87,33 @@ TEST(ClientBuild, UnreachableRootStillBuildsWithTheSessionCookies) {
   EXPECT_FALSE(printed.contains("t0"));
   EXPECT_EQ(cookiePieces(oneRead(api, client)),
             (std::vector<std::string>{"auth_token=t0", "ct0=c0"}));
+}
+
+// Whoever asked for a client may go, with the clock its time-outs run on,
+// while the root visit waits: the visit ends as cancelled and so does the
+// build; no client is made on the clock that is gone.
+TEST(ClientBuild, ABuildWhoseClockGoesEndsCancelled) {
+  FakeServer server;
+  ScriptedReply slow{200, {}, {}, "<html>late</html>", "text/html"};
+  slow.delay = std::chrono::seconds(60);
+  server.reply("/", slow);
+  auto clock = std::make_unique<platform::VirtualClock>();
+  auto factory = factoryFor(server);
+  factory.clock = clock.get();
+  auto state = std::make_shared<platform::detail::RunState<KetrionClient>>();
+  auto runner =
+      platform::detail::runInto(factory.getClient2("ct0=c0; auth_token=t0", tableText()), state);
+  platform::waitUntil([&] { return server.requestCount() == 1; });
+  clock.reset();
+  server.releaseDelays();
+  platform::waitUntil([&] { return state->done; });
+  ASSERT_TRUE(state->error);
+  try {
+    std::rethrow_exception(state->error);
+  } catch (const platform::http::HttpException& e) {
+    EXPECT_EQ(e.kind(), platform::http::HttpErrorKind::cancel);
+  }
+  EXPECT_EQ(server.requestCount(), 1u);
 }
 
 TEST(ClientBuild, PageWithoutCookieScriptKeepsTheVisitCookies) {

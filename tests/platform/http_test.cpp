@@ -161,6 +161,49 @@ TEST(Http, TimeOutIsNotACancel) {
   EXPECT_FALSE(cancel.isTimeout());
 }
 
+// The owner of a client (an API client rebuilt for a new login record, a
+// coroutine that made its own) may drop it, or its clock, while a request
+// is on the way: the answer that arrives later touches neither, nor the
+// caller's callbacks, and the request ends as cancelled.
+TEST(Http, RequestsEndWithTheirClientOrItsClock) {
+  struct Case {
+    const char* what;
+    bool dropClient;
+    bool dropClock;
+  };
+  for (const Case& c : {Case{"both go", true, true}, Case{"the client goes", true, false},
+                        Case{"the clock goes, the client stays", false, true}}) {
+    SCOPED_TRACE(c.what);
+    FakeServer server;
+    server.reply("/slow", {200, {}, {}, std::string(100000, 'x'), "text/plain", 60s});
+    auto clock = std::make_unique<platform::VirtualClock>();
+    auto client = std::make_unique<HttpClient>(
+        HttpOptions{.baseUrl = q(server.baseUrl()), .receiveTimeout = 20s}, clock.get());
+    auto progress = std::make_shared<int>(0);
+    Request request;
+    request.path = "/slow";
+    request.onReceiveProgress = [progress](qint64, qint64) { ++*progress; };
+    auto state = std::make_shared<platform::detail::RunState<Response>>();
+    auto runner = platform::detail::runInto(client->send(request), state);
+    platform::waitUntil([&] { return server.requestCount() == 1 && clock->pendingTimers() == 1; });
+
+    if (c.dropClient) client.reset();
+    if (c.dropClock) clock.reset();
+    server.releaseDelays();
+    platform::waitUntil([&] { return state->done; });
+    ASSERT_TRUE(state->error);
+    try {
+      std::rethrow_exception(state->error);
+    } catch (const HttpException& e) {
+      EXPECT_EQ(e.kind(), HttpErrorKind::cancel);
+    }
+    EXPECT_EQ(*progress, 0);
+    if (clock) {
+      EXPECT_EQ(clock->pendingTimers(), 0u);
+    }
+  }
+}
+
 TEST(Http, RetriesListedStatusesWithPausesOnTheClock) {
   FakeServer server;
   server.script("/flaky", {{503}, {503}, {503}, {200, {}, {}, "ok"}});

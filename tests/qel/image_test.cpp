@@ -4,6 +4,7 @@
 #include "fake_server.h"
 #include "platform/async/clock.h"
 #include "platform/async/run_task.h"
+#include "platform/http/http_client.h"
 #include "qel/l10n/l10n.h"
 #include "qel/misc/image_loader.h"
 #include "qel/widgets/navigator.h"
@@ -214,6 +215,43 @@ TEST_F(LoaderFixture, AnswerAfterTheLoaderIsGoneReachesNobody) {
   // Let the reply and its decoding finish.
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_FALSE(called);
+}
+
+// An interceptor may fail with an error of its own kind: the load still ends,
+// as failed, after its retries.
+TEST_F(LoaderFixture, AnyFailureOfTheRequestEndsTheLoad) {
+  struct Refusing : platform::http::Interceptor {
+    int seen = 0;
+    QCoro::Task<platform::http::Response> intercept(platform::http::Request,
+                                                    platform::http::Next) override {
+      ++seen;
+      throw std::runtime_error("refused here");
+      co_return platform::http::Response();
+    }
+  };
+  auto refusing = std::make_shared<Refusing>();
+  platform::http::HttpClient client({}, &clock);
+  client.interceptors().push_back(refusing);
+  ImageLoader::Options o;
+  o.clock = &clock;
+  o.client = &client;
+  ImageLoader loader(o);
+  bool done = false;
+  LoadedImagePtr result = std::make_shared<LoadedImage>();
+  platform::Lifetime receiver;
+  loader.load(url("/never.jpg"), receiver.ticket(), [&](LoadedImagePtr img) {
+    result = std::move(img);
+    done = true;
+  });
+  platform::waitUntil(
+      [&] {
+        if (!done && clock.pendingTimers() > 0) clock.advanceToNext();
+        return done;
+      },
+      5s);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(refusing->seen, 4);
+  EXPECT_EQ(server.requestCount(), 0u);
 }
 
 namespace {

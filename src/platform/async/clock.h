@@ -2,6 +2,8 @@
 // Every wait, timer, throttle and keep-alive goes through a Clock, so tests
 // can replace real time with a virtual clock they advance by hand.
 
+#include "platform/async/lifetime.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 
@@ -56,6 +58,13 @@ class Clock {
 
   // The process's real clock, driven by the Qt event loop.
   static Clock& system();
+
+  // Dead once this clock is gone: work that may outlive it (a request on
+  // the way) checks it before it schedules anything.
+  Lifetime::Ticket ticket() const { return lifetime_.ticket(); }
+
+ private:
+  Lifetime lifetime_;
 };
 
 class RealClock final : public Clock {

@@ -2,27 +2,47 @@
 
 #include "platform/downloads/download_worker.h"
 #include "platform/files/safe_file_name.h"
+#include "platform/http/web_url.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
+
+#include <utility>
 
 namespace platform::downloads {
 
 DownloadManager::DownloadManager() { qRegisterMetaType<platform::downloads::DownloadProgress>(); }
 
 DownloadManager::~DownloadManager() {
-  // Each worker is deleted in its own thread as the thread finishes.
-  for (auto& entry : workers_) {
-    QThread* thread = entry.first;
+  for (auto& [thread, worker] : workers_) {
+    // The worker goes in its own thread, where its replies and files live,
+    // while that thread still runs its loop; then the thread ends. Should
+    // the call not be delivered, the worker goes once its thread is over.
+    QPointer<DownloadWorker> left(worker);
+    if (thread->isRunning()) {
+      QMetaObject::invokeMethod(
+          worker, [worker = worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    }
     thread->quit();
     thread->wait();
+    delete left.data();
     delete thread;
   }
 }
 
+namespace {
+DownloadManager* processManager = nullptr;
+}  // namespace
+
 DownloadManager& DownloadManager::instance() {
-  static DownloadManager manager;
-  return manager;
+  if (!processManager) {
+    processManager = new DownloadManager();
+    // Ended with the application, while the threads' loops still serve.
+    qAddPostRoutine([] { delete std::exchange(processManager, nullptr); });
+  }
+  return *processManager;
 }
 
 bool DownloadManager::init(const QString& directory, int workers) {
@@ -33,9 +53,6 @@ bool DownloadManager::init(const QString& directory, int workers) {
     thread->setObjectName(QStringLiteral("download worker %1").arg(i + 1));
     auto* worker = new DownloadWorker();
     worker->moveToThread(thread);
-    // A deletion queued before quit() may never run: the thread's own end
-    // deletes the worker.
-    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &DownloadWorker::progress, this, &DownloadManager::onWorkerProgress,
             Qt::QueuedConnection);
     thread->start();
@@ -63,10 +80,7 @@ std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
 }
 
 int DownloadManager::start(const QUrl& url, const QString& fileName, const QString& subfolder) {
-  const QString scheme = url.scheme().toLower();
-  if (!isInitialised() || !url.isValid() || url.host().isEmpty() ||
-      (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-    return -1;
+  if (!isInitialised() || !isWebUrl(url)) return -1;
   auto path = filePathFor(fileName, subfolder);
   if (!path) return -1;
   const int id = nextId_++;

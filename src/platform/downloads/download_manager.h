@@ -36,7 +36,7 @@ class DownloadManager : public QObject {
   DownloadManager();
   ~DownloadManager() override;
 
-  // The process's manager.
+  // The process's manager; it goes with the application.
   static DownloadManager& instance();
 
   // Once per manager: later calls change nothing and answer false.

@@ -1,29 +1,52 @@
 #include "platform/http/http_client.h"
 
+#include "platform/async/lifetime.h"
+#include "platform/http/web_url.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 
 #include <coroutine>
 
 namespace platform::http {
 
+// Requests on the way hold the core (their replies are children of its
+// manager); the client's copies hold one handle to it. When the last copy
+// goes, or the clock, the core's requests stop touching the clock and their
+// callers' callbacks and end as cancelled.
 struct HttpClient::Core {
   HttpOptions options;
   std::vector<std::shared_ptr<Interceptor>> interceptors;
-  Clock* clock;
+  Clock* clock = nullptr;
+  Lifetime::Ticket clockAlive;
   QNetworkAccessManager manager;
+  Lifetime lifetime;
+
+  bool usable() const { return !lifetime.ended() && clockAlive.alive(); }
+
+  void close() {
+    lifetime.end();
+    // On the next turn: the callers' frames must not resume inside the
+    // destructor of whoever dropped the client.
+    for (QNetworkReply* reply : manager.findChildren<QNetworkReply*>()) {
+      QMetaObject::invokeMethod(
+          reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+    }
+  }
+};
+
+struct HttpClient::Handle {
+  explicit Handle(std::shared_ptr<Core> c) : core(std::move(c)) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { core->close(); }
+  std::shared_ptr<Core> core;
 };
 
 namespace {
 
 bool defaultValidate(int status) { return status >= 200 && status <= 299; }
-
-bool isWebUrl(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
   return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -49,6 +72,44 @@ struct ReplyFinished {
         Qt::SingleShotConnection);
   }
   void await_resume() const {}
+};
+
+// Owns one reply for the frame that sent it. When the frame goes away
+// before the reply ends, the reply is cut off from the frame's variables
+// (its handlers, timers and cancel callback) and aborted.
+class ReplyOwner {
+ public:
+  ReplyOwner(QNetworkReply* reply, std::shared_ptr<CancelToken> cancelToken)
+      : reply_(reply), cancelToken_(std::move(cancelToken)) {}
+  ReplyOwner(const ReplyOwner&) = delete;
+  ReplyOwner& operator=(const ReplyOwner&) = delete;
+  ~ReplyOwner() {
+    release();
+    if (!reply_->isFinished()) reply_->abort();
+    reply_->deleteLater();
+  }
+
+  Lifetime::Ticket ticket() const { return lifetime_.ticket(); }
+  TimerHandle connectTimer;
+  TimerHandle receiveTimer;
+  void onCancel(std::function<void()> callback) {
+    if (cancelToken_) cancelId_ = cancelToken_->onCancel(std::move(callback));
+  }
+  // Nothing of the frame is reached from the reply any more.
+  void release() {
+    lifetime_.end();
+    connectTimer.cancel();
+    receiveTimer.cancel();
+    if (cancelToken_ && cancelId_ >= 0) cancelToken_->removeCallback(cancelId_);
+    cancelId_ = -1;
+    QObject::disconnect(reply_, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  QNetworkReply* reply_;
+  std::shared_ptr<CancelToken> cancelToken_;
+  int cancelId_ = -1;
+  Lifetime lifetime_;
 };
 
 enum class Abort { none, connectTimeout, receiveTimeout, cancel };
@@ -91,61 +152,73 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   QNetworkReply* reply = withBody && !request.body.isEmpty()
                              ? core->manager.sendCustomRequest(qrequest, method, body)
                              : core->manager.sendCustomRequest(qrequest, method);
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
-      reply, [](QNetworkReply* r) { r->deleteLater(); });
+  ReplyOwner owner(reply, request.cancelToken);
 
   Hop hop;
   Clock& clock = *core->clock;
   const Duration connectTimeout = request.connectTimeout.value_or(core->options.connectTimeout);
   const Duration receiveTimeout = request.receiveTimeout.value_or(core->options.receiveTimeout);
-  TimerHandle connectTimer;
-  TimerHandle receiveTimer;
-  QPointer<QNetworkReply> guard(reply);
-  auto abortWith = [&hop, guard](Abort why) {
-    if (!guard || guard->isFinished() || hop.abort != Abort::none) return;
+  // Handlers run only while this frame waits. Once the client or its clock
+  // is gone (the caller's callbacks may be gone with them) they touch
+  // nothing: the request ends as cancelled on the next turn.
+  const Lifetime::Ticket frame = owner.ticket();
+  auto abortWith = [&hop, reply](Abort why) {
+    if (reply->isFinished() || hop.abort != Abort::none) return;
     hop.abort = why;
-    guard->abort();
+    reply->abort();
+  };
+  auto live = [frame, core, reply, &abortWith] {
+    if (core->usable()) return true;
+    QMetaObject::invokeMethod(reply, guarded(frame, [&abortWith] { abortWith(Abort::cancel); }),
+                              Qt::QueuedConnection);
+    return false;
   };
   auto armReceive = [&] {
-    receiveTimer.cancel();
+    owner.receiveTimer.cancel();
     if (receiveTimeout > Duration(0)) {
-      receiveTimer =
-          clock.singleShot(receiveTimeout, [&abortWith] { abortWith(Abort::receiveTimeout); });
+      owner.receiveTimer = clock.singleShot(
+          receiveTimeout, guarded(frame, [&abortWith] { abortWith(Abort::receiveTimeout); }));
     }
   };
   if (connectTimeout > Duration(0)) {
-    connectTimer =
-        clock.singleShot(connectTimeout, [&abortWith] { abortWith(Abort::connectTimeout); });
+    owner.connectTimer = clock.singleShot(
+        connectTimeout, guarded(frame, [&abortWith] { abortWith(Abort::connectTimeout); }));
   }
   bool connected = false;
   auto onConnected = [&] {
     if (connected) return;
     connected = true;
-    connectTimer.cancel();
+    owner.connectTimer.cancel();
     armReceive();
   };
-  QObject::connect(reply, &QNetworkReply::requestSent, reply, onConnected);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, onConnected);
-  QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 done, qint64 total) {
-    onConnected();
-    if (request.onSendProgress) request.onSendProgress(done, total);
+  QObject::connect(reply, &QNetworkReply::requestSent, reply, [&, live] {
+    if (live()) onConnected();
   });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64 total) {
-    onConnected();
-    armReceive();
-    if (request.onReceiveProgress) request.onReceiveProgress(done, total);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, live] {
+    if (live()) onConnected();
   });
-  int cancelId = -1;
-  if (request.cancelToken)
-    cancelId = request.cancelToken->onCancel([&abortWith] { abortWith(Abort::cancel); });
+  QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                   [&, live](qint64 done, qint64 total) {
+                     if (!live()) return;
+                     onConnected();
+                     if (request.onSendProgress) request.onSendProgress(done, total);
+                   });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [&, live](qint64 done, qint64 total) {
+                     if (!live()) return;
+                     onConnected();
+                     armReceive();
+                     if (request.onReceiveProgress) request.onReceiveProgress(done, total);
+                   });
+  owner.onCancel(guarded(frame, [&abortWith] { abortWith(Abort::cancel); }));
 
   co_await ReplyFinished{reply};
+  owner.release();
 
-  connectTimer.cancel();
-  receiveTimer.cancel();
-  if (request.cancelToken) request.cancelToken->removeCallback(cancelId);
-  QObject::disconnect(reply, nullptr, nullptr, nullptr);
-
+  if (!core->usable()) {
+    hop.abort = Abort::cancel;
+    co_return hop;
+  }
   hop.error = reply->error();
   hop.errorText = reply->errorString();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -183,7 +256,7 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
                         request);
   }
   QUrl url = request.url();
-  if (!isWebUrl(url) || !url.isValid()) {
+  if (!isWebUrl(url)) {
     throw HttpException(HttpErrorKind::unknown,
                         QStringLiteral("only http and https addresses are requested"), request);
   }
@@ -198,6 +271,10 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   std::vector<RedirectRecord> redirects;
   Response response;
   for (;;) {
+    if (!core->usable()) {
+      throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
+                          request);
+    }
     auto pending = sendOnce(core, request, method, url, request.body.data(), withBody);
     Hop hop = co_await pending;
     if (hop.response.statusCode == 0) throw failure(hop, request);
@@ -253,9 +330,11 @@ QCoro::Task<Response> runChain(
 
 }  // namespace
 
-HttpClient::HttpClient(HttpOptions options, Clock* clock) : core_(std::make_shared<Core>()) {
+HttpClient::HttpClient(HttpOptions options, Clock* clock)
+    : handle_(std::make_shared<Handle>(std::make_shared<Core>())), core_(handle_->core.get()) {
   core_->options = std::move(options);
   core_->clock = clock ? clock : &Clock::system();
+  core_->clockAlive = core_->clock->ticket();
   // Our own redirect and cookie handling; no cache and no stored credentials.
   core_->manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -271,7 +350,7 @@ QCoro::Task<Response> HttpClient::send(Request request) const {
   // The chain as it is now; later changes affect later requests only.
   auto chain =
       std::make_shared<const std::vector<std::shared_ptr<Interceptor>>>(core_->interceptors);
-  return runChain(core_, std::move(chain), 0, std::move(request));
+  return runChain(handle_->core, std::move(chain), 0, std::move(request));
 }
 
 QCoro::Task<Response> HttpClient::get(QString path, QueryParameters query, Headers headers) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The HTTP client: options shared by all requests (base URL, time-outs on
 // the clock, default headers, status check, redirects), an interceptor chain
-// and a QNetworkAccessManager of its own. Copies share one client.
+// and a QNetworkAccessManager of its own. Copies share one client; when the
+// last copy goes (or its clock), requests still on the way end as cancelled
+// on the next turn of the event loop, touching neither.
 //
 // Redirects are followed here, hop by hop: only to http(s), at most
 // maxRedirects, and for a request carrying credentials (a cookie,
@@ -41,7 +43,9 @@ class HttpClient {
   struct Core;
 
  private:
-  std::shared_ptr<Core> core_;
+  struct Handle;
+  std::shared_ptr<Handle> handle_;
+  Core* core_;
 };
 
 }  // namespace platform::http

@@ -6,11 +6,14 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QMimeDatabase>
 #include <QNetworkDiskCache>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace qel {
 
@@ -44,7 +47,10 @@ QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes) {
 }
 
 ImageLoader::ImageLoader(Options options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), memory_(std::make_unique<Memory>()) {
+    : QObject(parent),
+      options_(std::move(options)),
+      memory_(std::make_unique<Memory>()),
+      cancel_(std::make_shared<platform::http::CancelToken>()) {
   if (options_.client) {
     client_ = options_.client;
   } else {
@@ -62,14 +68,43 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
 
 ImageLoader::~ImageLoader() {
   if (sharedSlot() == this) sharedSlot() = nullptr;
+  // The loads under way end here, each seeing the loader gone: the
+  // requests as cancelled, the retry pauses at once. Nothing waits for a
+  // turn of the event loop that may never come.
+  lifetime_.end();
+  cancel_->cancel();
+  auto pauses = std::move(pauses_);
+  for (auto& [id, pause] : pauses) {
+    pause.first.cancel();
+    pause.second.resume();
+  }
 }
 
 ImageLoader& ImageLoader::shared() {
   if (!sharedSlot()) {
-    static ImageLoader fallback{Options{}};
-    sharedSlot() = &fallback;
+    static ImageLoader* fallback = nullptr;
+    if (!fallback) {
+      fallback = new ImageLoader(Options{});
+      // Goes with the application, while its requests can still be ended.
+      qAddPostRoutine([] { delete std::exchange(fallback, nullptr); });
+    }
+    sharedSlot() = fallback;
   }
   return *sharedSlot();
+}
+
+void ImageLoader::Pause::await_suspend(std::coroutine_handle<> waiting) {
+  const quint64 id = loader->nextPause_++;
+  platform::TimerHandle timer =
+      loader->clock().singleShot(delay, [loader = loader, id, alive = loader->lifetime_.ticket()] {
+        if (!alive) return;
+        auto it = loader->pauses_.find(id);
+        if (it == loader->pauses_.end()) return;
+        const auto resume = it->second.second;
+        loader->pauses_.erase(it);
+        resume.resume();
+      });
+  loader->pauses_.emplace(id, std::make_pair(std::move(timer), waiting));
 }
 
 void ImageLoader::setShared(ImageLoader* loader) { sharedSlot() = loader; }
@@ -144,8 +179,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url) {
       co_return;
     }
     if (attempt >= options_.retries) break;
-    auto pause = clock().sleep(options_.retryDelay);
-    co_await pause;
+    co_await Pause{this, options_.retryDelay};
     if (!alive) co_return;
   }
   finish(url, nullptr);
@@ -159,15 +193,17 @@ QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url) {
   request.path = url;
   request.connectTimeout = options_.connectTimeout;
   request.receiveTimeout = options_.receiveTimeout;
-  QByteArray bytes;
+  request.cancelToken = cancel_;
+  // Any failure (an interceptor may throw its own errors) ends this try;
+  // nothing may escape into the fetch, whose waiters would never hear.
   try {
     auto sending = client_->send(std::move(request));
-    bytes = (co_await sending).body;
-  } catch (const platform::http::HttpException&) {
+    QByteArray bytes = (co_await sending).body;
+    auto decoding = decodeImageInBackground(std::move(bytes));
+    co_return co_await decoding;
+  } catch (...) {
     co_return LoadedImagePtr();
   }
-  auto decoding = decodeImageInBackground(std::move(bytes));
-  co_return co_await decoding;
 }
 
 QByteArray ImageLoader::fromDisk(const QString& url) {

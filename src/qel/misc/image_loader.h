@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
 
 #include <QByteArray>
@@ -11,16 +12,18 @@
 #include <QString>
 
 #include <chrono>
+#include <coroutine>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QNetworkDiskCache;
 
 namespace platform {
-class Clock;
 namespace http {
+class CancelToken;
 class HttpClient;
-}
+}  // namespace http
 }  // namespace platform
 
 namespace qel {
@@ -79,6 +82,16 @@ class ImageLoader : public QObject {
     platform::Lifetime::Ticket receiver;
     std::function<void(LoadedImagePtr)> done;
   };
+  // A retry pause on the clock that the loader ends early when it goes.
+  // Holds a plain pointer: g++ 12 may destroy a co_await operand's members
+  // twice.
+  struct Pause {
+    ImageLoader* loader;
+    std::chrono::milliseconds delay;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const noexcept {}
+  };
   QCoro::Task<void> fetch(QString url);
   QCoro::Task<LoadedImagePtr> download(QString url);
   void answerLater(Waiter waiter, LoadedImagePtr image);
@@ -96,6 +109,9 @@ class ImageLoader : public QObject {
   std::unique_ptr<Memory> memory_;
   QHash<QString, QList<Waiter>> waiting_;
   int requestsSent_ = 0;
+  std::shared_ptr<platform::http::CancelToken> cancel_;
+  std::map<quint64, std::pair<platform::TimerHandle, std::coroutine_handle<>>> pauses_;
+  quint64 nextPause_ = 0;
   platform::Lifetime lifetime_;
 };
 

@@ -359,19 +359,27 @@ void LazyList::relayout() {
 void LazyList::placeWidgets() {
   const int width = viewport()->width();
   int y = headerHeight_;
-  for (qsizetype i = 0; i < begin_.size(); ++i) {
-    const int h = beginHeights_[static_cast<size_t>(i)];
-    if (begin_[i]) begin_[i]->setGeometry(0, y - offset_, width, h);
+  // A scroll listener may change the segments or items while the list lays
+  // out: only what was measured is placed now, the rest on the layout that
+  // change scheduled.
+  const auto measured = [](const auto& list, const std::vector<int>& heights) {
+    return std::min(static_cast<size_t>(list.size()), heights.size());
+  };
+  for (size_t i = 0; i < measured(begin_, beginHeights_); ++i) {
+    const int h = beginHeights_[i];
+    if (begin_[static_cast<qsizetype>(i)])
+      begin_[static_cast<qsizetype>(i)]->setGeometry(0, y - offset_, width, h);
     y += h;
   }
   for (auto& [index, w] : built_)
-    if (w)
+    if (w && static_cast<size_t>(index) < tops_.size())
       w->setGeometry(margins_.left(), tops_[static_cast<size_t>(index)] - offset_, contentWidth(),
                      heightOf(index));
   y = itemsBottom_;
-  for (qsizetype i = 0; i < end_.size(); ++i) {
-    const int h = endHeights_[static_cast<size_t>(i)];
-    if (end_[i]) end_[i]->setGeometry(0, y - offset_, width, h);
+  for (size_t i = 0; i < measured(end_, endHeights_); ++i) {
+    const int h = endHeights_[i];
+    if (end_[static_cast<qsizetype>(i)])
+      end_[static_cast<qsizetype>(i)]->setGeometry(0, y - offset_, width, h);
     y += h;
   }
   if (header_)

@@ -129,4 +129,22 @@ TEST_F(Downloads, RefusesOtherSchemesAndPathsOutsideTheFolder) {
   EXPECT_EQ(idle.start(url("/x"), "x"), -1);
 }
 
+// A manager dropped while a download is on the way (the process's own, at
+// exit) deletes its workers in their threads and ends the threads: no hang,
+// and nothing left for the leak check of the sanitizer build.
+TEST_F(Downloads, ADroppedManagerEndsItsWorkers) {
+  ScriptedReply slow{200, {}, {}, std::string(100000, 's'), "video/mp4"};
+  slow.delay = std::chrono::seconds(60);
+  server.reply("/slow.mp4", slow);
+  auto other = std::make_unique<DownloadManager>();
+  ASSERT_TRUE(other->init(dir.path(), 2));
+  const int id = other->start(url("/slow.mp4"), "slow.mp4");
+  platform::waitUntil([&] {
+    return server.requestCount() == 1 && other->progress(id)->state == DownloadState::running;
+  });
+  other.reset();
+  server.releaseDelays();
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("slow.mp4")));
+}
+
 }  // namespace

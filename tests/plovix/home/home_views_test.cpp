@@ -46,8 +46,13 @@ struct HomeShell : plovix_test::HomeFixture {
   void tap(const QString& title) {
     for (QWidget* card : drawer()->entryCards())
       if (static_cast<qel::QelListTile*>(card)->titleText()->text() == title) {
+        // Both editions' lists may hold the title: open it once (the
+        // drawer is gone once its page is left).
         for (const DrawerEntry& e : drawerEntries() + drawerEntries2())
-          if (e.title == title) drawer()->openEntry(e);
+          if (e.title == title) {
+            drawer()->openEntry(e);
+            break;
+          }
         shell->settle();
         return;
       }

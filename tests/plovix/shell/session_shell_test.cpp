@@ -37,14 +37,7 @@ struct ShellSession : plovix_test::SessionFixture {
   }
   bool signedIn() const { return session->status() == AuthenticationStatus::authenticated; }
 
-  // The HTTP client's requests keep running on the fixture's clock: let the
-  // last ones (the client of a cleared record) end while it still exists.
   ~ShellSession() override {
-    for (int quiet = 0, round = 0; quiet < 3 && round < 50; ++round) {
-      const size_t seen = server.requestCount();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      quiet = server.requestCount() == seen ? quiet + 1 : 0;
-    }
     shell.reset();
     session.reset();
   }
@@ -56,27 +49,10 @@ void expectNoSecret(const QByteArray& out) {
 }
 }  // namespace
 
-// One scenario in one test: the session services leave requests running
-// when a record changes, and those must not outlive the fixture's clock.
-TEST_F(ShellSession, PastedCookieUnconfirmedThenConfirmedThenSignedOut) {
+TEST_F(ShellSession, PastedCookieSignsInAndSignOutClearsTheSession) {
   plovix_test::OutputCapture capture;
-  server.reply("/home", {200, {}, {}, "<html>no state</html>", "text/html"});
-  // The retry dialog is answered "logout".
-  int asked = 0;
-  navigator->onDialog = [&](QWidget& dialog) {
-    ++asked;
-    for (auto* b : dialog.findChildren<qel::QelButton*>())
-      if (auto* l = qobject_cast<QLabel*>(b->labelWidget()); l && l->text() == "logout") b->click();
-  };
   open();
   EXPECT_EQ(shell->topName(), QStringLiteral("desktop_login_cookie"));
-  paste(plovix_test::kCookie);
-  platform::waitUntil([&] { return asked == 1 && !shell->shell->messages().loadingShown(); });
-  EXPECT_FALSE(signedIn());
-  EXPECT_EQ(shell->topName(), QStringLiteral("login_cookies"));
-  EXPECT_FALSE(storedCookie());
-
-  server.reply("/home", {200, {}, {}, plovix_test::homePage(), "text/html"});
   paste(plovix_test::kCookie);
   platform::waitUntil([&] { return shell->topName() == QStringLiteral("home"); });
   EXPECT_TRUE(signedIn());
@@ -89,5 +65,24 @@ TEST_F(ShellSession, PastedCookieUnconfirmedThenConfirmedThenSignedOut) {
   clock.advance(std::chrono::milliseconds(300));
   platform::waitUntil([&] { return !signedIn() && !storedCookie(); });
   EXPECT_EQ(webCookies->clears, 1);
+  expectNoSecret(capture.text());
+}
+
+TEST_F(ShellSession, UnconfirmedCookieIsNotKept) {
+  plovix_test::OutputCapture capture;
+  server.reply("/home", {200, {}, {}, "<html>no state</html>", "text/html"});
+  // The retry dialog is answered "logout".
+  bool asked = false;
+  navigator->onDialog = [&](QWidget& dialog) {
+    asked = true;
+    for (auto* b : dialog.findChildren<qel::QelButton*>())
+      if (auto* l = qobject_cast<QLabel*>(b->labelWidget()); l && l->text() == "logout") b->click();
+  };
+  open();
+  paste(plovix_test::kCookie);
+  platform::waitUntil([&] { return asked && !shell->shell->messages().loadingShown(); });
+  EXPECT_FALSE(signedIn());
+  EXPECT_EQ(shell->topName(), QStringLiteral("login_cookies"));
+  EXPECT_FALSE(storedCookie());
   expectNoSecret(capture.text());
 }

@@ -146,7 +146,8 @@ TEST_F(Timelines, FollowingSendsNoSeenIds) {
   EXPECT_EQ(sent[0].method, "POST");
   EXPECT_EQ(text(variablesOf(sent[1]).find("cursor")), bottom.toStdString());
   for (auto& r : sent) {
-    const auto* seen = variablesOf(r).find("seenTweetIds");
+    const auto variables = variablesOf(r);  // find() points into it
+    const auto* seen = variables.find("seenTweetIds");
     EXPECT_TRUE(!seen || seen->toJson() == "[]") << r.body;
   }
   EXPECT_TRUE(apiRequests("/HomeTimeline").empty());

@@ -38,7 +38,7 @@ void FilterSwitchTile::build() {
   next->setEnabled(enabled_);
   if (tile_) {
     // The old row may be the one whose tap got here.
-    layout()->replaceWidget(tile_, next);
+    delete layout()->replaceWidget(tile_, next);  // the old row's layout item is ours
     tile_->hide();
     tile_->setParent(nullptr);
     tile_->deleteLater();
