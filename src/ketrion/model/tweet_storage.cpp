@@ -1,9 +1,10 @@
-// The storage form of a tweet in the local collections and the build hook;
-// the rest of the record is generated.
 #include "ketrion/model/tweet.h"
 #include "ketrion_generated/model/tweet_union.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/logging/logger.h"
+
+// The storage form of a tweet in the local collections and its build hook;
+// the rest of the record is generated from model/schema/results.json.
 
 namespace ketrion {
 
