@@ -125,6 +125,12 @@ TEST(RunnerProcess, DpiChangeTakesTheSuggestedRectangleUnlessTheEngineAnswers) {
   const RunnerRun moved = RunRunner({L"", {{"STEPS", "dpi,close"}}});
   EXPECT_EQ(moved.exitCode, 0u);
   expectInOrder(moved, {"step dpi", "hook WM_DPICHANGED", "after_dpi 40 50 2560 1440"});
+  const std::vector<std::string> client = moved.linesStartingWith("after_dpi_client ");
+  ASSERT_EQ(client.size(), 1u);
+  EXPECT_EQ(moved.linesStartingWith("after_dpi_view "),
+            std::vector<std::string>{"after_dpi_view " +
+                                     client[0].substr(std::string("after_dpi_client ").size())});
+  EXPECT_NE(client[0], "after_dpi_client " + moved.linesStartingWith("client ").at(0).substr(7));
 
   const RunnerRun kept = RunRunner({L"", {{"STEPS", "hookdpi,close"}}});
   EXPECT_EQ(kept.exitCode, 0u);
@@ -146,6 +152,8 @@ TEST(RunnerProcess, ClosingTheWindowEndsWithZero) {
   EXPECT_EQ(run.exitCode, 0u);
   expectInOrder(run, {"step close", "hook WM_CLOSE", "hook WM_DESTROY", "view_controller_destroy",
                       "engine_shutdown"});
+  // Started without a debugger, it makes no console of its own.
+  EXPECT_EQ(run.indexOf("resync_output_streams"), -1);
 }
 
 TEST(RunnerProcess, EndsWithOneWhenTheEngineOrItsViewCannotBeMade) {

@@ -104,9 +104,15 @@ void sendDpiChange(HWND root, PlovixViewController* controller, bool answered) {
   RECT suggested{40, 50, 40 + 2560, 50 + 1440};
   ::SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
   controller->hookAnswersDpi = false;
-  RECT now{};
+  RECT now{}, client{}, content{};
   ::GetWindowRect(root, &now);
   record("after_dpi " + rectText(now));
+  // The view follows the window's new size.
+  ::GetClientRect(root, &client);
+  ::GetWindowRect(controller->view.window, &content);
+  ::MapWindowPoints(nullptr, root, reinterpret_cast<POINT*>(&content), 2);
+  record("after_dpi_client " + rectText(client));
+  record("after_dpi_view " + rectText(content));
 }
 
 void runSteps(PlovixViewController* controller) {
