@@ -92,6 +92,18 @@ TEST_F(HomeShell, TheLogoutDialogAnswersTrueOnlyForLogout) {
   LogoutDialog dialog([&](QVariant answer) { answers.push_back(std::move(answer)); });
   ASSERT_NE(dialog.titleText(), nullptr);
   EXPECT_EQ(dialog.titleText()->text(), "really logout?");
+  // At its own size the title shows whole above the buttons.
+  open();
+  qel::setTheme(&dialog, qel::themePtrOf(shell->shell.get()));
+  // As the dialog route sizes it.
+  const int width = dialog.sizeHint().width();
+  dialog.resize(width, dialog.heightForWidth(width));
+  dialog.show();
+  settle();
+  EXPECT_GE(dialog.titleText()->height(), dialog.titleText()->sizeHint().height());
+  EXPECT_LE(dialog.titleText()->geometry().bottom(), dialog.actionBar()->geometry().top());
+  QDir().mkpath("renders");
+  dialog.grab().save("renders/logout_dialog.png");
   dialog.cancelButton()->click();
   dialog.logoutButton()->click();
   ASSERT_EQ(answers.size(), 2u);

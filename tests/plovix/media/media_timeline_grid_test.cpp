@@ -10,6 +10,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "qel/widgets/photo_gallery.h"
+#include "qel/widgets/velko_image.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -159,6 +160,13 @@ TEST_F(MediaTimelineGrid, PictureGifAndVideoTilesUnderTheSensitiveCover) {
   auto* covered = s.grid->tileAt(3);
   ASSERT_NE(covered, nullptr);
   EXPECT_TRUE(covered->sensitive()->coverShown());
+  platform::waitUntil([&] {
+    auto* image = picture->findChild<qel::VelkoImage*>();
+    return image && image->shownImage();
+  });
+  settle(s.window.get());
+  ASSERT_TRUE(s.window->grab(QRect(0, 0, 480, 1500))
+                  .save(renderPath(QStringLiteral("media_timeline_tiles.png"))));
   click(covered->sensitive()->cover());
   EXPECT_FALSE(covered->sensitive()->coverShown());
   taps.clear();
@@ -221,6 +229,12 @@ TEST_F(MediaTimelineGrid, TheGalleryActsOnTheTweetOfEachPage) {
   settle(w.get());
   EXPECT_TRUE(gallery->currentTweet().favorited());
   EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favorite);
+  platform::waitUntil([&] {
+    auto* page = gallery->gallery()->page(2);
+    auto* image = page ? page->findChild<qel::VelkoImage*>() : nullptr;
+    return image && image->shownImage();
+  });
+  settle(w.get());
   ASSERT_TRUE(
       gallery->grab().toImage().save(renderPath(QStringLiteral("media_timeline_gallery.png"))));
 }

@@ -19,6 +19,7 @@
 #include "timeline_fixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLineEdit>
 #include <QUrl>
 #include <QUrlQuery>
@@ -362,6 +363,11 @@ TEST_F(Timelines, TheMentionsPageMarksTheNewestSeenOnTheNextVisit) {
   EXPECT_EQ(store->getInt("lastViewedMention"), 20);
   EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
   EXPECT_EQ(apiRequests("/notifications/mentions.json").size(), 1u);  // not loaded again
+  second->resize(480, 640);
+  second->show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QDir().mkpath("renders");
+  second->grab().save("renders/mentions_timeline.png");
 }
 
 TEST_F(Timelines, TheListPageShowsTheListsTimeline) {

@@ -9,10 +9,12 @@
 #include "plovix/components/widgets/filter/filter_inputs.h"
 #include "plovix/components/widgets/filter/timeline_filter_creation.h"
 #include "plovix/components/widgets/filter/timeline_filter_selection.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -108,6 +110,24 @@ TEST_F(FilterRoutes, TheCreationPageAsksOnEveryWayBack) {
        }},
       {"the router's back", [&] { f.router().back(); }},
   };
+  // Renders of the page and of its question, to look at.
+  openCreation();
+  ASSERT_TRUE(creation);
+  creation->nameField()->insert(" (edited)");
+  QDir().mkpath("renders");
+  f.shell->grab().save("renders/filter_creation.png");
+  answer = "cancel";
+  f.router().back();
+  ASSERT_FALSE(navigator->dialogs.empty());
+  QWidget* question = navigator->dialogs.back()->widget.get();
+  question->resize(question->sizeHint());
+  qel::setTheme(question, qel::themePtrOf(creation));
+  question->grab().save("renders/filter_creation_discard.png");
+  answer = "discard";
+  f.router().back();
+  f.settle();
+  ASSERT_EQ(f.topName(), QStringLiteral("home_timeline_filter"));
+
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     openCreation();
