@@ -229,12 +229,12 @@ TweetCardMedia::TweetCardMedia(platform::state::ProviderContainer& container, Le
     view_ = new TweetImagesLayout(
         images, [this](int i) { open(i); }, [this](int i) { longPress(i); });
   } else {
-    TweetMediaPlayerView::Options o;
-    o.kind = *type == MediaType::gif ? TweetMediaPlayerView::Kind::gif
-                                     : TweetMediaPlayerView::Kind::cardVideo;
-    o.onTap = [this] { open(0); };
-    o.onLongPress = [this] { longPress(0); };
-    view_ = new TweetMediaPlayerView(container_, tweet_, std::move(o));
+    auto onTap = [this] { open(0); };
+    auto onLongPress = [this] { longPress(0); };
+    if (*type == MediaType::gif)
+      view_ = new TweetGif(container_, tweet_, false, onTap, onLongPress);
+    else
+      view_ = new TweetVideo(container_, tweet_, onTap, onLongPress);
   }
   inner_ = new QWidget(this);
   sensitive_ = new SensitiveMediaOverlay(container_, tweet_.possiblySensitive(), view_, inner_);
