@@ -8,6 +8,7 @@
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
 #include "plovix/components/settings/model/general_preferences.h"
+#include "qel/l10n/l10n.h"
 #include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
@@ -321,8 +322,8 @@ QWidget* HomeDrawer::buildUserCard(const UserData& user) {
   texts->setSpacing(0);
   texts->addWidget(new ThemedText(user.name(), qel::TextRole::headlineSmall));
   texts->addWidget(qel::smallVerticalSpacer());
-  texts->addWidget(
-      new ThemedText(QLatin1Char('@') + user.screenName(), qel::TextRole::labelMedium));
+  texts->addWidget(new ThemedText(qel::ltrIsolate(QLatin1Char('@') + user.screenName()),
+                                  qel::TextRole::labelMedium));
   row->addLayout(texts, 1);
   return card;
 }
