@@ -16,6 +16,8 @@
 #include <coroutine>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <tuple>
 #include <vlc/vlc.h>
 
 namespace platform {
@@ -25,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kOpenTimeout = std::chrono::milliseconds(20000);
-constexpr unsigned kMaxFrameWidth = 1920;
+constexpr unsigned kMaxFrameSide = 1920;
 
 QStringList& engineArguments() {
   static QStringList args;
@@ -422,15 +424,18 @@ class VlcVideoController final : public VideoController {
                                  unsigned* pitches, unsigned* lines) {
     auto* bridge = static_cast<Bridge*>(*opaque);
     std::memcpy(chroma, "RV32", 4);
-    if (*width > kMaxFrameWidth) {
-      *height = std::max(1u, *height * kMaxFrameWidth / *width);
-      *width = kMaxFrameWidth;
-    }
+    // Both sides are capped: the buffer is allocated inside the engine's
+    // callback, where a failed allocation would end the program.
+    std::tie(*width, *height) = fittedFrameSize(*width, *height);
     const auto align = [](unsigned v) { return (v + 31) & ~31u; };
     pitches[0] = align(*width * 4);
     lines[0] = align(*height);
     std::lock_guard lock(bridge->frameMutex);
-    bridge->back.assign(static_cast<size_t>(pitches[0]) * lines[0], 0);
+    try {
+      bridge->back.assign(static_cast<size_t>(pitches[0]) * lines[0], 0);
+    } catch (const std::bad_alloc&) {
+      return 0;  // the engine gives the video up
+    }
     bridge->width = static_cast<int>(*width);
     bridge->height = static_cast<int>(*height);
     bridge->pitch = static_cast<int>(pitches[0]);
@@ -492,6 +497,13 @@ VideoControllerPtr createVlcVideoController(const QString& url, const VideoHeade
 }
 
 void waitForVlcReleases() { releasePool().waitForDone(); }
+
+std::pair<unsigned, unsigned> fittedFrameSize(unsigned width, unsigned height) {
+  const quint64 w = std::max(1u, width), h = std::max(1u, height);
+  if (w <= kMaxFrameSide && h <= kMaxFrameSide) return {unsigned(w), unsigned(h)};
+  if (w >= h) return {kMaxFrameSide, unsigned(std::max<quint64>(1, h * kMaxFrameSide / w))};
+  return {unsigned(std::max<quint64>(1, w * kMaxFrameSide / h)), kMaxFrameSide};
+}
 
 }  // namespace platform
 

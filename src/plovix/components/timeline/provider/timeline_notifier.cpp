@@ -191,7 +191,15 @@ QCoro::Task<void> TimelineNotifier::loadOlder() {
   auto run = pipeline(std::move(source), ticket);
   auto result = co_await run;
   if (!ticket) co_return;
+  if (!result.tweets) {
+    // The cursor stays: the end of the list offers the page again.
+    TimelineData kept = started;
+    kept.olderFailed = true;
+    setState(TimelineState::data(std::move(kept)));
+    co_return;
+  }
   TimelineData next = started;
+  next.olderFailed = false;
   next.maxId.reset();
   next.topCursor.reset();
   next.bottomCursor.reset();

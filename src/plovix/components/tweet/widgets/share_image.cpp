@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryFile>
 #include <QWidget>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -141,16 +143,29 @@ void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* cont
   if (!content) return;
   const auto& theme = qel::themeOf(ref);
   const QColor cardColor = qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface));
-  const auto image = shareImageOf(content->grab().toImage(), cardColor);
-  if (!image) return;
+  // The PNG rounds take long on a large card: they run on a worker, and
+  // their result is dropped when the widget that asked is gone.
+  const QImage card = content->grab().toImage();
+  auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(ref);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, ref, [ref, watcher, id = tweet.id()] {
+    watcher->deleteLater();
+    if (const auto image = watcher->result()) saveShareImage(ref, id, *image);
+  });
+  watcher->setFuture(
+      QtConcurrent::run([card, cardColor] { return shareImageOf(card, cardColor); }));
+}
+
+void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png) {
+  auto* c = platform::state::ProviderScope::containerOf(ref);
+  if (!c) return;
   // The id comes from the service: only a safe base name reaches the disk.
-  const QString name = qel::sanitisedBaseName(tweet.id() + QStringLiteral("_screenshot.png"));
+  const QString name = qel::sanitisedBaseName(tweetId + QStringLiteral("_screenshot.png"));
   // A private temporary file, created exclusively and removed afterwards: a
   // fixed name in a shared folder could be planted or read by others.
   QTemporaryFile file(
       QDir(QDir::tempPath())
           .filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_XXXXXX.png")));
-  if (!file.open() || file.write(*image) != image->size() || !file.flush()) return;
+  if (!file.open() || file.write(png) != png.size() || !file.flush()) return;
   const QString path = file.fileName();
   const auto chooser = c->read(saveFilePathProvider);
   const QString chosen = chooser ? chooser(ref, QStringLiteral("Save File"), name) : QString();
