@@ -12,6 +12,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/services/provider_logger_hook.h"
 #include "services/navigator_fake.h"
 
@@ -57,8 +58,9 @@ struct SessionFixture : ::testing::Test {
   QTemporaryDir dir;
   std::shared_ptr<platform::PreferenceStore> store =
       std::make_shared<platform::PreferenceStore>(dir.filePath("prefs.json"));
-  std::shared_ptr<platform::MemoryCredentialStore> credentials =
-      std::make_shared<platform::MemoryCredentialStore>();
+  // A memory store that plays a keyring: what it is given outlives the run.
+  std::shared_ptr<platform::CredentialStore> credentials =
+      std::make_shared<platform::MemoryCredentialStore>(true);
   std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
   std::shared_ptr<FakeWebCookies> webCookies = std::make_shared<FakeWebCookies>();
   platform::VirtualClock clock;
@@ -73,10 +75,13 @@ struct SessionFixture : ::testing::Test {
     return platform::runTask(credentials->read(plovix::kCookieKey));
   }
 
-  // Start-up: the login record is loaded before the container is made.
+  // Start-up: the login record is loaded before the container is made;
+  // what the stores tell the user then reaches the navigator's snack bars.
   platform::state::ProviderContainer& start() {
-    const auto record =
-        platform::runTask(plovix::loadAuthPreferences(platform::Preferences(store), credentials));
+    QStringList notices;
+    const auto record = platform::runTask(
+        plovix::loadAuthPreferences(platform::Preferences(store), credentials,
+                                    [&notices](const QString& text) { notices.append(text); }));
     plovix::ServiceSettings settings;
     settings.webOrigin = settings.uploadOrigin = settings.shortLinkOrigin = settings.videoOrigin =
         QString::fromStdString(server.baseUrl());
@@ -90,6 +95,7 @@ struct SessionFixture : ::testing::Test {
              plovix::webViewCookieStoreProvider.overrideWithValue(webCookies)},
             plovix::appProviderObservers(),
             &clock});
+    plovix::connectStorageNotices(*container, notices);
     return *container;
   }
 
@@ -97,6 +103,12 @@ struct SessionFixture : ::testing::Test {
     return container->read(plovix::authenticationStateProvider);
   }
   plovix::Authentication auth() const { return container->read(plovix::authenticationProvider); }
+
+  QStringList snackBarTexts() const {
+    QStringList out;
+    for (const auto& bar : navigator->snackBars) out.append(bar.text);
+    return out;
+  }
 
   size_t homeReads() const {
     size_t n = 0;

@@ -16,6 +16,7 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/router/route_observer.h"
 #include "plovix/core/services/provider_logger_hook.h"
 #include "qel/theme/theme_scope.h"
@@ -125,10 +126,14 @@ class SignInCookies final : public WebViewCookieStore {
 // logger.
 platform::state::ContainerOptions sessionContainerOptions(
     std::shared_ptr<platform::PreferenceStore> store, const ServiceAddresses& addresses,
-    const SignInWebViewFactory& webView, std::shared_ptr<ShellAppRouter> appRouter) {
+    const SignInWebViewFactory& webView, std::shared_ptr<ShellAppRouter> appRouter,
+    QStringList* notices) {
   std::shared_ptr<platform::CredentialStore> credentials = platform::makeSystemCredentialStore();
-  const AuthPreferences record =
-      platform::runTask(loadAuthPreferences(platform::Preferences(store), credentials));
+  // No time limit: the keyring may be waiting for the user to unlock it.
+  const AuthPreferences record = platform::runTask(
+      loadAuthPreferences(platform::Preferences(store), credentials,
+                          [notices](const QString& text) { notices->append(text); }),
+      platform::kNoWaitGuard);
   ServiceSettings settings;
   settings.webOrigin = addresses.webOrigin;
   if (!addresses.uploadOrigin.isEmpty()) settings.uploadOrigin = addresses.uploadOrigin;
@@ -198,9 +203,11 @@ int runModule(const QStringList& arguments) {
       {QStringLiteral("provider container"),
        [&] {
          webView = webEngineSignInFactory(QDir(dataDir).filePath(QStringLiteral("webview")));
+         QStringList notices;
          scope = new platform::state::ProviderScope(
              window.get(), sessionContainerOptions(store, ServiceAddresses::load(store.get()),
-                                                   webView, appRouter));
+                                                   webView, appRouter, &notices));
+         connectStorageNotices(scope->container(), notices);
        }},
       {QStringLiteral("root view"),
        [&] {
