@@ -11,6 +11,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) return 2;
   platform::PreferenceStore store(QString::fromLocal8Bit(argv[1]));
+  // What the user would be told, for trials by hand.
+  store.setNoticeHandler([](const platform::PreferenceStore::Notice& notice) {
+    std::fprintf(stderr, "notice: kind %d, reason %d, kept as \"%s\"\n",
+                 static_cast<int>(notice.kind), static_cast<int>(notice.reason),
+                 qPrintable(notice.keptAs));
+  });
   for (qint64 round = 0;; ++round) {
     // Large enough that a kill often lands inside a write.
     QStringList items;

@@ -63,12 +63,12 @@ void syncFolderOf(const QString& path) {
 #endif
 }
 
+}  // namespace
+
 bool lowOnSpace(const QString& path, qint64 needed) {
   QStorageInfo storage(QFileInfo(path).absolutePath());
   return storage.isValid() && storage.bytesAvailable() < needed + 4096;
 }
-
-}  // namespace
 
 QString temporaryPathOf(const QString& path) { return path + QStringLiteral(".tmp"); }
 

@@ -29,6 +29,9 @@ using FileWriter = std::function<bool(QIODevice& file, const QByteArray& bytes)>
 
 QString temporaryPathOf(const QString& path);
 
+// Whether the disk of the path has less room than `needed` bytes and a little.
+bool lowOnSpace(const QString& path, qint64 needed);
+
 FileWriteResult replaceFileAtomically(const QString& path, const QByteArray& bytes,
                                       const FileWriter& writer = {});
 

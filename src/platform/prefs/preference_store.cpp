@@ -236,9 +236,12 @@ bool PreferenceStore::persist() {
                     QStringLiteral("cannot create the folder of the preference file"));
   QLockFile lock(lockPathOf(filePath_));
   if (!lock.tryLock(kLockWait)) {
-    return failSave(lock.error() == QLockFile::LockFailedError ? FileWriteFailure::busy
-                                                               : FileWriteFailure::notWritable,
-                    QStringLiteral("cannot lock the preference file"));
+    // The lock file itself may not fit on a full disk.
+    const FileWriteFailure reason = lock.error() == QLockFile::LockFailedError
+                                        ? FileWriteFailure::busy
+                                    : lowOnSpace(filePath_, 0) ? FileWriteFailure::diskFull
+                                                               : FileWriteFailure::notWritable;
+    return failSave(reason, QStringLiteral("cannot lock the preference file"));
   }
   // The file as another program may have left it, with this store's own
   // changes on top; without a readable file, everything this store holds.
