@@ -36,7 +36,9 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
                "\n--- service\n" + service.right(3000).toStdString());
   EXPECT_EQ(run.exitCode(), 0);
   // The printed lines: the restored session, then tweet cards laid out.
-  EXPECT_TRUE(app.contains("moved the session cookie into the credential store"));
+  // The plain cookie moves into a keyring, or stays in the file without one.
+  EXPECT_TRUE(app.contains("moved the session cookie into the credential store") ||
+              app.contains("no credential store keeps the session cookie; it stays where it was"));
   EXPECT_TRUE(app.contains("authenticated user successfully initialized"));
   EXPECT_TRUE(app.contains("[tweet_card] height:"));
   EXPECT_GE(service.count("HomeTimeline -> 200"), 2) << "no second page after scrolling";

@@ -33,14 +33,23 @@ TEST_F(StorageNotices, NoticesWaitForTheRootViewAndAreShownOnce) {
                       "kept as \"prefs.json.damaged-"))
       << text.toStdString();
 
-  // A folder where the file should go: told at the first failure, not at each.
+  // A folder where the file should go: told at the first failure, not at
+  // each. The snack bar still on screen is not replaced by it but joined.
+  clock.advance(std::chrono::seconds(1));
   ASSERT_TRUE(QDir(dir.path()).mkdir("prefs.json"));
   store->setBool("compact", true);
   store->setBool("compact", false);
+  const QString cannotSave =
+      "Settings cannot be saved: the settings file cannot be written. Changes last until Plovix "
+      "closes.";
   ASSERT_EQ(navigator->snackBars.size(), 2u);
-  EXPECT_EQ(navigator->snackBars[1].text,
-            "Settings cannot be saved: the settings file cannot be written. Changes last until "
-            "Plovix closes.");
+  EXPECT_EQ(navigator->snackBars[1].text, text + "\n" + cannotSave);
+
+  // Once those are gone from the screen, a new notice stands alone.
+  clock.advance(std::chrono::seconds(5));
+  container->read(plovix::storageNoticesProvider)->tell("later");
+  ASSERT_EQ(navigator->snackBars.size(), 3u);
+  EXPECT_EQ(navigator->snackBars[2].text, "later");
 }
 
 }  // namespace

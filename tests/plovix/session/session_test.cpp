@@ -378,9 +378,9 @@ TEST_F(Session, APlainCookieStaysInTheFileWhenOnlyMemoryAnswers) {
   }
 }
 
-// A keyring that refuses to give the stored sign-in at start, or to store
-// a new one: the user is told, nothing claims success.
-TEST_F(Session, KeyringRefusalsAtStartAndSignInAreTold) {
+// A keyring that refuses to give the stored sign-in at start: the user is
+// told and nobody is signed in.
+TEST_F(Session, AKeyringThatRefusesToReadAtStartIsTold) {
   auto keyring = std::make_shared<RefusingKeyring>();
   credentials = keyring;
   storeSession(*this);
@@ -390,16 +390,26 @@ TEST_F(Session, KeyringRefusalsAtStartAndSignInAreTold) {
   EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
   platform::runTask(auth().restoreSession());
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(homeReads(), 0u);
+}
 
-  navigator->snackBars.clear();
-  keyring->refuseRead = false;
+// A keyring that refuses to store a new sign-in: the user is told that it
+// lasts only for the run, and what the keyring still holds is removed at the
+// next start, as it is not this session's.
+TEST_F(Session, AKeyringThatRefusesToStoreASignInIsTold) {
+  auto keyring = std::make_shared<RefusingKeyring>();
+  credentials = keyring;
+  platform::runTask(keyring->values.write(kCookieKey, "ct0=old; auth_token=oldTok"));
+  start();
   keyring->refuseWrite = true;
-  ASSERT_TRUE(signIn(*this, "ct0=new; auth_token=newTok"));
+  keyring->refuseRemove = true;
+  ASSERT_TRUE(signIn(*this, kCookie));
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
   EXPECT_EQ(snackBarTexts(), QStringList{cookieNotStoredText()});
-  // What the keyring still holds is not this session's: it goes at the next start.
+  // The client built anew for the confirmed record ends before the test.
+  platform::runTask(container->readFuture(twitterApiV3ProviderSync));
   EXPECT_EQ(store->getBool(kCookieRemovalPendingKey), true);
-  keyring->refuseWrite = false;
+  keyring->refuseWrite = keyring->refuseRemove = false;
   start();
   EXPECT_EQ(storedCookie(), std::nullopt);
   EXPECT_FALSE(container->read(authPreferencesProvider).isValid());

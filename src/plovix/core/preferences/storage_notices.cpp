@@ -1,5 +1,6 @@
 #include "plovix/core/preferences/storage_notices.h"
 
+#include "platform/async/clock.h"
 #include "platform/logging/logger.h"
 #include "platform/secrets/credential_store.h"
 #include "plovix/components/authentication/auth_preferences.h"
@@ -11,6 +12,11 @@
 namespace plovix {
 
 using platform::state::Ref;
+
+namespace {
+// How long the shell shows a snack bar.
+constexpr std::chrono::milliseconds kOnScreen = std::chrono::seconds(4);
+}  // namespace
 
 void StorageNotices::tellOnce(const QString& text) {
   if (told_.contains(text)) return;
@@ -27,10 +33,15 @@ void StorageNotices::tell(const QString& text) {
 void StorageNotices::showHeld() {
   if (held_.isEmpty() || !ref_.mounted()) return;
   if (!ref_.read(rootNavigatorContextProvider)) return;
-  // One snack bar: a second one would replace the first before it is read.
-  const QString text = held_.join(QLatin1Char('\n'));
+  // A snack bar replaces the one before it: what was shown a moment ago is
+  // shown again with the new text, so none goes before it could be read.
+  const auto now = ref_.clock().elapsed();
+  std::erase_if(recent_, [now](const Shown& s) { return now - s.at >= kOnScreen; });
+  for (const QString& text : held_) recent_.push_back({text, now});
   held_.clear();
-  ref_.read(messageServiceProvider).showText(text);
+  QStringList texts;
+  for (const Shown& s : recent_) texts.append(s.text);
+  ref_.read(messageServiceProvider).showText(texts.join(QLatin1Char('\n')));
 }
 
 const platform::state::Provider<std::shared_ptr<StorageNotices>> storageNoticesProvider(

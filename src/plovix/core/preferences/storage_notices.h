@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace plovix {
 
@@ -27,8 +29,14 @@ class StorageNotices {
   void showHeld();
 
  private:
+  struct Shown {
+    QString text;
+    std::chrono::milliseconds at;
+  };
   platform::state::Ref ref_;
   QStringList held_;
+  // Shown a moment ago, possibly still on screen.
+  std::vector<Shown> recent_;
   QSet<QString> told_;
 };
 
