@@ -9,8 +9,7 @@ namespace platform {
 
 void waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard) {
   if (condition()) return;
-  QDeadlineTimer deadline =
-      guard == kNoWaitGuard ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(guard);
+  QDeadlineTimer deadline(guard);
   QEventLoop loop;
   // A short poll lets conditions set by other threads (a test server) be seen
   // while the loop sleeps between events.

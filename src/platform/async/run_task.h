@@ -19,9 +19,6 @@ class WaitGuardExpired : public std::runtime_error {
   WaitGuardExpired() : std::runtime_error("gave up waiting: the awaited work never finished") {}
 };
 
-// No guard: for a wait on the user (an unlock prompt), which may take long.
-inline constexpr std::chrono::milliseconds kNoWaitGuard = std::chrono::milliseconds::max();
-
 // Processes events until the condition holds; throws WaitGuardExpired when
 // the guard passes first.
 void waitUntil(const std::function<bool()>& condition,

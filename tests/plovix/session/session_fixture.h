@@ -75,13 +75,16 @@ struct SessionFixture : ::testing::Test {
     return platform::runTask(credentials->read(plovix::kCookieKey));
   }
 
-  // Start-up: the login record is loaded before the container is made;
-  // what the stores tell the user then reaches the navigator's snack bars.
-  platform::state::ProviderContainer& start() {
+  // Start-up: the login record is loaded before the container is made, or,
+  // `behindSplash`, by restoreSession as the program does it; what the
+  // stores tell the user reaches the navigator's snack bars.
+  platform::state::ProviderContainer& start(bool behindSplash = false) {
     QStringList notices;
-    const auto record = platform::runTask(
-        plovix::loadAuthPreferences(platform::Preferences(store), credentials,
-                                    [&notices](const QString& text) { notices.append(text); }));
+    const auto record = behindSplash
+                            ? plovix::AuthPreferences::empty()
+                            : platform::runTask(plovix::loadAuthPreferences(
+                                  platform::Preferences(store), credentials,
+                                  [&notices](const QString& text) { notices.append(text); }));
     plovix::ServiceSettings settings;
     settings.webOrigin = settings.uploadOrigin = settings.shortLinkOrigin = settings.videoOrigin =
         QString::fromStdString(server.baseUrl());
@@ -90,6 +93,7 @@ struct SessionFixture : ::testing::Test {
             {plovix::sharedPreferencesProvider.overrideWithValue(store),
              plovix::credentialStoreProvider.overrideWithValue(credentials),
              plovix::storedAuthPreferencesProvider.overrideWithValue(record),
+             plovix::authPreferencesReadAtRestoreProvider.overrideWithValue(behindSplash),
              plovix::serviceSettingsProvider.overrideWithValue(settings),
              plovix::rootNavigatorContextProvider.overrideWithValue(navigator),
              plovix::webViewCookieStoreProvider.overrideWithValue(webCookies)},

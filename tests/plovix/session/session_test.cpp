@@ -4,6 +4,9 @@
 #include "session_fixture.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+
+#include <coroutine>
 
 namespace {
 
@@ -61,6 +64,28 @@ class RefusingKeyring final : public platform::CredentialStore {
     auto pending = values.remove(key);
     co_await pending;
   }
+  platform::MemoryCredentialStore values{true};
+};
+
+// A keyring that answers a read only when the test lets it, as one waiting
+// for the user at an unlock prompt.
+class PromptingKeyring final : public platform::CredentialStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    struct Prompt {
+      PromptingKeyring* keyring;
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<> h) { keyring->waiting = h; }
+      void await_resume() const noexcept {}
+    };
+    co_await Prompt{this};
+    auto pending = values.read(key);
+    co_return co_await pending;
+  }
+  QCoro::Task<void> write(QString key, QString value) override { return values.write(key, value); }
+  QCoro::Task<void> remove(QString key) override { return values.remove(key); }
+  void answer() { std::exchange(waiting, {}).resume(); }
+  std::coroutine_handle<> waiting;
   platform::MemoryCredentialStore values{true};
 };
 
@@ -413,6 +438,27 @@ TEST_F(Session, AKeyringThatRefusesToStoreASignInIsTold) {
   start();
   EXPECT_EQ(storedCookie(), std::nullopt);
   EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+}
+
+// The program reads the keyring behind the splash page: the container is
+// made at once, and the restore waits, with no time limit of its own, for
+// as long as the keyring takes to answer, then restores the session.
+TEST_F(Session, TheKeyringIsReadBehindTheSplashForAsLongAsItTakes) {
+  auto keyring = std::make_shared<PromptingKeyring>();
+  credentials = keyring;
+  platform::runTask(keyring->values.write(kCookieKey, kCookie));
+  store->setString("userId", "2");
+  start(/*behindSplash=*/true);
+  EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+  auto restoring = auth().restoreSession();
+  clock.advance(std::chrono::minutes(10));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(keyring->waiting) << "the keyring was not asked";
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  keyring->answer();
+  platform::runTask(std::move(restoring));
+  EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
 }
 
 }  // namespace

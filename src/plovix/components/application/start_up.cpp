@@ -126,14 +126,8 @@ class SignInCookies final : public WebViewCookieStore {
 // logger.
 platform::state::ContainerOptions sessionContainerOptions(
     std::shared_ptr<platform::PreferenceStore> store, const ServiceAddresses& addresses,
-    const SignInWebViewFactory& webView, std::shared_ptr<ShellAppRouter> appRouter,
-    QStringList* notices) {
+    const SignInWebViewFactory& webView, std::shared_ptr<ShellAppRouter> appRouter) {
   std::shared_ptr<platform::CredentialStore> credentials = platform::makeSystemCredentialStore();
-  // No time limit: the keyring may be waiting for the user to unlock it.
-  const AuthPreferences record = platform::runTask(
-      loadAuthPreferences(platform::Preferences(store), credentials,
-                          [notices](const QString& text) { notices->append(text); }),
-      platform::kNoWaitGuard);
   ServiceSettings settings;
   settings.webOrigin = addresses.webOrigin;
   if (!addresses.uploadOrigin.isEmpty()) settings.uploadOrigin = addresses.uploadOrigin;
@@ -142,7 +136,10 @@ platform::state::ContainerOptions sessionContainerOptions(
   platform::state::ContainerOptions options;
   options.overrides = {sharedPreferencesProvider.overrideWithValue(store),
                        credentialStoreProvider.overrideWithValue(credentials),
-                       storedAuthPreferencesProvider.overrideWithValue(record),
+                       // The keyring is read behind the splash page, with no time
+                       // limit: an unlock prompt waits for the user.
+                       storedAuthPreferencesProvider.overrideWithValue(AuthPreferences::empty()),
+                       authPreferencesReadAtRestoreProvider.overrideWithValue(true),
                        serviceSettingsProvider.overrideWithValue(settings),
                        routerProvider.overrideWithValue(appRouter),
                        webViewCookieStoreProvider.overrideWithValue(
@@ -203,11 +200,10 @@ int runModule(const QStringList& arguments) {
       {QStringLiteral("provider container"),
        [&] {
          webView = webEngineSignInFactory(QDir(dataDir).filePath(QStringLiteral("webview")));
-         QStringList notices;
          scope = new platform::state::ProviderScope(
              window.get(), sessionContainerOptions(store, ServiceAddresses::load(store.get()),
-                                                   webView, appRouter, &notices));
-         connectStorageNotices(scope->container(), notices);
+                                                   webView, appRouter));
+         connectStorageNotices(scope->container());
        }},
       {QStringLiteral("root view"),
        [&] {

@@ -190,6 +190,14 @@ void AuthPreferencesNotifier::setAuth(const QString& cookie, const QString& user
   }
 }
 
+QCoro::Task<void> AuthPreferencesNotifier::load() {
+  if (loaded_) co_return;
+  loaded_ = true;
+  auto loading = loadAuthPreferences(prefs_, credentials_, tell_);
+  AuthPreferences record = co_await loading;
+  setState(std::move(record));
+}
+
 void AuthPreferencesNotifier::clearAuth() {
   setState(AuthPreferences::empty());
   prefs_.update({{QString::fromLatin1(kCookieRemovalPendingKey), true},
@@ -228,6 +236,10 @@ const platform::state::Provider<AuthPreferences> storedAuthPreferencesProvider(
     [](const Ref&) -> AuthPreferences {
       throw UnimplementedError("the login record is loaded at start");
     });
+
+const platform::state::Provider<bool> authPreferencesReadAtRestoreProvider([](const Ref&) {
+  return false;
+});
 
 const platform::state::StateNotifierProvider<AuthPreferencesNotifier> authPreferencesProvider(
     [](const Ref& ref) {

@@ -96,6 +96,9 @@ class AuthPreferencesNotifier : public platform::state::StateNotifier<AuthPrefer
   void clearAuth();
   // Completes when the credential writes asked so far have ended.
   QCoro::Task<void> flush() const { return writes_.idle(); }
+  // Reads the record from the stores (loadAuthPreferences) and makes it the
+  // state, once; the caller holds the notifier until it completes.
+  QCoro::Task<void> load();
 
  private:
   void removeCookie(bool tellFailure);
@@ -104,6 +107,7 @@ class AuthPreferencesNotifier : public platform::state::StateNotifier<AuthPrefer
   std::shared_ptr<platform::CredentialStore> credentials_;
   TellUser tell_;
   CredentialWriteQueue writes_;
+  bool loaded_ = false;
   // Removals asked and not yet ended: until they have, a stored cookie does
   // not end the pending removal.
   std::shared_ptr<int> removalsQueued_ = std::make_shared<int>(0);
@@ -114,6 +118,10 @@ extern const platform::state::Provider<std::shared_ptr<platform::CredentialStore
     credentialStoreProvider;
 // The record loaded at start by loadAuthPreferences; start-up overrides it.
 extern const platform::state::Provider<AuthPreferences> storedAuthPreferencesProvider;
+// True: the record is not loaded before the container is made but read by
+// restoreSession, behind the splash page, for as long as the credential
+// store takes (an unlock prompt waits for the user).
+extern const platform::state::Provider<bool> authPreferencesReadAtRestoreProvider;
 extern const platform::state::StateNotifierProvider<AuthPreferencesNotifier>
     authPreferencesProvider;
 
