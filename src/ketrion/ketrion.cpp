@@ -93,7 +93,7 @@ QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholder
   chain.push_back(std::make_shared<HeaderAuth>());
   http::RequestLoggerOptions logging;
   logging.print = [](const QString& line) {
-    platform::Logger::get(QStringLiteral("RequestLogger")).info(line);
+    platform::Logger::get(QStringLiteral("RequestLogger")).fine(line);
   };
   chain.push_back(std::make_shared<http::RequestLogger>(logging));
   root->httpClient().options().connectTimeout = std::chrono::seconds(20);

@@ -4,6 +4,8 @@
 #include "platform/http/web_url.h"
 #include "platform/logging/logger.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -35,6 +37,22 @@ QThreadPool& releasePool() {
   return pool;
 }
 
+#ifdef Q_OS_LINUX
+// A sound card, or a sound server that stands for one. Without either the
+// audio output fails on every frame and its library floods the console.
+bool soundDeviceAvailable() {
+  QFile cards(QStringLiteral("/proc/asound/cards"));
+  if (cards.open(QIODevice::ReadOnly)) {
+    const QByteArray listed = cards.readAll();
+    if (!listed.trimmed().isEmpty() && !listed.contains("no soundcards")) return true;
+  }
+  if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
+                                QFileInfo::exists(runtime + QStringLiteral("/pipewire-0")));
+}
+#endif
+
 // One engine for the process; never released, so no player outlives it.
 libvlc_instance_t* engine() {
   static libvlc_instance_t* instance = [] {
@@ -44,6 +62,9 @@ libvlc_instance_t* engine() {
                         QStringLiteral("--no-snapshot-preview"),
                         QStringLiteral("--no-xlib"),
                         QStringLiteral("--quiet")};
+#ifdef Q_OS_LINUX
+    if (!soundDeviceAvailable()) args << QStringLiteral("--no-audio");
+#endif
     args += engineArguments();
     std::vector<QByteArray> storage;
     for (const auto& a : args) storage.push_back(a.toUtf8());

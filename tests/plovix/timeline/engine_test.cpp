@@ -186,6 +186,18 @@ TEST_F(Engine, PagingIsThrottledToOneRequestASecond) {
   EXPECT_EQ(last().cursor.value_or("?"), "b2");
 }
 
+// The service repeats some tweets of the page before: each stays once, where
+// it was first shown; the repeats still move the paging on.
+TEST_F(Engine, AnOlderPageAddsOnlyTweetsNotListedYet) {
+  auto t = loaded({"30", "20", "10"});
+  t->loadOlder();
+  last().answer(page({"20", "10", "9", "8", "9"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  EXPECT_EQ(idsOf(t->state()), (std::vector<QString>{"30", "20", "10", "9", "8"}));
+  EXPECT_EQ(t->state().asData()->maxId, "9");
+  EXPECT_EQ(t->state().asData()->bottomCursor, "b2");
+}
+
 TEST_F(Engine, AnEmptyOlderPageEndsPagingQuietly) {
   auto t = loaded({"20", "10"});
   t->loadOlder();

@@ -2,6 +2,7 @@
 
 #include "platform/logging/logger.h"
 #include "platform/secrets/credential_store.h"
+#include "plovix/components/authentication/authentication.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/preferences/typed_reads.h"
@@ -26,11 +27,7 @@ QString AuthPreferences::toString() const {
            cookie.isEmpty() ? QStringLiteral("none") : QStringLiteral("<redacted>"));
 }
 
-QString cookieNotRemovedText() {
-  return QStringLiteral(
-      "Signed out, but the keyring did not remove the session cookie: it may still be stored. "
-      "Plovix tries again at the next start.");
-}
+QString cookieNotRemovedText() { return QString::fromLatin1(kSessionNotRemovedMessage); }
 
 QString cookieNotStoredText() {
   return QStringLiteral(
@@ -186,7 +183,7 @@ void AuthPreferencesNotifier::setAuth(const QString& cookie, const QString& user
     changes.push_back({QStringLiteral("userName"), userName});
     changes.push_back({pendingKey, true});
     prefs_.update(changes);
-    removeCookie(false);
+    removeCookie({});
   }
 }
 
@@ -199,19 +196,27 @@ QCoro::Task<void> AuthPreferencesNotifier::load() {
 }
 
 void AuthPreferencesNotifier::clearAuth() {
+  clearRecord();
+  auto tell = tell_;
+  removeCookie([tell] {
+    if (tell) tell(cookieNotRemovedText());
+  });
+}
+
+// The mark of a pending removal goes in the same write: until the store
+// confirms the removal, the next start removes the cookie again.
+void AuthPreferencesNotifier::clearRecord() {
   setState(AuthPreferences::empty());
   prefs_.update({{QString::fromLatin1(kCookieRemovalPendingKey), true},
                  {QString::fromLatin1(kCookieKey), std::nullopt},
                  {QStringLiteral("userName"), std::nullopt},
                  {QStringLiteral("userId"), std::nullopt}});
-  removeCookie(true);
 }
 
 // The pending mark is already stored: it goes only once the store confirmed.
-void AuthPreferencesNotifier::removeCookie(bool tellFailure) {
+void AuthPreferencesNotifier::removeCookie(std::function<void()> onFailed) {
   auto store = credentials_;
   auto prefs = prefs_;
-  auto tell = tellFailure ? tell_ : TellUser();
   auto removals = removalsQueued_;
   const QString key = QString::fromLatin1(kCookieKey);
   const QString pendingKey = QString::fromLatin1(kCookieRemovalPendingKey);
@@ -220,11 +225,22 @@ void AuthPreferencesNotifier::removeCookie(bool tellFailure) {
                    [prefs, pendingKey, removals]() mutable {
                      if (--*removals == 0) prefs.remove(pendingKey);
                    },
-                   [prefs, pendingKey, tell, removals]() mutable {
+                   [prefs, pendingKey, onFailed, removals]() mutable {
                      --*removals;
                      prefs.setBool(pendingKey, true);
-                     if (tell) tell(cookieNotRemovedText());
+                     if (onFailed) onFailed();
                    }});
+}
+
+QCoro::Task<void> AuthPreferencesNotifier::clearAuthAndRemoveCookie() {
+  clearRecord();
+  auto failed = std::make_shared<bool>(false);
+  removeCookie([failed] { *failed = true; });
+  auto waiting = writes_.idle();
+  co_await waiting;
+  if (*failed)
+    throw platform::CredentialStoreError(
+        QStringLiteral("the credential store did not remove the cookie"));
 }
 
 const platform::state::Provider<std::shared_ptr<platform::CredentialStore>> credentialStoreProvider(

@@ -94,6 +94,10 @@ class AuthPreferencesNotifier : public platform::state::StateNotifier<AuthPrefer
   // A cookie the store did not remove is told to the user and removed at
   // the next start.
   void clearAuth();
+  // clearAuth, then waits for the stored cookie's removal; fails when the
+  // credential store could not remove it (the cookie may then remain, and
+  // the next start removes it), without telling the user itself.
+  QCoro::Task<void> clearAuthAndRemoveCookie();
   // Completes when the credential writes asked so far have ended.
   QCoro::Task<void> flush() const { return writes_.idle(); }
   // Reads the record from the stores (loadAuthPreferences) and makes it the
@@ -101,7 +105,8 @@ class AuthPreferencesNotifier : public platform::state::StateNotifier<AuthPrefer
   QCoro::Task<void> load();
 
  private:
-  void removeCookie(bool tellFailure);
+  void clearRecord();
+  void removeCookie(std::function<void()> onFailed);
 
   platform::Preferences prefs_;
   std::shared_ptr<platform::CredentialStore> credentials_;

@@ -32,9 +32,16 @@ struct TwitterText::Layout {
 TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
   spans_ = buildTwitterTextSpans(options_.text, options_.entities, options_.urlToIgnore);
+  // In right-to-left text, links and mentions read left to right whole
+  // ("@name", not "name@"): each sits in a left-to-right isolate.
+  const bool rtl = options_.direction == Qt::RightToLeft;
   for (const auto& span : spans_) {
+    using K = TwitterTextSpan::Kind;
+    const bool isolate = rtl && (span.kind == K::url || span.kind == K::mention);
+    if (isolate) joined_ += QChar(0x2066);
     ranges_.push_back({static_cast<int>(joined_.size()), static_cast<int>(span.text.size())});
     joined_ += span.text;
+    if (isolate) joined_ += QChar(0x2069);
   }
   setLayoutDirection(options_.direction);
   setMouseTracking(true);

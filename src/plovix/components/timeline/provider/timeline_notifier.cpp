@@ -11,6 +11,8 @@
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
 
+#include <QSet>
+
 #include <chrono>
 
 namespace plovix {
@@ -201,7 +203,14 @@ QCoro::Task<void> TimelineNotifier::loadOlder() {
   }
   if (result.tweets) {
     log().fine(QStringLiteral("found %1 older tweets").arg(result.tweets->size()));
-    next.tweets.append(*result.tweets);
+    // The service repeats some tweets across pages: each is listed once.
+    QSet<QString> listed;
+    for (const auto& tweet : next.tweets) listed.insert(tweet.originalId());
+    for (const auto& tweet : *result.tweets)
+      if (!listed.contains(tweet.originalId())) {
+        listed.insert(tweet.originalId());
+        next.tweets.append(tweet);
+      }
   }
   next.isInitialResult = false;
   setState(TimelineState::data(std::move(next)));

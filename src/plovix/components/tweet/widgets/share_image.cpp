@@ -18,6 +18,8 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace plovix {
 
 namespace {
@@ -103,14 +105,26 @@ std::optional<QByteArray> addLogoAndText(const QByteArray& png, const QImage& lo
   p.setPen(QColor::fromRgba(0x8A000000));
   const QFontMetricsF metrics(f);
   const double x = W - lw - 10 - metrics.horizontalAdvance(text) - 10;
-  const double y = H - lh - 10 + lh / 2.0;
+  // The line stays inside the picture, also without a logo beside it.
+  const double y = std::min(H - lh - 10 + lh / 2.0, H - 10 - metrics.height());
   p.drawText(QPointF(x, y + metrics.ascent()), text);
   p.end();
   return encode(out);
 }
 
 std::optional<QByteArray> shareImageOf(const QImage& card, QColor cardColor) {
-  const auto png = encode(card);
+  // The rounded corners (radius 80) would cut into the card's own corners
+  // (its menu button, the first count of its action row): the card gets a
+  // margin of its colour wide enough for the curve first.
+  constexpr int margin = 24;
+  QImage padded(card.width() + 2 * margin, card.height() + 2 * margin,
+                QImage::Format_ARGB32_Premultiplied);
+  padded.fill(cardColor);
+  {
+    QPainter p(&padded);
+    p.drawImage(margin, margin, card);
+  }
+  const auto png = encode(padded);
   if (!png) return std::nullopt;
   const auto rounded = addRoundedCorners(*png, cardColor);
   const auto background = createBackgroundImage(*png);
@@ -142,7 +156,9 @@ void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* cont
   const QString chosen = chooser ? chooser(ref, QStringLiteral("Save File"), name) : QString();
   if (chosen.isEmpty()) return;
   QFile::remove(chosen);
-  if (QFile::copy(path, chosen)) platform::print(QStringLiteral("File saved successfully."));
+  if (QFile::copy(path, chosen))
+    platform::Logger::get(QStringLiteral("ShareImage"))
+        .info(QStringLiteral("File saved successfully."));
 }
 
 }  // namespace plovix

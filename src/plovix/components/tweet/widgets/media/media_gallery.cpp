@@ -6,6 +6,7 @@
 #include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
+#include "qel/l10n/s.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
@@ -59,10 +60,12 @@ class AspectFit : public QWidget {
 };
 
 // A picture page: the medium picture, replaced by the large one once loaded.
-QWidget* galleryImage(const MediaData& media, const TweetDelegates& delegates) {
-  return new AspectFit(tweetMediaImage(media, delegates, media.appropriateUrl(), media.bestUrl()),
-                       media.aspectRatioDouble());
-}
+class TweetGalleryImage final : public AspectFit {
+ public:
+  TweetGalleryImage(const MediaData& media, const TweetDelegates& delegates)
+      : AspectFit(tweetMediaImage(media, delegates, media.appropriateUrl(), media.bestUrl()),
+                  media.aspectRatioDouble()) {}
+};
 
 }  // namespace
 
@@ -226,16 +229,17 @@ MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container
   if (type == MediaType::image) {
     pages = [media, delegates](int j) -> QWidget* {
       if (j < 0 || j >= media.size()) return new QWidget;
-      return galleryImage(media[j], delegates);
+      return new TweetGalleryImage(media[j], delegates);
     };
   } else {
     count = 1;
     index = 0;
     pages = [&container, tweet](int) -> QWidget* {
-      TweetMediaPlayerView::Options o;
-      o.kind = tweet.mediaType() == MediaType::gif ? TweetMediaPlayerView::Kind::gif
-                                                   : TweetMediaPlayerView::Kind::galleryVideo;
-      auto* view = new TweetMediaPlayerView(container, tweet, o);
+      TweetMediaPlayerView* view = nullptr;
+      if (tweet.mediaType() == MediaType::gif)
+        view = new TweetGif(container, tweet, false, {}, {});
+      else
+        view = new TweetGalleryVideo(container, tweet);
       return new AspectFit(view, view->aspectRatio());
     };
   }
@@ -255,9 +259,10 @@ QList<QWidget*> mediaActionsSheetChildren(QWidget* context, const TweetDelegates
     };
     rows.append(new qel::QelListTile(o));
   };
-  add(MediaGlyph::openInBrowser, QStringLiteral("Open Browser"), delegates.onOpenMediaExternally);
-  add(MediaGlyph::download, QStringLiteral("Download"), delegates.onDownloadMedia);
-  add(MediaGlyph::share, QStringLiteral("Share"), delegates.onShareMedia);
+  const qel::S& s = qel::S::current();
+  add(MediaGlyph::openInBrowser, s.openBrowser(), delegates.onOpenMediaExternally);
+  add(MediaGlyph::download, s.download(), delegates.onDownloadMedia);
+  add(MediaGlyph::share, s.share(), delegates.onShareMedia);
   return rows;
 }
 
