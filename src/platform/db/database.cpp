@@ -1,5 +1,7 @@
 #include "platform/db/database.h"
 
+#include "platform/logging/logger.h"
+
 #include <QDir>
 #include <QHash>
 
@@ -236,7 +238,8 @@ void Database::notify() {
     try {
       (*onChange)();
     } catch (const std::exception& e) {
-      qWarning("database watcher failed: %s", e.what());
+      platform::Logger::get(QStringLiteral("Database"))
+          .warning(QStringLiteral("database watcher failed: %1").arg(QString::fromUtf8(e.what())));
     }
   }
 }

@@ -5,7 +5,10 @@
 namespace platform::http {
 
 RequestLogger::RequestLogger(RequestLoggerOptions options) : options_(std::move(options)) {
-  if (!options_.print) options_.print = [](const QString& line) { platform::print(line); };
+  if (!options_.print)
+    options_.print = [](const QString& line) {
+      Logger::get(QStringLiteral("RequestLogger")).info(line);
+    };
   options_.width = std::max(options_.width, 20);
 }
 

@@ -13,7 +13,7 @@ struct RequestLoggerOptions {
   bool responseHeaders = false;
   bool errors = false;
   int width = 90;
-  std::function<void(const QString&)> print;  // default: standard output
+  std::function<void(const QString&)> print;  // default: the class logger, at info
 };
 
 class RequestLogger final : public Interceptor {

@@ -6,7 +6,10 @@ namespace platform::http {
 
 RetryInterceptor::RetryInterceptor(Clock& clock, RetryOptions options)
     : clock_(clock), options_(std::move(options)) {
-  if (!options_.print) options_.print = [](const QString& line) { platform::print(line); };
+  if (!options_.print)
+    options_.print = [](const QString& line) {
+      Logger::get(QStringLiteral("RetryInterceptor")).info(line);
+    };
 }
 
 namespace {

@@ -19,7 +19,7 @@ struct RetryOptions {
                                std::chrono::seconds(3)};
   QSet<int> statuses{408, 429, 440, 460, 499, 500, 502, 503, 504,
                      520, 521, 522, 523, 524, 525, 527, 598, 599};
-  std::function<void(const QString&)> print;  // default: standard output
+  std::function<void(const QString&)> print;  // default: the class logger, at info
 };
 
 class RetryInterceptor final : public Interceptor {

@@ -158,6 +158,4 @@ const Logger& LoggerMixin::log() const {
   return *logger_;
 }
 
-void print(const QString& line) { writeLine(stdout, line); }
-
 }  // namespace platform

@@ -115,7 +115,4 @@ class LoggerMixin {
   mutable const Logger* logger_ = nullptr;
 };
 
-// Prints one line to standard output, as diagnostic lines of the program do.
-void print(const QString& line);
-
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "ketrion_generated/model/tweet_legacy.h"
 #include "ketrion_generated/model/user.h"
 #include "ketrion_generated/model/user_mention.h"
+#include "platform/logging/logger.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/core/misc/string_utils.h"
 
@@ -23,6 +24,7 @@ namespace kg = ketrion_generated;
 using ItemPtr = std::shared_ptr<const ketrion::TweetApiUtils>;
 
 namespace {
+const platform::Logger& logger() { return platform::Logger::get(QStringLiteral("HandleTweets")); }
 
 // Drops the entries that are empty or exactly one blank.
 QList<QString> withoutBlankEntries(QList<QString> list) {
@@ -121,23 +123,23 @@ QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input) {
 
   const QList<QString> blocked = withoutBlankEntries(std::move(input.blockedIds));
   if (!blocked.isEmpty()) {
-    from_v3::printLine(QStringLiteral("remove black userId count: %1").arg(blocked.size()));
-    from_v3::printLine(QStringLiteral("remove black tweet before count: %1").arg(tweets.size()));
+    logger().info(QStringLiteral("remove black userId count: %1").arg(blocked.size()));
+    logger().info(QStringLiteral("remove black tweet before count: %1").arg(tweets.size()));
     tweets.removeIf([&](const ItemPtr& item) {
       return item->user() && blocked.contains(QString::fromStdString(item->user()->id()));
     });
-    from_v3::printLine(QStringLiteral("remove black tweet after count: %1").arg(tweets.size()));
+    logger().info(QStringLiteral("remove black tweet after count: %1").arg(tweets.size()));
   }
 
   QList<QString> keywords = withoutBlankEntries(std::move(input.muteKeywords));
   if (!keywords.isEmpty()) {
-    from_v3::printLine(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
-    from_v3::printLine(QStringLiteral("remove mute keyWord before count: %1").arg(tweets.size()));
+    logger().info(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
+    logger().info(QStringLiteral("remove mute keyWord before count: %1").arg(tweets.size()));
     for (auto& k : keywords) k = toLowerCase(k);
     tweets.removeIf([&](const ItemPtr& item) {
       return anyContained(keywords, toLowerCase(from_v3::text(legacyOf(*item).fullText())));
     });
-    from_v3::printLine(QStringLiteral("remove mute keyWord after count: %1").arg(tweets.size()));
+    logger().info(QStringLiteral("remove mute keyWord after count: %1").arg(tweets.size()));
   }
 
   QList<ItemPtr> kept;

@@ -99,7 +99,7 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
     } catch (...) {
       failure = std::current_exception();
     }
-    platform::print(errorText(failure));
+    logger().info(errorText(failure));
     co_return std::nullopt;
   }
 }
@@ -148,7 +148,7 @@ QCoro::Task<void> onLogoutWith(Ref ref_) {
       failure = std::current_exception();
     }
   }
-  if (failure) platform::print(errorText(failure));
+  if (failure) logger().info(errorText(failure));
   std::exception_ptr notRemoved;
   try {
     co_await removing;

@@ -1,10 +1,15 @@
 #include "plovix/components/login/login.h"
 
 #include "platform/async/clock.h"
+#include "platform/logging/logger.h"
 #include "platform/router/router.h"
 #include "plovix/components/login/auth_backend.h"
 
 namespace plovix {
+
+namespace {
+const platform::Logger& logger() { return platform::Logger::get(QStringLiteral("Login")); }
+}  // namespace
 
 bool cookieHasSession(const QString& cookie) {
   return !cookie.isEmpty() && cookie.contains(QStringLiteral("ct0")) &&
@@ -23,7 +28,7 @@ QCoro::Task<bool> Login::loginByCookies(QString cookie) {
 QCoro::Task<bool> Login::login3(QString cookie) {
   QPointer<Login> self(this);
   auth_.setStatus(AuthenticationStatus::awaitingAuthentication);
-  platform::print(QStringLiteral("logging in"));
+  logger().info(QStringLiteral("logging in"));
   std::exception_ptr failure;
   std::optional<SignedInUser> user;
   try {

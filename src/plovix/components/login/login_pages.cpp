@@ -1,6 +1,7 @@
 #include "plovix/components/login/login_pages.h"
 
 #include "platform/async/clock.h"
+#include "platform/logging/logger.h"
 #include "platform/router/router.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/desktop/rail_icons.h"
@@ -28,6 +29,9 @@ using platform::router::Params;
 using platform::router::Router;
 
 namespace {
+const platform::Logger& logger() {
+  return platform::Logger::get(QStringLiteral("LoginDesktopPage"));
+}
 
 const Params kFade{{QStringLiteral("transition"), QStringLiteral("fade")}};
 
@@ -315,11 +319,11 @@ void LoginDesktopPage::openWindow() {
   window_->setParent(this);
   connect(window_, &SignInWebView::urlRequested, this, [](const QUrl& url) {
     // The query and fragment may carry tokens.
-    platform::print(QStringLiteral("url: ") +
-                    url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo));
+    logger().info(QStringLiteral("url: ") +
+                  url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo));
   });
   connect(window_, &SignInWebView::closed, this, [this] {
-    platform::print(QStringLiteral("on close cookieStr:"));
+    logger().info(QStringLiteral("on close cookieStr:"));
     endPoll();
   });
   window_->open(QUrl(context_.addresses.signInUrl()));
@@ -347,14 +351,14 @@ QCoro::Task<void> LoginDesktopPage::poll(platform::Lifetime::Ticket ticket) {
         pollLifetime_.renew();
         if (window_) {
           window_->close();
-          platform::print(QStringLiteral("webview closed"));
+          logger().info(QStringLiteral("webview closed"));
         }
         goNamed(this, QStringLiteral("home"));
         co_return;
       }
     } catch (const std::exception& e) {
-      platform::print(QStringLiteral("evaluateJavaScript error: ") + QString::fromUtf8(e.what()) +
-                      u' ');
+      logger().info(QStringLiteral("evaluateJavaScript error: ") + QString::fromUtf8(e.what()) +
+                    u' ');
     }
     co_await clock.sleep(std::chrono::seconds(2));
   }

@@ -7,6 +7,7 @@
 #include "ketrion_generated/model/timeline_timeline_cursor.h"
 #include "ketrion_generated/model/timeline_timeline_item.h"
 #include "ketrion_generated/model/tweet_legacy.h"
+#include "platform/logging/logger.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
 #include "plovix/core/misc/string_utils.h"
@@ -23,6 +24,9 @@ namespace plovix {
 using platform::state::Ref;
 
 namespace {
+const platform::Logger& logger() {
+  return platform::Logger::get(QStringLiteral("RepliesNotifier"));
+}
 
 QString authorIdOf(const ReplyItem& item) {
   return item && item->tweet() && item->tweet()->legacy()
@@ -114,10 +118,10 @@ QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
                                          const platform::Preferences& prefs) {
   const QList<QString> blocked = blockListedUserIds(items);
   const QSet<QString> blockedSet(blocked.begin(), blocked.end());
-  platform::print(QStringLiteral("remove black userId count: %1").arg(blockedSet.size()));
-  platform::print(QStringLiteral("remove black tweet before count: %1").arg(items.size()));
+  logger().info(QStringLiteral("remove black userId count: %1").arg(blockedSet.size()));
+  logger().info(QStringLiteral("remove black tweet before count: %1").arg(items.size()));
   items.removeIf([&](const ReplyItem& item) { return blockedSet.contains(userRecordIdOf(item)); });
-  platform::print(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
+  logger().info(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
   if (!blocked.isEmpty())
     ToastUtils::showInfoToast(QStringLiteral("remove %1 tweets by block").arg(blocked.size()));
 
@@ -127,14 +131,14 @@ QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
     if (!k.isEmpty() && k != QStringLiteral(" ")) keywords.append(toLowerCase(k));
   }
   if (keywords.isEmpty()) return items;
-  platform::print(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
-  platform::print(QStringLiteral("remove mute keyWord before count: %1").arg(items.size()));
+  logger().info(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
+  logger().info(QStringLiteral("remove mute keyWord before count: %1").arg(items.size()));
   items.removeIf([&](const ReplyItem& item) {
     const QString text = toLowerCase(textOf(item));
     return std::any_of(keywords.begin(), keywords.end(),
                        [&](const QString& k) { return text.contains(k); });
   });
-  platform::print(QStringLiteral("remove mute keyWord after count: %1").arg(items.size()));
+  logger().info(QStringLiteral("remove mute keyWord after count: %1").arg(items.size()));
   return items;
 }
 

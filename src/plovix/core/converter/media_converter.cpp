@@ -21,6 +21,12 @@
 namespace plovix {
 
 namespace {
+const platform::Logger& imageLogger() {
+  return platform::Logger::get(QStringLiteral("MediaImageConverter"));
+}
+const platform::Logger& videoLogger() {
+  return platform::Logger::get(QStringLiteral("MediaVideoConverter"));
+}
 
 // The two scale expressions keep the proportions and round down to even
 // sizes, which the H.264 encoder needs.
@@ -130,8 +136,8 @@ QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString so
                                                                       QString extension) const {
   if (sourcePath.isEmpty()) co_return std::nullopt;
   const QString destination = createTemporaryOutput(QStringLiteral("/media_image_"), extension);
-  platform::print(QStringLiteral("converting image from: %1 to destinationPath: %2")
-                      .arg(sourcePath, destination));
+  imageLogger().info(QStringLiteral("converting image from: %1 to destinationPath: %2")
+                         .arg(sourcePath, destination));
   // Reading and compressing both run on a worker: a picture may be large.
   struct Read {
     QString error;
@@ -161,9 +167,9 @@ QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString so
     throw std::runtime_error(
         QStringLiteral("cannot read %1: %2").arg(sourcePath, read.error).toStdString());
   }
-  platform::print(QStringLiteral("image size before compression: %1 bytes").arg(read.size));
+  imageLogger().info(QStringLiteral("image size before compression: %1 bytes").arg(read.size));
   const std::optional<QByteArray>& compressed = read.compressed;
-  platform::print(
+  imageLogger().info(
       compressed ? QStringLiteral("image size after compression: %1 bytes").arg(compressed->size())
                  : QStringLiteral("image compression gave no result"));
   if (!compressed) {
@@ -203,8 +209,8 @@ QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(
     std::shared_ptr<platform::http::CancelToken> cancel) const {
   if (cancel && cancel->isCancelled()) co_return std::nullopt;
   const QString destination = createTemporaryOutput(QStringLiteral("/media_video_"), extension);
-  platform::print(QStringLiteral("converting video from: %1 to destinationPath: %2")
-                      .arg(sourcePath, destination));
+  videoLogger().info(QStringLiteral("converting video from: %1 to destinationPath: %2")
+                         .arg(sourcePath, destination));
   auto process = std::make_shared<QProcess>();
   process->setProcessChannelMode(QProcess::MergedChannels);
   process->setStandardOutputFile(QProcess::nullDevice());
@@ -239,7 +245,7 @@ QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(
   process->start(program_, arguments(sourcePath, destination));
   const int code = co_await ended;
   if (cancel) cancel->removeCallback(cancelId);
-  platform::print(QStringLiteral("conversion done with result code: %1").arg(code));
+  videoLogger().info(QStringLiteral("conversion done with result code: %1").arg(code));
   if (code != 0) {
     QFile::remove(destination);
     co_return std::nullopt;

@@ -1,7 +1,6 @@
 #include "plovix/api/twitter/data/from_v3_support.h"
 
 #include "ketrion/util/date_format.h"
-#include "platform/logging/logger.h"
 
 namespace plovix::from_v3 {
 
@@ -10,10 +9,6 @@ QDateTime serviceDate(const std::string& text) {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(parsed.instant.time_since_epoch());
   return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC);
-}
-
-void printLine(const QString& line) {
-  platform::Logger::get(QStringLiteral("TweetData")).info(line);
 }
 
 }  // namespace plovix::from_v3

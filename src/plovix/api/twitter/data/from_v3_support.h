@@ -20,7 +20,5 @@ inline std::optional<QString> optionalText(const std::optional<std::string>& v) 
 }
 // The service's creation time; throws the date parser's error.
 QDateTime serviceDate(const std::string& text);
-// Writes one diagnostic line to standard output.
-void printLine(const QString& line);
 
 }  // namespace plovix::from_v3

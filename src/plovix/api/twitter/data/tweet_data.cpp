@@ -17,6 +17,7 @@
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
 #include "ketrion_generated/runtime/errors.h"
+#include "platform/logging/logger.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/core/misc/string_utils.h"
 #include "plovix/core/misc/value_record.h"
@@ -32,6 +33,9 @@ namespace plovix {
 namespace kg = ketrion_generated;
 
 namespace {
+const platform::Logger& logger() {
+  return platform::Logger::get(QStringLiteral("LegacyTweetData"));
+}
 
 QMutex& hostMutex() {
   static QMutex m;
@@ -181,7 +185,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
         if (const auto& permalink = legacy.quotedStatusPermalink())
           f.quoteUrl = from_v3::optionalText(permalink->url());
       } catch (const std::exception& e) {
-        from_v3::printLine(QString::fromUtf8(e.what()));
+        logger().info(QString::fromUtf8(e.what()));
         f.quote.reset();
         f.quoteUrl.reset();
       }

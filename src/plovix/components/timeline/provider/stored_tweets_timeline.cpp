@@ -1,6 +1,7 @@
 #include "plovix/components/timeline/provider/stored_tweets_timeline.h"
 
 #include "platform/db/schema.h"
+#include "platform/logging/logger.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
 #include "plovix/core/services/error_handler.h"
 #include "plovix/core/services/message_service.h"
@@ -11,8 +12,11 @@
 namespace plovix {
 
 namespace {
-constexpr auto kGetAllPause = std::chrono::seconds(5);
+const platform::Logger& logger() {
+  return platform::Logger::get(QStringLiteral("StoredTweetsTimelineNotifier"));
 }
+constexpr auto kGetAllPause = std::chrono::seconds(5);
+}  // namespace
 
 StoredTweetsTimelineNotifier::StoredTweetsTimelineNotifier(platform::state::Ref ref,
                                                            StoredTweetsTexts texts)
@@ -71,7 +75,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
       const TimelinePage page = co_await pending;
       if (page.items.isEmpty() || page.bottomCursor.isEmpty() || page.bottomCursor == cursor)
         co_return true;
-      platform::print(texts_.bottomCursorLine + page.bottomCursor);
+      logger().info(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
       ToastUtils::showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);
