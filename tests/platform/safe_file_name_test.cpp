@@ -7,6 +7,7 @@
 
 namespace {
 
+using platform::filenameFromUrl;
 using platform::pathInside;
 using platform::sanitisedBaseName;
 
@@ -107,6 +108,25 @@ TEST(SafeFileName, PathStaysDirectlyInsideItsFolder) {
   target.close();
   EXPECT_EQ(pathInside(dir.path(), "linked.jpg"), std::nullopt) << "a link to a file elsewhere";
   EXPECT_EQ(pathInside(QString(), "a.png"), std::nullopt);
+}
+
+TEST(FilenameFromUrl, TheNameBetweenTheLastSlashAndTheQuery) {
+  struct Case {
+    const char* url;
+    std::optional<QString> name;
+  } cases[] = {
+      {"https://pbs.example/media/abc.jpg?format=jpg&name=small", QStringLiteral("abc.jpg")},
+      {"https://p.example/media/abc.jpg?name=large", QStringLiteral("abc.jpg")},
+      {"https://pbs.example/media/abc.png", QStringLiteral("abc.png")},
+      // A "/" inside the query: the name cannot be formed.
+      {"https://p.example/a?b=/c", std::nullopt},
+      {"https://x/a?b=c/d", std::nullopt},
+      {"https://pbs.example/media/", std::nullopt},
+      {"https://pbs.example/media/?name=small", std::nullopt},
+      {"no-slash", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(filenameFromUrl(QString::fromLatin1(c.url)), c.name) << c.url;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The rules behind the shared views, as tables: scroll direction, scroll to
 // top, tabs, drag-to-dismiss, visibility, gallery zoom, the app bar, names
 // from URLs and follower counts.
+#include "platform/http/web_url.h"
 #include "qel/misc/gesture_rules.h"
 #include "qel/misc/neighbours.h"
 #include "qel/misc/scroll_rules.h"
@@ -252,20 +253,7 @@ TEST(AppBarRules, HeightAndGradient) {
   EXPECT_EQ(far.second, 0xCCFFFFFFu);
 }
 
-TEST(UrlNames, FileNamesAndSafety) {
-  struct Case {
-    const char* url;
-    std::optional<QString> name;
-  } cases[] = {
-      {"https://pbs.example/media/abc.jpg?format=jpg&name=small", QStringLiteral("abc.jpg")},
-      {"https://pbs.example/media/abc.png", QStringLiteral("abc.png")},
-      {"https://pbs.example/media/", std::nullopt},
-      {"no-slash", std::nullopt},
-      {"https://x/a?b=c/d", QStringLiteral("d")},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(filenameFromUrl(QString::fromLatin1(c.url)), c.name) << c.url;
-
+TEST(UrlNames, WebAddresses) {
   struct Web {
     const char* url;
     bool ok;
@@ -276,7 +264,8 @@ TEST(UrlNames, FileNamesAndSafety) {
              {"data:image/png;base64,AAAA", false},
              {"", false},
              {"https:///nohost", false}};
-  for (const auto& w : web) EXPECT_EQ(isWebUrl(QString::fromLatin1(w.url)), w.ok) << w.url;
+  for (const auto& w : web)
+    EXPECT_EQ(platform::isWebUrl(QString::fromLatin1(w.url)), w.ok) << w.url;
 
   struct Delta {
     int id;

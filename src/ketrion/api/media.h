@@ -12,7 +12,7 @@ namespace ketrion::api {
 
 class MediaApiUtils {
  public:
-  // Chunks of this many bytes.
+  // Chunks of this many bytes; the app's upload cuts its files with it.
   static constexpr qint64 kChunkSize = 500000;
 
   // `uploadOrigin`: scheme and upload host, the paths are appended to it.

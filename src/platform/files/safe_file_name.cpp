@@ -106,4 +106,14 @@ std::optional<QString> pathInside(const QString& folder, const QString& remoteNa
   return path;
 }
 
+std::optional<QString> filenameFromUrl(const QString& url) {
+  const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return std::nullopt;
+  const qsizetype query = url.lastIndexOf(QLatin1Char('?'));
+  if (query >= 0 && query < slash) return std::nullopt;
+  const QString name = url.mid(slash + 1, query < 0 ? -1 : query - slash - 1);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// Remote names become local file names only through these two functions:
+// Remote names become local file names only through these functions:
 // every write site (downloads, saved copies, shares) joins its folder and a
 // remote name with pathInside().
 
@@ -16,6 +16,11 @@ namespace platform {
 // extension; those get a leading "_"); at most 200 UTF-16 units and 255
 // UTF-8 bytes; "media" when nothing is left. Sanitising it again changes nothing.
 QString sanitisedBaseName(const QString& name);
+
+// The part of a URL text after its last "/" up to its last "?" (to the end
+// without a "?"). Nothing without a "/", when a "?" comes before the last
+// "/" (the "/" then belongs to the query), or when the part is empty.
+std::optional<QString> filenameFromUrl(const QString& url);
 
 // The file for a remote name inside `folder`: the folder joined with the
 // sanitised name. Nothing when the final path (symbolic links resolved)

@@ -1,19 +1,21 @@
 #include "plovix/db/app_records.h"
 
 #include "platform/async/clock.h"
+#include "platform/files/safe_file_name.h"
+#include "platform/http/web_url.h"
 #include "platform/logging/logger.h"
-#include "qel/misc/neighbours.h"
 
 #include <cmath>
 
 namespace plovix {
 
 QString downloadFileName(const QString& mediaUrl) {
-  return qel::sanitisedBaseName(qel::filenameFromUrl(mediaUrl).value_or(QStringLiteral("media")));
+  return platform::sanitisedBaseName(
+      platform::filenameFromUrl(mediaUrl).value_or(QStringLiteral("media")));
 }
 
 QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform::Clock& clock) {
-  if (!qel::isWebUrl(media.url)) return QueueResult::notWebUrl;
+  if (!platform::isWebUrl(media.url)) return QueueResult::notWebUrl;
   const QString name = downloadFileName(media.url);
   auto downloads = db.downloads();
   auto q = downloads.filter();

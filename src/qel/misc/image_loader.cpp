@@ -2,6 +2,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/http/web_url.h"
 #include "qel/misc/neighbours.h"
 
 #include <QBuffer>
@@ -129,7 +130,7 @@ void ImageLoader::remember(const QString& url, const LoadedImagePtr& image) {
 void ImageLoader::load(const QString& url, platform::Lifetime::Ticket receiver,
                        std::function<void(LoadedImagePtr)> done) {
   Waiter waiter{std::move(receiver), std::move(done)};
-  if (!isWebUrl(url)) {
+  if (!platform::isWebUrl(url)) {
     answerLater(std::move(waiter), nullptr);
     return;
   }

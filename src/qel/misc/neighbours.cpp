@@ -1,9 +1,5 @@
 #include "qel/misc/neighbours.h"
 
-#include "platform/http/web_url.h"
-
-#include <QUrl>
-
 namespace qel {
 
 double fontSizeDeltaForId(int id) {
@@ -20,17 +16,5 @@ double fontSizeDeltaForId(int id) {
       return 0;
   }
 }
-
-std::optional<QString> filenameFromUrl(const QString& url) {
-  const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return std::nullopt;
-  qsizetype end = url.lastIndexOf(QLatin1Char('?'));
-  if (end < slash) end = url.size();
-  const QString name = url.mid(slash + 1, end - slash - 1);
-  if (name.isEmpty()) return std::nullopt;
-  return name;
-}
-
-bool isWebUrl(const QString& url) { return platform::isWebUrl(url); }
 
 }  // namespace qel

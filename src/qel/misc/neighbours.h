@@ -56,15 +56,9 @@ class DisplayPreferencesSource : public QObject {
 // The font-size delta (logical pixels) of a stored font-size step.
 double fontSizeDeltaForId(int fontSizeDeltaId);
 
-// The text after a URL's last "/" up to its last "?"; nothing when that
-// cannot be formed (no "/", or nothing left).
-std::optional<QString> filenameFromUrl(const QString& url);
-
-// Remote names become file names through the platform's one rule.
+// Kept only for the tweet card's share image until it names
+// platform::sanitisedBaseName itself; new code uses the platform name.
 using platform::sanitisedBaseName;
-
-// Only these schemes are ever loaded or opened.
-bool isWebUrl(const QString& url);
 
 // --- fakes for tests and for hosts without the app's services ---------------
 

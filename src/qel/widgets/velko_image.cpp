@@ -1,5 +1,6 @@
 #include "qel/widgets/velko_image.h"
 
+#include "platform/files/safe_file_name.h"
 #include "qel/l10n/l10n.h"
 
 #include <QApplication>
@@ -44,7 +45,8 @@ QVariant ImageMimeData::retrieveData(const QString& mimeType, QMetaType type) co
 
 VelkoImage::VelkoImage(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-  name_ = sanitisedBaseName(filenameFromUrl(options_.imageUrl).value_or(QString()));
+  name_ =
+      platform::sanitisedBaseName(platform::filenameFromUrl(options_.imageUrl).value_or(QString()));
   QSizePolicy policy(options_.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
                      options_.height ? QSizePolicy::Fixed : QSizePolicy::Expanding);
   setSizePolicy(policy);

@@ -30,12 +30,6 @@ TEST(StringUtils, Durations) {
   EXPECT_EQ(prettyPrintDurationDifference(127s), "2:07 minutes");
 }
 
-TEST(StringUtils, FilenameFromUrl) {
-  EXPECT_EQ(filenameFromUrl("https://p.example/media/abc.jpg?name=large"), QString("abc.jpg"));
-  EXPECT_EQ(filenameFromUrl("https://p.example/media/abc.jpg"), QString("abc.jpg"));
-  EXPECT_EQ(filenameFromUrl("https://p.example/a?b=/c"), std::nullopt);
-}
-
 TEST(StringUtils, Prefixes) {
   const QList<QString> hashes = {"#", "＃"};
   EXPECT_EQ(prependIfMissing("#", "#", hashes), std::nullopt);

@@ -3,6 +3,7 @@
 #include "fake_server.h"
 #include "output_capture.h"
 #include "platform/async/run_task.h"
+#include "platform/http/web_url.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/authentication.h"
@@ -262,9 +263,9 @@ TEST(WebView, FreshPageAndAddresses) {
   EXPECT_EQ(page.state().toString(),
             QStringLiteral("WebViewState(currentUrl: https://example.com/a, canGoBack: false, "
                            "canGoForward: false, title: null, loading: false, progress: 0)"));
-  EXPECT_TRUE(isWebAddress(QStringLiteral("http://127.0.0.1:9/")));
-  EXPECT_FALSE(isWebAddress(QStringLiteral("file:///etc/passwd")));
-  EXPECT_FALSE(isWebAddress(QStringLiteral("javascript:alert(1)")));
+  EXPECT_TRUE(platform::isWebUrl(QStringLiteral("http://127.0.0.1:9/")));
+  EXPECT_FALSE(platform::isWebUrl(QStringLiteral("file:///etc/passwd")));
+  EXPECT_FALSE(platform::isWebUrl(QStringLiteral("javascript:alert(1)")));
 }
 
 // The session's dialogs open on the page shown, above the "loading..." veil of

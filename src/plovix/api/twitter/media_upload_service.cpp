@@ -1,5 +1,6 @@
 #include "plovix/api/twitter/media_upload_service.h"
 
+#include "ketrion/api/media.h"
 #include "ketrion_generated/model/media_upload_response.h"
 #include "ketrion_generated/model/media_upload_response_processing_info.h"
 #include "platform/logging/logger.h"
@@ -88,7 +89,7 @@ QCoro::Task<QString> uploadWith(platform::state::Ref ref_, QString path, MediaTy
 
   // One chunk at a time from the file; the next starts when this one is sent.
   for (int64_t segment = 0; file.pos() < size; ++segment) {
-    const QByteArray chunk = file.read(MediaUploadService::kSegmentSize);
+    const QByteArray chunk = file.read(ketrion::api::MediaApiUtils::kChunkSize);
     if (chunk.isEmpty())
       throw MediaUploadError(
           QStringLiteral("cannot read the file: %1").arg(file.errorString()).toStdString());

@@ -29,7 +29,6 @@ std::optional<QString> mimeTypeFromPath(const QString& path);
 
 class MediaUploadService {
  public:
-  static constexpr qint64 kSegmentSize = 500000;
   // Bounds of the processing polls: each wait, and how many.
   static constexpr qint64 kMaxPollSeconds = 60;
   static constexpr int kMaxPolls = 60;

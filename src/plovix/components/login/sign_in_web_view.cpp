@@ -1,6 +1,8 @@
 // The sign-in window on Qt WebEngine. Its heavy headers stay in this file.
 #include "plovix/components/login/sign_in_web_view.h"
 
+#include "plovix/components/webview/web_engine_check.h"
+
 #include <QGuiApplication>
 #include <QMap>
 #include <QNetworkCookie>
@@ -11,10 +13,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace plovix {
 
 namespace {
@@ -22,17 +20,6 @@ namespace {
 const char* kUserAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/100.0.4896.75 Safari/537.36";
-
-bool engineCanStart() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
-    return false;
-#ifdef Q_OS_UNIX
-  // The engine's sandbox refuses to run as root unless it is switched off.
-  if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return false;
-#endif
-  return true;
-}
 
 bool cookieOfHost(const QNetworkCookie& cookie, const QString& host) {
   QString domain = cookie.domain();
@@ -134,14 +121,14 @@ SignInWebViewFactory webEngineSignInFactory(const QString& profileFolder) {
     return p;
   };
   SignInWebViewFactory f;
-  f.available = engineCanStart;
+  f.available = webEngineCanStart;
   f.create = [profile](int width, int height, const QString& title,
                        const QString& host) -> SignInWebView* {
-    if (!engineCanStart()) return nullptr;
+    if (!webEngineCanStart()) return nullptr;
     return new WebEngineSignInView(profile(), width, height, title, host);
   };
   f.clearCookies = [profile] {
-    if (engineCanStart()) profile()->cookieStore()->deleteAllCookies();
+    if (webEngineCanStart()) profile()->cookieStore()->deleteAllCookies();
   };
   return f;
 }

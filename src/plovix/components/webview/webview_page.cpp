@@ -1,7 +1,9 @@
 #include "plovix/components/webview/webview_page.h"
 
+#include "platform/http/web_url.h"
 #include "platform/router/router.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/webview/web_engine_check.h"
 #include "qel/misc/neighbours.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
@@ -29,16 +31,11 @@ class WebOnlyPage final : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    return isWebAddress(url.toString());
+    return platform::isWebUrl(url);
   }
 };
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-bool engineRunsHere() {
-  const QString platform = QGuiApplication::platformName();
-  return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
-}
 }  // namespace
 
 QString WebViewState::toString() const {
@@ -48,8 +45,6 @@ QString WebViewState::toString() const {
          (title ? *title : QStringLiteral("null")) + QStringLiteral(", loading: ") +
          boolText(loading) + QStringLiteral(", progress: ") + QString::number(progress) + u')';
 }
-
-bool isWebAddress(const QString& url) { return qel::isWebUrl(url); }
 
 WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("WebviewPage"));
@@ -88,11 +83,11 @@ WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(p
   bar->addWidget(actions);
   column->addLayout(bar);
 
-  if (!isWebAddress(initialUrl)) {
+  if (!platform::isWebUrl(initialUrl)) {
     auto* label = new QLabel(QStringLiteral("Only http and https addresses can be opened."));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label, 1);
-  } else if (!engineRunsHere()) {
+  } else if (!webEngineCanStart()) {
     auto* label = new QLabel(QStringLiteral("no web view"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label, 1);

@@ -26,9 +26,6 @@ struct WebViewState {
 
 enum class WebViewAction { back, forward, reload, share };
 
-// Only http and https addresses are opened.
-bool isWebAddress(const QString& url);
-
 class WebviewPage : public QWidget {
   Q_OBJECT
  public:

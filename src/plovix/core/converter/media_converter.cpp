@@ -28,6 +28,15 @@ const platform::Logger& videoLogger() {
   return platform::Logger::get(QStringLiteral("MediaVideoConverter"));
 }
 
+// Every ffmpeg run: no prompt, the output overwritten, and "file:" before
+// each path so a name that looks like a protocol or an option stays a file.
+QStringList ffmpegArguments(const QString& input, const QStringList& options,
+                            const QString& output) {
+  return QStringList{QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-i"),
+                     QStringLiteral("file:") + QFileInfo(input).absoluteFilePath()} +
+         options + QStringList{QStringLiteral("file:") + QFileInfo(output).absoluteFilePath()};
+}
+
 // The two scale expressions keep the proportions and round down to even
 // sizes, which the H.264 encoder needs.
 const QString kScale = QStringLiteral(
@@ -57,9 +66,12 @@ std::optional<QByteArray> scaleWithFfmpeg(const QByteArray& bytes, const QByteAr
     return std::nullopt;
   source.close();
   QProcess process;
-  process.start(QStringLiteral("ffmpeg"),
-                {"-nostdin", "-y", "-loglevel", "error", "-i", "file:" + in, "-vf",
-                 QStringLiteral("scale=trunc(iw*%1/2)*2:-2").arg(factor), "file:" + out});
+  process.start(
+      QString::fromLatin1(kFfmpegProgram),
+      ffmpegArguments(in,
+                      {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-vf"),
+                       QStringLiteral("scale=trunc(iw*%1/2)*2:-2").arg(factor)},
+                      out));
   // A picture scales in seconds; one that takes minutes is not waited for
   // (the program's end waits for this worker).
   constexpr int kMostMs = 120000;
@@ -186,22 +198,12 @@ QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString so
 
 QStringList MediaVideoConverter::arguments(const QString& sourcePath,
                                            const QString& destinationPath) {
-  // "file:" keeps a name that looks like a protocol or an option a file.
-  return {QStringLiteral("-nostdin"),
-          QStringLiteral("-y"),
-          QStringLiteral("-i"),
-          QStringLiteral("file:") + QFileInfo(sourcePath).absoluteFilePath(),
-          QStringLiteral("-c:v"),
-          QStringLiteral("libx264"),
-          QStringLiteral("-c:a"),
-          QStringLiteral("aac"),
-          QStringLiteral("-ac"),
-          QStringLiteral("2"),
-          QStringLiteral("-r"),
-          QStringLiteral("30"),
-          QStringLiteral("-vf"),
-          kScale,
-          QStringLiteral("file:") + QFileInfo(destinationPath).absoluteFilePath()};
+  return ffmpegArguments(
+      sourcePath,
+      {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
+       QStringLiteral("aac"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-r"),
+       QStringLiteral("30"), QStringLiteral("-vf"), kScale},
+      destinationPath);
 }
 
 QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(

@@ -21,6 +21,9 @@ class CancelToken;
 
 namespace plovix {
 
+// The converter program, looked up on the search path.
+inline constexpr char kFfmpegProgram[] = "ffmpeg";
+
 inline constexpr qint64 kImageSizeLimit = 4194304;
 // A picked file larger than this is not read: it counts as no picture.
 inline constexpr qint64 kImageReadLimit = qint64(128) * 1024 * 1024;
@@ -43,7 +46,7 @@ class MediaImageConverter {
 
 class MediaVideoConverter {
  public:
-  explicit MediaVideoConverter(QString program = QStringLiteral("ffmpeg"))
+  explicit MediaVideoConverter(QString program = QString::fromLatin1(kFfmpegProgram))
       : program_(std::move(program)) {}
   // Ends ffmpeg when `cancel` fires or the program quits: the result is
   // then nothing, and the output file is gone.

@@ -94,14 +94,6 @@ QString prettyPrintDurationDifference(std::chrono::milliseconds duration) {
       .arg(std::llabs(wholeSeconds % 60), 2, 10, QLatin1Char('0'));
 }
 
-std::optional<QString> filenameFromUrl(const QString& url) {
-  const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
-  const qsizetype query = url.lastIndexOf(QLatin1Char('?'));
-  if (query < 0) return url.mid(slash + 1);
-  if (query < slash + 1) return std::nullopt;
-  return url.mid(slash + 1, query - slash - 1);
-}
-
 QString removePrependedSymbol(const QString& text, const QList<QString>& symbols) {
   for (const auto& symbol : symbols)
     if (text.startsWith(symbol)) return text.mid(symbol.size());

@@ -30,9 +30,6 @@ QString trimOne(const QString& text, bool trimEnd);
 QString prettyPrintDuration(std::chrono::milliseconds duration);
 // "42 seconds" below a minute, else "2:07 minutes".
 QString prettyPrintDurationDifference(std::chrono::milliseconds duration);
-// The part after the last "/" up to the last "?"; none when a "?" comes
-// before the last "/".
-std::optional<QString> filenameFromUrl(const QString& url);
 // The text without the first of the symbols (in list order) it starts with.
 QString removePrependedSymbol(const QString& text, const QList<QString>& symbols);
 // "" stays ""; a value already starting with one of the prefixes stays (none
