@@ -269,7 +269,7 @@ TEST_F(HomePageTest, TheIconDialogOffersTheFirstLetterThenTheTable) {
   EXPECT_EQ(tabs()->state().entries[1].icon, "flame");
 }
 
-TEST_F(HomePageTest, TheBookmarkManagerHomeShowsTheKeptCollections) {
+TEST_F(HomePageTest, TheBookmarkManagerEditionHomeShowsTheKeptCollections) {
   signIn();
   auto* zul = place(new HomePageZulhaven);
   QStringList names;

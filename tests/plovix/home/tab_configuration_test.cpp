@@ -259,7 +259,7 @@ TEST_F(TabConfiguration, RemoveRenameIconAndVisibilityAreStoredAtOnce) {
   EXPECT_FALSE(notifier()->state().entries[1].visible);
 }
 
-TEST_F(TabConfiguration, TheBookmarkManagerHasItsOwnDefaultsAndKey) {
+TEST_F(TabConfiguration, TheBookmarkManagerEditionHasItsOwnDefaultsAndKey) {
   auto keepZul = container().listen(zulHomeTabConfigurationZulProvider, [](const auto&) {});
   const auto config = container().read(zulHomeTabConfigurationZulProvider);
   QStringList names;

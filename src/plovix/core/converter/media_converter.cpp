@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace plovix {
 
 namespace {
@@ -36,6 +38,17 @@ QStringList ffmpegArguments(const QString& input, const QStringList& options,
                      QStringLiteral("file:") + QFileInfo(input).absoluteFilePath()} +
          options + QStringList{QStringLiteral("file:") + QFileInfo(output).absoluteFilePath()};
 }
+
+// Removes a new output file unless it is handed over: a conversion that
+// fails, throws or is abandoned half-way (its task destroyed) leaves nothing
+// behind in the temporary folder.
+struct PendingOutput {
+  QString path;
+  ~PendingOutput() {
+    if (!path.isEmpty()) QFile::remove(path);
+  }
+  QString release() { return std::exchange(path, QString()); }
+};
 
 // The two scale expressions keep the proportions and round down to even
 // sizes, which the H.264 encoder needs.
@@ -147,7 +160,8 @@ QString createTemporaryOutput(const QString& prefix, const QString& extension) {
 QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString sourcePath,
                                                                       QString extension) const {
   if (sourcePath.isEmpty()) co_return std::nullopt;
-  const QString destination = createTemporaryOutput(QStringLiteral("/media_image_"), extension);
+  PendingOutput output{createTemporaryOutput(QStringLiteral("/media_image_"), extension)};
+  const QString destination = output.path;
   imageLogger().info(QStringLiteral("converting image from: %1 to destinationPath: %2")
                          .arg(sourcePath, destination));
   // Reading and compressing both run on a worker: a picture may be large.
@@ -175,7 +189,6 @@ QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString so
   });
   const Read read = co_await pending;
   if (!read.error.isNull()) {
-    QFile::remove(destination);
     throw std::runtime_error(
         QStringLiteral("cannot read %1: %2").arg(sourcePath, read.error).toStdString());
   }
@@ -184,16 +197,14 @@ QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString so
   imageLogger().info(
       compressed ? QStringLiteral("image size after compression: %1 bytes").arg(compressed->size())
                  : QStringLiteral("image compression gave no result"));
-  if (!compressed) {
-    QFile::remove(destination);
-    co_return std::nullopt;
-  }
+  if (!compressed) co_return std::nullopt;
   QFile out(destination);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       out.write(*compressed) != compressed->size())
     throw std::runtime_error(
         QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()).toStdString());
-  co_return destination;
+  out.close();
+  co_return output.release();
 }
 
 QStringList MediaVideoConverter::arguments(const QString& sourcePath,
@@ -210,7 +221,8 @@ QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(
     QString sourcePath, QString extension,
     std::shared_ptr<platform::http::CancelToken> cancel) const {
   if (cancel && cancel->isCancelled()) co_return std::nullopt;
-  const QString destination = createTemporaryOutput(QStringLiteral("/media_video_"), extension);
+  PendingOutput output{createTemporaryOutput(QStringLiteral("/media_video_"), extension)};
+  const QString destination = output.path;
   videoLogger().info(QStringLiteral("converting video from: %1 to destinationPath: %2")
                          .arg(sourcePath, destination));
   auto process = std::make_shared<QProcess>();
@@ -248,11 +260,8 @@ QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(
   const int code = co_await ended;
   if (cancel) cancel->removeCallback(cancelId);
   videoLogger().info(QStringLiteral("conversion done with result code: %1").arg(code));
-  if (code != 0) {
-    QFile::remove(destination);
-    co_return std::nullopt;
-  }
-  co_return destination;
+  if (code != 0) co_return std::nullopt;
+  co_return output.release();
 }
 
 const platform::state::Provider<MediaImageConverter> mediaImageConverter(

@@ -38,7 +38,7 @@ struct DrawerEntry {
   bool signOut = false;
 };
 
-// The main edition's eleven entries and the bookmark manager's four, each
+// The main edition's eleven entries and the bookmark-manager edition's four, each
 // followed by the sign-out entry.
 QList<DrawerEntry> drawerEntries();
 QList<DrawerEntry> drawerEntries2();

@@ -2,7 +2,7 @@
 // grid built from a captured page of the service with its render.
 
 #include "../data/tweet_json.h"
-#include "../timeline/captured_page.h"
+#include "captured_page.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/media_timeline_view.h"

@@ -3,7 +3,6 @@
 // stored, bound to the home timeline, and the pages close in turn.
 
 #include "../shell/shell_fixture.h"
-#include "../timeline/timeline_fixture.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/widgets/filter/filter_inputs.h"
@@ -12,6 +11,7 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
+#include "timeline_fixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,12 +5,12 @@
 
 #include "../../ketrion/client_fixture.h"
 #include "../data/timeline_entries.h"
-#include "../timeline/timeline_fixture.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
 #include "qel/misc/image_loader.h"
+#include "timeline_fixture.h"
 
 #include <QBuffer>
 #include <QImage>
