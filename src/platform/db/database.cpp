@@ -145,7 +145,7 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
 }
 
 Database::~Database() {
-  *alive_ = false;
+  lifetime_.end();
   for (auto* stmt : statements_) sqlite3_finalize(stmt);
   sqlite3_close_v2(db_);
 }
@@ -377,9 +377,8 @@ Subscription Database::watch(int collection, std::function<void()> onChange) {
   const uint64_t id = nextWatcher_++;
   watchers_.push_back(
       {id, collection, std::make_shared<std::function<void()>>(std::move(onChange))});
-  std::weak_ptr<bool> alive = alive_;
-  return Subscription([this, alive, id] {
-    if (alive.expired() || !*alive.lock()) return;
+  return Subscription([this, ticket = lifetime_.ticket(), id] {
+    if (!ticket) return;
     std::erase_if(watchers_, [id](const Watcher& w) { return w.id == id; });
   });
 }

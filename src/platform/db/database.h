@@ -5,6 +5,7 @@
 // watchers of a collection are told after a commit that changed it.
 // Every value is a bound parameter. UI-thread only.
 
+#include "platform/async/lifetime.h"
 #include "platform/db/schema.h"
 
 #include <QHash>
@@ -108,7 +109,7 @@ class Database {
   };
   std::vector<Watcher> watchers_;
   uint64_t nextWatcher_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime lifetime_;  // a subscription outliving the database does nothing
 };
 
 }  // namespace platform::db

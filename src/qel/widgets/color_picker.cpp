@@ -309,15 +309,13 @@ ColorPickerDialog::ColorPickerDialog(Argb color, bool withAlpha,
     if (onChanged) onChanged(c);
   };
   picker_ = new ColorPicker(o);
-  QPointer<ColorPickerDialog> self(this);
+  // Both buttons end up inside this dialog: their taps end with it.
   auto* discard =
-      QelButton::text(nullptr, QelButton::label(QStringLiteral("discard")), [self, color] {
-        if (self)
-          if (Navigator* n = Navigator::of(self)) n->pop(QVariant::fromValue(color));
+      QelButton::text(nullptr, QelButton::label(QStringLiteral("discard")), [this, color] {
+        if (Navigator* n = Navigator::of(this)) n->pop(QVariant::fromValue(color));
       });
-  auto* select = QelButton::elevated(QelButton::label(QStringLiteral("select")), [self] {
-    if (self)
-      if (Navigator* n = Navigator::of(self)) n->pop(QVariant::fromValue(self->picked_));
+  auto* select = QelButton::elevated(QelButton::label(QStringLiteral("select")), [this] {
+    if (Navigator* n = Navigator::of(this)) n->pop(QVariant::fromValue(picked_));
   });
   auto* dialog = new QelDialog({.content = picker_,
                                 .actions = QList<QWidget*>{discard, select},

@@ -160,14 +160,13 @@ void VelkoSliverAppBar::updateLeading() {
     leading_ = nullptr;
   }
   if (builder) {
-    QPointer<VelkoSliverAppBar> self(this);
-    leading_ = QelButton::transparent(builder(this), nullptr, [self] {
-      if (!self) return;
-      if (self->leadingAction_) {
-        self->leadingAction_();
+    // The button is this bar's child: its taps end with the bar.
+    leading_ = QelButton::transparent(builder(this), nullptr, [this] {
+      if (leadingAction_) {
+        leadingAction_();
         return;
       }
-      if (Navigator* n = Navigator::of(self)) n->pop();
+      if (Navigator* n = Navigator::of(this)) n->pop();
     });
     leading_->setParent(this);
     leading_->show();

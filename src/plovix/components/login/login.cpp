@@ -1,15 +1,10 @@
 #include "plovix/components/login/login.h"
 
 #include "platform/async/clock.h"
-#include "platform/logging/logger.h"
 #include "platform/router/router.h"
 #include "plovix/components/login/auth_backend.h"
 
 namespace plovix {
-
-namespace {
-const platform::Logger& logger() { return platform::Logger::get(QStringLiteral("Login")); }
-}  // namespace
 
 bool cookieHasSession(const QString& cookie) {
   return !cookie.isEmpty() && cookie.contains(QStringLiteral("ct0")) &&
@@ -26,9 +21,9 @@ QCoro::Task<bool> Login::loginByCookies(QString cookie) {
 }
 
 QCoro::Task<bool> Login::login3(QString cookie) {
-  QPointer<Login> self(this);
+  const auto ticket = lifetime_.ticket();
   auth_.setStatus(AuthenticationStatus::awaitingAuthentication);
-  logger().info(QStringLiteral("logging in"));
+  log().info(QStringLiteral("logging in"));
   std::exception_ptr failure;
   std::optional<SignedInUser> user;
   try {
@@ -37,7 +32,7 @@ QCoro::Task<bool> Login::login3(QString cookie) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return false;
+  if (!ticket) co_return false;
   if (user && auth_.status() == AuthenticationStatus::authenticated) {
     try {
       co_await auth_.setAuth(cookie, user->id, user->name);
@@ -45,7 +40,7 @@ QCoro::Task<bool> Login::login3(QString cookie) {
     } catch (...) {
       failure = std::current_exception();
     }
-    if (!self) co_return false;
+    if (!ticket) co_return false;
   }
   log().warning(QStringLiteral("login failed\n\nIf this issue is persistent, see\n") +
                     addresses_.troubleshootingUrl,
@@ -56,7 +51,7 @@ QCoro::Task<bool> Login::login3(QString cookie) {
   try {
     co_await auth_.clearAuth();
   } catch (...) {
-    if (self) log().warning(QStringLiteral("unable to clear the unconfirmed session"));
+    if (ticket) log().warning(QStringLiteral("unable to clear the unconfirmed session"));
   }
   co_return false;
 }
@@ -65,20 +60,20 @@ Logout::Logout(AuthBackend& auth, platform::Clock& clock, QObject* parent)
     : QObject(parent), auth_(auth), clock_(clock) {}
 
 QCoro::Task<void> Logout::logout() {
-  QPointer<Logout> self(this);
+  const auto ticket = lifetime_.ticket();
   log().fine(QStringLiteral("logging out"));
   if (router_)
     router_->goNamed(QStringLiteral("desktop_login_cookie"), {},
                      {{QStringLiteral("transition"), QStringLiteral("fade")}});
   co_await clock_.sleep(std::chrono::milliseconds(300));
-  if (!self) co_return;
+  if (!ticket) co_return;
   std::exception_ptr failure;
   try {
     co_await auth_.onLogout();
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && self) log().warning(QStringLiteral("sign-out incomplete"), failure);
+  if (failure && ticket) log().warning(QStringLiteral("sign-out incomplete"), failure);
 }
 
 const platform::state::StateProvider<QPointer<Logout>> logoutProvider(

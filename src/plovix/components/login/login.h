@@ -2,6 +2,7 @@
 // Signing in with the text of a browser cookie header, and signing out. The
 // cookie text is a credential: it goes to the session store and nowhere else.
 
+#include "platform/async/lifetime.h"
 #include "platform/logging/logger.h"
 #include "platform/router/router.h"
 #include "platform/state/providers.h"
@@ -39,6 +40,7 @@ class Login : public QObject, public platform::LoggerMixin {
   AuthBackend& auth_;
   ServiceAddresses addresses_;
   std::function<void(const QString&)> notify_;
+  platform::Lifetime lifetime_;
 };
 
 class Logout : public QObject, public platform::LoggerMixin {
@@ -55,6 +57,7 @@ class Logout : public QObject, public platform::LoggerMixin {
   AuthBackend& auth_;
   platform::Clock& clock_;
   QPointer<platform::router::Router> router_;
+  platform::Lifetime lifetime_;
 };
 
 // The program's sign-out action: the app shell's, published once the shell

@@ -370,11 +370,10 @@ LoginPage::LoginPage(const LoginContext& context, QWidget* parent) : QWidget(par
   auto* c = column(controls);
   c->addWidget(makeLoginButton(
                    [this, clock = context.clock] {
-                     QPointer<LoginPage> self(this);
                      clock->singleShot(std::chrono::milliseconds(qel::animationOf(this).longMs()),
-                                       [self] {
-                                         if (self) goNamed(self, QStringLiteral("mlogin"));
-                                       });
+                                       platform::guarded(lifetime_.ticket(), [this] {
+                                         goNamed(this, QStringLiteral("mlogin"));
+                                       }));
                    },
                    context.clock),
                0, Qt::AlignCenter);

@@ -97,6 +97,9 @@ class LoginPage : public QWidget {
   Q_OBJECT
  public:
   explicit LoginPage(const LoginContext& context, QWidget* parent = nullptr);
+
+ private:
+  platform::Lifetime lifetime_;
 };
 
 // The embedded sign-in of the mobile platforms; on the desktop it leads to

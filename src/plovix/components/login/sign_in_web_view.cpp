@@ -1,6 +1,7 @@
 // The sign-in window on Qt WebEngine. Its heavy headers stay in this file.
 #include "plovix/components/login/sign_in_web_view.h"
 
+#include "platform/async/lifetime.h"
 #include "plovix/components/webview/web_engine_check.h"
 
 #include <QGuiApplication>
@@ -62,12 +63,11 @@ class WebEngineSignInView final : public SignInWebView {
     });
     store->loadAllCookies();
     connect(view_, &QWebEngineView::urlChanged, this, &SignInWebView::urlRequested);
-    QPointer<WebEngineSignInView> self(this);
-    window_->onClose = [self] {
-      if (!self) return;
-      self->open_ = false;
-      emit self->closed();
-    };
+    // The window is a window of its own and may close after this view.
+    window_->onClose = platform::guarded(lifetime_.ticket(), [this] {
+      open_ = false;
+      emit closed();
+    });
   }
   ~WebEngineSignInView() override {
     if (window_) window_->close();
@@ -96,6 +96,7 @@ class WebEngineSignInView final : public SignInWebView {
   QWebEngineView* view_ = nullptr;
   QMap<QByteArray, QByteArray> cookies_;
   bool open_ = false;
+  platform::Lifetime lifetime_;
 };
 
 }  // namespace

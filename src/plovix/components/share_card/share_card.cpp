@@ -274,10 +274,8 @@ TweetCanvas::TweetCanvas(platform::state::ProviderContainer& container,
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   const auto provider = shareCardProvider(tweet.originalId());
-  QPointer<TweetCanvas> self(this);
-  subscription_ = container_.listen(*provider, [self](const ShareCardData& d) {
-    if (self) self->show(d);
-  });
+  // The subscription is a member: it ends with this canvas.
+  subscription_ = container_.listen(*provider, [this](const ShareCardData& d) { show(d); });
   show(container_.read(*provider));
 }
 
@@ -412,21 +410,17 @@ ShareCard::ShareCard(platform::state::ProviderContainer& container, LegacyTweetD
   l->addWidget(scroll, 1);
   l->addWidget(bar);
   auto notifier = container.read(shareCardProvider(tweet_.originalId())->notifier());
-  QPointer<ShareCard> self(this);
   const LegacyTweetData t = tweet_;
+  // Queued on this card: dropped when the card goes first.
   QMetaObject::invokeMethod(
-      this,
-      [self, notifier, t] {
-        if (self) notifier->load(t);
-      },
-      Qt::QueuedConnection);
+      this, [notifier, t] { notifier->load(t); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<std::optional<QString>> ShareCard::onShare() {
-  QPointer<ShareCard> self(this);
+  const auto ticket = lifetime_.ticket();
   auto folderTask = getUserApplicationDocumentsDirectory();
   const QString folder = co_await folderTask;
-  if (!self) co_return std::nullopt;
+  if (!ticket) co_return std::nullopt;
   const auto path = writeShareCard(canvas_, folder);
   if (!path) co_return std::nullopt;
   try {

@@ -2,6 +2,7 @@
 // The share-card page: one tweet laid out on a card over a light-blue
 // square, and a bar to customise it or to share it as a PNG file.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/components/share_card/share_card_data.h"
 #include "qel/widgets/themed.h"
@@ -73,6 +74,7 @@ class ShareCard : public qel::Themed<QWidget> {
   platform::state::ProviderContainer& container_;
   LegacyTweetData tweet_;
   TweetCanvas* canvas_ = nullptr;
+  platform::Lifetime lifetime_;
 };
 
 }  // namespace plovix

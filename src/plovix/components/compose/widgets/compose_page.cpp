@@ -105,10 +105,9 @@ ComposeTweetCard::ComposeTweetCard(platform::state::ProviderContainer& container
   column_->addWidget(field_);
   column_->addWidget(actions_);
 
-  QPointer<ComposeTweetCard> self(this);
-  subscription_ = container_.listen(composeProvider, [self](const ComposeState& s) {
-    if (self) self->showState(s);
-  });
+  // The subscription is a member: it ends with this card.
+  subscription_ =
+      container_.listen(composeProvider, [this](const ComposeState& s) { showState(s); });
   showState(container_.read(composeProvider));
 }
 
@@ -221,14 +220,12 @@ ComposePage::ComposePage(platform::state::ProviderContainer& container,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new qel::VelkoScaffold(list_, true));
 
-  // Initialised after the first frame, as the page is shown.
-  QPointer<ComposePage> self(this);
+  // Initialised after the first frame, as the page is shown; queued on this
+  // page, so dropped when the page goes first.
   auto notifier = container.read(composeProvider.notifier());
   QMetaObject::invokeMethod(
       this,
-      [self, notifier, parentTweet, quotedTweet] {
-        if (self) notifier->initialize(parentTweet, quotedTweet);
-      },
+      [notifier, parentTweet, quotedTweet] { notifier->initialize(parentTweet, quotedTweet); },
       Qt::QueuedConnection);
 }
 

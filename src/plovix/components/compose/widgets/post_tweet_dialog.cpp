@@ -72,16 +72,15 @@ PostTweetDialog::PostTweetDialog(platform::state::ProviderContainer& container,
   setMaximumWidth(qel::QelDialog::maxWidth);
 
   notifier_ = container_.read(postTweetProvider.notifier());
-  QPointer<PostTweetDialog> self(this);
-  subscription_ = container_.listen(postTweetProvider, [self](const PostTweetState& s) {
-    if (self) self->show(s);
-  });
+  // The subscription is a member: it ends with this dialog.
+  subscription_ =
+      container_.listen(postTweetProvider, [this](const PostTweetState& s) { show(s); });
   show(notifier_->state());
   // The post starts after the first frame, with the values of this dialog.
   QMetaObject::invokeMethod(
       this,
-      [self, notifier = notifier_, request = std::move(request)]() mutable {
-        if (self) notifier->post(std::move(request));
+      [notifier = notifier_, request = std::move(request)]() mutable {
+        notifier->post(std::move(request));
       },
       Qt::QueuedConnection);
 }
@@ -168,10 +167,7 @@ PostTweetButton::PostTweetButton(platform::state::ProviderContainer& container,
   button_->setObjectName(QStringLiteral("postButton"));
   l->addWidget(button_);
   connect(controller, &ComposeTextController::changed, this, [this] { refresh(); });
-  QPointer<PostTweetButton> self(this);
-  subscription_ = container_.listen(composeProvider, [self](const ComposeState&) {
-    if (self) self->refresh();
-  });
+  subscription_ = container_.listen(composeProvider, [this](const ComposeState&) { refresh(); });
   refresh();
 }
 
@@ -197,7 +193,7 @@ void PostTweetButton::refresh() {
 
 QCoro::Task<void> PostTweetButton::onTap() {
   if (!enabledForPost()) co_return;
-  QPointer<PostTweetButton> self(this);
+  const auto ticket = lifetime_.ticket();
   if (auto* focus = window()->focusWidget()) focus->clearFocus();
   const ComposeState state = container_.read(composeProvider);
   PostTweetRequest request = PostTweetRequest::fromCompose(controller_->text(), state);
@@ -212,13 +208,13 @@ QCoro::Task<void> PostTweetButton::onTap() {
   } catch (const std::exception&) {
     co_return;
   }
-  if (!self || !answer.canConvert<LegacyTweetData>()) co_return;
+  if (!ticket || !answer.canConvert<LegacyTweetData>()) co_return;
   const LegacyTweetData tweet = answer.value<LegacyTweetData>();
   if (onPosted_) onPosted_(tweet);
   container_.read(composeProvider.notifier())->clear();
   if (controller_) controller_->setText(QString());
   // Back to the navigator's first page.
-  if (!self) co_return;
+  if (!ticket) co_return;
   if (auto* navigator = qel::Navigator::of(this))
     while (navigator->canPop()) navigator->pop();
 }

@@ -3,6 +3,7 @@
 // progress and closes, once, with the new tweet or with nothing. It cannot
 // be closed while the post is in progress.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/components/compose/provider/post_tweet_provider.h"
 #include "qel/widgets/themed.h"
@@ -79,6 +80,7 @@ class PostTweetButton : public qel::Themed<QWidget> {
   OnPosted onPosted_;
   platform::state::ProviderSubscription subscription_;
   qel::QelButton* button_ = nullptr;
+  platform::Lifetime lifetime_;
 };
 
 }  // namespace plovix

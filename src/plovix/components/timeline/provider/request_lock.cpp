@@ -5,9 +5,10 @@
 namespace plovix {
 
 bool RequestLock::lock(platform::Clock& clock) {
-  if (*held_) return true;
-  *held_ = true;
-  clock.singleShot(std::chrono::seconds(1), [held = held_] { *held = false; });
+  if (held_) return true;
+  held_ = true;
+  clock.singleShot(std::chrono::seconds(1),
+                   platform::guarded(lifetime_.ticket(), [this] { held_ = false; }));
   return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A one-second lock against repeated requests (paging near the list's end).
 
-#include <memory>
+#include "platform/async/lifetime.h"
 
 namespace platform {
 class Clock;
@@ -14,11 +14,12 @@ class RequestLock {
   // True while a call of the last second holds the lock; otherwise takes
   // it, frees it a second later on the clock, and answers false.
   bool lock(platform::Clock& clock);
-  [[nodiscard]] bool held() const { return *held_; }
+  [[nodiscard]] bool held() const { return held_; }
 
  private:
-  // Shared with the release timer, which may outlive the owner.
-  std::shared_ptr<bool> held_ = std::make_shared<bool>(false);
+  bool held_ = false;
+  // The release timer may outlive the owner.
+  platform::Lifetime lifetime_;
 };
 
 }  // namespace plovix

@@ -1,7 +1,6 @@
 #include "plovix/components/timeline/provider/stored_tweets_timeline.h"
 
 #include "platform/db/schema.h"
-#include "platform/logging/logger.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
 #include "plovix/core/services/error_handler.h"
 #include "plovix/core/services/message_service.h"
@@ -12,9 +11,6 @@
 namespace plovix {
 
 namespace {
-const platform::Logger& logger() {
-  return platform::Logger::get(QStringLiteral("StoredTweetsTimelineNotifier"));
-}
 constexpr auto kGetAllPause = std::chrono::seconds(5);
 }  // namespace
 
@@ -75,7 +71,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
       const TimelinePage page = co_await pending;
       if (page.items.isEmpty() || page.bottomCursor.isEmpty() || page.bottomCursor == cursor)
         co_return true;
-      logger().info(texts_.bottomCursorLine + page.bottomCursor);
+      log().info(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
       ToastUtils::showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);

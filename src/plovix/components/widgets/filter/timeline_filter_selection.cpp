@@ -217,7 +217,8 @@ QWidget* TimelineFilterSelection::card(const SortedTimelineFilter& row) {
     if (actions_.close) actions_.close();
   };
   auto onSheet = [this, filter] {
-    QPointer<TimelineFilterSelection> self(this);
+    // The sheet is a page of its own and may outlive this selection.
+    const auto ticket = lifetime_.ticket();
     // Each entry acts, then closes the sheet it sits in.
     auto entry = [](const QString& title, std::function<void()> action, bool before) {
       auto at = std::make_shared<QPointer<QWidget>>();
@@ -235,24 +236,14 @@ QWidget* TimelineFilterSelection::card(const SortedTimelineFilter& row) {
       return static_cast<QWidget*>(tile);
     };
     QList<QWidget*> tiles{new qel::BottomSheetHeader(filter.name())};
-    tiles.append(entry(
-        QStringLiteral("delete"),
-        [self, filter] {
-          if (self) self->deleteFilter(filter.uuid());
-        },
-        false));
-    tiles.append(entry(
-        QStringLiteral("edit"),
-        [self, filter] {
-          if (self) self->openCreation(filter);
-        },
-        true));
+    tiles.append(entry(QStringLiteral("delete"),
+                       platform::guarded(ticket, [this, filter] { deleteFilter(filter.uuid()); }),
+                       false));
+    tiles.append(entry(QStringLiteral("edit"),
+                       platform::guarded(ticket, [this, filter] { openCreation(filter); }), true));
     tiles.append(entry(
         QStringLiteral("duplicate"),
-        [self, filter] {
-          if (self) self->duplicateFilter(filter.uuid());
-        },
-        false));
+        platform::guarded(ticket, [this, filter] { duplicateFilter(filter.uuid()); }), false));
     qel::showQelBottomSheet(this, tiles);
   };
   return new TimelineFilterCard(row, onTap, onSheet);

@@ -3,6 +3,7 @@
 // first), the binding switch of a user or list timeline, "remove filter"
 // and the way to the creation page.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/components/widgets/filter/timeline_filter_selection_provider.h"
 
@@ -67,6 +68,7 @@ class TimelineFilterSelection : public QWidget {
   int listenerId_ = -1;
   QVBoxLayout* column_;
   QLabel* error_;
+  platform::Lifetime lifetime_;
 };
 
 // "used for " and a segment per binding, for a card's second line.
