@@ -4,7 +4,7 @@ BUILD ?= build
 export CCACHE_BASEDIR ?= $(CURDIR)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean format format-check fuzz test-asan
+.PHONY: all deps configure build test run bench clean format format-check fuzz test-asan check-conventions
 
 all: build
 
@@ -17,7 +17,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The conventions check reads sources only; it runs first so a shape problem
+# shows before the long run.
+check-conventions:
+	./scripts/check-conventions
+
 test: build
+	./scripts/check-conventions
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, in its own tree.
