@@ -416,7 +416,7 @@ TEST(Http, NoSecretReachesLogsOrOutput) {
       runAdvancing(client.get("/fail"), clock);
     } catch (const HttpException& e) {
       platform::Logger::get("Authentication").severe("request failed", std::current_exception());
-      platform::print(QString::fromUtf8(e.what()));
+      platform::Logger::get("Authentication").info(QString::fromUtf8(e.what()));
     }
   }
   const QByteArray output = capture.text();
