@@ -47,6 +47,9 @@ class FakeService {
   static constexpr int kHomePages = 100;
   // The tweets of one home timeline page.
   int tweetsPerPage() const;
+  // Pages of a tweet search and of a people search before they end.
+  static constexpr int kSearchPages = 5;
+  static constexpr int kPeoplePages = 2;
 
   // The preference file that points the app's hosts here.
   std::string preferencesJson() const;
@@ -57,12 +60,18 @@ class FakeService {
   // A page of the home timeline (0 the newest) as {"instructions": [...]}.
   QJsonObject timelinePage(int page) const;
   Reply timelineAnswer(const std::string& operation, const Request& request) const;
+  // The captured search answer, paged by "page-N" cursors; the "People"
+  // product answers the users of the captured followers answer instead.
+  Reply searchAnswer(const Request& request) const;
+  Reply guideAnswer() const;
   Reply picture(const std::string& path) const;
   std::string signedInPage() const;
 
   QString fixturesDir_;
   std::string baseUrl_;
   QByteArray userTweets_;
+  QByteArray search_;
+  QByteArray followers_;
 };
 
 // The cursor variable of a GraphQL request: from the POST body's
@@ -70,5 +79,7 @@ class FakeService {
 std::string cursorOf(const Request& request);
 // The page a cursor names ("page-3" is 3; anything else 0).
 int pageOfCursor(const std::string& cursor);
+// A variable of a GraphQL GET request ("" when absent or not text).
+std::string variableOf(const Request& request, const char* name);
 
 }  // namespace plovix_fake
