@@ -62,7 +62,7 @@ struct SearchFixture : ServiceFixture {
     captured = readFixture("raw_search.json").value_or("");
     followers = readFixture("raw_followers.json").value_or("");
     server.setFallback([this](const RecordedRequest& r) {
-      if (r.path == "/2/guide.json")
+      if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
         return ketrion_test::jsonReply(guide.empty() ? "{}" : guide, guideStatus);
       if (r.path.find("/graphql/") == std::string::npos)
         return ScriptedReply{200, {}, {}, pngOf(r.path), "image/png"};

@@ -6,6 +6,7 @@
 // clang-format off
 #include "../../qel/widget_support.h"
 // clang-format on
+#include "platform/state/provider_scope.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "plovix/components/search/provider/search_timeline_providers.h"
 #include "plovix/components/search/widgets/search_navigation.h"
@@ -45,13 +46,24 @@ struct Pages : SearchFixture {
     make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server)),
           plovix::routerProvider.overrideWithValue(std::shared_ptr<plovix::AppRouter>(router))});
   }
+  // Pages sit below a scope of the test's container, as in the window.
+  std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
   template <class W>
-  std::unique_ptr<W> shown(W* page) {
-    std::unique_ptr<W> owned(page);
-    owned->resize(480, 800);
-    owned->show();
+  W* shown(W* page) {
+    if (!host->findChild<platform::state::ProviderScope*>())
+      new platform::state::ProviderScope(host.get(), *container, {});
+    for (auto* old : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete old;
+    page->setParent(host.get());
+    host->resize(480, 800);
+    page->resize(480, 800);
+    host->show();
+    page->show();
     QApplication::processEvents();
-    return owned;
+    return page;
+  }
+  void TearDown() override {
+    host.reset();
+    SearchFixture::TearDown();
   }
   std::vector<std::string> productsAsked(const std::string& query) {
     std::vector<std::string> out;
@@ -64,9 +76,10 @@ struct Pages : SearchFixture {
 TEST_F(Pages, TheResultsPageAsksEachTabAndBuildsThePeopleTabAfresh) {
   for (const char* product : {"Latest", "Photos", "Videos"})
     search[key("solar eclipse", product, "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
-  search[key("solar eclipse", "People", "")] = ketrion_test::jsonReply(usersPage(0, 3, "u1"));
+  search[key("solar eclipse", "People", "")] =
+      ketrion_test::jsonReply(usersPage(0, 3, std::nullopt));
   auto page = shown(new plovix::AllSearchPage(*container, QString("solar eclipse")));
-  EXPECT_TRUE(showsText(page.get(), "Search  solar eclipse  results"));
+  EXPECT_TRUE(showsText(page, "Search  solar eclipse  results"));
   QStringList labels;
   for (auto* tab : page->tabs()) labels << tab->text();
   EXPECT_EQ(labels, (QStringList{"Latest", "Photo", "Videos", "People"}));
@@ -96,7 +109,7 @@ TEST_F(Pages, TheResultsPageAsksEachTabAndBuildsThePeopleTabAfresh) {
 
 TEST_F(Pages, TheResultsPageForAnEmptyQueryAsksNoTweets) {
   auto page = shown(new plovix::AllSearchPage(*container, std::nullopt));
-  EXPECT_TRUE(showsText(page.get(), "Search    results"));
+  EXPECT_TRUE(showsText(page, "Search    results"));
   auto latest = container->read(plovix::latestTimelineProvider("")->notifier());
   waitFor([&] { return latest->state().is(Kind::noData); });
   EXPECT_TRUE(searches().empty());
@@ -119,13 +132,14 @@ TEST_F(Pages, TheSearchFieldOpensTheResultsWithTheTextAsItIs) {
 
 TEST_F(Pages, TheTweetSearchPageFollowsItsStates) {
   // With an empty query: nothing is asked and nothing is found.
-  {
-    auto page = shown(new plovix::TweetSearchPage(*container, QString()));
-    waitFor([&] { return page->notifier()->state().is(TKind::noData); });
-    QApplication::processEvents();
-    EXPECT_TRUE(showsText(page.get(), "no tweets found"));
-    EXPECT_TRUE(searches().empty());
-  }
+  auto* empty = shown(new plovix::TweetSearchPage(*container, QString()));
+  waitFor([&] { return empty->notifier()->state().is(TKind::noData); });
+  QApplication::processEvents();
+  EXPECT_TRUE(showsText(empty, "no tweets found"));
+  EXPECT_TRUE(searches().empty());
+  // Leaving the page drops its search.
+  delete empty;
+  QApplication::processEvents();
   // Without one it waits, offering the filter page.
   auto page = shown(new plovix::TweetSearchPage(*container, std::nullopt));
   QApplication::processEvents();
@@ -142,7 +156,7 @@ TEST_F(Pages, TheTweetSearchPageFollowsItsStates) {
   // Saving a filter searches for its query; the tweets show.
   plovix::TweetSearchFilterData::Fields f;
   f.includesHashtags = {"#space"};
-  search[key("#space", "", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
+  search[key("#space", "Top", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
   extra->onSaved(plovix::TweetSearchFilterData(f));
   waitFor([&] { return page->notifier()->state().is(TKind::data); });
   QApplication::processEvents();
@@ -153,7 +167,7 @@ TEST_F(Pages, TheTweetSearchPageFollowsItsStates) {
   page->notifier()->search(QString(), {.customQuery = "broken"});
   waitFor([&] { return page->notifier()->state().is(TKind::error); });
   QApplication::processEvents();
-  EXPECT_TRUE(showsText(page.get(), "error searching tweets"));
+  EXPECT_TRUE(showsText(page, "error searching tweets"));
   EXPECT_EQ(page->list()->tweets().size(), 0);
 }
 
@@ -166,12 +180,12 @@ TEST_F(Pages, TheFilterPageEnablesItsSearchOnlyForAValidFilter) {
   auto n = page->notifier();
   // The default filter: no note, no search.
   EXPECT_FALSE(page->searchButton()->isEnabled());
-  EXPECT_FALSE(page->invalidNote()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->invalidNote()->isVisibleTo(page));
   // Only exclusions or switches: the note shows, the search stays off.
   n->addExcludingPhrase("rumor");
   n->setIncludesImages(true);
   EXPECT_FALSE(page->searchButton()->isEnabled());
-  EXPECT_TRUE(page->invalidNote()->isVisibleTo(page.get()));
+  EXPECT_TRUE(page->invalidNote()->isVisibleTo(page));
   // Images among the includes turn off images among the excludes.
   const auto& switches = page->switches();
   ASSERT_EQ(switches.size(), 6);
@@ -187,7 +201,7 @@ TEST_F(Pages, TheFilterPageEnablesItsSearchOnlyForAValidFilter) {
   page->authorField()->lineEdit()->setText("@newsdesk");
   EXPECT_EQ(n->state().tweetAuthor(), "newsdesk");
   EXPECT_TRUE(page->searchButton()->isEnabled());
-  EXPECT_FALSE(page->invalidNote()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->invalidNote()->isVisibleTo(page));
   waitFor([&] { return page->authorField()->lineEdit()->text() == "newsdesk"; });
 
   qel::test::click(page->searchButton());
@@ -200,7 +214,7 @@ TEST_F(Pages, ThePeoplePageShowsCardsAndSaysWhenNobodyWasFound) {
   search[key("", "People", "")] = ketrion_test::jsonReply(usersPage(0, 0, std::nullopt));
   {
     auto page = shown(new plovix::UserSearchPage(*container, std::nullopt));
-    waitFor([&] { return showsText(page.get(), "no users found"); });
+    waitFor([&] { return showsText(page, "no users found"); });
     EXPECT_EQ(searches().back().rawQuery, "");
   }
   search[key("crew", "People", "")] = ketrion_test::jsonReply(usersPage(0, 4, std::nullopt));
@@ -210,7 +224,7 @@ TEST_F(Pages, ThePeoplePageShowsCardsAndSaysWhenNobodyWasFound) {
   QApplication::processEvents();
   auto cards = page->findChildren<plovix::LegacyUserCard*>();
   ASSERT_FALSE(cards.isEmpty());
-  EXPECT_FALSE(showsText(page.get(), "no users found"));
+  EXPECT_FALSE(showsText(page, "no users found"));
   auto* card = cards.front();
   card->open();
   ASSERT_FALSE(router->pushed.empty());

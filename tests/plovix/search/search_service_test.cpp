@@ -60,9 +60,9 @@ struct Search : SearchFixture {
 };
 
 TEST_F(Search, TweetsPageByCursorAndAnEmptyPageEndsWithoutDroppingThem) {
-  search[key("solar eclipse", "", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
-  search[key("solar eclipse", "", "c1")] = ketrion_test::jsonReply(tweetsPage(1, "c2"));
-  search[key("solar eclipse", "", "c2")] = ketrion_test::jsonReply(wrapSearch({}));
+  search[key("solar eclipse", "Top", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
+  search[key("solar eclipse", "Top", "c1")] = ketrion_test::jsonReply(tweetsPage(1, "c2"));
+  search[key("solar eclipse", "Top", "c2")] = ketrion_test::jsonReply(wrapSearch({}));
   auto n = tweets();
   n->search(QString(), {.customQuery = "solar eclipse"});
   settled(*n);
@@ -72,10 +72,11 @@ TEST_F(Search, TweetsPageByCursorAndAnEmptyPageEndsWithoutDroppingThem) {
   EXPECT_EQ(first.front(), "2074976613713031490");
   EXPECT_EQ(n->state().cursor(), "c1");
   EXPECT_EQ(n->state().query(), "solar eclipse");
-  // The tweet search sends no product, and the empty cursor of a first page.
+  // The tweet search names no product (the operation's stored default goes
+  // out), and sends the empty cursor of a first page.
   ASSERT_EQ(searches().size(), 1u);
   EXPECT_EQ(searches()[0].rawQuery, "solar eclipse");
-  EXPECT_EQ(searches()[0].product, std::nullopt);
+  EXPECT_EQ(searches()[0].product, "Top");
   EXPECT_EQ(searches()[0].cursor, "");
 
   n->loadMore();
@@ -100,7 +101,7 @@ TEST_F(Search, TweetsPageByCursorAndAnEmptyPageEndsWithoutDroppingThem) {
 }
 
 TEST_F(Search, AFailedNextTweetPageKeepsTheTweetsAndIsAskedAgain) {
-  search[key("q", "", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
+  search[key("q", "Top", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
   auto n = tweets();
   n->search(QString(), {.customQuery = "q"});
   settled(*n);
@@ -112,7 +113,7 @@ TEST_F(Search, AFailedNextTweetPageKeepsTheTweetsAndIsAskedAgain) {
   EXPECT_EQ(n->state().cursor(), "c1");
   EXPECT_FALSE(navigator->snackBars.empty());  // the user is told
 
-  search[key("q", "", "c1")] = ketrion_test::jsonReply(tweetsPage(1, std::nullopt));
+  search[key("q", "Top", "c1")] = ketrion_test::jsonReply(tweetsPage(1, std::nullopt));
   clock.advance(std::chrono::seconds(1));
   n->loadMore();
   settled(*n);
@@ -126,7 +127,7 @@ TEST_F(Search, AFailedFirstTweetPageShowsTheErrorAndRetries) {
   settled(*n);
   EXPECT_TRUE(n->state().is(TKind::error));
   EXPECT_EQ(n->state().query(), "q");
-  search[key("q", "", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
+  search[key("q", "Top", "")] = ketrion_test::jsonReply(tweetsPage(0, "c1"));
   n->retry();
   settled(*n);
   EXPECT_EQ(ids(n->state()).size(), 20u);
@@ -145,7 +146,7 @@ TEST_F(Search, AnEmptyQuerySendsNothingAndAFilterSendsItsQuery) {
   f.tweetAuthor = "newsdesk";
   f.includesImages = true;
   const plovix::TweetSearchFilterData filter(f);
-  search[key("from:newsdesk filter:images", "", "")] = ketrion_test::jsonReply(wrapSearch({}));
+  search[key("from:newsdesk filter:images", "Top", "")] = ketrion_test::jsonReply(wrapSearch({}));
   n->search(QString(), {.filter = filter});
   settled(*n);
   ASSERT_EQ(searches().size(), 1u);
@@ -157,8 +158,8 @@ TEST_F(Search, AnEmptyQuerySendsNothingAndAFilterSendsItsQuery) {
 TEST_F(Search, OnlyTheLatestOfTwoQuickSearchesShows) {
   auto older = ketrion_test::jsonReply(tweetsPage(3, "old"));
   older.delay = std::chrono::seconds(30);
-  search[key("first", "", "")] = older;
-  search[key("second", "", "")] = ketrion_test::jsonReply(tweetsPage(0, "new"));
+  search[key("first", "Top", "")] = older;
+  search[key("second", "Top", "")] = ketrion_test::jsonReply(tweetsPage(0, "new"));
   auto n = tweets();
   auto first = n->search(QString(), {.customQuery = "first"});
   auto second = n->search(QString(), {.customQuery = "second"});
@@ -272,7 +273,7 @@ TEST_F(Search, SearchTimelinesSendTheirProductsAndSkipPromotedResults) {
        }},
   };
   // One result promoted: it never reaches the timeline.
-  auto page = parse(tweetsPage(0, "p1"));
+  const QJsonObject page = parse(tweetsPage(0, "p1"));
   auto entries = page["data"]["search_by_raw_query"]["search_timeline"]["timeline"]["instructions"]
                      [0]["entries"]
                          .toArray();

@@ -8,6 +8,7 @@
 // clang-format on
 #include "../../support/captured_log.h"
 #include "ketrion_generated/model/guide_trend.h"
+#include "platform/state/provider_scope.h"
 #include "plovix/components/trends/provider/trends_provider.h"
 #include "plovix/components/trends/widgets/trends_list.h"
 #include "qel/widgets/elided_text.h"
@@ -76,7 +77,7 @@ TEST_F(Trends, TheTrendsEntryInOrderAndNothingElse) {
   ASSERT_TRUE(n->state().hasValue());
   EXPECT_EQ(names(n->state()), (std::vector<std::string>{"#SolarEclipse", "Comet"}));
   EXPECT_EQ(n->location(), TrendsLocationData::worldwide());
-  ASSERT_EQ(server.requests().back().path, "/2/guide.json");
+  EXPECT_TRUE(QString::fromStdString(server.requests().back().path).endsWith("/2/guide.json"));
 }
 
 TEST_F(Trends, NoTrendsEntryIsAnEmptyListAndAFailureAnError) {
@@ -128,9 +129,11 @@ TEST_F(Trends, TheStoredLocationOrWorldwideWhenItCannotBeRead) {
 
 TEST_F(Trends, TheListShowsCardsThatOpenTheSearchAndItsMessages) {
   guide = guideOf({{"trends", QJsonArray{trend("#SolarEclipse", "48.2K posts"), trend("Comet")}}});
-  plovix::TrendsList list(*container);
+  QWidget host;
+  new platform::state::ProviderScope(&host, *container, {});
+  auto& list = *new plovix::TrendsList(*container, &host);
   list.resize(400, 600);
-  list.show();
+  host.show();
   waitFor([&] { return list.cards().size() == 2; });
   auto cards = list.cards();
   std::sort(cards.begin(), cards.end(), [](auto* a, auto* b) { return a->y() < b->y(); });

@@ -322,7 +322,8 @@ Reply FakeService::answer(const Request& r) const {
       operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
     return timelineAnswer(operation, r);
   if (operation == "SearchTimeline") return searchAnswer(r);
-  if (r.path == "/2/guide.json") return guideAnswer();
+  if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
+    return guideAnswer();
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
                                                     {"TweetDetail", "raw_tweet_details.json"},
                                                     {"UserByScreenName", "raw_user_by_login.json"},

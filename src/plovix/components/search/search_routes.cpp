@@ -49,7 +49,7 @@ PageBuilder scoped(
 
 }  // namespace
 
-void addSearchPages(PageBuilders& pages) {
+void registerSearchPages(PageBuilders& pages) {
   const PageBuilder search = scoped("search_route", [](const RouterState&, ProviderContainer& c,
                                                        QWidget*) { return searchPage(c); });
   pages.insert(QStringLiteral("search"), search);

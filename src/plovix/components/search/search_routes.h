@@ -9,6 +9,6 @@
 
 namespace plovix {
 
-void addSearchPages(PageBuilders& pages);
+void registerSearchPages(PageBuilders& pages);
 
 }  // namespace plovix
