@@ -86,8 +86,9 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
   name->setMaxLines(1);
   column->addWidget(name);
   // A handle reads left to right in every interface language.
-  auto* handle = new qel::ThemedText(QStringLiteral("@") + user_.screenName(),
-                                     qel::TextRole::bodyMedium, Qt::AlignLeft | Qt::AlignVCenter);
+  handle_ = new qel::ThemedText(QStringLiteral("@") + user_.screenName(), qel::TextRole::bodyMedium,
+                                Qt::AlignLeft | Qt::AlignVCenter);
+  auto* handle = handle_;
   handle->setObjectName(QStringLiteral("handle"));
   handle->setMaxLines(1);
   handle->setLayoutDirection(Qt::LeftToRight);
@@ -109,6 +110,12 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
   column->addWidget(qel::smallVerticalSpacer());
   column->addWidget(new LegacyUserConnectionsCount(user_));
   row->addLayout(column, 1);
+}
+
+void LegacyUserCard::applyTheme() {
+  // The handle reads left to right but sits at the card's start.
+  if (handle_)
+    handle_->setAlignment((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 int LegacyUserCard::heightForWidth(int width) const {

@@ -11,8 +11,9 @@
 #include <QWidget>
 
 namespace qel {
+class ElidedText;
 class QelButton;
-}
+}  // namespace qel
 
 namespace plovix {
 
@@ -46,6 +47,7 @@ class LegacyUserCard : public qel::Themed<QWidget> {
   int heightForWidth(int width) const override;
 
  protected:
+  void applyTheme() override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -54,6 +56,7 @@ class LegacyUserCard : public qel::Themed<QWidget> {
 
  private:
   UserData user_;
+  qel::ElidedText* handle_ = nullptr;
   bool pressed_ = false;
 };
 

@@ -25,6 +25,26 @@ namespace plovix {
 
 // --- header -------------------------------------------------------------------------
 
+namespace {
+
+// The header centres its title at the title's width; the field takes all
+// the room the header has.
+class FillingTitle final : public QWidget {
+ public:
+  explicit FillingTitle(QWidget* child) : child_(child) {
+    auto* layout = new QVBoxLayout(this);
+    const int base = static_cast<int>(qel::spacingOf(this).base);
+    layout->setContentsMargins(base, 0, base, 0);
+    layout->addWidget(child);
+  }
+  QSize sizeHint() const override { return {4096, child_->sizeHint().height()}; }
+
+ private:
+  QWidget* child_;
+};
+
+}  // namespace
+
 SearchAppBar::SearchAppBar(const QString& initialText, std::function<void(const QString&)> onSubmit,
                            std::function<void()> onClear, QList<QWidget*> actions, QWidget* parent)
     : QWidget(parent) {
@@ -40,7 +60,8 @@ SearchAppBar::SearchAppBar(const QString& initialText, std::function<void(const 
   field_ = new qel::ClearableTextField(o);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoSliverAppBar(field_, std::move(actions), false));
+  layout->addWidget(
+      new qel::VelkoSliverAppBar(new FillingTitle(field_), std::move(actions), false));
 }
 
 // --- search page --------------------------------------------------------------------

@@ -110,9 +110,15 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
     return tile;
   };
 
-  auto* general = new qel::ExpansionCard(
-      QStringLiteral("general"),
-      {author_, qel::verticalSpacer(), replyingTo_, qel::verticalSpacer(), resultsRow}, false);
+  // The general fields keep the inner padding of the list entries below.
+  auto* generalBody = new QWidget;
+  auto* generalColumn = new QVBoxLayout(generalBody);
+  const int inner = static_cast<int>(qel::spacingOf(this).base);
+  generalColumn->setContentsMargins(inner, 0, inner, inner);
+  for (auto* w : QList<QWidget*>{author_, qel::verticalSpacer(), replyingTo_, qel::verticalSpacer(),
+                                 resultsRow})
+    generalColumn->addWidget(w);
+  auto* general = new qel::ExpansionCard(QStringLiteral("general"), {generalBody}, false);
   auto* includes =
       new qel::ExpansionCard(QStringLiteral("includes"),
                              {list(QStringLiteral("keyword / phrase"), start.includesPhrases(),
