@@ -86,8 +86,10 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
   name->setMaxLines(1);
   column->addWidget(name);
   // A handle reads left to right in every interface language.
-  handle_ = new qel::ThemedText(QStringLiteral("@") + user_.screenName(), qel::TextRole::bodyMedium,
-                                Qt::AlignLeft | Qt::AlignVCenter);
+  // A left-to-right mark first: a right-to-left interface would otherwise
+  // put the "@" at the end.
+  handle_ = new qel::ThemedText(QString(QChar(0x200E)) + QStringLiteral("@") + user_.screenName(),
+                                qel::TextRole::bodyMedium, Qt::AlignLeft | Qt::AlignVCenter);
   auto* handle = handle_;
   handle->setObjectName(QStringLiteral("handle"));
   handle->setMaxLines(1);
@@ -113,9 +115,12 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
 }
 
 void LegacyUserCard::applyTheme() {
-  // The handle reads left to right but sits at the card's start.
-  if (handle_)
+  // The handle reads left to right but sits at the card's start; set
+  // again here, as the card takes its place in a right-to-left tree.
+  if (handle_) {
+    handle_->setLayoutDirection(Qt::LeftToRight);
     handle_->setAlignment((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  }
 }
 
 int LegacyUserCard::heightForWidth(int width) const {
