@@ -9,6 +9,7 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "plovix/components/search/provider/search_timeline_providers.h"
+#include "plovix/components/search/search_routes.h"
 #include "plovix/components/search/widgets/search_navigation.h"
 #include "plovix/components/search/widgets/search_page.h"
 #include "plovix/components/search/widgets/tweet_search_filter_page.h"
@@ -235,6 +236,51 @@ TEST_F(Pages, ThePeoplePageShowsCardsAndSaysWhenNobodyWasFound) {
   qel::test::click(followers);
   EXPECT_EQ(router->pushed.back().name, "followers");
   EXPECT_EQ(router->pushed.back().path.value("userId"), card->user().id());
+}
+
+TEST_F(Pages, TheRoutesBuildTheirPages) {
+  plovix::PageBuilders pages;
+  plovix::registerSearchPages(pages);
+  auto open = [&](const char* name, platform::router::Params query = {}, std::any extra = {}) {
+    platform::router::RouterState state;
+    state.name = QString::fromLatin1(name);
+    state.queryParameters = std::move(query);
+    state.extra = std::move(extra);
+    return shown(pages.value(state.name)(state));
+  };
+  for (const char* name : {"search", "mysearch"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(open(name)->findChild<plovix::SearchPageContent*>(), nullptr);
+  }
+  auto* all = open("all_search", {{"query", "moon"}})->findChild<plovix::AllSearchPage*>();
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->query(), "moon");
+  EXPECT_EQ(open("all_search")->findChild<plovix::AllSearchPage*>()->query(), "");
+  EXPECT_NE(open("user_search")->findChild<plovix::UserSearchPage*>(), nullptr);
+  search[key("moon", "Top", "")] = ketrion_test::jsonReply(wrapSearch({}));
+  auto* tweets = open("tweet_search", {{"query", "moon"}})->findChild<plovix::TweetSearchPage*>();
+  ASSERT_NE(tweets, nullptr);
+  waitFor([&] { return tweets->notifier()->state().is(TKind::noData); });
+  EXPECT_EQ(tweets->notifier()->state().query(), "moon");
+
+  plovix::TweetSearchFilterData::Fields f;
+  f.tweetAuthor = "crew";
+  std::optional<plovix::TweetSearchFilterData> saved;
+  auto* filter = open("tweet_search_filter", {},
+                      plovix::TweetSearchFilterExtra{
+                          plovix::TweetSearchFilterData(f),
+                          [&](const plovix::TweetSearchFilterData& d) { saved = d; }})
+                     ->findChild<plovix::TweetSearchFilter*>();
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->notifier()->state().tweetAuthor(), "crew");
+  filter->submit();
+  EXPECT_EQ(saved->buildQuery(), "from:crew");
+  // Without its extra the page starts from the default filter.
+  EXPECT_TRUE(open("tweet_search_filter")
+                  ->findChild<plovix::TweetSearchFilter*>()
+                  ->notifier()
+                  ->state()
+                  .isEmpty());
 }
 
 }  // namespace

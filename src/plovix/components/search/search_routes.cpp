@@ -50,32 +50,30 @@ PageBuilder scoped(
 }  // namespace
 
 void registerSearchPages(PageBuilders& pages) {
-  const PageBuilder search = scoped("search_route", [](const RouterState&, ProviderContainer& c,
-                                                       QWidget*) { return searchPage(c); });
+  const PageBuilder search = scoped("SearchPage", [](const RouterState&, ProviderContainer& c,
+                                                     QWidget*) { return searchPage(c); });
   pages.insert(QStringLiteral("search"), search);
   pages.insert(QStringLiteral("mysearch"), search);
   pages.insert(QStringLiteral("all_search"),
-               scoped("all_search_route", [](const RouterState& s, ProviderContainer& c, QWidget*) {
+               scoped("AllSearchPage", [](const RouterState& s, ProviderContainer& c, QWidget*) {
                  return new AllSearchPage(c, queryOf(s));
                }));
   pages.insert(QStringLiteral("user_search"),
-               scoped("user_search_route", [](const RouterState&, ProviderContainer& c, QWidget*) {
+               scoped("UserSearchPage", [](const RouterState&, ProviderContainer& c, QWidget*) {
                  return new UserSearchPage(c, std::nullopt);
                }));
+  pages.insert(QStringLiteral("tweet_search"),
+               scoped("TweetSearchPage", [](const RouterState& s, ProviderContainer& c, QWidget*) {
+                 return new TweetSearchPage(c, queryOf(s));
+               }));
   pages.insert(
-      QStringLiteral("tweet_search"),
-      scoped("tweet_search_route", [](const RouterState& s, ProviderContainer& c, QWidget*) {
-        return new TweetSearchPage(c, queryOf(s));
+      QStringLiteral("tweet_search_filter"),
+      scoped("TweetSearchFilter", [](const RouterState& s, ProviderContainer& c, QWidget* page) {
+        TweetSearchFilterExtra extra;
+        if (const auto* given = std::any_cast<TweetSearchFilterExtra>(&s.extra)) extra = *given;
+        return new TweetSearchFilter(c, extra.initialFilter, extra.onSaved,
+                                     [page] { popSearchRoute(page); });
       }));
-  pages.insert(QStringLiteral("tweet_search_filter"),
-               scoped("tweet_search_filter_route",
-                      [](const RouterState& s, ProviderContainer& c, QWidget* page) {
-                        TweetSearchFilterExtra extra;
-                        if (const auto* given = std::any_cast<TweetSearchFilterExtra>(&s.extra))
-                          extra = *given;
-                        return new TweetSearchFilter(c, extra.initialFilter, extra.onSaved,
-                                                     [page] { popSearchRoute(page); });
-                      }));
 }
 
 }  // namespace plovix
