@@ -64,6 +64,11 @@ class FakeService {
   // product answers the users of the captured followers answer instead.
   Reply searchAnswer(const Request& request) const;
   Reply guideAnswer() const;
+  // Followers, following and list members: the users of the captured
+  // followers answer, one page (a cursor gets an empty page, which ends it).
+  Reply usersAnswer(const std::string& operation, const Request& request) const;
+  // The signed-in user's lists (hand-made) and the combined lists.
+  Reply listsAnswer(const std::string& operation) const;
   Reply picture(const std::string& path) const;
   std::string signedInPage() const;
 
