@@ -9,6 +9,7 @@
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "plovix/components/pagination/paginated_users_page.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/segments.h"
 #include "users_fixture.h"
 
 namespace plovix_test {
@@ -59,9 +60,9 @@ struct Follows : UsersFixture {
   }
   int capturedUsers() const {
     int n = 0;
-    for (const auto& ins : parse(followers)["data"]["user"]["result"]["timeline"]["timeline"]
-                               ["instructions"]
-                                   .toArray())
+    const QJsonObject root = parse(followers);
+    for (const auto& ins :
+         root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray())
       for (const auto& e : ins.toObject()["entries"].toArray())
         n += e.toObject()["entryId"].toString().startsWith("user-") ? 1 : 0;
     return n;
@@ -72,30 +73,27 @@ TEST_F(Follows, FollowersAndFollowingPageWithTheirCursorsUntilAnEmptyPage) {
   ASSERT_GE(capturedUsers(), 4);
   struct Case {
     const char* operation;
-    std::function<plovix::PaginatedUsersPage*()> open;
+    std::function<platform::state::ProviderSubscription()> hold;
     std::function<std::shared_ptr<plovix::PaginatedUsersNotifier>()> notifier;
-    const char* title;
   };
   const Case cases[] = {
-      {"Followers", [&] { return plovix::followersPage(*container, "42"); },
-       [&] { return container->read(plovix::followersProvider("42")->notifier()); }, "Follower"},
-      {"Following", [&] { return plovix::followingPage(*container, "42"); },
-       [&] { return container->read(plovix::followingProvider("42")->notifier()); },
-       "Following"},
+      {"Followers",
+       [&] { return container->listen(*plovix::followersProvider("42"), [](const auto&) {}); },
+       [&] { return container->read(plovix::followersProvider("42")->notifier()); }},
+      {"Following",
+       [&] { return container->listen(*plovix::followingProvider("42"), [](const auto&) {}); },
+       [&] { return container->read(plovix::followingProvider("42")->notifier()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     answers[c.operation][""] = page(0, 2, "c1");
     answers[c.operation]["c1"] = page(2, 4, "c2");
     answers[c.operation]["c2"] = page(0, 0, "c3");
-    auto* view = shown(c.open());
+    auto hold = c.hold();
     auto n = c.notifier();
     waitFor([&] { return n->state().is(UKind::data); });
-    settle();
-    bool titled = false;
-    for (auto* l : view->findChildren<QLabel*>()) titled |= l->text() == c.title;
-    EXPECT_TRUE(titled);
-    EXPECT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(n->state().data()->size(), 2);
+    EXPECT_EQ(cursorOf(sent(c.operation).back()), "");
     for (const char* cursor : {"c1", "c2"}) {
       clock.advance(std::chrono::seconds(2));
       const size_t before = sent(c.operation).size();
@@ -105,12 +103,35 @@ TEST_F(Follows, FollowersAndFollowingPageWithTheirCursorsUntilAnEmptyPage) {
       EXPECT_EQ(cursorOf(sent(c.operation).back()), cursor);
       EXPECT_EQ(variablesOf(sent(c.operation).back()).find("userId")->asString(), "42");
     }
+    // The empty page ended the list though it carried a cursor.
     EXPECT_EQ(n->state().data()->size(), 4);
     EXPECT_FALSE(n->state().canLoadMore());
+    clock.advance(std::chrono::seconds(2));
+    n->loadMore();
     settle();
-    EXPECT_EQ(view->rows().size(), 4);
-    delete view;
-    settle();
+    EXPECT_EQ(sent(c.operation).size(), 3u);
+  }
+}
+
+TEST_F(Follows, ThePagesShowTheUsersAsCardsUnderTheirTitles) {
+  struct Case {
+    const char* operation;
+    std::function<plovix::PaginatedUsersPage*()> open;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Followers", [&] { return plovix::followersPage(*container, "42"); }, "Follower"},
+      {"Following", [&] { return plovix::followingPage(*container, "42"); }, "Following"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    answers[c.operation][""] = page(0, 3, "");
+    auto* view = shown(c.open());
+    waitFor([&] { return view->rows().size() == 3; });
+    bool titled = false;
+    for (auto* l : view->findChildren<QLabel*>()) titled |= l->text() == c.title;
+    EXPECT_TRUE(titled);
+    for (auto* row : view->rows()) EXPECT_TRUE(qobject_cast<plovix::LegacyUserCard*>(row));
   }
 }
 
@@ -132,7 +153,7 @@ TEST_F(Follows, AnEmptyFirstPageSaysSoAndAFailureOffersARetry) {
 }
 
 TEST_F(Follows, TheCardsOpenTheUserAndTheirCounts) {
-  answers["Followers"][""] = page(0, 3, "c1");
+  answers["Followers"][""] = page(0, 3, "");
   auto* view = shown(plovix::followersPage(*container, "42"));
   auto n = container->read(plovix::followersProvider("42")->notifier());
   waitFor([&] { return n->state().is(UKind::data); });

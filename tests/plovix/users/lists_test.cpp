@@ -21,8 +21,8 @@ using Kind = plovix::ListShowState::Kind;
 std::string listContent(const std::string& id, const std::string& name, const std::string& mode) {
   return R"({"__typename":"TimelineTwitterList","itemType":"TimelineTwitterList","displayType":"List",)"
          R"("list":{"id_str":")" +
-         id + R"(","name":")" + name + R"(","description":"About )" + name + R"(","mode":")" + mode +
-         R"(","member_count":3,"pinning":)" + (id == "1" ? "true" : "false") + "}}";
+         id + R"(","name":")" + name + R"(","description":"About )" + name + R"(","mode":")" +
+         mode + R"(","member_count":3,"pinning":)" + (id == "1" ? "true" : "false") + "}}";
 }
 
 std::string management(const std::vector<std::string>& entries) {
@@ -47,9 +47,9 @@ struct Lists : UsersFixture {
 };
 
 TEST_F(Lists, TheOwnListsShowAsCardsAndATapOpensTheListTimeline) {
-  answers["ListsManagementPageTimeline"][""] = management(
-      {entry("owned", moduleContent({listContent("1", "Friends", "Private"),
-                                     listContent("2", "News", "Public")}))});
+  answers["ListsManagementPageTimeline"][""] =
+      management({entry("owned", moduleContent({listContent("1", "Friends", "Private"),
+                                                listContent("2", "News", "Public")}))});
   answers["CombinedLists"][""] = kCombined;
   auto* page = open();
   const auto state = page->notifier()->state();
@@ -146,21 +146,20 @@ std::string membersPage(const std::string& followers, int from, int to,
   QJsonArray entries;
   for (int i = from; i < to && i < users.size(); ++i) entries.append(users[i]);
   if (bottom)
-    entries.append(QJsonObject{
-        {"entryId", "cursor-bottom"},
-        {"sortIndex", "0"},
-        {"content", QJsonObject{{"entryType", "TimelineTimelineCursor"},
-                                {"__typename", "TimelineTimelineCursor"},
-                                {"cursorType", "Bottom"},
-                                {"value", *bottom}}}});
+    entries.append(QJsonObject{{"entryId", "cursor-bottom"},
+                               {"sortIndex", "0"},
+                               {"content", QJsonObject{{"entryType", "TimelineTimelineCursor"},
+                                                       {"__typename", "TimelineTimelineCursor"},
+                                                       {"cursorType", "Bottom"},
+                                                       {"value", *bottom}}}});
   const QJsonObject instruction{{"type", "TimelineAddEntries"}, {"entries", entries}};
   const QJsonObject root2{
       {"data",
-       QJsonObject{{"list",
-                    QJsonObject{{"members_timeline",
-                                 QJsonObject{{"timeline",
-                                              QJsonObject{{"instructions",
-                                                           QJsonArray{instruction}}}}}}}}}}};
+       QJsonObject{
+           {"list",
+            QJsonObject{{"members_timeline",
+                         QJsonObject{{"timeline", QJsonObject{{"instructions",
+                                                               QJsonArray{instruction}}}}}}}}}}};
   return UsersFixture::text(root2);
 }
 
@@ -172,7 +171,6 @@ TEST_F(Lists, AListsMembersComePageByPageUnderTheListsName) {
   auto n = container->read(plovix::listMembersProvider("77")->notifier());
   waitFor([&] { return n->state().is(plovix::PaginatedUsersState::Kind::data); });
   settle();
-  EXPECT_TRUE(page->findChildren<QLabel*>().size() > 0);
   bool titled = false;
   for (auto* l : page->findChildren<QLabel*>()) titled |= l->text() == "Friends members";
   EXPECT_TRUE(titled);
@@ -183,8 +181,10 @@ TEST_F(Lists, AListsMembersComePageByPageUnderTheListsName) {
   EXPECT_EQ(variablesOf(first).find("cursor"), nullptr);  // none on the first page
 
   n->loadMore();
-  waitFor([&] { return n->state().data() && n->state().data()->size() == 5 &&
-                       n->state().is(plovix::PaginatedUsersState::Kind::data); });
+  waitFor([&] {
+    return n->state().data() && n->state().data()->size() == 5 &&
+           n->state().is(plovix::PaginatedUsersState::Kind::data);
+  });
   clock.advance(std::chrono::seconds(2));
   n->loadMore();
   waitFor([&] { return sent("ListMembers").size() == 3; });

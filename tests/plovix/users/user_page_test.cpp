@@ -2,9 +2,10 @@
 // unfollow with failing calls, the more menu, the buttons over the banner,
 // the protected and own pages, and the local lists behind block and mute.
 
+#include "plovix/components/user/widgets/user_page.h"
+
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
-#include "plovix/components/user/widgets/user_page.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"
 #include "qel/widgets/elided_text.h"
@@ -12,6 +13,7 @@
 #include "qel/widgets/tab_bar.h"
 #include "users_fixture.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 
 namespace plovix_test {
@@ -26,6 +28,7 @@ const QString kId = QStringLiteral("2244994945");
 QStringList textsIn(const QWidget* root) {
   QStringList out;
   for (auto* t : root->findChildren<qel::ElidedText*>()) out << t->text();
+  for (auto* l : root->findChildren<QLabel*>()) out << l->text();
   return out;
 }
 QString textOf(const QWidget* root, const char* name) {
@@ -39,6 +42,14 @@ QString labelOf(const UserPageContent* c) {
 
 struct UserPageTest : UsersFixture {
   UserPage* page = nullptr;
+  void SetUp() override {
+    UsersFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The first tab's timeline has its answer: the only messages are the
+    // page's own.
+    if (const auto tweets = readFixture("raw_user_tweets.json"))
+      answers["UserTweets"][""] = ownPictures(*tweets);
+  }
   UserPageContent* open(const std::string& answer, const QString& name = "XDevelopers") {
     answers["UserByScreenName"][""] = answer;
     page = shown(new UserPage(*container, name));
@@ -121,17 +132,20 @@ TEST_F(UserPageTest, AFailedFollowCallPutsBackOnlyTheFlagsItChanged) {
       {"unfollow", false, true, false, true, "Following", "Follow"},
       {"withdraw a pending request", true, false, true, true, "Pending", "Request"},
   };
+  int index = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     navigator->snackBars.clear();
     friendshipStatus = 403;
+    // A page of its own per case: a page just left may still be cached.
     auto* c = open(userWith([&](QJsonObject& r) {
-      r["privacy"] = QJsonObject{{"protected", k.isProtected}};
-      QJsonObject rel = r["relationship_perspectives"].toObject();
-      rel["following"] = k.following;
-      r["relationship_perspectives"] = rel;
-      r["follow_request_sent"] = k.requested;
-    }));
+                     r["privacy"] = QJsonObject{{"protected", k.isProtected}};
+                     QJsonObject rel = r["relationship_perspectives"].toObject();
+                     rel["following"] = k.following;
+                     r["relationship_perspectives"] = rel;
+                     r["follow_request_sent"] = k.requested;
+                   }),
+                   QStringLiteral("case%1").arg(index++));
     ASSERT_TRUE(c);
     EXPECT_EQ(labelOf(c), k.before);
     const auto before = relationship();
@@ -146,8 +160,7 @@ TEST_F(UserPageTest, AFailedFollowCallPutsBackOnlyTheFlagsItChanged) {
     EXPECT_EQ(relationship().followingRequested(), before.followingRequested());
     EXPECT_TRUE(relationship().muting());
     EXPECT_EQ(navigator->snackBars.size(), 1u);
-    const auto posted =
-        sent(k.unfollow ? "friendships/destroy.json" : "friendships/create.json");
+    const auto posted = sent(k.unfollow ? "friendships/destroy.json" : "friendships/create.json");
     ASSERT_FALSE(posted.empty());
     EXPECT_NE(posted.back().body.find("user_id=" + kId.toStdString()), std::string::npos);
     page->notifier()->unmute();
@@ -230,24 +243,22 @@ TEST_F(UserPageTest, TheMenuMutesBlocksOnThisDeviceAndReportOnlyOpensTheAccount)
 TEST_F(UserPageTest, ALocallyBlockedAccountsTweetsLeaveItsTimeline) {
   const auto tweets = readFixture("raw_user_tweets.json");
   if (!tweets) GTEST_SKIP() << "captured answers absent";
-  answers["UserTweets"][""] = ownPictures(*tweets);
+  auto provider = plovix::userTimelineProvider(kId);
+  auto holdTimeline = container->listen(*provider, [](const auto&) {});
+  auto n = container->read(provider->notifier());
   auto loaded = [&] {
-    auto provider = plovix::userTimelineProvider(kId);
-    auto hold = container->listen(*provider, [](const auto&) {});
-    auto n = container->read(provider->notifier());
     waitFor([&] { return !n->state().is(plovix::TimelineState::Kind::loading); });
-    const auto ids = idsOf(n->state());
-    hold.close();
-    return ids;
+    return idsOf(n->state());
   };
   const auto before = loaded();
   ASSERT_FALSE(before.empty());
   auto* c = open(user);
   ASSERT_TRUE(c);
   c->runMoreAction(UserMoreAction::toggleBlock, false, false);
-  page->deleteLater();
-  settle();
+  auto reload = n->load();
+  waitFor([&] { return reload.isReady(); });
   EXPECT_LT(loaded().size(), before.size());
+  EXPECT_FALSE(toasts->shown.empty());  // "remove N tweets by block"
 }
 
 TEST_F(UserPageTest, TheButtonsOverTheBannerHidePast235AndReturnBelowIt) {

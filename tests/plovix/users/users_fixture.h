@@ -11,8 +11,10 @@
 #include "plovix/core/services/link_launcher.h"
 #include "timelines2/service_fixture.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 
 namespace plovix_test {
 

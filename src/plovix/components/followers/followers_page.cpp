@@ -6,11 +6,13 @@
 
 namespace plovix {
 
-PaginatedUsersPage* followersPage(platform::state::ProviderContainer& container, const QString& userId,
-                              QWidget* parent) {
-  auto* page = PaginatedUsersPage::of(
-      container, *followersProvider(userId),
-      {qel::S::current().follower(), QStringLiteral("no followers exist"), qel::S::current().errorLoading()}, parent);
+PaginatedUsersPage* followersPage(platform::state::ProviderContainer& container,
+                                  const QString& userId, QWidget* parent) {
+  auto* page =
+      PaginatedUsersPage::of(container, *followersProvider(userId),
+                             {qel::S::current().follower(), QStringLiteral("no followers exist"),
+                              qel::S::current().errorLoading()},
+                             parent);
   page->setObjectName(QStringLiteral("FollowersPage"));
   return page;
 }

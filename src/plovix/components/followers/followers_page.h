@@ -9,7 +9,7 @@ namespace plovix {
 class PaginatedUsersPage;
 
 // The paged users page of the user's followers.
-PaginatedUsersPage* followersPage(platform::state::ProviderContainer& container, const QString& userId,
-                              QWidget* parent = nullptr);
+PaginatedUsersPage* followersPage(platform::state::ProviderContainer& container,
+                                  const QString& userId, QWidget* parent = nullptr);
 
 }  // namespace plovix

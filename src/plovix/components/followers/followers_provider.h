@@ -19,7 +19,8 @@ class FollowersNotifier : public PaginatedUsersNotifier {
   QString userId_;
 };
 
-extern const platform::state::Family<platform::state::StateNotifierProvider<FollowersNotifier>, QString>
+extern const platform::state::Family<platform::state::StateNotifierProvider<FollowersNotifier>,
+                                     QString>
     followersProvider;
 
 }  // namespace plovix

@@ -6,11 +6,13 @@
 
 namespace plovix {
 
-PaginatedUsersPage* followingPage(platform::state::ProviderContainer& container, const QString& userId,
-                              QWidget* parent) {
+PaginatedUsersPage* followingPage(platform::state::ProviderContainer& container,
+                                  const QString& userId, QWidget* parent) {
   auto* page = PaginatedUsersPage::of(
       container, *followingProvider(userId),
-      {qel::S::current().following(), QStringLiteral("no following users exist"), qel::S::current().errorLoading()}, parent);
+      {qel::S::current().following(), QStringLiteral("no following users exist"),
+       qel::S::current().errorLoading()},
+      parent);
   page->setObjectName(QStringLiteral("FollowingPage"));
   return page;
 }

@@ -9,7 +9,7 @@ QCoro::Task<UsersPage> FollowingNotifier::request(std::optional<QString> cursor)
   auto reading = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await reading;
   auto call = client.getUserListApi().getFollowing(userId_.toStdString(),
-                                               cursor.value_or(QString()).toStdString());
+                                                   cursor.value_or(QString()).toStdString());
   co_return co_await call;
 }
 

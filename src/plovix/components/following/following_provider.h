@@ -19,7 +19,8 @@ class FollowingNotifier : public PaginatedUsersNotifier {
   QString userId_;
 };
 
-extern const platform::state::Family<platform::state::StateNotifierProvider<FollowingNotifier>, QString>
+extern const platform::state::Family<platform::state::StateNotifierProvider<FollowingNotifier>,
+                                     QString>
     followingProvider;
 
 }  // namespace plovix

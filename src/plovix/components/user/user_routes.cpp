@@ -56,7 +56,8 @@ void registerUserPages(PageBuilders& pages) {
                scoped("user_route", [](const RouterState& s, ProviderContainer& c) {
                  return new UserPage(c, param(s.pathParameters, "screenName"));
                }));
-  pages.insert(QStringLiteral("my"), scoped("my_route", [](const RouterState&, ProviderContainer& c) {
+  pages.insert(QStringLiteral("my"),
+               scoped("my_route", [](const RouterState&, ProviderContainer& c) {
                  const auto user = signedInUser(c);
                  return new UserPage(c, user ? user->screenName() : QString());
                }));

@@ -8,11 +8,11 @@ namespace plovix {
 
 PaginatedUsersPage* listMembersPage(platform::state::ProviderContainer& container,
                                     const QString& listId, const QString& name, QWidget* parent) {
-  auto* page = PaginatedUsersPage::of(container, *listMembersProvider(listId),
-                                      {name + QStringLiteral(" members"),
-                                       QStringLiteral("no members found"),
-                                       qel::S::current().errorLoading()},
-                                      parent);
+  auto* page =
+      PaginatedUsersPage::of(container, *listMembersProvider(listId),
+                             {name + QStringLiteral(" members"), QStringLiteral("no members found"),
+                              qel::S::current().errorLoading()},
+                             parent);
   page->setObjectName(QStringLiteral("ListMembersPage"));
   return page;
 }

@@ -38,8 +38,7 @@ qel::ElidedText* text(const QString& t, qel::TextRole role, QWidget* context, in
 
 }  // namespace
 
-TwitterListCard::TwitterListCard(TwitterListData list, std::function<void()> onTap,
-                                 QWidget* parent)
+TwitterListCard::TwitterListCard(TwitterListData list, std::function<void()> onTap, QWidget* parent)
     : Themed<QWidget>(parent), list_(std::move(list)), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("TwitterListCard"));
   setCursor(Qt::PointingHandCursor);
@@ -80,7 +79,8 @@ TwitterListCard::TwitterListCard(TwitterListData list, std::function<void()> onT
     auto* ownerRow = new QHBoxLayout;
     ownerRow->setSpacing(static_cast<int>(spacing.small));
     if (owner->profileImage() && owner->profileImage()->normal())
-      ownerRow->addWidget(new qel::VelkoCircleAvatar(owner->profileImage()->normal()->toString(), 8));
+      ownerRow->addWidget(
+          new qel::VelkoCircleAvatar(owner->profileImage()->normal()->toString(), 8));
     ownerRow->addWidget(text(owner->name(), qel::TextRole::bodyLarge, this));
     auto* handle = text(QStringLiteral("@") + owner->screenName(), qel::TextRole::bodyLarge, this);
     handle->setLayoutDirection(Qt::LeftToRight);

@@ -28,7 +28,9 @@ void UserPageNotifier::dispose() {
   StateNotifier::dispose();
 }
 
-void UserPageNotifier::setData(UserPageData data) { setState(UserPageState::data(std::move(data))); }
+void UserPageNotifier::setData(UserPageData data) {
+  setState(UserPageState::data(std::move(data)));
+}
 
 QCoro::Task<void> UserPageNotifier::build() {
   auto self = retain();
@@ -131,9 +133,8 @@ void UserPageNotifier::block() {
   const UserPageData* current = state().valueOrNull();
   if (!current) return;
   const UserData user = current->user();
-  if (!store(database_ ? database_() : nullptr, [&](LocalDatabase& db) {
-        addToLocalUserList(db, LocalUserList::blocked, user);
-      }))
+  if (!store(database_ ? database_() : nullptr,
+             [&](LocalDatabase& db) { addToLocalUserList(db, LocalUserList::blocked, user); }))
     return;
   setData(copyWithRelationshipField(
       *current, {.blocking = true, .following = false, .followingRequested = false}));
@@ -143,9 +144,8 @@ void UserPageNotifier::unblock() {
   const UserPageData* current = state().valueOrNull();
   if (!current) return;
   const QString id = current->user().id();
-  if (!store(database_ ? database_() : nullptr, [&](LocalDatabase& db) {
-        removeFromLocalUserList(db, LocalUserList::blocked, id);
-      }))
+  if (!store(database_ ? database_() : nullptr,
+             [&](LocalDatabase& db) { removeFromLocalUserList(db, LocalUserList::blocked, id); }))
     return;
   setData(copyWithRelationshipField(
       *current, {.blocking = false, .following = false, .followingRequested = false}));
@@ -155,9 +155,8 @@ void UserPageNotifier::mute() {
   const UserPageData* current = state().valueOrNull();
   if (!current) return;
   const UserData user = current->user();
-  if (!store(database_ ? database_() : nullptr, [&](LocalDatabase& db) {
-        addToLocalUserList(db, LocalUserList::muted, user);
-      }))
+  if (!store(database_ ? database_() : nullptr,
+             [&](LocalDatabase& db) { addToLocalUserList(db, LocalUserList::muted, user); }))
     return;
   setData(copyWithRelationshipField(*current, {.muting = true}));
 }
@@ -166,9 +165,8 @@ void UserPageNotifier::unmute() {
   const UserPageData* current = state().valueOrNull();
   if (!current) return;
   const QString id = current->user().id();
-  if (!store(database_ ? database_() : nullptr, [&](LocalDatabase& db) {
-        removeFromLocalUserList(db, LocalUserList::muted, id);
-      }))
+  if (!store(database_ ? database_() : nullptr,
+             [&](LocalDatabase& db) { removeFromLocalUserList(db, LocalUserList::muted, id); }))
     return;
   setData(copyWithRelationshipField(*current, {.muting = false}));
 }
@@ -180,8 +178,8 @@ const platform::state::Family<platform::state::StateNotifierProvider<UserPageNot
           ref.watch(authenticationStateProvider);
           ref.watch(translatePreferencesProvider);
           ref.watch(translateServiceProvider);
-          auto notifier = std::make_shared<UserPageNotifier>(
-              ref, screenName, [] { return localDatabase.get(); });
+          auto notifier = std::make_shared<UserPageNotifier>(ref, screenName,
+                                                             [] { return localDatabase.get(); });
           notifier->build();
           return notifier;
         },

@@ -248,17 +248,18 @@ QWidget* UserPageContent::buildHeader() {
     if (b->objectName() == QStringLiteral("UserPageFollowers")) followersCount_ = b;
   }
   const QString id = data_.user().id();
+  // A tap action enables a button: the flag is set after it.
   if (followingCount_) {
-    followingCount_->setEnabled(visible);
     followingCount_->setOnTap([this, id] {
       openUserRoute(this, QStringLiteral("following"), QStringLiteral("userId"), id);
     });
+    followingCount_->setEnabled(visible);
   }
   if (followersCount_) {
-    followersCount_->setEnabled(visible);
     followersCount_->setOnTap([this, id] {
       openUserRoute(this, QStringLiteral("followers"), QStringLiteral("userId"), id);
     });
+    followersCount_->setEnabled(visible);
   }
   return header;
 }
@@ -305,8 +306,8 @@ void UserPageContent::refreshRelationshipRow() {
     muted_->setObjectName(QStringLiteral("UserPageMuted"));
     row->addWidget(muted_);
   }
-  relationship_ =
-      qel::QelButton::text(nullptr, text(relationshipLabelText(label)), [this] { onRelationshipTap(); });
+  relationship_ = qel::QelButton::text(nullptr, text(relationshipLabelText(label)),
+                                       [this] { onRelationshipTap(); });
   relationship_->setObjectName(QStringLiteral("UserPageRelationshipButton"));
   relationship_->setProperty("labelText", relationshipLabelText(label));
   relationship_->setProperty("labelColor",
@@ -442,8 +443,8 @@ void UserPageContent::placeOverlay() {
   const int bannerHeight = std::min(w / 3, std::max(height(), 1) / 4);
   banner_->setFixedHeight(bannerHeight);
   header_->setFixedWidth(w);
-  const int full = header_->heightForWidth(w) > 0 ? header_->heightForWidth(w)
-                                                  : header_->sizeHint().height();
+  const int full =
+      header_->heightForWidth(w) > 0 ? header_->heightForWidth(w) : header_->sizeHint().height();
   header_->resize(w, full);
   const int hidden = std::clamp(scrolled_, 0, full);
   headerViewport_->setFixedHeight(full - hidden);

@@ -188,8 +188,7 @@ QWidget* userPageBanner(const std::optional<QString>& bannerUrl) {
 
 QWidget* userPageAvatar(const QString& originalImageUrl) { return new Avatar(originalImageUrl); }
 
-QWidget* userPageHeaderCard(const UserPageData& data, QWidget* relationshipRow,
-                            QWidget* context) {
+QWidget* userPageHeaderCard(const UserPageData& data, QWidget* relationshipRow, QWidget* context) {
   const UserData& user = data.user();
   const auto& spacing = qel::spacingOf(context);
   const int base = static_cast<int>(spacing.base);
@@ -254,13 +253,13 @@ QWidget* userProtectedPlaceholder(const QString& screenName) {
   lock->setMinimumSize(48, 48);
   column->addWidget(lock, 0, Qt::AlignHCenter);
   column->addWidget(qel::verticalSpacer());
-  column->addWidget(new qel::ThemedText(QStringLiteral("these Tweets are protected"),
-                                        qel::TextRole::titleLarge));
+  column->addWidget(
+      new qel::ThemedText(QStringLiteral("these Tweets are protected"), qel::TextRole::titleLarge));
   column->addWidget(qel::verticalSpacer());
-  auto* detail = new qel::ThemedText(QStringLiteral("only confirmed followers have access to @") +
-                                         screenName +
-                                         QStringLiteral("'s Tweets and complete profile"),
-                                     qel::TextRole::titleSmall);
+  auto* detail =
+      new qel::ThemedText(QStringLiteral("only confirmed followers have access to @") + screenName +
+                              QStringLiteral("'s Tweets and complete profile"),
+                          qel::TextRole::titleSmall);
   detail->setMaxLines(3);
   column->addWidget(detail);
   column->addStretch(1);
