@@ -27,11 +27,8 @@ using Kind = ListShowState::Kind;
 
 namespace {
 
-qel::ElidedText* text(const QString& t, qel::TextRole role, QWidget* context, int lines = 1) {
-  auto* label = new qel::ElidedText(t);
-  qel::TextStyle style = qel::themeOf(context).textTheme.styleOr(role);
-  if (!style.color) style.color = qel::themeOf(context).colorScheme.onSurface;
-  label->setStyle(style);
+qel::ElidedText* text(const QString& t, qel::TextRole role, QWidget*, int lines = 1) {
+  auto* label = new qel::ThemedText(t, role, Qt::AlignLeading | Qt::AlignVCenter);
   label->setMaxLines(lines);
   return label;
 }
@@ -90,7 +87,11 @@ TwitterListCard::TwitterListCard(TwitterListData list, std::function<void()> onT
     column->addLayout(ownerRow);
   }
   row->addLayout(column, 1);
-  auto* pin = new GlyphLabel(QString(QChar(list_.pinned() ? 0xf10d : 0xe6aa)));
+  // The icon font has one pin: an unpinned list shows it faded.
+  std::optional<qel::Argb> pinColor;
+  if (!list_.pinned())
+    pinColor = (qel::themeOf(this).colorScheme.onSurface & 0x00FFFFFFu) | 0x55000000u;
+  auto* pin = new GlyphLabel(QString(QChar(0xf10d)), pinColor);
   pin->setObjectName(list_.pinned() ? QStringLiteral("pinned") : QStringLiteral("unpinned"));
   row->addWidget(pin, 0, Qt::AlignVCenter);
 }

@@ -155,6 +155,8 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   bo.enabled = visible;
   auto* bar = new qel::VelkoTabBar(bo);
   bar->setObjectName(QStringLiteral("UserPageTabBar"));
+  // Centred: the bar takes only the width of its tabs.
+  if (bar->widget()) bar->setMaximumWidth(bar->widget()->sizeHint().width() + 2);
   auto* barRow = new QHBoxLayout;
   barRow->addStretch(1);
   barRow->addWidget(bar);
