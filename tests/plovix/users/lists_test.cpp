@@ -167,15 +167,11 @@ TEST_F(Lists, AListsMembersComePageByPageUnderTheListsName) {
   answers["ListMembers"][""] = membersPage(followers, 0, 3, QStringLiteral("m1"));
   answers["ListMembers"]["m1"] = membersPage(followers, 3, 5, QStringLiteral("m2"));
   answers["ListMembers"]["m2"] = membersPage(followers, 5, 5, QStringLiteral("m3"));
-  auto* page = shown(plovix::listMembersPage(*container, "77", "Friends"));
+  // Paged by hand first: a short list on screen asks for more on its own.
+  auto hold = container->listen(*plovix::listMembersProvider("77"), [](const auto&) {});
   auto n = container->read(plovix::listMembersProvider("77")->notifier());
   waitFor([&] { return n->state().is(plovix::PaginatedUsersState::Kind::data); });
-  settle();
-  bool titled = false;
-  for (auto* l : page->findChildren<QLabel*>()) titled |= l->text() == "Friends members";
-  EXPECT_TRUE(titled);
   ASSERT_EQ(n->state().data()->size(), 3);
-  EXPECT_EQ(page->rows().size(), 3);
   const auto first = sent("ListMembers").at(0);
   EXPECT_EQ(variablesOf(first).find("listId")->asString(), "77");
   EXPECT_EQ(variablesOf(first).find("cursor"), nullptr);  // none on the first page
@@ -196,6 +192,13 @@ TEST_F(Lists, AListsMembersComePageByPageUnderTheListsName) {
   n->loadMore();
   settle();
   EXPECT_EQ(sent("ListMembers").size(), 3u);
+
+  auto* page = shown(plovix::listMembersPage(*container, "77", "Friends"));
+  settle();
+  bool titled = false;
+  for (auto* l : page->findChildren<QLabel*>()) titled |= l->text() == "Friends members";
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(page->rows().size(), 5);
 }
 
 }  // namespace

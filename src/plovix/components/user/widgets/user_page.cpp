@@ -202,7 +202,12 @@ QWidget* UserPageContent::page(int index) {
   if (!contentVisible()) {
     built = userProtectedPlaceholder(user.screenName());
   } else if (index == 0) {
-    built = userTimeline(container_, user);
+    // The timeline's filter button opens the user's filter page.
+    built = userTimeline(container_, user, [this, user] {
+      if (auto* router = platform::router::Router::of(this))
+        router->pushNamed(QStringLiteral("user_timeline_filter"),
+                          {{QStringLiteral("userId"), user.id()}}, {}, user);
+    });
   } else if (index == 1) {
     built = userRepliesTimeline(container_, user);
   } else if (index == 2) {
