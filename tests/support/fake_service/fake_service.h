@@ -69,6 +69,10 @@ class FakeService {
   Reply usersAnswer(const std::string& operation, const Request& request) const;
   // The signed-in user's lists (hand-made) and the combined lists.
   Reply listsAnswer(const std::string& operation) const;
+  // The captured conversation as the asked tweet's, paged the way today's
+  // service pages a long one: the first answer holds the first three threads
+  // and a "show more threads" item, the answer to that item's cursor the rest.
+  Reply conversationAnswer(const Request& request) const;
   Reply picture(const std::string& path) const;
   std::string signedInPage() const;
 
@@ -82,9 +86,9 @@ class FakeService {
 // The cursor variable of a GraphQL request: from the POST body's
 // "variables", else from the "variables" query parameter.
 std::string cursorOf(const Request& request);
+// Any text variable of a GraphQL request, found the same way.
+std::string variableOf(const Request& request, const char* name);
 // The page a cursor names ("page-3" is 3; anything else 0).
 int pageOfCursor(const std::string& cursor);
-// A variable of a GraphQL GET request ("" when absent or not text).
-std::string variableOf(const Request& request, const char* name);
 
 }  // namespace plovix_fake
