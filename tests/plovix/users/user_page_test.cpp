@@ -13,6 +13,8 @@
 #include "qel/widgets/tab_bar.h"
 #include "users_fixture.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QStackedWidget>
 
@@ -78,7 +80,15 @@ TEST_F(UserPageTest, ShowsTheCapturedProfileWithItsFourTabs) {
   EXPECT_EQ(variablesOf(sentUser[0]).find("screen_name")->asString(), "XDevelopers");
 
   EXPECT_EQ(textOf(c, "UserPageName"), "Developers");
-  EXPECT_EQ(textOf(c, "UserPageHandle"), "@XDevelopers");
+  auto* handle = c->findChild<QWidget*>("UserPageHandle");
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(handle->property("handle").toString(), "@XDevelopers");
+  // A right click copies the handle and says so.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1), handle->mapToGlobal(QPoint(1, 1)));
+  QApplication::sendEvent(handle, &menu);
+  EXPECT_EQ(QApplication::clipboard()->text(), "@XDevelopers");
+  ASSERT_FALSE(navigator->snackBars.empty());
+  EXPECT_EQ(navigator->snackBars.back().text, "copied @XDevelopers");
   const QStringList texts = textsIn(c);
   EXPECT_TRUE(texts.contains("127.0.0.1")) << texts.join('|').toStdString();
   EXPECT_TRUE(texts.contains("docs.x.com"));

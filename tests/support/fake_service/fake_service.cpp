@@ -343,117 +343,115 @@ Reply FakeService::guideAnswer() const {
                                 QJsonObject{{"addEntries", QJsonObject{{"entries", entries}}}}};
   return json(
       QJsonObject{{"timeline", QJsonObject{{"id", "guide"}, {"instructions", instructions}}}});
+}
 
-  Reply FakeService::conversationAnswer(const Request& r) const {
-    auto text = fixture("raw_tweet_details.json");
-    if (!text)
-      return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
-    // The captured focal tweet stands for whichever tweet was asked for.
-    const std::string captured = "1649191520250245121";
-    const std::string focal = variableOf(r, "focalTweetId");
-    if (!focal.empty() && focal.find_first_not_of("0123456789") == std::string::npos)
-      for (size_t at = text->find(captured); at != std::string::npos;
-           at = text->find(captured, at + focal.size()))
-        text->replace(at, captured.size(), focal);
-    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
-    QJsonObject data = root["data"].toObject();
-    QJsonObject conversation = data["threaded_conversation_with_injections_v2"].toObject();
-    QJsonArray instructions = conversation["instructions"].toArray();
-    const bool more = cursorOf(r) == "more-threads";
-    for (qsizetype i = 0; i < instructions.size(); ++i) {
-      QJsonObject instruction = instructions[i].toObject();
-      if (instruction["type"].toString() != QLatin1String("TimelineAddEntries")) continue;
-      QJsonArray kept;
-      int threads = 0;
-      for (const auto& e : instruction["entries"].toArray()) {
-        const QString id = e.toObject()["entryId"].toString();
-        if (id.startsWith(QLatin1String("cursor-"))) continue;  // no bottom cursor today
-        const bool thread = id.startsWith(QLatin1String("conversationthread-"));
-        const bool first = !thread || threads++ < 3;
-        if (first != more) kept.append(e);
-      }
-      if (!more)
-        kept.append(QJsonObject{
-            {"entryId", "cursor-showmorethreads-1"},
-            {"sortIndex", "1"},
-            {"content",
-             QJsonObject{{"__typename", "TimelineTimelineItem"},
-                         {"entryType", "TimelineTimelineItem"},
-                         {"itemContent", QJsonObject{{"__typename", "TimelineTimelineCursor"},
-                                                     {"itemType", "TimelineTimelineCursor"},
-                                                     {"cursorType", "ShowMoreThreads"},
-                                                     {"value", "more-threads"}}}}}});
-      instruction["entries"] = kept;
-      instructions[i] = instruction;
+Reply FakeService::conversationAnswer(const Request& r) const {
+  auto text = fixture("raw_tweet_details.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  // The captured focal tweet stands for whichever tweet was asked for.
+  const std::string captured = "1649191520250245121";
+  const std::string focal = variableOf(r, "focalTweetId");
+  if (!focal.empty() && focal.find_first_not_of("0123456789") == std::string::npos)
+    for (size_t at = text->find(captured); at != std::string::npos;
+         at = text->find(captured, at + focal.size()))
+      text->replace(at, captured.size(), focal);
+  QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject data = root["data"].toObject();
+  QJsonObject conversation = data["threaded_conversation_with_injections_v2"].toObject();
+  QJsonArray instructions = conversation["instructions"].toArray();
+  const bool more = cursorOf(r) == "more-threads";
+  for (qsizetype i = 0; i < instructions.size(); ++i) {
+    QJsonObject instruction = instructions[i].toObject();
+    if (instruction["type"].toString() != QLatin1String("TimelineAddEntries")) continue;
+    QJsonArray kept;
+    int threads = 0;
+    for (const auto& e : instruction["entries"].toArray()) {
+      const QString id = e.toObject()["entryId"].toString();
+      if (id.startsWith(QLatin1String("cursor-"))) continue;  // no bottom cursor today
+      const bool thread = id.startsWith(QLatin1String("conversationthread-"));
+      const bool first = !thread || threads++ < 3;
+      if (first != more) kept.append(e);
     }
-    conversation["instructions"] = instructions;
-    data["threaded_conversation_with_injections_v2"] = conversation;
-    root["data"] = data;
-    return json(root);
+    if (!more)
+      kept.append(QJsonObject{
+          {"entryId", "cursor-showmorethreads-1"},
+          {"sortIndex", "1"},
+          {"content",
+           QJsonObject{{"__typename", "TimelineTimelineItem"},
+                       {"entryType", "TimelineTimelineItem"},
+                       {"itemContent", QJsonObject{{"__typename", "TimelineTimelineCursor"},
+                                                   {"itemType", "TimelineTimelineCursor"},
+                                                   {"cursorType", "ShowMoreThreads"},
+                                                   {"value", "more-threads"}}}}}});
+    instruction["entries"] = kept;
+    instructions[i] = instruction;
   }
+  conversation["instructions"] = instructions;
+  data["threaded_conversation_with_injections_v2"] = conversation;
+  root["data"] = data;
+  return json(root);
+}
 
-  Reply FakeService::picture(const std::string& path) const {
-    // A small picture in a colour of its own for every address.
-    const size_t h = std::hash<std::string>{}(path);
-    QImage image(96, 96, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(static_cast<int>(h % 360), 90, 220));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return {200, "image/png", bytes.toStdString()};
-  }
+Reply FakeService::picture(const std::string& path) const {
+  // A small picture in a colour of its own for every address.
+  const size_t h = std::hash<std::string>{}(path);
+  QImage image(96, 96, QImage::Format_RGB32);
+  image.fill(QColor::fromHsv(static_cast<int>(h % 360), 90, 220));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return {200, "image/png", bytes.toStdString()};
+}
 
-  std::string FakeService::signedInPage() const {
-    const std::string id = kUserId;
-    const std::string user =
-        R"({")" + id + R"(":{"id_str":")" + id + R"(","screen_name":")" + kScreenName +
-        R"(","name":"Plovix Tester","entities":{},"followers_count":12345,"friends_count":678,)"
-        R"("statuses_count":42,"profile_image_url_https":")" +
-        baseUrl_ +
-        R"(/pbs/profile_images/tester_normal.png",)"
-        R"("created_at":"Sat Jan 01 00:00:00 +0000 2011"}})";
-    return R"(<html><script type="text/javascript" charset="utf-8" nonce=")" +
-           std::string(48, 'a') +
-           R"(">window.__INITIAL_STATE__={"entities":{"users":{"entities":)" + user + "}}" +
-           kSession + id + R"("}};window.__META_DATA__={"env":"prod"};</script></html>)";
-  }
+std::string FakeService::signedInPage() const {
+  const std::string id = kUserId;
+  const std::string user =
+      R"({")" + id + R"(":{"id_str":")" + id + R"(","screen_name":")" + kScreenName +
+      R"(","name":"Plovix Tester","entities":{},"followers_count":12345,"friends_count":678,)"
+      R"("statuses_count":42,"profile_image_url_https":")" +
+      baseUrl_ +
+      R"(/pbs/profile_images/tester_normal.png",)"
+      R"("created_at":"Sat Jan 01 00:00:00 +0000 2011"}})";
+  return R"(<html><script type="text/javascript" charset="utf-8" nonce=")" + std::string(48, 'a') +
+         R"(">window.__INITIAL_STATE__={"entities":{"users":{"entities":)" + user + "}}" +
+         kSession + id + R"("}};window.__META_DATA__={"env":"prod"};</script></html>)";
+}
 
-  std::string FakeService::preferencesJson() const {
-    QJsonObject o;
-    for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin",
-                            "serviceShortLinkOrigin", "troubleshootingUrl"})
-      o[QString::fromLatin1(key)] = QString::fromStdString(baseUrl_);
-    return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
-  }
+std::string FakeService::preferencesJson() const {
+  QJsonObject o;
+  for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin",
+                          "serviceShortLinkOrigin", "troubleshootingUrl"})
+    o[QString::fromLatin1(key)] = QString::fromStdString(baseUrl_);
+  return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
+}
 
-  Reply FakeService::answer(const Request& r) const {
-    if (r.path == "/" || r.path == "/login")
-      return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
-    if (r.path == "/home") return {200, "text/html", signedInPage()};
-    if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
-    const std::string operation = operationOf(r.path);
-    if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
-        operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
-      return timelineAnswer(operation, r);
-    if (operation == "SearchTimeline") return searchAnswer(r);
-    if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
-      return guideAnswer();
-    if (operation == "Followers" || operation == "Following" || operation == "ListMembers")
-      return usersAnswer(operation, r);
-    if (operation == "ListsManagementPageTimeline" || operation == "CombinedLists")
-      return listsAnswer(operation);
-    if (r.path.find("/1.1/friendships/") != std::string::npos)
-      return {200, "application/json", "{}"};
-    if (operation == "TweetDetail") return conversationAnswer(r);
-    const std::map<std::string, const char*> captured{
-        {"UserTweets", "raw_user_tweets.json"}, {"UserByScreenName", "raw_user_by_login.json"}};
-    if (auto it = captured.find(operation); it != captured.end()) {
-      if (auto text = fixture(it->second)) return {200, "application/json", *text};
-      return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
-    }
-    return {404, "application/json",
-            R"({"errors":[{"message":"not served by the fake service"}]})"};
+Reply FakeService::answer(const Request& r) const {
+  if (r.path == "/" || r.path == "/login")
+    return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
+  if (r.path == "/home") return {200, "text/html", signedInPage()};
+  if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
+  const std::string operation = operationOf(r.path);
+  if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
+      operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
+    return timelineAnswer(operation, r);
+  if (operation == "SearchTimeline") return searchAnswer(r);
+  if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
+    return guideAnswer();
+  if (operation == "Followers" || operation == "Following" || operation == "ListMembers")
+    return usersAnswer(operation, r);
+  if (operation == "ListsManagementPageTimeline" || operation == "CombinedLists")
+    return listsAnswer(operation);
+  if (r.path.find("/1.1/friendships/") != std::string::npos) return {200, "application/json", "{}"};
+  if (operation == "TweetDetail") return conversationAnswer(r);
+  const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
+                                                    {"UserByScreenName", "raw_user_by_login.json"}};
+  if (auto it = captured.find(operation); it != captured.end()) {
+    if (auto text = fixture(it->second)) return {200, "application/json", *text};
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
   }
+  return {404, "application/json", R"({"errors":[{"message":"not served by the fake service"}]})"};
+}
 
 }  // namespace plovix_fake

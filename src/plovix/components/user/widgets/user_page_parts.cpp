@@ -4,6 +4,7 @@
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/widgets/twitter_text.h"
 #include "plovix/core/services/message_service.h"
+#include "qel/l10n/l10n.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
 #include "qel/theme/theme_scope.h"
@@ -69,22 +70,28 @@ class Avatar final : public qel::Themed<QWidget> {
   }
 };
 
-// The handle: a right click (the desktop's long press) copies it.
+// The handle, start-aligned and read left to right in every language; a
+// right click (the desktop's long press) copies it.
 class Handle final : public qel::ThemedText {
  public:
   explicit Handle(const QString& text)
-      : ThemedText(text, qel::TextRole::labelMedium, Qt::AlignLeft | Qt::AlignVCenter) {
+      : ThemedText(qel::ltrIsolate(text), qel::TextRole::labelMedium,
+                   Qt::AlignLeading | Qt::AlignVCenter),
+        handle_(text) {
     setObjectName(QStringLiteral("UserPageHandle"));
-    setLayoutDirection(Qt::LeftToRight);
+    setProperty("handle", text);
   }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override {
     e->accept();
-    QApplication::clipboard()->setText(text());
+    QApplication::clipboard()->setText(handle_);
     if (auto* c = platform::state::ProviderScope::containerOf(this))
-      c->read(messageServiceProvider).showText(QStringLiteral("copied ") + text());
+      c->read(messageServiceProvider).showText(QStringLiteral("copied ") + handle_);
   }
+
+ private:
+  QString handle_;
 };
 
 QWidget* entry(char16_t glyph, QWidget* text) {
