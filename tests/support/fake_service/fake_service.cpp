@@ -233,6 +233,79 @@ Reply FakeService::searchAnswer(const Request& request) const {
   return json(wrap({"data", "search_by_raw_query", "search_timeline", "timeline"}, timeline));
 }
 
+Reply FakeService::usersAnswer(const std::string& operation, const Request& request) const {
+  const auto text = fixture("raw_followers.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject timeline = root["data"]["user"]["result"]["timeline"]["timeline"].toObject();
+  if (!cursorOf(request).empty()) {
+    QJsonArray none;
+    none.append(QJsonObject{{"type", "TimelineAddEntries"}, {"entries", QJsonArray()}});
+    timeline = QJsonObject{{"instructions", none}};
+  }
+  QJsonObject data;
+  if (operation == "ListMembers")
+    data["list"] = QJsonObject{{"members_timeline", QJsonObject{{"timeline", timeline}}}};
+  else
+    data["user"] =
+        QJsonObject{{"result", QJsonObject{{"__typename", "User"},
+                                           {"timeline", QJsonObject{{"timeline", timeline}}}}}};
+  return {200, "application/json",
+          QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+Reply FakeService::listsAnswer(const std::string& operation) const {
+  QJsonObject data;
+  if (operation == "CombinedLists") {
+    const QJsonObject empty{{"instructions", QJsonArray()}};
+    data["user"] =
+        QJsonObject{{"result", QJsonObject{{"timeline", QJsonObject{{"timeline", empty}}}}}};
+  } else {
+    struct List {
+      const char* id;
+      const char* name;
+      const char* description;
+      const char* mode;
+      bool pinned;
+    };
+    const List lists[] = {
+        {"1700000000000000001", "Space and science", "Launches, telescopes and the night sky",
+         "Public", true},
+        {"1700000000000000002", "Friends", "", "Private", false},
+        {"1700000000000000003", "Local news", "What happens around town", "Public", false}};
+    QJsonArray items;
+    int index = 0;
+    for (const List& l : lists) {
+      const QJsonObject list{{"id_str", l.id},
+                             {"name", l.name},
+                             {"description", l.description},
+                             {"mode", l.mode},
+                             {"member_count", 12 + index},
+                             {"pinning", l.pinned}};
+      const QJsonObject content{{"__typename", "TimelineTwitterList"},
+                                {"itemType", "TimelineTwitterList"},
+                                {"displayType", "List"},
+                                {"list", list}};
+      items.append(QJsonObject{{"entryId", QStringLiteral("owned-%1").arg(index++)},
+                               {"item", QJsonObject{{"itemContent", content}}}});
+    }
+    const QJsonObject module{{"__typename", "TimelineTimelineModule"},
+                             {"entryType", "TimelineTimelineModule"},
+                             {"displayType", "Vertical"},
+                             {"clientEventInfo", QJsonObject()},
+                             {"items", items}};
+    const QJsonObject entry{
+        {"entryId", "owned-subscribed-list-module-0"}, {"sortIndex", "1"}, {"content", module}};
+    const QJsonObject add{{"type", "TimelineAddEntries"}, {"entries", QJsonArray{entry}}};
+    data["viewer"] =
+        QJsonObject{{"list_management_timeline",
+                     QJsonObject{{"timeline", QJsonObject{{"instructions", QJsonArray{add}}}}}}};
+  }
+  return {200, "application/json",
+          QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString()};
+}
+
 Reply FakeService::guideAnswer() const {
   // A hand-made guide: the module "trends" among other entries.
   struct Trend {
@@ -366,10 +439,14 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "SearchTimeline") return searchAnswer(r);
   if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
     return guideAnswer();
+  if (operation == "Followers" || operation == "Following" || operation == "ListMembers")
+    return usersAnswer(operation, r);
+  if (operation == "ListsManagementPageTimeline" || operation == "CombinedLists")
+    return listsAnswer(operation);
+  if (r.path.find("/1.1/friendships/") != std::string::npos) return {200, "application/json", "{}"};
   if (operation == "TweetDetail") return conversationAnswer(r);
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"UserByScreenName", "raw_user_by_login.json"},
-                                                    {"Followers", "raw_followers.json"}};
+                                                    {"UserByScreenName", "raw_user_by_login.json"}};
   if (auto it = captured.find(operation); it != captured.end()) {
     if (auto text = fixture(it->second)) return {200, "application/json", *text};
     return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};

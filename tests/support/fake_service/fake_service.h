@@ -64,6 +64,11 @@ class FakeService {
   // product answers the users of the captured followers answer instead.
   Reply searchAnswer(const Request& request) const;
   Reply guideAnswer() const;
+  // Followers, following and list members: the users of the captured
+  // followers answer, one page (a cursor gets an empty page, which ends it).
+  Reply usersAnswer(const std::string& operation, const Request& request) const;
+  // The signed-in user's lists (hand-made) and the combined lists.
+  Reply listsAnswer(const std::string& operation) const;
   // The captured conversation as the asked tweet's, paged the way today's
   // service pages a long one: the first answer holds the first three threads
   // and a "show more threads" item, the answer to that item's cursor the rest.
