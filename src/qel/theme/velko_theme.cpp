@@ -1,5 +1,7 @@
 #include "qel/theme/velko_theme.h"
 
+#include <QFontDatabase>
+
 #include <array>
 
 namespace qel {
@@ -16,6 +18,16 @@ TextStyle applyFontFamily(const QString& family, const TextStyle& style,
   if (fallback) r.fontFamily = *fallback;
   return r;
 }
+
+std::optional<TextStyle> InstalledFontCatalogue::style(const QString& family,
+                                                       const TextStyle& base) const {
+  if (!QFontDatabase::hasFamily(family)) return std::nullopt;
+  TextStyle r = base;
+  r.fontFamily = family;
+  return r;
+}
+
+QStringList InstalledFontCatalogue::families() const { return QFontDatabase::families(); }
 
 VelkoThemeColors::VelkoThemeColors(const VelkoThemeData& data)
     : primary(static_cast<Argb>(data.primaryColor())),
