@@ -27,7 +27,17 @@ std::optional<TextStyle> InstalledFontCatalogue::style(const QString& family,
   return r;
 }
 
-QStringList InstalledFontCatalogue::families() const { return QFontDatabase::families(); }
+QStringList InstalledFontCatalogue::families() const {
+  QStringList out;
+  for (const QString& family : QFontDatabase::families()) {
+    // Icon fonts draw no text.
+    const auto systems = QFontDatabase::writingSystems(family);
+    const bool symbolsOnly =
+        systems.isEmpty() || (systems.size() == 1 && systems.first() == QFontDatabase::Symbol);
+    if (!QFontDatabase::isPrivateFamily(family) && !symbolsOnly) out << family;
+  }
+  return out;
+}
 
 VelkoThemeColors::VelkoThemeColors(const VelkoThemeData& data)
     : primary(static_cast<Argb>(data.primaryColor())),

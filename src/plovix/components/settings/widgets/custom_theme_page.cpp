@@ -121,6 +121,7 @@ CustomThemePage::CustomThemePage(platform::state::ProviderContainer& container,
   name_ = new QLineEdit;
   name_->setObjectName(QStringLiteral("name"));
   name_->setMaxLength(20);
+  name_->setPlaceholderText(QStringLiteral("name"));
   nameError_ = new QLabel(QStringLiteral("invalid name"));
   nameError_->setTextFormat(Qt::PlainText);
   nameError_->setObjectName(QStringLiteral("nameError"));
@@ -194,6 +195,14 @@ void CustomThemePage::onState() {
   // The whole page in the theme being edited.
   qel::setTheme(this, theme.themeData);
   if (name_->text() != data.name()) name_->setText(data.name());
+  const qel::ThemeData& t = *theme.themeData;
+  name_->setFont(t.textTheme.styleOr(qel::TextRole::titleMedium).toFont(name_->font()));
+  name_->setStyleSheet(
+      QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; background: "
+                     "transparent; padding: 6px 0px; color: %2; }")
+          .arg(qel::toQColor(notifier_->validName() ? t.dividerColor : theme.colors.error)
+                   .name(QColor::HexArgb),
+               qel::toQColor(t.colorScheme.onBackground).name(QColor::HexArgb)));
   nameError_->setVisible(!notifier_->validName());
   qel::setTextColor(nameError_, qel::toQColor(theme.colors.error));
   save_->setOnTap(notifier_->canSaveTheme() ? qel::QelButton::Action([this] { save(); })

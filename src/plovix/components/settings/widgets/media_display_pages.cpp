@@ -29,7 +29,7 @@ MediaSettingsPage::MediaSettingsPage(platform::state::ProviderContainer& contain
     frame->add(row);
   };
   // The information rows show their switch on and change nothing.
-  auto info = [&](const QString& title, const QString& subtitle, char16_t glyph) {
+  auto info = [&](const QString& title, std::optional<QString> subtitle, char16_t glyph) {
     add({title, subtitle, glyph, true, nullptr}, information_);
   };
   add({s.smallImage(), s.smallImageSubTitle(), 0xe3be, m.cropImage,
@@ -37,7 +37,7 @@ MediaSettingsPage::MediaSettingsPage(platform::state::ProviderContainer& contain
       switches_);
   info(s.imageDownLoad(), s.imageDownLoadToPhoto(), 0xe3f4);
   info(s.videoDownLoad(), s.videoDownloadToPhoto(s.downloadManager()), 0xe02c);
-  info(s.DropImageToShareOtherApp(), QString(), 0xe913);
+  info(s.DropImageToShareOtherApp(), std::nullopt, 0xe913);
   add({QStringLiteral("hide possibly sensitive media"), std::nullopt, 0xe8f5,
        m.hidePossiblySensitive, [notifier](bool v) { notifier->setHidePossiblySensitive(v); }},
       switches_);

@@ -132,7 +132,7 @@ GeneralSettingsPage::GeneralSettingsPage(platform::state::ProviderContainer& con
   addSwitch({s.auroraRenderingEngine(), s.auroraRenderingEngineDesc(), 0xe1b1,
              g.timeLinePerformanceMode,
              [notifier](bool v) { notifier->setTimeLinePerformanceMode(v); }});
-  addSwitch({s.SelectCopyTweetText(), QString(), 0xe14d, g.listCopyMode,
+  addSwitch({s.SelectCopyTweetText(), std::nullopt, 0xe14d, g.listCopyMode,
              [notifier](bool v) { notifier->setListCopyMode(v); }});
   auto slider = [prefs](const char* key, int min, int max, int step,
                         std::function<QString(qint64)> label) {
@@ -152,7 +152,7 @@ GeneralSettingsPage::GeneralSettingsPage(platform::state::ProviderContainer& con
   frame->add(new qel::ExpansionCard(QStringLiteral("List Scroll Speed"), {scrollSpeed_}, false));
   frame->addSpacer();
   frame->add(new qel::ExpansionCard(QStringLiteral("List Tweet Max Lines"), {maxLines_}, false));
-  addSwitch({QStringLiteral("Disabled Vibration"), QString(), 0xe62d, g.disabledVibration,
+  addSwitch({QStringLiteral("Disabled Vibration"), std::nullopt, 0xe62d, g.disabledVibration,
              [notifier](bool v) { notifier->setDisabledVibration(v); }});
   subscription_ = container.listen(generalPreferencesProvider, [this](const GeneralPreferences& p) {
     const bool values[] = {p.performanceMode, p.timeLinePerformanceMode, p.listCopyMode,
