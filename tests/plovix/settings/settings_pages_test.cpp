@@ -322,6 +322,7 @@ TEST_F(Pages, RoutePagesFollowTheInterfaceLanguage) {
   auto* scopeOwner = new QWidget(&root);
   new platform::state::ProviderScope(scopeOwner, c, {});
   auto* page = new SettingsRoutePage(
+      "GeneralSettingsPage",
       [&builds](ProviderContainer& container) -> QWidget* {
         ++builds;
         return new GeneralSettingsPage(container);

@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     window.show();
-    const PageBuilders pages = settingsPages({[] {}, [db] { return db; }});
+    PageBuilders pages;
+    registerSettingsPages(
+        pages, {[](QWidget*) {}, [db](platform::state::ProviderContainer&) { return db; }});
     QStringList routes{"settings",       "general_settings", "display_settings",
                        "font_selection", "media_settings",   "theme_settings",
                        "custom_theme",   "locale_settings",  "translate_settings",
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
       if (route == "custom_theme") state.queryParameters.insert("themeId", "10");
       if (route == "font_selection")
         state.extra = FontSelectionArguments{"display font", QString(), nullptr};
-      QWidget* page = pages.value(route)(state);
+      QWidget* page = pages.value(route == "custom_theme_new" ? "custom_theme" : route)(state);
       layout->addWidget(page);
       settle();
       window.grab().save(QStringLiteral("%1/%2_%3.png").arg(out, route, mode.name));

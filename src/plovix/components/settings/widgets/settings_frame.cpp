@@ -97,8 +97,10 @@ void routeLeadingTo(qel::VelkoSliverAppBar* bar, std::function<void()> onBack) {
 
 // --- route page -------------------------------------------------------------------------
 
-SettingsRoutePage::SettingsRoutePage(Build build, bool rebuildOnLanguage, QWidget* parent)
+SettingsRoutePage::SettingsRoutePage(const QString& name, Build build, bool rebuildOnLanguage,
+                                     QWidget* parent)
     : QWidget(parent), build_(std::move(build)), rebuildOnLanguage_(rebuildOnLanguage) {
+  setObjectName(name);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   whenContainerReady(this, [this](platform::state::ProviderContainer& c) {
@@ -108,7 +110,7 @@ SettingsRoutePage::SettingsRoutePage(Build build, bool rebuildOnLanguage, QWidge
 }
 
 void SettingsRoutePage::rebuild() {
-  if (!container_) return;
+  if (!container_ || !build_) return;
   builtFor_ = locale().name();
   if (content_) {
     content_->hide();

@@ -57,8 +57,13 @@ class SettingsRoutePage : public QWidget, public platform::router::BackIntercept
   Q_OBJECT
  public:
   using Build = std::function<QWidget*(platform::state::ProviderContainer&)>;
-  explicit SettingsRoutePage(Build build, bool rebuildOnLanguage = true, QWidget* parent = nullptr);
+  // `name` (the page's class) becomes the object name, so the route's page
+  // can be told by it.
+  SettingsRoutePage(const QString& name, Build build, bool rebuildOnLanguage = true,
+                    QWidget* parent = nullptr);
   QWidget* content() const { return content_; }
+  // A build that needs the page itself; before the page is placed.
+  void setBuild(Build build) { build_ = std::move(build); }
   bool interceptBack() override;
 
  protected:
