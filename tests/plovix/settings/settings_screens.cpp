@@ -102,11 +102,19 @@ int main(int argc, char** argv) {
     PageBuilders pages;
     registerSettingsPages(
         pages, {[](QWidget*) {}, [db](platform::state::ProviderContainer&) { return db; }});
-    QStringList routes{"settings",       "general_settings", "display_settings",
-                       "font_selection", "media_settings",   "theme_settings",
-                       "custom_theme",   "locale_settings",  "translate_settings",
-                       "clear",          "ml_settings"};
-    if (mode.arabic) routes = {"settings", "general_settings", "theme_settings"};
+    QStringList routes{"settings",
+                       "general_settings",
+                       "display_settings",
+                       "font_selection",
+                       "media_settings",
+                       "theme_settings",
+                       "custom_theme",
+                       "custom_theme_new",
+                       "locale_settings",
+                       "translate_settings",
+                       "clear",
+                       "ml_settings"};
+    if (mode.arabic) routes = {"settings", "general_settings", "theme_settings", "locale_settings"};
     for (const QString& route : routes) {
       platform::router::RouterState state;
       state.name = route;

@@ -145,12 +145,10 @@ CustomThemePage::CustomThemePage(platform::state::ProviderContainer& container,
     notifier_->reorderBackgroundColor(from, from < to ? to - 1 : to);
   });
   frame->add(backgrounds_);
-  qel::QelListTile::Options add;
-  add.leading = settingsIcon(0xe145);
-  add.title = QStringLiteral("add background color");
-  add.onTap = [this] { notifier_->addBackgroundColor(); };
-  addTile_ = new qel::QelListCard(add, 0x00000000, qel::QelListCard::Border{0x1F000000, 1});
+  addTile_ = new QWidget;
   addTile_->setObjectName(QStringLiteral("add background color"));
+  auto* addLayout = new QVBoxLayout(addTile_);
+  addLayout->setContentsMargins(0, 0, 0, 0);
   frame->add(addTile_);
   connect(name_, &QLineEdit::textEdited, this,
           [this](const QString& text) { notifier_->rename(text); });
@@ -224,6 +222,20 @@ void CustomThemePage::onState() {
   }
   showColors(data, average, divider);
   showBackgrounds(data, average, divider);
+  // The add tile, bordered in the edited theme's divider colour.
+  auto* addLayout = addTile_->layout();
+  while (QLayoutItem* item = addLayout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  qel::QelListTile::Options add;
+  add.leading = settingsIcon(0xe145);
+  add.title = QStringLiteral("add background color");
+  add.onTap = [n = notifier_] { n->addBackgroundColor(); };
+  addLayout->addWidget(new qel::QelListCard(add, 0x00000000, qel::QelListCard::Border{divider, 1}));
   addTile_->setVisible(notifier_->canAddBackgroundColor());
 }
 
@@ -299,6 +311,11 @@ void CustomThemePage::showBackgrounds(const qel::VelkoThemeData& data, qel::Argb
         removable ? qel::QelButton::Action([n, i] { n->removeBackgroundColor(i); })
                   : qel::QelButton::Action());
     remove->setObjectName(QStringLiteral("remove"));
+    if (!removable) {
+      auto* dim = new QGraphicsOpacityEffect(remove);
+      dim->setOpacity(0.5);
+      remove->setGraphicsEffect(dim);
+    }
     h->addWidget(remove);
     rows << row;
   }
