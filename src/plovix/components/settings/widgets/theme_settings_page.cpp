@@ -66,7 +66,10 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const double r = t.shape.radius();
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QLinearGradient gradient(box.topLeft(), box.topRight());
+  // From the start edge to the end edge.
+  const bool mirrored = layoutDirection() == Qt::RightToLeft;
+  QLinearGradient gradient(mirrored ? box.topRight() : box.topLeft(),
+                           mirrored ? box.topLeft() : box.topRight());
   const auto& bg = colors.backgroundColors;
   for (std::size_t i = 0; i < bg.size(); ++i)
     gradient.setColorAt(bg.size() == 1 ? 0 : double(i) / double(bg.size() - 1),
