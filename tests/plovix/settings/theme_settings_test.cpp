@@ -222,6 +222,18 @@ TEST_F(Theme, EqualIdsMakeANewThemeBothAndLeavingUnchangedAsksNothing) {
   EXPECT_EQ(store->getInt("darkThemeId"), 10);
 }
 
+TEST_F(Theme, EditingStartsAnewOnlyWhenTheStoredThemesChange) {
+  auto& c = start();
+  CustomThemePage editor(c, std::nullopt);
+  editor.notifier()->rename("Kept");
+  c.read(themePreferencesProvider.notifier())->setThemeId(1, std::nullopt);
+  EXPECT_EQ(editor.nameField()->text(), "Kept");
+  c.read(themePreferencesProvider.notifier())->addCustomTheme(theme("elsewhere"), std::nullopt,
+                                                              false, false);
+  EXPECT_EQ(editor.nameField()->text(), "new theme");
+  EXPECT_FALSE(editor.notifier()->modified());
+}
+
 TEST_F(Theme, FontPickerSearchesAndReportsTheChoice) {
   class Catalogue : public qel::FontCatalogue {
    public:

@@ -156,8 +156,8 @@ CustomThemePage::CustomThemePage(platform::state::ProviderContainer& container,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
   // A change to the stored themes starts the editing anew from them.
-  stored_ = container.listen(themePreferencesProvider, [this](const ThemePreferences&) {
-    if (!closed_) start();
+  stored_ = container.listen(themePreferencesProvider, [this](const ThemePreferences& prefs) {
+    if (!closed_ && prefs.customThemes != storedThemes_) start();
   });
   start();
 }
@@ -175,6 +175,7 @@ void CustomThemePage::start() {
     notifier_->dispose();
   }
   const ThemePreferences prefs = container_.read(themePreferencesProvider);
+  storedThemes_ = prefs.customThemes;
   const auto begin =
       customThemeStart(requestedId_, prefs.customThemes, container_.read(velkoThemeProvider).data);
   themeId_ = begin.themeId;

@@ -9,6 +9,7 @@
 #include "platform/state/core.h"
 #include "qel/theme/color_math.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -98,6 +99,8 @@ class CustomThemePage : public QWidget, public platform::router::BackInterceptor
   platform::state::ProviderSubscription stored_;
   platform::Lifetime lifetime_;
   bool closed_ = false;
+  // The stored themes it started from.
+  QStringList storedThemes_;
   // The notifier the rows report to; new rows for a new one.
   CustomThemeNotifier* rowsFor_ = nullptr;
 };
