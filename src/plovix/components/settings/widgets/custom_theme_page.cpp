@@ -30,6 +30,31 @@ namespace plovix {
 
 // --- colour row -------------------------------------------------------------------------
 
+namespace {
+// A card whose texts keep the colour given, whatever the theme says.
+class ColorCard final : public qel::QelListCard {
+ public:
+  ColorCard(Options o, qel::Argb color, Border border, QColor text)
+      : QelListCard(std::move(o), color, border), text_(std::move(text)) {
+    paintTexts();
+  }
+
+ protected:
+  void applyTheme() override {
+    QelListCard::applyTheme();
+    paintTexts();
+  }
+
+ private:
+  void paintTexts() {
+    const qel::Argb argb = text_.rgba();
+    for (qel::ElidedText* t : {titleText(), subtitleText()})
+      if (t) t->setStyle(t->textStyle().withColor(argb));
+  }
+  QColor text_;
+};
+}  // namespace
+
 CustomThemeColor::CustomThemeColor(const QString& title, qel::Argb color, bool withAlpha,
                                    bool withSubtitle, qel::Argb averageBackground,
                                    qel::Argb divider, std::function<void(qel::Argb)> onChanged,
@@ -53,14 +78,12 @@ void CustomThemeColor::setColor(qel::Argb color, qel::Argb averageBackground, qe
   if (withSubtitle_) o.subtitle = colorValueToDisplayHex(color, withAlpha_);
   o.onTap = [this] { openPicker(); };
   if (!withSubtitle_) o.contentPadding = qel::EdgeInsets{};
-  auto* card = new qel::QelListCard(o, color, qel::QelListCard::Border{divider, 1});
   // The colour as it shows over the page decides the text colour.
   const qel::Argb shown =
       qel::lerpColor(averageBackground, color | 0xFF000000u, qel::alphaOf(color) / 255.0);
   const QColor text =
       qel::estimateBrightness(shown) == qel::Brightness::light ? Qt::black : Qt::white;
-  qel::setTextColor(card->titleText(), text);
-  if (card->subtitleText()) qel::setTextColor(card->subtitleText(), text);
+  auto* card = new ColorCard(o, color, qel::QelListCard::Border{divider, 1}, text);
   if (card_) {
     card_->hide();
     card_->deleteLater();

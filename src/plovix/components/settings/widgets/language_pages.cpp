@@ -85,12 +85,14 @@ LanguageDialog::LanguageDialog(const QString& title, const QString& hint, Rows r
   auto* listLayout = new QVBoxLayout(list_);
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->setSpacing(0);
-  auto* dialog = new qel::QelDialog({title, header, list_, std::nullopt});
+  dialog_ = new qel::QelDialog({title, header, list_, std::nullopt});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(dialog);
+  layout->addWidget(dialog_);
   rebuild();
 }
+
+QSize LanguageDialog::sizeHint() const { return dialog_->sizeHint(); }
 
 void LanguageDialog::search(const QString& text) {
   search_ = text;
@@ -165,7 +167,10 @@ LocaleSettingsPage::LocaleSettingsPage(platform::state::ProviderContainer& conta
 void LocaleSettingsPage::openDialog() {
   const LocalePreferences prefs = container_.read(localePreferencesProvider);
   const QString selected = countryOf(prefs.selectLocale.locale);
-  const QLocale current = locale();
+  // The platform's locale, not the interface's: once a language is chosen
+  // the interface speaks it, and the way back to the system's language
+  // would be gone.
+  const QLocale current = QLocale::system();
   const QString hint = localeFromCountryCode(selected).name;
   const QString title = QStringLiteral("App ") + qel::S::current().language();
   DialogBuilder builder = [=](std::function<void(QVariant)> close) -> QWidget* {

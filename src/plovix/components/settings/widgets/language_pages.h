@@ -44,9 +44,13 @@ class LanguageDialog : public QWidget {
   void search(const QString& text);
   QList<LanguageRow> shown() const { return shown_; }
   void choose(const QString& code);
+  // As tall as the dialog's rows (up to the dialog's limit).
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return false; }
 
  private:
   void rebuild();
+  QWidget* dialog_;
   Rows rows_;
   QString search_;
   QString groupValue_;
