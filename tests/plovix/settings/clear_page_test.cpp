@@ -45,17 +45,19 @@ struct Clear : ::testing::Test {
 
 TEST_F(Clear, ShowsTheCountAndEmptiesBothStores) {
   fill(3, 4);
-  ClearPage page(db);
+  QStringList toasts;
+  ClearPage page(db, [&](const QString& t) { toasts << t; });
   EXPECT_EQ(page.tile()->subtitleText()->text(), "Bookmark Count: 3");
   QTest::mouseClick(page.clearButton(), Qt::LeftButton);
   EXPECT_EQ(db->bookMarks().count(), 0);
   EXPECT_EQ(db->frameTemps().count(), 0);
   EXPECT_EQ(page.tile()->subtitleText()->text(), "Bookmark Count: 0");
+  EXPECT_EQ(toasts, QStringList{"Clear Success"});
 }
 
 TEST_F(Clear, NoBookmarksStillEmptiesTheCardHeights) {
   fill(0, 2);
-  ClearPage page(db);
+  ClearPage page(db, nullptr);
   EXPECT_EQ(page.count(), 0);
   page.clear();
   EXPECT_EQ(db->frameTemps().count(), 0);
@@ -64,15 +66,17 @@ TEST_F(Clear, NoBookmarksStillEmptiesTheCardHeights) {
 TEST_F(Clear, BothOrNeither) {
   fill(2, 2);
   failHeightDeletes();
-  ClearPage page(db);
+  QStringList toasts;
+  ClearPage page(db, [&](const QString& t) { toasts << t; });
   page.clear();
+  EXPECT_EQ(toasts, QStringList{"unable to clear the cache"}) << "no success reported";
   EXPECT_EQ(db->bookMarks().count(), 2) << "the bookmarks' deletion is rolled back";
   EXPECT_EQ(db->frameTemps().count(), 2);
   EXPECT_EQ(page.count(), 2);
 }
 
 TEST_F(Clear, WithoutADatabaseThereIsNothingToClear) {
-  ClearPage page(nullptr);
+  ClearPage page(nullptr, nullptr);
   EXPECT_EQ(page.count(), 0);
   page.clear();
   EXPECT_EQ(page.count(), 0);

@@ -228,8 +228,8 @@ TEST_F(Theme, EditingStartsAnewOnlyWhenTheStoredThemesChange) {
   editor.notifier()->rename("Kept");
   c.read(themePreferencesProvider.notifier())->setThemeId(1, std::nullopt);
   EXPECT_EQ(editor.nameField()->text(), "Kept");
-  c.read(themePreferencesProvider.notifier())->addCustomTheme(theme("elsewhere"), std::nullopt,
-                                                              false, false);
+  c.read(themePreferencesProvider.notifier())
+      ->addCustomTheme(theme("elsewhere"), std::nullopt, false, false);
   EXPECT_EQ(editor.nameField()->text(), "new theme");
   EXPECT_FALSE(editor.notifier()->modified());
 }

@@ -2,7 +2,6 @@
 
 #include "platform/logging/logger.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
-#include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
 #include "qel/l10n/s.h"
 #include "qel/widgets/elided_text.h"
@@ -20,8 +19,9 @@ void clearBookmarksAndCardHeights(LocalDatabase& database) {
   });
 }
 
-ClearPage::ClearPage(std::shared_ptr<LocalDatabase> database, QWidget* parent)
-    : QWidget(parent), database_(std::move(database)) {
+ClearPage::ClearPage(std::shared_ptr<LocalDatabase> database,
+                     std::function<void(const QString&)> toast, QWidget* parent)
+    : QWidget(parent), database_(std::move(database)), toast_(std::move(toast)) {
   setObjectName(QStringLiteral("ClearPage"));
   const qel::S& s = qel::S::current();
   auto* frame = new SettingsFrame(s.clearCache());
@@ -56,12 +56,12 @@ void ClearPage::clear() {
     } catch (const std::exception&) {
       platform::Logger::get(QStringLiteral("ClearPage"))
           .severe(QStringLiteral("unable to clear the kept bookmarks"), std::current_exception());
-      ToastUtils::showInfoToast(QStringLiteral("unable to clear the cache"));
+      if (toast_) toast_(QStringLiteral("unable to clear the cache"));
       recount();
       return;
     }
   }
-  ToastUtils::showInfoToast(qel::S::current().clearSuccess());
+  if (toast_) toast_(qel::S::current().clearSuccess());
   recount();
 }
 

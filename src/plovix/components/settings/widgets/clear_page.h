@@ -25,7 +25,9 @@ class ClearPage : public QWidget {
   Q_OBJECT
  public:
   // `database` may be null: nothing is kept then, and nothing to clear.
-  explicit ClearPage(std::shared_ptr<LocalDatabase> database, QWidget* parent = nullptr);
+  // `toast` tells the user how it went.
+  ClearPage(std::shared_ptr<LocalDatabase> database, std::function<void(const QString&)> toast,
+            QWidget* parent = nullptr);
   qel::QelListTile* tile() const { return tile_; }
   qel::QelButton* clearButton() const { return button_; }
   qint64 count() const { return count_; }
@@ -34,6 +36,7 @@ class ClearPage : public QWidget {
  private:
   void recount();
   std::shared_ptr<LocalDatabase> database_;
+  std::function<void(const QString&)> toast_;
   qel::QelListTile* tile_;
   qel::QelButton* button_;
   qint64 count_ = 0;

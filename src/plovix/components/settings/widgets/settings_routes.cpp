@@ -12,6 +12,7 @@
 #include "plovix/components/settings/widgets/settings_frame.h"
 #include "plovix/components/settings/widgets/settings_page.h"
 #include "plovix/components/settings/widgets/theme_settings_page.h"
+#include "plovix/core/services/message_service.h"
 #include "plovix/global.h"
 
 namespace plovix {
@@ -82,8 +83,10 @@ void registerSettingsPages(PageBuilders& pages, SettingsPagesContext context) {
   const auto database = context.database;
   pages.insert(QStringLiteral("clear"), [database](const RouterState&) -> QWidget* {
     return new SettingsRoutePage(
-        QStringLiteral("ClearPage"),
-        [database](ProviderContainer& c) -> QWidget* { return new ClearPage(database(c)); });
+        QStringLiteral("ClearPage"), [database](ProviderContainer& c) -> QWidget* {
+          return new ClearPage(database(c),
+                               [](const QString& text) { ToastUtils::showInfoToast(text); });
+        });
   });
   // The editor keeps its edits when the language changes.
   pages.insert(QStringLiteral("custom_theme"), [](const RouterState& state) -> QWidget* {
