@@ -3,9 +3,16 @@
 // dialog's "ok" closes, with the compose page's content kept.
 
 #include "plovix/components/compose/widgets/compose_media.h"
+#include "plovix/components/compose/widgets/compose_text_field.h"
 #include "plovix/core/converter/media_converter.h"
 #include "post_fixture.h"
 #include "qel/widgets/qel_button.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -235,7 +242,7 @@ TEST_F(PostTweet, TheDialogCannotBeClosedWhilePosting) {
   EXPECT_EQ(creations().size(), 1u);
 }
 
-TEST_F(PostTweet, ThePostButtonFollowsTextMediaAndTheLimit) {
+TEST_F(PostTweet, ThePostButtonFollowsTextAndMediaNotTheLimit) {
   open();
   auto* button = page->card()->actions()->postButton();
   text().setText("   ");
@@ -246,7 +253,29 @@ TEST_F(PostTweet, ThePostButtonFollowsTextMediaAndTheLimit) {
   text().setText(QString(280, 'a'));
   EXPECT_TRUE(button->enabledForPost());
   text().setText(QString(281, 'a'));
-  EXPECT_FALSE(button->enabledForPost());
+  EXPECT_TRUE(button->enabledForPost());
+}
+
+// Over the counter's limit the text still goes to the service, and its
+// answer decides: accepted, the tweet is posted; refused, its message shows.
+TEST_F(PostTweet, ATextOverTheLimitGoesToTheServiceWhichDecides) {
+  open();
+  const QString longText(300, 'a');
+  text().setText(longText);
+  EXPECT_TRUE(page->card()->actions()->maxLength()->over());
+  const QVariant accepted = postAndClose();
+  ASSERT_TRUE(accepted.canConvert<LegacyTweetData>());
+  EXPECT_NE(createBody().find(longText.toStdString()), std::string::npos);
+
+  createReply =
+      jsonReply(R"({"errors":[{"message":"Tweet needs to be a bit shorter.","code":186}]})", 403);
+  text().setText(longText);
+  const QVariant refused = postAndClose();
+  EXPECT_FALSE(refused.isValid());
+  EXPECT_EQ(creations().size(), 2u);
+  EXPECT_EQ(poster().state().additionalInfo(),
+            QString("Twitter error message:\nTweet needs to be a bit shorter."));
+  EXPECT_EQ(text().text(), longText);  // kept for another try
 }
 
 // A picture at the conversion size is recompressed first (an undecodable
@@ -265,4 +294,34 @@ TEST_F(PostTweet, PicturesAreConvertedFromTheLimitOn) {
   postAndClose();
   EXPECT_EQ(uploads("INIT").size(), 1u);  // the empty conversion is never sent
   EXPECT_EQ(poster().state().message(), "Error uploading");
+}
+
+// A converted copy is the program's own: it is gone once uploaded. The
+// temporary folder is the test's own, so nothing else shares it.
+TEST_F(PostTweet, AConvertedCopyIsDeletedOnceUploaded) {
+  QTemporaryDir temp;
+  const QByteArray before = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.path().toUtf8());
+  QImage noise(1800, 1500, QImage::Format_RGB32);
+  auto* random = QRandomGenerator::global();
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x)
+      line[x] = 0xFF000000u | (random->generate() & 0xFFFFFFu);
+  }
+  const QString picked = QDir(temp.path()).filePath("picked.jpg");
+  ASSERT_TRUE(noise.save(picked, "JPEG", 100));
+  ASSERT_GE(QFileInfo(picked).size(), kImageConversionSize);
+
+  open();
+  compose().attach({PickedFile::fromPath(picked)});
+  postAndClose();
+  EXPECT_EQ(poster().state().kind(), PostTweetState::Kind::success);
+  ASSERT_EQ(uploads("INIT").size(), 1u);
+  EXPECT_EQ(QDir(temp.path()).entryList({"media_image_*"}, QDir::Files), QStringList());
+  EXPECT_TRUE(QFileInfo::exists(picked));
+  if (before.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", before);
 }

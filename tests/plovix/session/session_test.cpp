@@ -4,6 +4,7 @@
 #include "session_fixture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 namespace {
 
@@ -155,6 +156,31 @@ TEST_F(Session, TheRetryDialogRepeatsTheReadOrGivesUp) {
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
 }
 
+// An answer that came but held no signed-in user is not blamed on the
+// connection.
+TEST_F(Session, TheRetryDialogSaysWhenTheAnswerCouldNotBeRead) {
+  const ScriptedReply answers[] = {
+      ScriptedReply{503},
+      ScriptedReply{200, {}, {}, "<html><body>no state here</body></html>", "text/html"},
+  };
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.status);
+    storeSession(*this);
+    server.reply("/home", answer);
+    navigator->dialogs.clear();
+    navigator->onDialog = press("logout");
+    start();
+    platform::runTask(auth().restoreSession());
+    ASSERT_EQ(navigator->dialogs.size(), 1u);
+    QStringList texts;
+    for (auto* label : navigator->dialogs[0]->widget->findChildren<QLabel*>())
+      texts << label->text();
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains("the service's answer could not be read")) << all.toStdString();
+    EXPECT_FALSE(all.contains("connection")) << all.toStdString();
+  }
+}
+
 TEST_F(Session, LogoutClearsTheRecordThenTheStateThenTheWebCookies) {
   storeSession(*this);
   start();
@@ -187,6 +213,28 @@ TEST_F(Session, AFailingWebViewDoesNotStopTheLogout) {
   EXPECT_EQ(webCookies->clears, 1);
   EXPECT_EQ(storedCookie(), std::nullopt);
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+}
+
+// A cookie the credential store refuses to remove is not reported as gone:
+// the user is told, the call fails, and a later sign-out removes it.
+TEST_F(Session, ACookieTheStoreCannotRemoveIsReportedAndKeptForAnotherTry) {
+  storeSession(*this);
+  start();
+  platform::runTask(auth().restoreSession());
+  ASSERT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+  guardedCredentials->refuseRemove = true;
+  EXPECT_THROW(platform::runTask(auth().onLogout()), SessionNotRemoved);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(container->read(authPreferencesProvider), AuthPreferences::empty());
+  EXPECT_EQ(storedCookie(), kCookie);
+  std::vector<QString> told;
+  for (const auto& bar : navigator->snackBars) told.push_back(bar.text);
+  EXPECT_EQ(told, std::vector<QString>{QString::fromLatin1(kSessionNotRemovedMessage)});
+
+  guardedCredentials->refuseRemove = false;
+  platform::runTask(auth().onLogout());
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_EQ(navigator->snackBars.size(), 1u);
 }
 
 TEST_F(Session, AClientCannotBeBuiltWithoutBothSessionCookies) {

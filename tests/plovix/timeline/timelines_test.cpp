@@ -19,9 +19,12 @@
 #include "timeline_fixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLineEdit>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <atomic>
 
 namespace plovix_test {
 namespace {
@@ -43,6 +46,7 @@ struct Timelines : TimelineFixture {
   FakeServer server;
   std::string instructions;
   std::vector<std::string> operations;  // of the API requests, in order
+  std::atomic<int> refuseWith{0};       // a status every API request gets while set
   QTemporaryDir dbDir;
 
   void SetUp() override {
@@ -52,6 +56,7 @@ struct Timelines : TimelineFixture {
     instructions = *captured;
     ketrion_test::scriptRoot(server, {"gt=1"});
     server.setFallback([this](const RecordedRequest& r) {
+      if (const int status = refuseWith.load()) return ScriptedReply{status};
       const std::string op = r.path.substr(r.path.rfind('/') + 1);
       return jsonReply(wrap(op, instructions));
     });
@@ -116,6 +121,44 @@ TEST_F(Timelines, HomeSendsItsSeenIdsAndPagesFromTheBottomCursor) {
   EXPECT_EQ(vars.find("seenTweetIds")->toJson(), R"(["111","222"])");
   // The new page starts without them.
   EXPECT_FALSE(home->state().asData()->visibleTweetIds);
+}
+
+// A further page that fails keeps the tweets and the cursor, and the next
+// try asks for the same page; a refused session says so and offers to sign
+// in again.
+TEST_F(Timelines, AFailedPageIsAskedForAgainAndAnEndedSessionOffersSignIn) {
+  auto home = watch(plovix::homeTimelineProvider);
+  home->loadInitial(true);
+  settled(*home);
+  ASSERT_TRUE(home->state().is(Kind::data));
+  const auto count = home->state().tweets().size();
+  const QString bottom = home->state().bottomCursor();
+
+  refuseWith = 404;
+  home->loadOlder();
+  settled(*home);
+  ASSERT_TRUE(home->state().is(Kind::data));
+  EXPECT_TRUE(home->state().asData()->olderFailed);
+  EXPECT_EQ(home->state().bottomCursor(), bottom);
+  EXPECT_EQ(home->state().tweets().size(), count);
+
+  refuseWith = 0;
+  clock.advance(std::chrono::seconds(1));
+  home->loadOlder();
+  settled(*home);
+  EXPECT_EQ(text(variablesOf(apiRequests("/HomeTimeline").back()).find("cursor")),
+            bottom.toStdString());
+  EXPECT_GT(home->state().tweets().size(), count);
+  EXPECT_FALSE(home->state().asData()->olderFailed);
+
+  refuseWith = 401;
+  home->load({.clearPrevious = true});
+  settled(*home);
+  EXPECT_TRUE(home->state().is(Kind::error));
+  ASSERT_FALSE(navigator->snackBars.empty());
+  EXPECT_EQ(navigator->snackBars.back().text, "your session has ended\nplease sign in again");
+  ASSERT_TRUE(navigator->snackBars.back().action);
+  EXPECT_EQ(navigator->snackBars.back().action->label, "sign in");
 }
 
 TEST_F(Timelines, HomeTakesPostedAndDeletedTweets) {
@@ -304,7 +347,8 @@ TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {
   plovix::ToastUtils::setOverlay(nullptr);
 }
 
-TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
+// Two mentions, "10" then "20", oldest first as the service may send them.
+void serveMentions(FakeServer& server) {
   auto legacy = [](const std::string& id) {
     return R"({"conversation_id_str":")" + id +
            R"(","created_at":"Wed Oct 10 20:19:24 +0000 2018","display_text_range":[],)"
@@ -320,6 +364,10 @@ TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
                 R"(},"users":{"1":{"id_str":"1","screen_name":"first","name":"F",)"
                 R"("created_at":"Wed Oct 10 20:19:24 +0000 2018","entities":{}}}},)"
                 R"("timeline":{"id":"m","instructions":[]}})"));
+}
+
+TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
+  serveMentions(server);
   store->setInt("lastViewedMention", 15);
   auto mentions = watch(plovix::mentionsTimelineProvider);
   mentions->loadInitial();
@@ -335,6 +383,43 @@ TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
   mentions->load({.clearPrevious = true});
   settled(*mentions);
   EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
+}
+
+// The page loads after its first frame; the newest mention is marked seen
+// on a visit that finds the mentions already loaded.
+TEST_F(Timelines, TheMentionsPageMarksTheNewestSeenOnTheNextVisit) {
+  serveMentions(server);
+  store->setInt("lastViewedMention", 15);
+  auto first = std::make_unique<plovix::MentionsTimeline>(*container);
+  EXPECT_EQ(first->objectName(), "MentionsTimeline");
+  ASSERT_TRUE(first->timeline());
+  auto mentions = container->read(plovix::mentionsTimelineProvider.notifier());
+  QCoreApplication::processEvents();
+  settled(*mentions);
+  ASSERT_TRUE(mentions->state().is(Kind::data));
+  EXPECT_EQ(store->getInt("lastViewedMention"), 15);  // still loading when the page came
+  first.reset();
+
+  auto second = std::make_unique<plovix::MentionsTimeline>(*container);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(store->getInt("lastViewedMention"), 20);
+  EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
+  EXPECT_EQ(apiRequests("/notifications/mentions.json").size(), 1u);  // not loaded again
+  second->resize(480, 640);
+  second->show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QDir().mkpath("renders");
+  second->grab().save("renders/mentions_timeline.png");
+}
+
+TEST_F(Timelines, TheListPageShowsTheListsTimeline) {
+  plovix::ListTimelinePage page(*container, "77", "News");
+  EXPECT_EQ(page.objectName(), "ListTimelinePage");
+  ASSERT_TRUE(page.timeline());
+  auto list = container->read(plovix::listTimelineProvider("77")->notifier());
+  settled(*list);
+  EXPECT_TRUE(list->state().is(Kind::data));
+  EXPECT_EQ(apiRequests("/ListLatestTweetsTimeline").size(), 1u);
 }
 
 }  // namespace

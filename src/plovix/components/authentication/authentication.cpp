@@ -1,6 +1,7 @@
 #include "plovix/components/authentication/authentication.h"
 
 #include "ketrion/util/operation_table.h"
+#include "platform/http/http_exception.h"
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
 #include "plovix/components/authentication/authentication_state.h"
@@ -54,6 +55,18 @@ const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3Provid
 // object they were started from.
 namespace {
 
+// No answer came at all (as opposed to one that could not be read).
+bool isConnectionFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::http::HttpException& e) {
+    using K = platform::http::HttpErrorKind;
+    return e.kind() == K::connectionError || e.isTimeout();
+  } catch (...) {
+    return false;
+  }
+}
+
 QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
   for (;;) {
     std::exception_ptr failure;
@@ -69,13 +82,17 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
         readError = std::current_exception();
       }
       if (readError) platform::logErrorHandler(readError);
+      const bool unreachable = readError && isConnectionFailure(readError);
       if (home && home->user() && home->session()) {
-        logger().info(QString::fromStdString(home->user()->screenName().value_or(std::string())));
-        logger().info(QString::fromStdString(home->session()->userId()));
+        // A user's name: never at the default level.
+        logger().fine(QString::fromStdString(home->user()->screenName().value_or(std::string())));
+        logger().fine(QString::fromStdString(home->session()->userId()));
         co_return UserData::fromV3ByUserLegacy(QString::fromStdString(home->session()->userId()),
                                                *home->user());
       }
-      auto asking = ref_.read(dialogServiceProvider).show<bool>(buildRetryAuthenticationDialog);
+      auto asking = ref_.read(dialogServiceProvider)
+                        .show<bool>(unreachable ? DialogBuilder(buildRetryAuthenticationDialog)
+                                                : DialogBuilder(buildUnreadUserDialog));
       const std::optional<bool> retry = co_await asking;
       if (retry != true) co_return std::nullopt;
       continue;
@@ -114,7 +131,8 @@ QCoro::Task<void> restoreSessionWith(Ref ref_) {
 QCoro::Task<void> onLogoutWith(Ref ref_) {
   logger().fine(QStringLiteral("on logout"));
   auto auth = ref_.read(authPreferencesProvider.notifier());
-  auth->clearAuth();
+  // Started here so the record is cleared before the state changes.
+  auto removing = auth->clearAuthAndRemoveCookie();
   setState(ref_, AuthenticationState::unauthenticated());
   std::exception_ptr failure;
   if (auto cookies = ref_.read(webViewCookieStoreProvider)) {
@@ -126,8 +144,24 @@ QCoro::Task<void> onLogoutWith(Ref ref_) {
     }
   }
   if (failure) platform::print(errorText(failure));
-  auto flushing = auth->flush();
-  co_await flushing;
+  std::exception_ptr notRemoved;
+  try {
+    co_await removing;
+  } catch (...) {
+    notRemoved = std::current_exception();
+  }
+  if (!notRemoved) co_return;
+  // The type only: a store's message might quote what it held.
+  QString type = QStringLiteral("unknown error");
+  try {
+    std::rethrow_exception(notRemoved);
+  } catch (const std::exception& e) {
+    type = platform::runtimeTypeName(e);
+  } catch (...) {
+  }
+  logger().warning(QStringLiteral("the session cookie could not be removed (%1)").arg(type));
+  ref_.read(messageServiceProvider).showText(QString::fromLatin1(kSessionNotRemovedMessage));
+  throw SessionNotRemoved();
 }
 
 }  // namespace
@@ -143,12 +177,25 @@ QCoro::Task<void> Authentication::onLogout() const { return onLogoutWith(ref_); 
 const platform::state::Provider<Authentication> authenticationProvider(
     [](const Ref& ref) { return Authentication(ref); }, {QStringLiteral("AuthenticationProvider")});
 
-QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+namespace {
+QWidget* retryDialog(const QString& content, std::function<void(QVariant)> close) {
   return buildTextDialog(
-      QStringLiteral("login"),
-      QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
+      QStringLiteral("login"), content,
       {{QStringLiteral("logout"), QVariant()}, {QStringLiteral("retry"), QVariant(true), true}},
       close);
+}
+}  // namespace
+
+QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+  return retryDialog(
+      QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
+      std::move(close));
+}
+
+QWidget* buildUnreadUserDialog(std::function<void(QVariant)> close) {
+  return retryDialog(QStringLiteral("unable to initialize user\n\nthe service's answer could not "
+                                    "be read, please try again"),
+                     std::move(close));
 }
 
 }  // namespace plovix

@@ -29,6 +29,8 @@ class PostTweetDialog : public qel::Themed<QWidget> {
  public:
   PostTweetDialog(platform::state::ProviderContainer& container, PostTweetRequest request,
                   std::function<void(QVariant)> close, QWidget* parent = nullptr);
+  // A conversion still running ends with the page that shows it.
+  ~PostTweetDialog() override;
 
   // A pop request (the "ok" button, Esc): closes with the state's tweet
   // unless the post is in progress. True when it closed.
@@ -58,7 +60,7 @@ class PostTweetDialog : public qel::Themed<QWidget> {
 };
 
 // The send button of the compose actions: enabled with media, or with text
-// that is not blank and counts no more than 280.
+// that is not blank, however long (the service decides on the length).
 class PostTweetButton : public qel::Themed<QWidget> {
   Q_OBJECT
  public:

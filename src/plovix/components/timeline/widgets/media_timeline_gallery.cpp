@@ -1,0 +1,38 @@
+#include "plovix/components/timeline/widgets/media_timeline_gallery.h"
+
+#include "platform/state/container.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/media/media_gallery.h"
+
+namespace plovix {
+
+const QList<MediaOverlayActions>& mediaTimelineGalleryActions() {
+  using A = MediaOverlayActions;
+  static const QList<A> actions{A::retweet, A::favorite, A::spacer, A::show, A::actionsButton};
+  return actions;
+}
+
+MediaGallery* buildMediaTimelineGallery(platform::state::ProviderContainer& container,
+                                        QList<MediaTimelineEntry> entries, int initialIndex) {
+  const int count = static_cast<int>(entries.size());
+  auto entryAt = [&container, entries = std::move(entries)](int j) -> MediaGalleryEntry {
+    const MediaTimelineEntry& entry = entries[j];
+    // The page acts on its own tweet, in the state the rest of the app shows.
+    const auto notifier = container.read(tweetProvider(entry.tweet.originalId())->notifier());
+    const LegacyTweetData tweet = notifier->state().value_or(entry.tweet);
+    const TweetDelegates delegates = defaultTweetDelegates(tweet, notifier);
+    const MediaData media = entry.media;
+    std::function<QWidget*()> page;
+    if (media.video()) {
+      // A tweet carries one GIF or video: its player is the shared one.
+      page = [&container, tweet] { return galleryPlayerPage(container, tweet); };
+    } else {
+      page = [media, delegates] { return galleryImagePage(media, delegates); };
+    }
+    return {tweet, delegates, media, std::move(page)};
+  };
+  return new MediaGallery(container, count, initialIndex, mediaTimelineGalleryActions(),
+                          std::move(entryAt));
+}
+
+}  // namespace plovix
