@@ -3,6 +3,7 @@
 #include "fake_server.h"
 #include "output_capture.h"
 #include "platform/async/run_task.h"
+#include "platform/state/container.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/authentication.h"
@@ -255,12 +256,20 @@ TEST(SignIn, WithoutWebViewTheButtonDoesNothing) {
 }
 
 TEST(WebView, FreshPageAndAddresses) {
-  WebviewPage page(QStringLiteral("https://example.com/a"));
+  platform::state::ProviderContainer container;
+  WebviewPage page(container, QStringLiteral("https://example.com/a"));
   EXPECT_EQ(page.state(), (WebViewState{QStringLiteral("https://example.com/a"), false, false,
                                         std::nullopt, false, 0}));
   EXPECT_EQ(page.state().toString(),
             QStringLiteral("WebViewState(currentUrl: https://example.com/a, canGoBack: false, "
                            "canGoForward: false, title: null, loading: false, progress: 0)"));
+  // "share url" hands the page's address to the share function.
+  std::vector<QString> shared;
+  WebViewActions actions(
+      container.read(webViewProvider(QStringLiteral("https://example.com/a"))->notifier()),
+      [&](const QString& text) { shared.push_back(text); });
+  actions.act(WebViewAction::share);
+  EXPECT_EQ(shared, std::vector<QString>{QStringLiteral("https://example.com/a")});
   EXPECT_TRUE(isWebAddress(QStringLiteral("http://127.0.0.1:9/")));
   EXPECT_FALSE(isWebAddress(QStringLiteral("file:///etc/passwd")));
   EXPECT_FALSE(isWebAddress(QStringLiteral("javascript:alert(1)")));

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace plovix_fake {
 
 namespace {
@@ -167,6 +169,115 @@ Reply FakeService::timelineAnswer(const std::string& operation, const Request& r
   return json(wrap({"data", "user", "result", "timeline", "timeline"}, page));
 }
 
+QJsonArray FakeService::pageTweets(int page) const {
+  QJsonArray out;
+  const QJsonObject root = timelinePage(page);
+  for (const QJsonValue& instruction : root["instructions"].toArray())
+    for (const QJsonValue& e : instruction["entries"].toArray()) {
+      QJsonObject result = e["content"]["itemContent"]["tweet_results"]["result"].toObject();
+      if (result.contains(QStringLiteral("tweet"))) result = result["tweet"].toObject();
+      if (result.contains(QStringLiteral("legacy"))) out.append(result);
+    }
+  return out;
+}
+
+// The mentions of the signed-in user, in the older form: tweets and users
+// by id.
+Reply FakeService::mentionsAnswer() const {
+  QJsonObject tweets, users;
+  for (const QJsonValue& v : pageTweets(0)) {
+    const QJsonObject tweet = v.toObject();
+    QJsonObject legacy = tweet["legacy"].toObject();
+    legacy.remove(QStringLiteral("retweeted_status_result"));
+    legacy.remove(QStringLiteral("quoted_status_result"));
+    const QJsonObject user = tweet["core"]["user_results"]["result"].toObject();
+    const QString userId = user["rest_id"].toString();
+    QJsonObject userLegacy = user["legacy"].toObject();
+    userLegacy[QStringLiteral("id_str")] = userId;
+    for (const char* key : {"screen_name", "name"})
+      if (!userLegacy.contains(QLatin1String(key)) &&
+          user.value(QStringLiteral("core")).toObject().contains(QLatin1String(key)))
+        userLegacy[QLatin1String(key)] = user.value(QStringLiteral("core"))[QLatin1String(key)];
+    tweets[legacy["id_str"].toString()] = legacy;
+    users[userId] = userLegacy;
+  }
+  return json(
+      QJsonObject{{"globalObjects", QJsonObject{{"tweets", tweets}, {"users", users}}},
+                  {"timeline", QJsonObject{{"id", "mentions"}, {"instructions", QJsonArray()}}}});
+}
+
+// A new tweet of the signed-in user with the request's text: the first
+// captured tweet under a new id and author.
+Reply FakeService::createTweetAnswer(const Request& request) const {
+  const QJsonObject body =
+      QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+  const QJsonObject variables = body.value(QStringLiteral("variables")).toObject();
+  const QJsonArray captured = pageTweets(0);
+  if (captured.isEmpty())
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  QJsonObject tweet = captured.first().toObject();
+  const QString id = QStringLiteral("1990000000000000001");
+  tweet["rest_id"] = id;
+  QJsonObject legacy = std::as_const(tweet)["legacy"].toObject();
+  for (const char* key : {"retweeted_status_result", "quoted_status_result", "extended_entities",
+                          "in_reply_to_status_id_str", "quoted_status_id_str"})
+    legacy.remove(QLatin1String(key));
+  QJsonObject entities = std::as_const(legacy)["entities"].toObject();
+  entities.remove(QStringLiteral("media"));
+  entities["urls"] = QJsonArray();
+  entities["user_mentions"] = QJsonArray();
+  entities["hashtags"] = QJsonArray();
+  legacy["entities"] = entities;
+  legacy["id_str"] = id;
+  legacy["conversation_id_str"] = id;
+  const QString text = variables.value(QStringLiteral("tweet_text")).toString();
+  legacy["full_text"] = text;
+  legacy["display_text_range"] = QJsonArray{0, static_cast<int>(text.size())};
+  legacy["user_id_str"] = QString::fromLatin1(kUserId);
+  legacy["favorite_count"] = 0;
+  legacy["retweet_count"] = 0;
+  legacy["reply_count"] = 0;
+  legacy["quote_count"] = 0;
+  legacy["bookmark_count"] = 0;
+  legacy["retweeted"] = false;
+  tweet["legacy"] = legacy;
+  QJsonObject user = std::as_const(tweet)["core"]["user_results"]["result"].toObject();
+  user["rest_id"] = QString::fromLatin1(kUserId);
+  QJsonObject userLegacy = std::as_const(user)["legacy"].toObject();
+  userLegacy["screen_name"] = QString::fromLatin1(kScreenName);
+  userLegacy["name"] = QStringLiteral("Plovix Tester");
+  user["legacy"] = userLegacy;
+  if (user.contains(QStringLiteral("core"))) {
+    QJsonObject core = std::as_const(user)["core"].toObject();
+    core["screen_name"] = QString::fromLatin1(kScreenName);
+    core["name"] = QStringLiteral("Plovix Tester");
+    user["core"] = core;
+  }
+  QJsonObject core = std::as_const(tweet)["core"].toObject();
+  core["user_results"] = QJsonObject{{"result", user}};
+  tweet["core"] = core;
+  return json(wrap({"data", "create_tweet", "tweet_results"}, QJsonObject{{"result", tweet}}));
+}
+
+// The chunked media upload: INIT names the media, APPEND takes a chunk,
+// FINALIZE ends it (a picture needs no processing).
+Reply FakeService::uploadAnswer(const Request& request) const {
+  const auto command = request.query.find("command");
+  const std::string name = command == request.query.end() ? "" : command->second;
+  const QString mediaId = QStringLiteral("1880000000000000001");
+  if (name == "INIT")
+    return json(QJsonObject{{"media_id", 1880000000000000001LL},
+                            {"media_id_string", mediaId},
+                            {"expires_after_secs", 86400}});
+  if (name == "APPEND") return {204, "text/plain", ""};
+  if (name == "FINALIZE" || name == "STATUS")
+    return json(QJsonObject{{"media_id", 1880000000000000001LL},
+                            {"media_id_string", mediaId},
+                            {"size", 1024},
+                            {"expires_after_secs", 86400}});
+  return {400, "application/json", R"({"errors":[{"message":"unknown upload command"}]})"};
+}
+
 Reply FakeService::picture(const std::string& path) const {
   // A small picture in a colour of its own for every address.
   const size_t h = std::hash<std::string>{}(path);
@@ -210,6 +321,15 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
       operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
     return timelineAnswer(operation, r);
+  if (r.path == "/i/api/2/notifications/mentions.json") return mentionsAnswer();
+  if (r.path == "/i/media/upload.json") return uploadAnswer(r);
+  if (operation == "CreateTweet") return createTweetAnswer(r);
+  if (operation == "CreateBookmark")
+    return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_put", "Done"}}));
+  if (operation == "DeleteBookmark")
+    return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_delete", "Done"}}));
+  if (operation == "DeleteTweet")
+    return json(wrap({"data", "delete_tweet"}, QJsonObject{{"tweet_results", QJsonObject()}}));
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
                                                     {"TweetDetail", "raw_tweet_details.json"},
                                                     {"UserByScreenName", "raw_user_by_login.json"},

@@ -6,6 +6,7 @@
 // is turned into one of this server's own.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -58,6 +59,11 @@ class FakeService {
   QJsonObject timelinePage(int page) const;
   Reply timelineAnswer(const std::string& operation, const Request& request) const;
   Reply picture(const std::string& path) const;
+  // The tweet results of a home timeline page, in order.
+  QJsonArray pageTweets(int page) const;
+  Reply mentionsAnswer() const;
+  Reply createTweetAnswer(const Request& request) const;
+  Reply uploadAnswer(const Request& request) const;
   std::string signedInPage() const;
 
   QString fixturesDir_;

@@ -4,8 +4,10 @@
 #include "platform/state/container.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
+#include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
+#include "plovix/components/timeline/widgets/own_tweets_pages.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -79,16 +81,18 @@ QWidget* listTimelineView(platform::state::ProviderContainer& container, const Q
   return view;
 }
 
-QWidget* bookmarksTimelineView() {
-  return namedPage(QStringLiteral("BookMarksTimeline"), QStringLiteral("BookMarksTimeline"));
+QWidget* bookmarksTimelineView(platform::state::ProviderContainer& container) {
+  QWidget* view = bookMarksTimeline(container);
+  view->setObjectName(QStringLiteral("BookMarksTimeline"));
+  return view;
 }
 
-QWidget* myTweetsPageView() {
-  return namedPage(QStringLiteral("MyTweetsPage"), QStringLiteral("MyTweetsPage"));
+QWidget* myTweetsPageView(platform::state::ProviderContainer& container) {
+  return new MyTweetsPage(container);
 }
 
-QWidget* myLikesPageView() {
-  return namedPage(QStringLiteral("MyLikesPage"), QStringLiteral("MyLikesPage"));
+QWidget* myLikesPageView(platform::state::ProviderContainer& container) {
+  return new MyLikesPage(container);
 }
 
 }  // namespace plovix

@@ -21,8 +21,10 @@ QWidget* followingTimelineView(platform::state::ProviderContainer& container,
 QWidget* homeMediaTimelineView();
 QWidget* listTimelineView(platform::state::ProviderContainer& container, const QString& listId,
                           const QString& name, const HomeTimelineOffsets& offsets);
-QWidget* bookmarksTimelineView();
-QWidget* myTweetsPageView();
-QWidget* myLikesPageView();
+// The bookmark-manager edition's tabs: the bookmarks timeline and the own
+// tweets and likes pages of the signed-in user.
+QWidget* bookmarksTimelineView(platform::state::ProviderContainer& container);
+QWidget* myTweetsPageView(platform::state::ProviderContainer& container);
+QWidget* myLikesPageView(platform::state::ProviderContainer& container);
 
 }  // namespace plovix
