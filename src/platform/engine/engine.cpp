@@ -42,12 +42,7 @@ int Engine::run(const QStringList& arguments) {
 }
 
 QString Engine::modulePathIn(const QString& programDir) {
-#ifdef Q_OS_WIN
-  const QString file = QStringLiteral("app.dll");
-#else
-  const QString file = QStringLiteral("app.so");
-#endif
-  return QDir(programDir).filePath(QStringLiteral("data/") + file);
+  return QDir(programDir).filePath(QStringLiteral(PLOVIX_DATA_FOLDER "/" PLOVIX_MODULE_FILE));
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // the program's arguments. The desktop program and the Windows runner start
 // the module the same way.
 
+#include "platform/engine/plovix_engine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +15,10 @@ class QLibrary;
 
 namespace platform {
 
-// The entry every app module exports with C linkage: the arguments after the
-// program name; the result is the program's exit status.
-using ModuleEntry = int (*)(int argc, char** argv);
-inline constexpr const char* kModuleEntryName = "main_plovix";
+// The entry every app module exports (see plovix_engine.h, shared with the
+// Windows runner).
+using ModuleEntry = PlovixModuleEntry;
+inline constexpr const char* kModuleEntryName = PLOVIX_MODULE_ENTRY_NAME;
 
 class EngineError : public std::runtime_error {
  public:
@@ -38,7 +40,7 @@ class Engine {
 
   const QString& modulePath() const { return path_; }
 
-  // "data/app.so" ("data/app.dll" on Windows) inside the program's folder.
+  // "data/app.so" inside the program's folder.
   static QString modulePathIn(const QString& programDir);
 
  private:

@@ -1,0 +1,18 @@
+# The plugin libraries the runner links against, in registration order:
+# library name, then the registration function it exports. The fifth plugin,
+# the crash-reporting core, is compiled into the runner and is not listed.
+set(PLOVIX_RUNNER_PLUGINS
+  connectivity_plugin ConnectivityPluginRegisterWithRegistrar
+  video_player_plugin VideoPlayerPluginRegisterWithRegistrar
+  webview_window_plugin WebviewWindowPluginRegisterWithRegistrar
+  dynamic_color_plugin DynamicColorPluginRegisterWithRegistrar
+  engine_context_plugin EngineContextPluginRegisterWithRegistrar
+  object_database_plugin ObjectDatabasePluginRegisterWithRegistrar
+  permissions_plugin PermissionsPluginRegisterWithRegistrar
+  screen_info_plugin ScreenInfoPluginRegisterWithRegistrar
+  share_plugin SharePluginRegisterWithRegistrar
+  native_clipboard_plugin NativeClipboardPluginRegisterWithRegistrar
+  url_launcher_plugin UrlLauncherPluginRegisterWithRegistrar
+  runtime_check_plugin RuntimeCheckPluginRegisterWithRegistrar
+  window_control_plugin WindowControlPluginRegisterWithRegistrar
+)
