@@ -110,9 +110,7 @@ AppContainer::~AppContainer() {
   window_.reset();
 }
 
-platform::state::ProviderContainer& AppContainer::container() const {
-  return scope_->container();
-}
+platform::state::ProviderContainer& AppContainer::container() const { return scope_->container(); }
 
 std::vector<StartUpStep> AppContainer::startUpSteps() {
   return {
@@ -141,9 +139,10 @@ void AppContainer::runGlobal() {
 }
 
 void AppContainer::buildContainer() {
-  credentials_ = settings_.credentials ? settings_.credentials
-                                       : std::shared_ptr<platform::CredentialStore>(
-                                             platform::makeSystemCredentialStore());
+  credentials_ =
+      settings_.credentials
+          ? settings_.credentials
+          : std::shared_ptr<platform::CredentialStore>(platform::makeSystemCredentialStore());
   // The login record is read before anything else.
   const AuthPreferences record =
       platform::runTask(loadAuthPreferences(platform::Preferences(store_), credentials_));

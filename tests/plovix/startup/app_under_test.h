@@ -74,8 +74,8 @@ class AppUnderTest {
     };
     settings.downloadWorkers = 1;
     app = std::make_unique<plovix::AppContainer>(settings);
-    const int status = plovix::runStartUp(app->startUpSteps(),
-                                          [this](const QString& text) { startError = text; });
+    const int status =
+        plovix::runStartUp(app->startUpSteps(), [this](const QString& text) { startError = text; });
     settle();
     return status == 0;
   }

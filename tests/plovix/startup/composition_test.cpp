@@ -20,8 +20,8 @@
 #include <map>
 
 using namespace plovix;
-using plovix_test::AppUnderTest;
 using platform::router::Params;
+using plovix_test::AppUnderTest;
 
 namespace {
 
@@ -185,8 +185,7 @@ TEST(Composition, EveryRouteOpensItsPage) {
       t.settle();
       ASSERT_NE(t.top(), nullptr) << name.toStdString();
       const QString shown = t.pageName();
-      std::printf("%-12s %-26s -> %s\n", edition.packageName, qPrintable(name),
-                  qPrintable(shown));
+      std::printf("%-12s %-26s -> %s\n", edition.packageName, qPrintable(name), qPrintable(shown));
       EXPECT_EQ(t.router().state().name, name);
       EXPECT_NE(shown, QStringLiteral("RouterErrorPage")) << name.toStdString();
       EXPECT_EQ(shown == QStringLiteral("NotBuiltYetPage"), kNotBuiltYet.contains(name))

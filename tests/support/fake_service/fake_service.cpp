@@ -194,10 +194,14 @@ Reply FakeService::mentionsAnswer() const {
     const QString userId = user["rest_id"].toString();
     QJsonObject userLegacy = user["legacy"].toObject();
     userLegacy[QStringLiteral("id_str")] = userId;
-    for (const char* key : {"screen_name", "name"})
+    // Today's answers keep these beside the legacy profile.
+    for (const char* key : {"screen_name", "name", "created_at"})
       if (!userLegacy.contains(QLatin1String(key)) &&
           user.value(QStringLiteral("core")).toObject().contains(QLatin1String(key)))
         userLegacy[QLatin1String(key)] = user.value(QStringLiteral("core"))[QLatin1String(key)];
+    if (!userLegacy.contains(QStringLiteral("profile_image_url_https")))
+      userLegacy[QStringLiteral("profile_image_url_https")] =
+          user.value(QStringLiteral("avatar"))[QStringLiteral("image_url")];
     tweets[legacy["id_str"].toString()] = legacy;
     users[userId] = userLegacy;
   }
@@ -268,11 +272,13 @@ Reply FakeService::uploadAnswer(const Request& request) const {
   if (name == "INIT")
     return json(QJsonObject{{"media_id", 1880000000000000001LL},
                             {"media_id_string", mediaId},
+                            {"media_key", QStringLiteral("3_") + mediaId},
                             {"expires_after_secs", 86400}});
   if (name == "APPEND") return {204, "text/plain", ""};
   if (name == "FINALIZE" || name == "STATUS")
     return json(QJsonObject{{"media_id", 1880000000000000001LL},
                             {"media_id_string", mediaId},
+                            {"media_key", QStringLiteral("3_") + mediaId},
                             {"size", 1024},
                             {"expires_after_secs", 86400}});
   return {400, "application/json", R"({"errors":[{"message":"unknown upload command"}]})"};

@@ -48,15 +48,15 @@ void registerTimelinePages(PageBuilders& pages) {
     return listTimelineRoutePage(platform::router::requireParam(s, QStringLiteral("listId")),
                                  platform::router::requireParam(s, QStringLiteral("name")));
   });
-  const auto bookmarks = containerPage(
-      QStringLiteral("BookMarkPage"), [](ProviderContainer& c) { return new BookMarkPage(c); });
+  const auto bookmarks = containerPage(QStringLiteral("BookMarkPage"),
+                                       [](ProviderContainer& c) { return new BookMarkPage(c); });
   addPage(pages, QStringLiteral("bookmark"), bookmarks);
   addPage(pages, QStringLiteral("mybookmark"), bookmarks);
   addPage(pages, QStringLiteral("mylikes"),
           containerPage(QStringLiteral("MyLikesPage"),
                         [](ProviderContainer& c) { return new MyLikesPage(c); }));
-  const auto myTweets = containerPage(
-      QStringLiteral("MyTweetsPage"), [](ProviderContainer& c) { return new MyTweetsPage(c); });
+  const auto myTweets = containerPage(QStringLiteral("MyTweetsPage"),
+                                      [](ProviderContainer& c) { return new MyTweetsPage(c); });
   addPage(pages, QStringLiteral("mytweets_list"), myTweets);
   addPage(pages, QStringLiteral("mytweetslist"), myTweets);
 }

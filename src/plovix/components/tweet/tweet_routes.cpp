@@ -46,12 +46,12 @@ void registerTweetPages(PageBuilders& pages) {
   addPage(pages, QStringLiteral("compose"), [](const RouterState& s) -> QWidget* {
     const auto parent = composeValue(s, QStringLiteral("parentTweet"));
     const auto quoted = composeValue(s, QStringLiteral("quotedTweet"));
-    return new ContainerPage(
-        QStringLiteral("ComposePage"),
-        [parent, quoted](platform::state::ProviderContainer& c) -> QWidget* {
-          // A posted tweet goes on top of the home timeline.
-          return new ComposePage(c, parent, quoted, c.read(homeTimelineAddTweetProvider));
-        });
+    return new ContainerPage(QStringLiteral("ComposePage"),
+                             [parent, quoted](platform::state::ProviderContainer& c) -> QWidget* {
+                               // A posted tweet goes on top of the home timeline.
+                               return new ComposePage(c, parent, quoted,
+                                                      c.read(homeTimelineAddTweetProvider));
+                             });
   });
   addPage(pages, QStringLiteral("share_card"), [](const RouterState& s) -> QWidget* {
     const auto tweet = platform::router::requireExtra<LegacyTweetData>(s);

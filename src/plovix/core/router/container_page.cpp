@@ -6,8 +6,7 @@
 
 namespace plovix {
 
-ContainerPage::ContainerPage(const QString& name, Build build, QWidget* parent)
-    : QWidget(parent) {
+ContainerPage::ContainerPage(const QString& name, Build build, QWidget* parent) : QWidget(parent) {
   setObjectName(name);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -80,18 +80,16 @@ BookMarkPage::BookMarkPage(ProviderContainer& container)
 }
 
 MyLikesPage::MyLikesPage(ProviderContainer& container)
-    : OwnTweetsPage(container, qel::S::current().likes(),
-                    notifierOf(container, likesTimelineProvider),
-                    signedIn(container) ? likesTimeline(container, *signedIn(container))
-                                        : new QWidget) {
+    : OwnTweetsPage(
+          container, qel::S::current().likes(), notifierOf(container, likesTimelineProvider),
+          signedIn(container) ? likesTimeline(container, *signedIn(container)) : new QWidget) {
   setObjectName(QStringLiteral("MyLikesPage"));
 }
 
 MyTweetsPage::MyTweetsPage(ProviderContainer& container)
-    : OwnTweetsPage(container, QStringLiteral("My Tweets"),
-                    notifierOf(container, userTimelineProvider),
-                    signedIn(container) ? userTimeline(container, *signedIn(container))
-                                        : new QWidget) {
+    : OwnTweetsPage(
+          container, QStringLiteral("My Tweets"), notifierOf(container, userTimelineProvider),
+          signedIn(container) ? userTimeline(container, *signedIn(container)) : new QWidget) {
   setObjectName(QStringLiteral("MyTweetsPage"));
 }
 
