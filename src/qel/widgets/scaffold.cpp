@@ -163,6 +163,10 @@ void VelkoSliverAppBar::updateLeading() {
     QPointer<VelkoSliverAppBar> self(this);
     leading_ = QelButton::transparent(builder(this), nullptr, [self] {
       if (!self) return;
+      if (self->leadingAction_) {
+        self->leadingAction_();
+        return;
+      }
       if (Navigator* n = Navigator::of(self)) n->pop();
     });
     leading_->setParent(this);

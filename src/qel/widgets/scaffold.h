@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,9 @@ class VelkoSliverAppBar : public Themed<QWidget> {
   [[nodiscard]] double barHeight() const;
   [[nodiscard]] std::pair<Argb, Argb> gradient() const { return gradient_; }
   [[nodiscard]] QelButton* leadingButton() const;
+  // Runs in place of popping the page when the back or close button is
+  // tapped: for a page that asks before it is left.
+  void setLeadingAction(std::function<void()> action) { leadingAction_ = std::move(action); }
   [[nodiscard]] QWidget* title() const { return title_; }
   [[nodiscard]] QWidget* actionsRow() const { return actionsRow_; }
 
@@ -92,6 +96,7 @@ class VelkoSliverAppBar : public Themed<QWidget> {
   bool fittedTitle_;
   QWidget* actionsRow_ = nullptr;
   QPointer<QelButton> leading_;
+  std::function<void()> leadingAction_;
   std::pair<Argb, Argb> gradient_{0, 0};
 };
 

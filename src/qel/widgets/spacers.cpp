@@ -54,6 +54,12 @@ Unfocus::Unfocus(QWidget* child, QWidget* parent) : QWidget(parent) {
 }
 
 void Unfocus::mousePressEvent(QMouseEvent* e) {
+  // The mouse's back and forward buttons are navigation: they go on up to
+  // the page and the router.
+  if (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton) {
+    e->ignore();
+    return;
+  }
   unfocusWithin(this);
   e->accept();
 }

@@ -3,6 +3,7 @@
 // dialog's "ok" closes, with the compose page's content kept.
 
 #include "plovix/components/compose/widgets/compose_media.h"
+#include "plovix/components/compose/widgets/compose_text_field.h"
 #include "plovix/core/converter/media_converter.h"
 #include "post_fixture.h"
 #include "qel/widgets/qel_button.h"
@@ -235,7 +236,7 @@ TEST_F(PostTweet, TheDialogCannotBeClosedWhilePosting) {
   EXPECT_EQ(creations().size(), 1u);
 }
 
-TEST_F(PostTweet, ThePostButtonFollowsTextMediaAndTheLimit) {
+TEST_F(PostTweet, ThePostButtonFollowsTextAndMediaNotTheLimit) {
   open();
   auto* button = page->card()->actions()->postButton();
   text().setText("   ");
@@ -246,7 +247,29 @@ TEST_F(PostTweet, ThePostButtonFollowsTextMediaAndTheLimit) {
   text().setText(QString(280, 'a'));
   EXPECT_TRUE(button->enabledForPost());
   text().setText(QString(281, 'a'));
-  EXPECT_FALSE(button->enabledForPost());
+  EXPECT_TRUE(button->enabledForPost());
+}
+
+// Over the counter's limit the text still goes to the service, and its
+// answer decides: accepted, the tweet is posted; refused, its message shows.
+TEST_F(PostTweet, ATextOverTheLimitGoesToTheServiceWhichDecides) {
+  open();
+  const QString longText(300, 'a');
+  text().setText(longText);
+  EXPECT_TRUE(page->card()->actions()->maxLength()->over());
+  const QVariant accepted = postAndClose();
+  ASSERT_TRUE(accepted.canConvert<LegacyTweetData>());
+  EXPECT_NE(createBody().find(longText.toStdString()), std::string::npos);
+
+  createReply =
+      jsonReply(R"({"errors":[{"message":"Tweet needs to be a bit shorter.","code":186}]})", 403);
+  text().setText(longText);
+  const QVariant refused = postAndClose();
+  EXPECT_FALSE(refused.isValid());
+  EXPECT_EQ(creations().size(), 2u);
+  EXPECT_EQ(poster().state().additionalInfo(),
+            QString("Twitter error message:\nTweet needs to be a bit shorter."));
+  EXPECT_EQ(text().text(), longText);  // kept for another try
 }
 
 // A picture at the conversion size is recompressed first (an undecodable

@@ -125,6 +125,13 @@ TEST(HandleTweets, FilterCases) {
   auto noRetweets = TimelineFilter::empty().copyWithExcludes({.retweets = true});
   EXPECT_EQ(run({item(plain), item(reply), item(quote), item(rt)}, noRetweets),
             (QList<QString>{"1", "2", "3"}));
+  // The replies switch hides replies, and only them; an empty parent id is
+  // no reply.
+  auto noReplies = TimelineFilter::empty().copyWithExcludes({.replies = true});
+  auto notAReply = withLegacy(tweetJson("5", "not a reply"), "in_reply_to_status_id_str", "");
+  EXPECT_EQ(run({item(plain), item(reply), item(quote), item(rt), item(notAReply)}, noReplies),
+            (QList<QString>{"1", "3", "4", "5"}));
+  EXPECT_EQ(run({item(plain), item(reply)}, TimelineFilter::empty()), (QList<QString>{"1", "2"}));
 
   auto gifOnly = TimelineFilter::empty().copyWithIncludes({.gif = true});
   EXPECT_EQ(run({item(withMedia(tweetJson("5", "p"), {"photo", "animated_gif"})),

@@ -156,7 +156,7 @@ TEST_F(HomePageTest, TheDrawerListsTheEntriesOfTheEdition) {
     titles << static_cast<qel::QelListTile*>(card)->titleText()->text();
   EXPECT_EQ(titles,
             QStringList({"Tweet", "Mentions", "Search", "My Tweets", "Bookmarks", "Likes", "Lists",
-                         "Download Center", "Blacklist", "Mute keyWord", "Settings"}));
+                         "Download Center", "Blacklist", "Mute keyWord", "Settings", "Logout"}));
   ASSERT_NE(drawer->counts(), nullptr);
   QStringList counts;
   for (auto* card : drawer->counts()->findChildren<qel::QelListCard*>()) {
@@ -285,7 +285,7 @@ TEST_F(HomePageTest, TheBookmarkManagerHomeShowsTheKeptCollections) {
   QStringList titles;
   for (QWidget* card : drawer->entryCards())
     titles << static_cast<qel::QelListTile*>(card)->titleText()->text();
-  EXPECT_EQ(titles, QStringList({"My Tweets", "Bookmarks", "Likes", "Settings"}));
+  EXPECT_EQ(titles, QStringList({"My Tweets", "Bookmarks", "Likes", "Settings", "Logout"}));
   // The same back rule and message.
   EXPECT_TRUE(zul->interceptBack());
   EXPECT_EQ(snackBarsWith("press back again to exit plovix"), 1u);

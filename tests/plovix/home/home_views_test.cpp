@@ -6,7 +6,9 @@
 #include "plovix/components/home/widgets/home_drawer.h"
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
+#include "plovix/components/home/widgets/logout_dialog.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
+#include "plovix/components/login/login.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "qel/l10n/l10n.h"
 #include "qel/misc/app_theme.h"
@@ -82,6 +84,62 @@ TEST_F(HomeShell, TheRouteHomeShowsTheHomePageAndTheDrawerOpensPages) {
     if (c.userId) {
       EXPECT_EQ(shell->router().state().pathParameters.value("userId"), "42");
     }
+  }
+}
+
+TEST_F(HomeShell, TheLogoutDialogAnswersTrueOnlyForLogout) {
+  std::vector<QVariant> answers;
+  LogoutDialog dialog([&](QVariant answer) { answers.push_back(std::move(answer)); });
+  ASSERT_NE(dialog.titleText(), nullptr);
+  EXPECT_EQ(dialog.titleText()->text(), "really logout?");
+  // At its own size the title shows whole above the buttons.
+  open();
+  qel::setTheme(&dialog, qel::themePtrOf(shell->shell.get()));
+  // As the dialog route sizes it.
+  const int width = dialog.sizeHint().width();
+  dialog.resize(width, dialog.heightForWidth(width));
+  dialog.show();
+  settle();
+  EXPECT_GE(dialog.titleText()->height(), dialog.titleText()->sizeHint().height());
+  EXPECT_LE(dialog.titleText()->geometry().bottom(), dialog.actionBar()->geometry().top());
+  QDir().mkpath("renders");
+  dialog.grab().save("renders/logout_dialog.png");
+  dialog.cancelButton()->click();
+  dialog.logoutButton()->click();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_FALSE(answers[0].isValid());
+  EXPECT_EQ(answers[1], QVariant(true));
+}
+
+// Both editions' drawers end with the sign-out entry: it asks first, and
+// only "logout" leaves for the sign-in page and ends the session.
+TEST_F(HomeShell, TheDrawersSignOutAsksThenReturnsToTheSignInPage) {
+  for (const bool mainEdition : {true, false}) {
+    SCOPED_TRACE(mainEdition);
+    open(mainEdition);
+    container().read(logoutProvider.notifier())->setState(&shell->shell->logout());
+    QString answer = "cancel";
+    navigator->dialogs.clear();
+    navigator->onDialog = [&](QWidget& dialog) {
+      EXPECT_NE(dynamic_cast<LogoutDialog*>(&dialog), nullptr);
+      for (auto* b : dialog.findChildren<qel::QelButton*>())
+        if (b->objectName() == answer) b->click();
+    };
+    tap("Logout");
+    EXPECT_EQ(navigator->dialogs.size(), 1u);
+    EXPECT_EQ(shell->topName(), "home");
+    shell->advance(std::chrono::seconds(1));
+    EXPECT_EQ(shell->auth.logouts, 0);
+
+    answer = "logout";
+    tap("Logout");
+    EXPECT_EQ(navigator->dialogs.size(), 2u);
+    EXPECT_EQ(shell->topName(), "desktop_login_cookie");
+    EXPECT_EQ(shell->auth.logouts, 0);  // the page changes first
+    shell->advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(shell->auth.logouts, 1);
+    navigator->onDialog = {};
+    shell.reset();
   }
 }
 

@@ -52,6 +52,31 @@ class FakeWebCookies : public plovix::WebViewCookieStore {
   std::function<void()> onClear;
 };
 
+// The fixture's memory store, with removals it can be told to refuse (a
+// credential service that says no).
+class RefusingCredentials : public platform::CredentialStore {
+ public:
+  explicit RefusingCredentials(std::function<std::shared_ptr<platform::CredentialStore>()> inner)
+      : inner_(std::move(inner)) {}
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    auto reading = inner_()->read(key);
+    co_return co_await reading;
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    auto writing = inner_()->write(key, value);
+    co_await writing;
+  }
+  QCoro::Task<void> remove(QString key) override {
+    if (refuseRemove) throw std::runtime_error("the credential service refused");
+    auto removing = inner_()->remove(key);
+    co_await removing;
+  }
+  bool refuseRemove = false;
+
+ private:
+  std::function<std::shared_ptr<platform::CredentialStore>()> inner_;
+};
+
 struct SessionFixture : ::testing::Test {
   FakeServer server;
   QTemporaryDir dir;
@@ -59,6 +84,8 @@ struct SessionFixture : ::testing::Test {
       std::make_shared<platform::PreferenceStore>(dir.filePath("prefs.json"));
   std::shared_ptr<platform::MemoryCredentialStore> credentials =
       std::make_shared<platform::MemoryCredentialStore>();
+  std::shared_ptr<RefusingCredentials> guardedCredentials =
+      std::make_shared<RefusingCredentials>([this] { return credentials; });
   std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
   std::shared_ptr<FakeWebCookies> webCookies = std::make_shared<FakeWebCookies>();
   platform::VirtualClock clock;
@@ -83,7 +110,8 @@ struct SessionFixture : ::testing::Test {
     container =
         std::make_unique<platform::state::ProviderContainer>(platform::state::ContainerOptions{
             {plovix::sharedPreferencesProvider.overrideWithValue(store),
-             plovix::credentialStoreProvider.overrideWithValue(credentials),
+             plovix::credentialStoreProvider.overrideWithValue(
+                 std::shared_ptr<platform::CredentialStore>(guardedCredentials)),
              plovix::storedAuthPreferencesProvider.overrideWithValue(record),
              plovix::serviceSettingsProvider.overrideWithValue(settings),
              plovix::rootNavigatorContextProvider.overrideWithValue(navigator),

@@ -189,6 +189,28 @@ TEST_F(Session, AFailingWebViewDoesNotStopTheLogout) {
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
 }
 
+// A cookie the credential store refuses to remove is not reported as gone:
+// the user is told, the call fails, and a later sign-out removes it.
+TEST_F(Session, ACookieTheStoreCannotRemoveIsReportedAndKeptForAnotherTry) {
+  storeSession(*this);
+  start();
+  platform::runTask(auth().restoreSession());
+  ASSERT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+  guardedCredentials->refuseRemove = true;
+  EXPECT_THROW(platform::runTask(auth().onLogout()), SessionNotRemoved);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(container->read(authPreferencesProvider), AuthPreferences::empty());
+  EXPECT_EQ(storedCookie(), kCookie);
+  std::vector<QString> told;
+  for (const auto& bar : navigator->snackBars) told.push_back(bar.text);
+  EXPECT_EQ(told, std::vector<QString>{QString::fromLatin1(kSessionNotRemovedMessage)});
+
+  guardedCredentials->refuseRemove = false;
+  platform::runTask(auth().onLogout());
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_EQ(navigator->snackBars.size(), 1u);
+}
+
 TEST_F(Session, AClientCannotBeBuiltWithoutBothSessionCookies) {
   platform::runTask(credentials->write(kCookieKey, "auth_token=secretTok"));
   store->setString("userId", "2");

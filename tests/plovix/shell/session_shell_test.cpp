@@ -86,3 +86,33 @@ TEST_F(ShellSession, UnconfirmedCookieIsNotKept) {
   EXPECT_FALSE(storedCookie());
   expectNoSecret(capture.text());
 }
+
+// Signing out while the credential store refuses to remove the cookie: the
+// sign-in page shows, the user is told the cookie is still stored, and the
+// sign-out logs the failure instead of passing it on.
+TEST_F(ShellSession, SignOutThatCannotRemoveTheCookieSaysSo) {
+  std::vector<platform::LogRecord> records;
+  auto sub = platform::Logger::root().onRecord(
+      [&](const platform::LogRecord& r) { records.push_back(r); });
+  open();
+  paste(plovix_test::kCookie);
+  platform::waitUntil([&] { return shell->topName() == QStringLiteral("home"); });
+  guardedCredentials->refuseRemove = true;
+
+  auto leaving = shell->shell->logout().logout();
+  shell->settle();
+  EXPECT_EQ(shell->topName(), QStringLiteral("desktop_login_cookie"));
+  clock.advance(std::chrono::milliseconds(300));
+  platform::runTask(std::move(leaving));
+  EXPECT_FALSE(signedIn());
+  EXPECT_EQ(storedCookie(), plovix_test::kCookie);
+  bool told = false;
+  for (const auto& bar : navigator->snackBars)
+    told = told || bar.text == QString::fromLatin1(kSessionNotRemovedMessage);
+  EXPECT_TRUE(told);
+  bool logged = false;
+  for (const auto& r : records)
+    logged = logged || (r.loggerName == "Logout" && r.level == platform::LogLevel::warning &&
+                        r.message == "sign-out incomplete");
+  EXPECT_TRUE(logged);
+}

@@ -19,6 +19,7 @@
 #include "timeline_fixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLineEdit>
 #include <QUrl>
 #include <QUrlQuery>
@@ -304,7 +305,8 @@ TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {
   toastOverlay.reset();
 }
 
-TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
+// Two mentions, "10" then "20", oldest first as the service may send them.
+void serveMentions(FakeServer& server) {
   auto legacy = [](const std::string& id) {
     return R"({"conversation_id_str":")" + id +
            R"(","created_at":"Wed Oct 10 20:19:24 +0000 2018","display_text_range":[],)"
@@ -320,6 +322,10 @@ TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
                 R"(},"users":{"1":{"id_str":"1","screen_name":"first","name":"F",)"
                 R"("created_at":"Wed Oct 10 20:19:24 +0000 2018","entities":{}}}},)"
                 R"("timeline":{"id":"m","instructions":[]}})"));
+}
+
+TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
+  serveMentions(server);
   store->setInt("lastViewedMention", 15);
   auto mentions = watch(plovix::mentionsTimelineProvider);
   mentions->loadInitial();
@@ -335,6 +341,43 @@ TEST_F(Timelines, MentionsConvertTheirAnswerNewestFirst) {
   mentions->load({.clearPrevious = true});
   settled(*mentions);
   EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
+}
+
+// The page loads after its first frame; the newest mention is marked seen
+// on a visit that finds the mentions already loaded.
+TEST_F(Timelines, TheMentionsPageMarksTheNewestSeenOnTheNextVisit) {
+  serveMentions(server);
+  store->setInt("lastViewedMention", 15);
+  auto first = std::make_unique<plovix::MentionsTimeline>(*container);
+  EXPECT_EQ(first->objectName(), "MentionsTimeline");
+  ASSERT_TRUE(first->timeline());
+  auto mentions = container->read(plovix::mentionsTimelineProvider.notifier());
+  QCoreApplication::processEvents();
+  settled(*mentions);
+  ASSERT_TRUE(mentions->state().is(Kind::data));
+  EXPECT_EQ(store->getInt("lastViewedMention"), 15);  // still loading when the page came
+  first.reset();
+
+  auto second = std::make_unique<plovix::MentionsTimeline>(*container);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(store->getInt("lastViewedMention"), 20);
+  EXPECT_EQ(mentions->state().asData()->customData, QVariant(false));
+  EXPECT_EQ(apiRequests("/notifications/mentions.json").size(), 1u);  // not loaded again
+  second->resize(480, 640);
+  second->show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QDir().mkpath("renders");
+  second->grab().save("renders/mentions_timeline.png");
+}
+
+TEST_F(Timelines, TheListPageShowsTheListsTimeline) {
+  plovix::ListTimelinePage page(*container, "77", "News");
+  EXPECT_EQ(page.objectName(), "ListTimelinePage");
+  ASSERT_TRUE(page.timeline());
+  auto list = container->read(plovix::listTimelineProvider("77")->notifier());
+  settled(*list);
+  EXPECT_TRUE(list->state().is(Kind::data));
+  EXPECT_EQ(apiRequests("/ListLatestTweetsTimeline").size(), 1u);
 }
 
 }  // namespace

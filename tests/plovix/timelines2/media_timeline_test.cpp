@@ -200,6 +200,57 @@ TEST_F(MediaGrid, ATapOpensTheGalleryAtThatTile) {
   EXPECT_EQ(gallery->itemCount(), 4);
 }
 
+// The instructions of tweets carrying one picture each, with their cursors.
+std::string pictureTweets(int first, int count, const std::string& bottom) {
+  std::vector<std::string> entries;
+  for (int i = first; i < first + count; ++i) {
+    const QString id = QString::number(i);
+    auto json = withLegacy(plovix_test::tweetJson(id, "tweet " + id), "extended_entities",
+                           QJsonObject{{"media", QJsonArray{mediaJson("photo", "m" + id)}}});
+    entries.push_back(ketrion_test::entry(
+        "tweet-" + id.toStdString(),
+        ketrion_test::itemContent(ketrion_test::timelineTweet(ketrion_test::result(
+            QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString())))));
+  }
+  entries.push_back(
+      ketrion_test::entry("cursor-top", ketrion_test::cursorEntryContent("Top", "t" + bottom)));
+  entries.push_back(
+      ketrion_test::entry("cursor-bottom", ketrion_test::cursorEntryContent("Bottom", bottom)));
+  const std::string timeline = timelineOf(ketrion_test::join(entries));
+  return timeline.substr(16, timeline.size() - 17);
+}
+
+// Older tweets add their tiles; the tiles already there stay the same
+// widgets and nothing is built twice.
+TEST_F(MediaGrid, OlderTweetsAddTilesWithoutRebuildingTheGrid) {
+  answers["UserMedia"][""] = wrap("UserMedia", pictureTweets(1, 4, "b1"));
+  answers["UserMedia"]["b1"] = wrap("UserMedia", pictureTweets(5, 4, "b2"));
+  window.resize(480, 2400);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* view = plovix::MediaTimeline::of(*container, *plovix::userMediaTimelineProvider("42"), {});
+  layout->addWidget(view);
+  window.show();
+  auto t = container->read(plovix::userMediaTimelineProvider("42")->notifier());
+  platform::runTask(t->loadInitial());
+  waitFor([&] { return view->entries().size() == 4; });
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view->grid());
+  QList<plovix::MediaTimelineMedia*> before;
+  for (int i = 0; i < 4; ++i) before.append(view->grid()->tileAt(i));
+  ASSERT_FALSE(before.contains(nullptr));
+  QWidget* actions = view->topActions();
+  EXPECT_EQ(view->grid()->builtCount(), 4);
+
+  clock.advance(std::chrono::seconds(2));  // past the paging lock
+  platform::runTask(t->loadOlder());
+  waitFor([&] { return view->entries().size() == 8; });
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(view->grid()->tileAt(i), before[i]) << i;
+  EXPECT_EQ(view->grid()->builtCount(), 8);
+  EXPECT_EQ(view->topActions(), actions);
+}
+
 TEST_F(MediaGrid, TweetsWithoutMediaShowNoMediaAndNoTopActions) {
   const std::string timeline = timelineOf(tweetEntries({"1", "2"}, "", "b1"));
   // The instructions array alone.

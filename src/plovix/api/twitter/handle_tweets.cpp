@@ -75,6 +75,11 @@ bool filterTweet(const ketrion::TweetApiUtils& item, const std::optional<Timelin
   const auto& inc = filter->includes();
   const auto& exc = filter->excludes();
   if (exc.retweets() && legacy.retweetedStatusResult()) return true;
+  // A reply names the tweet it answers.
+  if (exc.replies()) {
+    const auto& parent = legacy.inReplyToStatusIdStr();
+    if (parent && !parent->empty()) return true;
+  }
   if (inc.image() || inc.gif() || inc.video()) {
     const auto& extended = legacy.extendedEntities();
     if (!extended || extended->media().empty() || !extended->media()[0]) return true;

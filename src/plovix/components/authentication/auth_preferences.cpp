@@ -114,6 +114,34 @@ void AuthPreferencesNotifier::clearAuth() {
   prefs_.remove("userId");
 }
 
+namespace {
+
+// A removal whose failure is kept for the one who asked, not only logged.
+QCoro::Task<void> removeKeepingFailure(std::shared_ptr<platform::CredentialStore> store,
+                                       QString key, std::shared_ptr<std::exception_ptr> failure) {
+  try {
+    auto removing = store->remove(key);
+    co_await removing;
+  } catch (...) {
+    *failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+QCoro::Task<void> AuthPreferencesNotifier::clearAuthAndRemoveCookie() {
+  setState(AuthPreferences::empty());
+  auto failure = std::make_shared<std::exception_ptr>();
+  auto store = credentials_;
+  const QString key = QString::fromLatin1(kCookieKey);
+  writes_.enqueue([store, key, failure] { return removeKeepingFailure(store, key, failure); });
+  prefs_.remove("userName");
+  prefs_.remove("userId");
+  auto waiting = writes_.idle();
+  co_await waiting;
+  if (*failure) std::rethrow_exception(*failure);
+}
+
 const platform::state::Provider<std::shared_ptr<platform::CredentialStore>> credentialStoreProvider(
     [](const Ref&) {
       return std::shared_ptr<platform::CredentialStore>(platform::makeSystemCredentialStore());

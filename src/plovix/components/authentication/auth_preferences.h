@@ -70,6 +70,9 @@ class AuthPreferencesNotifier : public platform::state::StateNotifier<AuthPrefer
   // stored.
   void setAuth(const QString& cookie, const QString& userId, const QString& userName);
   void clearAuth();
+  // clearAuth, then waits for the stored cookie's removal; fails when the
+  // credential store could not remove it (the cookie may then remain).
+  QCoro::Task<void> clearAuthAndRemoveCookie();
   // Completes when the credential writes asked so far have ended.
   QCoro::Task<void> flush() const { return writes_.idle(); }
 

@@ -114,7 +114,8 @@ QCoro::Task<void> restoreSessionWith(Ref ref_) {
 QCoro::Task<void> onLogoutWith(Ref ref_) {
   logger().fine(QStringLiteral("on logout"));
   auto auth = ref_.read(authPreferencesProvider.notifier());
-  auth->clearAuth();
+  // Started here so the record is cleared before the state changes.
+  auto removing = auth->clearAuthAndRemoveCookie();
   setState(ref_, AuthenticationState::unauthenticated());
   std::exception_ptr failure;
   if (auto cookies = ref_.read(webViewCookieStoreProvider)) {
@@ -126,8 +127,24 @@ QCoro::Task<void> onLogoutWith(Ref ref_) {
     }
   }
   if (failure) platform::print(errorText(failure));
-  auto flushing = auth->flush();
-  co_await flushing;
+  std::exception_ptr notRemoved;
+  try {
+    co_await removing;
+  } catch (...) {
+    notRemoved = std::current_exception();
+  }
+  if (!notRemoved) co_return;
+  // The type only: a store's message might quote what it held.
+  QString type = QStringLiteral("unknown error");
+  try {
+    std::rethrow_exception(notRemoved);
+  } catch (const std::exception& e) {
+    type = platform::runtimeTypeName(e);
+  } catch (...) {
+  }
+  logger().warning(QStringLiteral("the session cookie could not be removed (%1)").arg(type));
+  ref_.read(messageServiceProvider).showText(QString::fromLatin1(kSessionNotRemovedMessage));
+  throw SessionNotRemoved();
 }
 
 }  // namespace

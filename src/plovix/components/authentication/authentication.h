@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -33,6 +34,17 @@ extern const platform::state::Provider<std::shared_ptr<WebViewCookieStore>>
 // The client of the current login record; built anew for every new record.
 extern const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3ProviderSync;
 
+// What the user is told when sign-out could not remove the stored cookie.
+inline constexpr const char* kSessionNotRemovedMessage =
+    "sign-out incomplete: the session could not be removed from the credential store";
+
+// Sign-out ended the session in this run, but the credential store kept
+// the cookie.
+class SessionNotRemoved : public std::runtime_error {
+ public:
+  SessionNotRemoved() : std::runtime_error(kSessionNotRemovedMessage) {}
+};
+
 class Authentication {
  public:
   explicit Authentication(platform::state::Ref ref) : ref_(std::move(ref)) {}
@@ -41,6 +53,9 @@ class Authentication {
   // The confirmed user, or nothing. The user comes through the client built
   // from the stored record; `auth` itself is not read.
   QCoro::Task<std::optional<UserData>> onLogin(AuthPreferences auth) const;
+  // Clears the record, the state and the web view's cookies; throws
+  // SessionNotRemoved (after telling the user) when the credential store
+  // could not remove the cookie.
   QCoro::Task<void> onLogout() const;
 
  private:

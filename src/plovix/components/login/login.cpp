@@ -67,7 +67,17 @@ QCoro::Task<void> Logout::logout() {
                      {{QStringLiteral("transition"), QStringLiteral("fade")}});
   co_await clock_.sleep(std::chrono::milliseconds(300));
   if (!self) co_return;
-  co_await auth_.onLogout();
+  std::exception_ptr failure;
+  try {
+    co_await auth_.onLogout();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure && self) log().warning(QStringLiteral("sign-out incomplete"), failure);
 }
+
+const platform::state::StateProvider<QPointer<Logout>> logoutProvider(
+    [](const platform::state::Ref&) { return QPointer<Logout>(); },
+    {QStringLiteral("LogoutProvider")});
 
 }  // namespace plovix

@@ -4,6 +4,7 @@
 
 #include "platform/logging/logger.h"
 #include "platform/router/router.h"
+#include "platform/state/providers.h"
 #include "plovix/components/login/service_addresses.h"
 
 #include <QCoroTask>
@@ -45,7 +46,9 @@ class Logout : public QObject, public platform::LoggerMixin {
  public:
   Logout(AuthBackend& auth, platform::Clock& clock, QObject* parent = nullptr);
   void setRouter(platform::router::Router* router) { router_ = router; }
-  // Shows the sign-in start page, then clears the session.
+  // Shows the sign-in start page, then clears the session. A cookie the
+  // credential store could not remove has been reported to the user by the
+  // session services; it is logged here and the task still completes.
   QCoro::Task<void> logout();
 
  private:
@@ -53,5 +56,9 @@ class Logout : public QObject, public platform::LoggerMixin {
   platform::Clock& clock_;
   QPointer<platform::router::Router> router_;
 };
+
+// The program's sign-out action: the app shell's, published once the shell
+// exists (null before).
+extern const platform::state::StateProvider<QPointer<Logout>> logoutProvider;
 
 }  // namespace plovix

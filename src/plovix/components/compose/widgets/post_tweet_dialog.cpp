@@ -1,6 +1,5 @@
 #include "plovix/components/compose/widgets/post_tweet_dialog.h"
 
-#include "plovix/api/twitter/tweet_text_count.h"
 #include "plovix/components/compose/provider/compose_provider.h"
 #include "plovix/components/compose/widgets/compose_text_controller.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
@@ -176,9 +175,9 @@ bool PostTweetButton::enabledForPost() const {
   if (!controller_) return false;
   const QString text = controller_->text();
   const bool hasMedia = container_.read(composeProvider).hasMedia();
-  if (!hasMedia && text.trimmed().isEmpty()) return false;
-  // Over the limit the service refuses the text: no post is offered.
-  return tweetTextCount(text) <= 280;
+  // The counter's limit plays no part: whether a long text is accepted is
+  // the service's answer.
+  return hasMedia || !text.trimmed().isEmpty();
 }
 
 void PostTweetButton::refresh() {

@@ -58,7 +58,7 @@ class PostTweetDialog : public qel::Themed<QWidget> {
 };
 
 // The send button of the compose actions: enabled with media, or with text
-// that is not blank and counts no more than 280.
+// that is not blank, however long (the service decides on the length).
 class PostTweetButton : public qel::Themed<QWidget> {
   Q_OBJECT
  public:

@@ -7,7 +7,10 @@
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
+#include "plovix/components/home/widgets/logout_dialog.h"
+#include "plovix/components/login/login.h"
 #include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
@@ -109,6 +112,12 @@ class ThemedText final : public qel::Themed<qel::ElidedText> {
 
 }  // namespace
 
+namespace {
+DrawerEntry signOutEntry() {
+  return {qel::S::current().logout(), g(0xe9ba), QString(), false, true};
+}
+}  // namespace
+
 QList<DrawerEntry> drawerEntries() {
   const qel::S& s = qel::S::current();
   return {
@@ -123,6 +132,7 @@ QList<DrawerEntry> drawerEntries() {
       {s.blacklist(), g(0xe14b), QStringLiteral("black_list_show"), true},
       {QStringLiteral("Mute keyWord"), g(0xe04f), QStringLiteral("mutes_list_show"), true},
       {s.settings(), g(0xe8b8), QStringLiteral("settings")},
+      signOutEntry(),
   };
 }
 
@@ -133,6 +143,7 @@ QList<DrawerEntry> drawerEntries2() {
       {s.bookmarks(), g(0xe867), QStringLiteral("bookmark"), true},
       {s.likes(), g(0xe87e), QStringLiteral("mylikes")},
       {s.settings(), g(0xe8b8), QStringLiteral("settings")},
+      signOutEntry(),
   };
 }
 
@@ -235,11 +246,32 @@ QList<QWidget*> HomeDrawer::entryCards() const {
 }
 
 void HomeDrawer::openEntry(const DrawerEntry& entry) {
+  if (entry.signOut) {
+    askLogout();
+    return;
+  }
   auto* router = platform::router::Router::of(this);
   if (!router) return;
   platform::router::Params params;
   if (entry.withUserId) params.insert(QStringLiteral("userId"), userId_.value_or(QString()));
   router->pushNamed(entry.route, params);
+}
+
+QCoro::Task<void> HomeDrawer::askLogout() {
+  if (!container_) co_return;
+  platform::state::ProviderContainer& c = *container_;
+  auto ticket = lifetime_.ticket();
+  std::optional<bool> answer;
+  try {
+    auto asking = c.read(dialogServiceProvider).show<bool>([](std::function<void(QVariant)> close) {
+      return new LogoutDialog(std::move(close));
+    });
+    answer = co_await asking;
+  } catch (const NoNavigatorError&) {
+    co_return;
+  }
+  if (!ticket || answer != true) co_return;
+  if (const QPointer<Logout> logout = c.read(logoutProvider)) logout->logout();
 }
 
 void HomeDrawer::rebuild() {
@@ -266,15 +298,16 @@ void HomeDrawer::rebuild() {
   for (const DrawerEntry& entry : entries_) {
     column << qel::verticalSpacer();
     qel::QelListTile::Options o;
-    o.leading = new GlyphLabel(entry.glyph);
+    o.leading = entry.signOut ? new GlyphLabel(entry.glyph, qel::themeOf(this).colorScheme.error)
+                              : new GlyphLabel(entry.glyph);
     o.title = entry.title;
     o.onTap = [this, entry] { openEntry(entry); };
     auto* card = new qel::QelListCard(o);
-    card->setObjectName(entry.route);
+    card->setObjectName(entry.signOut ? QStringLiteral("logout") : entry.route);
     column << card;
   }
   // Three large spacers close the main column; one spacer the short one.
-  if (entries_.size() > 4) {
+  if (entries_.size() > 5) {
     for (int i = 0; i < 3; ++i) column << qel::largeVerticalSpacer();
   } else {
     column << qel::verticalSpacer();

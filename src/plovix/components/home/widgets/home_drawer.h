@@ -3,8 +3,10 @@
 // counts and the entries that open the other pages, which slide and fade in
 // as the user swipes towards the drawer unless the performance mode is on.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/core.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -26,15 +28,18 @@ namespace plovix {
 class UserData;
 
 // One entry: title, leading glyph and the route it opens ("userId" given
-// the signed-in user's id when `withUserId`).
+// the signed-in user's id when `withUserId`). The sign-out entry opens no
+// route: it asks with LogoutDialog and signs out on "logout".
 struct DrawerEntry {
   QString title;
   QString glyph;
   QString route;
   bool withUserId = false;
+  bool signOut = false;
 };
 
-// The main edition's eleven entries and the bookmark manager's four.
+// The main edition's eleven entries and the bookmark manager's four, each
+// followed by the sign-out entry.
 QList<DrawerEntry> drawerEntries();
 QList<DrawerEntry> drawerEntries2();
 
@@ -71,6 +76,9 @@ class HomeDrawer : public QWidget {
   QWidget* userCard() const { return userCard_; }
   QWidget* counts() const { return counts_; }
   void openEntry(const DrawerEntry& entry);
+  // The sign-out entry: LogoutDialog, then `logoutProvider`'s sign-out,
+  // not awaited.
+  QCoro::Task<void> askLogout();
 
  protected:
   bool event(QEvent* e) override;
@@ -98,6 +106,7 @@ class HomeDrawer : public QWidget {
   platform::state::ProviderContainer* container_ = nullptr;
   QPointer<QObject> owner_;
   QMetaObject::Connection ownerConnection_;
+  platform::Lifetime lifetime_;
 };
 
 // The main edition's drawer.

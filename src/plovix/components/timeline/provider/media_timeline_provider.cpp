@@ -1,5 +1,8 @@
 #include "plovix/components/timeline/provider/media_timeline_provider.h"
 
+#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/core/services/connectivity.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -25,6 +28,23 @@ QList<MediaTimelineEntry> mediaTimelineEntries(const QList<LegacyTweetData>& twe
   }
   return entries;
 }
+
+size_t TweetListHash::operator()(const QList<LegacyTweetData>& tweets) const {
+  size_t seed = static_cast<size_t>(tweets.size());
+  for (const auto& tweet : tweets) seed = qHashMulti(seed, tweet.hash());
+  return seed;
+}
+
+const platform::state::Family<platform::state::Provider<QList<MediaTimelineEntry>>,
+                              QList<LegacyTweetData>, TweetListHash>
+    mediaTimelineProvider(
+        [](platform::state::Ref ref, const QList<LegacyTweetData>& tweets) {
+          ref.cacheFor(std::chrono::seconds(900));
+          ref.watch(mediaPreferencesProvider);
+          ref.watch(connectivityProvider);
+          return mediaTimelineEntries(tweets);
+        },
+        {QStringLiteral("MediaTimelineProvider"), true});
 
 double tileAspectRatio(double ratio) {
   return std::isfinite(ratio) && ratio > 0 ? ratio : 16.0 / 9.0;

@@ -4,124 +4,214 @@
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/timeline/widgets/media_timeline_gallery.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/media/media_gallery.h"
+#include "plovix/components/tweet/widgets/media/tweet_card_media.h"
+#include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"
-#include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/velko_image.h"
 
-#include <QLabel>
+#include <QContextMenuEvent>
+#include <QHash>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <utility>
+
 namespace plovix {
 
 namespace {
-
-QString pictureUrlOf(const MediaData& media) {
-  if (const auto* video = media.video()) return video->thumbnail().medium();
-  return media.appropriateUrl();
-}
 
 QWidget* noMedia() {
   return new qel::SliverFillInfoMessage(
       new qel::ThemedText(QStringLiteral("no media"), qel::TextRole::titleLarge), std::nullopt);
 }
 
-// Every tile's picture, full screen and swipeable, from the tapped one.
-void openMediaGallery(QWidget* from, const QList<MediaTimelineEntry>& entries, int index) {
-  auto* navigator = qel::Navigator::of(from);
-  if (!navigator) return;
-  navigator->push(new HeroDialogRoute([entries, index](qel::Navigator*) -> QWidget* {
-    return new qel::VelkoPhotoGallery(
-        [entries](QWidget*, int i) -> QWidget* {
-          const MediaData& media = entries[i].media;
-          qel::VelkoImage::Options o;
-          o.imageUrl = pictureUrlOf(media);
-          if (!media.video()) o.fullImageUrl = media.bestUrl();
-          return new qel::VelkoImage(o);
-        },
-        static_cast<int>(entries.size()), index, true);
-  }));
+// A medium shown by one tile: the same tweet and URL keep their tile.
+QString tileKey(const MediaTimelineEntry& entry) {
+  return entry.tweet.id() + QLatin1Char('\n') + entry.media.appropriateUrl();
 }
 
 }  // namespace
 
 // --- one tile ------------------------------------------------------------------------
 
-MediaTimelineMedia::MediaTimelineMedia(MediaTimelineEntry entry, std::function<void()> onTap,
+MediaTimelineMedia::MediaTimelineMedia(platform::state::ProviderContainer& container,
+                                       MediaTimelineEntry entry, std::function<void()> onTap,
                                        QWidget* parent)
-    : QWidget(parent), entry_(std::move(entry)), onTap_(std::move(onTap)) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  qel::VelkoImage::Options o;
-  o.imageUrl = pictureUrlOf(entry_.media);
-  auto* image = new qel::VelkoImage(o);
-  image->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layout->addWidget(image);
-  setCursor(Qt::PointingHandCursor);
+    : QWidget(parent), container_(container), entry_(std::move(entry)), onTap_(std::move(onTap)) {
+  setObjectName(QStringLiteral("media_tile"));
+  // The tweet's shared state: the cards and the gallery act on the same one.
+  auto provider = tweetProvider(entry_.tweet.originalId());
+  providerHold_ = provider;
+  notifier_ = container_.read(provider->notifier());
+  subscription_ = std::make_unique<platform::state::ProviderSubscription>(
+      container_.listen(*provider, [](const std::optional<LegacyTweetData>&) {}));
+  std::weak_ptr<TweetNotifier> weak = notifier_;
+  QTimer::singleShot(0, this, [this, weak] {
+    if (auto n = weak.lock(); n && isVisible()) n->initialize(entry_.tweet);
+  });
+
+  QWidget* content = nullptr;
+  const LegacyTweetData tweet = entry_.tweet;
+  if (const auto* video = entry_.media.video()) {
+    TweetMediaPlayerView::Options o;
+    const bool gif = video->type() == MediaType::gif;
+    o.kind = gif ? TweetMediaPlayerView::Kind::gif : TweetMediaPlayerView::Kind::cardVideo;
+    o.compact = gif;
+    if (gif) {
+      o.onTap = [this] {
+        if (onTap_) onTap_();
+      };
+    }
+    o.onLongPress = [this] { showActions(); };
+    player_ = new TweetMediaPlayerView(container_, tweet, o);
+    content = player_;
+  } else {
+    qel::VelkoImage::Options o;
+    o.imageUrl = entry_.media.appropriateUrl();
+    auto* image = new qel::VelkoImage(o);
+    // The tile takes the taps and the long press.
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content = image;
+    setCursor(Qt::PointingHandCursor);
+  }
+  sensitive_ = new SensitiveMediaOverlay(container_, tweet.possiblySensitive(), content, this);
+}
+
+MediaTimelineMedia::~MediaTimelineMedia() = default;
+
+LegacyTweetData MediaTimelineMedia::shownTweet() const {
+  if (notifier_ && notifier_->state()) return *notifier_->state();
+  return entry_.tweet;
 }
 
 double MediaTimelineMedia::aspectRatio() const {
   return tileAspectRatio(entry_.media.aspectRatioDouble());
 }
 
-void MediaTimelineMedia::paintEvent(QPaintEvent*) {
-  if (!entry_.media.video()) return;
-  // The play mark over a GIF or video thumbnail.
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double r = std::min(width(), height()) / 8.0 + 8;
-  const QPointF c = QRectF(rect()).center();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 140));
-  p.drawEllipse(c, r, r);
-  QPainterPath play;
-  play.moveTo(c.x() - r * 0.35, c.y() - r * 0.5);
-  play.lineTo(c.x() + r * 0.55, c.y());
-  play.lineTo(c.x() - r * 0.35, c.y() + r * 0.5);
-  play.closeSubpath();
-  p.setBrush(Qt::white);
-  p.drawPath(play);
+void MediaTimelineMedia::showActions() {
+  showMediaActionsBottomSheet(this, defaultTweetDelegates(shownTweet(), notifier_), entry_.media);
+}
+
+void MediaTimelineMedia::resizeEvent(QResizeEvent*) {
+  sensitive_->setGeometry(rect());
+  const double radius = qel::shapeOf(this).radius();
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(rect()), radius, radius);
+  setMask(QRegion(clip.toFillPolygon().toPolygon()));
 }
 
 void MediaTimelineMedia::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  if (!player_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) &&
+      !sensitive_->coverShown() && onTap_) {
+    onTap_();
+    return;
+  }
+  QWidget::mouseReleaseEvent(e);
+}
+
+void MediaTimelineMedia::contextMenuEvent(QContextMenuEvent* e) {
+  if (player_ || sensitive_->coverShown()) {
+    QWidget::contextMenuEvent(e);
+    return;
+  }
+  showActions();
 }
 
 // --- the grid --------------------------------------------------------------------------
 
-MediaTimelineMediaList::MediaTimelineMediaList(QList<MediaTimelineEntry> entries, int columns,
-                                               std::function<void(int)> onTap, QWidget* parent)
-    : QWidget(parent), columns_(std::max(columns, 1)), spacing_(qel::spacingOf(this).small) {
-  for (int i = 0; i < entries.size(); ++i) {
-    auto* tile = new MediaTimelineMedia(
-        entries[i],
-        [onTap, i] {
-          if (onTap) onTap(i);
-        },
-        this);
-    tile->setObjectName(QStringLiteral("media_tile"));
-    tiles_.append(tile);
-  }
+MediaTimelineMediaList::MediaTimelineMediaList(platform::state::ProviderContainer& container,
+                                               int columns, std::function<void(int)> onTap,
+                                               QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      columns_(std::max(columns, 1)),
+      spacing_(qel::spacingOf(this).small),
+      onTap_(std::move(onTap)) {
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 }
 
+void MediaTimelineMediaList::setEntries(QList<MediaTimelineEntry> entries) {
+  QHash<QString, MediaTimelineMedia*> kept;
+  for (int i = 0; i < tiles_.size(); ++i)
+    if (tiles_[i]) kept.insert(tileKey(entries_[i]), tiles_[i]);
+  entries_ = std::move(entries);
+  tiles_ = QList<MediaTimelineMedia*>(entries_.size(), nullptr);
+  for (int i = 0; i < entries_.size(); ++i) {
+    if (auto* tile = kept.take(tileKey(entries_[i]))) {
+      tile->setEntry(entries_[i]);
+      tiles_[i] = tile;
+    }
+  }
+  for (auto* gone : std::as_const(kept)) {
+    gone->hide();
+    gone->deleteLater();
+  }
+  rectsWidth_ = -1;
+  updateGeometry();
+  for (int i = 0; i < tiles_.size(); ++i)
+    if (tiles_[i]) place(i);
+  updateTiles();
+}
+
+void MediaTimelineMediaList::setColumns(int columns) {
+  columns = std::max(columns, 1);
+  if (columns == columns_) return;
+  columns_ = columns;
+  rectsWidth_ = -1;
+  updateGeometry();
+  for (int i = 0; i < tiles_.size(); ++i)
+    if (tiles_[i]) place(i);
+  updateTiles();
+}
+
+void MediaTimelineMediaList::setViewport(QWidget* viewport) {
+  if (viewport_) viewport_->removeEventFilter(this);
+  disconnect(scrolled_);
+  viewport_ = viewport;
+  if (viewport) {
+    viewport->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()))
+      scrolled_ = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                          &MediaTimelineMediaList::updateTiles);
+  }
+  updateTiles();
+}
+
+bool MediaTimelineMediaList::eventFilter(QObject* watched, QEvent* e) {
+  // A taller viewport shows more of the grid.
+  if (watched == viewport_ && e->type() == QEvent::Resize) updateTiles();
+  return QWidget::eventFilter(watched, e);
+}
+
 QList<QRectF> MediaTimelineMediaList::layoutFor(int width) const {
   QList<double> ratios;
-  for (auto* tile : tiles_) ratios.append(tile->aspectRatio());
+  ratios.reserve(entries_.size());
+  for (const auto& entry : entries_) ratios.append(entry.media.aspectRatioDouble());
   return staggeredLayout(ratios, columns_, width, spacing_);
+}
+
+const QList<QRectF>& MediaTimelineMediaList::rects() const {
+  if (rectsWidth_ != width()) {
+    rects_ = layoutFor(width());
+    rectsWidth_ = width();
+  }
+  return rects_;
 }
 
 int MediaTimelineMediaList::heightForWidth(int width) const {
@@ -133,15 +223,62 @@ int MediaTimelineMediaList::heightForWidth(int width) const {
 QSize MediaTimelineMediaList::sizeHint() const { return {400, heightForWidth(400)}; }
 
 void MediaTimelineMediaList::resizeEvent(QResizeEvent*) {
-  const auto rects = layoutFor(width());
-  const double radius = qel::shapeOf(this).radius();
-  for (int i = 0; i < tiles_.size(); ++i) {
-    const QRect r = rects[i].toAlignedRect();
-    tiles_[i]->setGeometry(r);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, r.width(), r.height()), radius, radius);
-    tiles_[i]->setMask(QRegion(clip.toFillPolygon().toPolygon()));
+  for (int i = 0; i < tiles_.size(); ++i)
+    if (tiles_[i]) place(i);
+  updateTiles();
+}
+
+void MediaTimelineMediaList::place(int index) {
+  const auto& r = rects();
+  if (index < r.size()) tiles_[index]->setGeometry(r[index].toAlignedRect());
+}
+
+void MediaTimelineMediaList::updateTiles() {
+  if (width() <= 0) return;
+  // Near: within a screen above or below what shows; far: beyond three.
+  QRect near = rect();
+  QRect keep = rect();
+  if (viewport_) {
+    if (!viewport_->isAncestorOf(this)) return;  // not placed yet
+    const QRect shown(mapFrom(viewport_, QPoint(0, 0)), viewport_->size());
+    near = shown.adjusted(0, -shown.height(), 0, shown.height());
+    keep = shown.adjusted(0, -3 * shown.height(), 0, 3 * shown.height());
   }
+  const auto& r = rects();
+  for (int i = 0; i < entries_.size() && i < r.size(); ++i) {
+    const QRect at = r[i].toAlignedRect();
+    if (!tiles_[i] && at.intersects(near)) {
+      // A kept tile may move in the list: its index is looked up on the tap.
+      tiles_[i] = new MediaTimelineMedia(
+          container_, entries_[i],
+          [this, key = tileKey(entries_[i])] {
+            for (int at = 0; at < entries_.size(); ++at)
+              if (tileKey(entries_[at]) == key) {
+                if (onTap_) onTap_(at);
+                return;
+              }
+          },
+          this);
+      ++built_;
+      tiles_[i]->setGeometry(at);
+      tiles_[i]->show();
+    } else if (tiles_[i] && !at.intersects(keep)) {
+      tiles_[i]->hide();
+      tiles_[i]->deleteLater();
+      tiles_[i] = nullptr;
+    }
+  }
+}
+
+QList<MediaTimelineMedia*> MediaTimelineMediaList::tiles() const {
+  QList<MediaTimelineMedia*> out;
+  for (auto* tile : tiles_)
+    if (tile) out.append(tile);
+  return out;
+}
+
+MediaTimelineMedia* MediaTimelineMediaList::tileAt(int index) const {
+  return tiles_.value(index, nullptr);
 }
 
 // --- the view --------------------------------------------------------------------------
@@ -155,16 +292,43 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
       notifier_(std::move(notifier)),
       keepAlive_(std::move(keepAlive)),
       options_(std::move(options)) {
+  setObjectName(QStringLiteral("MediaTimeline"));
   scroll_ = new QScrollArea;
   scroll_->setObjectName(QStringLiteral("media_timeline"));
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  content_ = new QWidget;
-  column_ = new QVBoxLayout(content_);
+  auto* content = new QWidget;
+  column_ = new QVBoxLayout(content);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
-  scroll_->setWidget(content_);
+  scroll_->setWidget(content);
+
+  // Built once: the leading parts, the top actions, the grid, the status
+  // under it and the trailing parts; a change updates them in place.
+  if (options_.leadingItems)
+    for (auto* w : options_.leadingItems()) column_->addWidget(w);
+  topActionsBox_ = new QWidget;
+  topActionsLayout_ = new QVBoxLayout(topActionsBox_);
+  topActionsLayout_->setContentsMargins(0, 0, 0, 0);
+  column_->addWidget(topActionsBox_);
+  gridBox_ = new QWidget;
+  auto* box = new QVBoxLayout(gridBox_);
+  const int base = static_cast<int>(qel::spacingOf(this).base);
+  box->setContentsMargins(base, base, base, base);
+  tiled_ = container_.read(layoutPreferencesProvider).mediaTiled;
+  grid_ = new MediaTimelineMediaList(container_, tiled_ ? 2 : 1,
+                                     [this](int index) { openGallery(index); });
+  grid_->setViewport(scroll_->viewport());
+  box->addWidget(grid_);
+  column_->addWidget(gridBox_);
+  auto* statusBox = new QWidget;
+  statusLayout_ = new QVBoxLayout(statusBox);
+  statusLayout_->setContentsMargins(0, 0, 0, 0);
+  column_->addWidget(statusBox);
+  if (options_.trailingItems)
+    for (auto* w : options_.trailingItems()) column_->addWidget(w);
+  column_->addStretch(1);
 
   std::weak_ptr<TimelineNotifier> weak = notifier_;
   loadMore_ = new qel::LoadMoreHandler(
@@ -175,94 +339,138 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(toTop);
 
-  tiled_ = container_.read(layoutPreferencesProvider).mediaTiled;
   layoutSubscription_ =
       container_.listen(layoutPreferencesProvider, [this](const LayoutPreferences& p) {
         if (p.mediaTiled == tiled_) return;
         tiled_ = p.mediaTiled;
-        rebuild();
+        grid_->setColumns(tiled_ ? 2 : 1);
+        rebuildTopActions();
       });
-  listenerId_ = notifier_->addListener([this](const TimelineState&) { rebuild(); });
-  rebuild();
+  listenerId_ = notifier_->addListener([this](const TimelineState&) { onState(); });
+  onState();
 }
 
 MediaTimeline::~MediaTimeline() {
   if (listenerId_ >= 0) notifier_->removeListener(listenerId_);
 }
 
-void MediaTimeline::rebuild() {
-  const TimelineState& state = notifier_->state();
-  const auto tweets = state.tweets();
-  if (tweets != shownTweets_ || entries_.isEmpty()) {
-    shownTweets_ = tweets;
-    entries_ = mediaTimelineEntries(tweets);
-  }
-  const int offset = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-  while (auto* item = column_->takeAt(0)) {
-    if (auto* w = item->widget()) w->deleteLater();
-    delete item;
-  }
-  grid_ = nullptr;
-  topActions_ = nullptr;
-  if (options_.leadingItems)
-    for (auto* w : options_.leadingItems()) column_->addWidget(w);
+MediaTimelineMediaList* MediaTimeline::grid() const { return entries_.isEmpty() ? nullptr : grid_; }
 
-  if (!entries_.isEmpty()) {
-    std::weak_ptr<TimelineNotifier> weak = notifier_;
-    auto* refresh = cardIconButton(QStringLiteral("refresh"), [weak] {
-      if (auto n = weak.lock()) n->load({.clearPrevious = true});
-    });
-    auto& container = container_;
-    const bool tiled = tiled_;
-    auto* toggle = cardIconButton(
-        tiled ? QStringLiteral("grid_view") : QStringLiteral("splitscreen"), [&container, tiled] {
-          container.read(layoutPreferencesProvider.notifier())->setMediaTiled(!tiled);
-        });
-    toggle->setObjectName(QStringLiteral("layout"));
-    topActions_ = topActionsRow({refresh, nullptr, toggle});
-    column_->addWidget(topActions_);
-    auto* padded = new QWidget;
-    auto* box = new QVBoxLayout(padded);
-    const int base = static_cast<int>(qel::spacingOf(this).base);
-    box->setContentsMargins(base, base, base, base);
-    grid_ = new MediaTimelineMediaList(entries_, tiled_ ? 2 : 1, [this](int index) {
-      if (options_.onOpenGallery) {
-        options_.onOpenGallery(entries_, index);
-      } else {
-        openMediaGallery(this, entries_, index);
-      }
-    });
-    box->addWidget(grid_);
-    column_->addWidget(padded);
-  }
-  switch (state.kind()) {
-    case TimelineState::Kind::loading:
-      column_->addWidget(new qel::SliverFillLoadingIndicator);
-      break;
-    case TimelineState::Kind::data:
-      if (entries_.isEmpty()) column_->addWidget(noMedia());
-      break;
-    case TimelineState::Kind::loadingMore:
-      column_->addWidget(entries_.isEmpty()
-                             ? static_cast<QWidget*>(new qel::SliverFillLoadingIndicator)
-                             : new qel::SliverLoadingIndicator);
-      break;
-    case TimelineState::Kind::noData:
-      column_->addWidget(noMedia());
-      break;
-    case TimelineState::Kind::initial:
-    case TimelineState::Kind::error:
-      break;
-  }
-  if (options_.trailingItems)
-    for (auto* w : options_.trailingItems()) column_->addWidget(w);
-  column_->addStretch(1);
+QWidget* MediaTimeline::topActions() const { return entries_.isEmpty() ? nullptr : topActions_; }
+
+void MediaTimeline::onState() {
+  const TimelineState& state = notifier_->state();
+  setTweets(state.tweets());
+  showStatus();
   loadMore_->setListen(state.canLoadMore());
-  scroll_->verticalScrollBar()->setValue(offset);
 }
 
-MediaTimeline* homeMediaTimeline(platform::state::ProviderContainer& container,
-                                 std::optional<double> scrollToTopOffset, QWidget* parent) {
+// The entries come from their provider, which keeps them for the same
+// tweets and computes them again when the media settings change.
+void MediaTimeline::setTweets(const QList<LegacyTweetData>& tweets) {
+  if (tweetsSeen_ && tweets == shownTweets_) return;
+  tweetsSeen_ = true;
+  shownTweets_ = tweets;
+  entriesSubscription_ = container_.listen(
+      *mediaTimelineProvider(tweets),
+      [this](const QList<MediaTimelineEntry>& entries) { applyEntries(entries); }, true);
+}
+
+void MediaTimeline::applyEntries(const QList<MediaTimelineEntry>& entries) {
+  const bool wasEmpty = entries_.isEmpty();
+  entries_ = entries;
+  grid_->setEntries(entries);
+  gridBox_->setVisible(!entries_.isEmpty());
+  if (wasEmpty != entries_.isEmpty() || !topActions_) rebuildTopActions();
+  showStatus();
+}
+
+void MediaTimeline::rebuildTopActions() {
+  if (topActions_) {
+    topActions_->hide();
+    topActions_->deleteLater();
+    topActions_ = nullptr;
+  }
+  if (entries_.isEmpty()) return;
+  std::weak_ptr<TimelineNotifier> weak = notifier_;
+  auto* refresh = cardIconButton(QStringLiteral("refresh"), [weak] {
+    if (auto n = weak.lock()) n->load({.clearPrevious = true});
+  });
+  auto& container = container_;
+  const bool tiled = tiled_;
+  auto* toggle = cardIconButton(
+      tiled ? QStringLiteral("grid_view") : QStringLiteral("splitscreen"), [&container, tiled] {
+        container.read(layoutPreferencesProvider.notifier())->setMediaTiled(!tiled);
+      });
+  toggle->setObjectName(QStringLiteral("layout"));
+  topActions_ = topActionsRow({refresh, nullptr, toggle});
+  topActionsLayout_->addWidget(topActions_);
+}
+
+void MediaTimeline::showStatus() {
+  using Kind = TimelineState::Kind;
+  const Kind kind = notifier_->state().kind();
+  const bool empty = entries_.isEmpty();
+  // 0 nothing, 1 loading, 2 no media, 3 loading more under the grid.
+  int key = 0;
+  switch (kind) {
+    case Kind::loading:
+      key = 1;
+      break;
+    case Kind::data:
+      key = empty ? 2 : 0;
+      break;
+    case Kind::loadingMore:
+      key = empty ? 1 : 3;
+      break;
+    case Kind::noData:
+      key = 2;
+      break;
+    case Kind::initial:
+    case Kind::error:
+      break;
+  }
+  if (key == statusKey_) return;
+  statusKey_ = key;
+  if (status_) {
+    status_->hide();
+    status_->deleteLater();
+    status_ = nullptr;
+  }
+  switch (key) {
+    case 1:
+      status_ = new qel::SliverFillLoadingIndicator;
+      break;
+    case 2:
+      status_ = noMedia();
+      break;
+    case 3:
+      status_ = new qel::SliverLoadingIndicator;
+      break;
+    default:
+      return;
+  }
+  statusLayout_->addWidget(status_);
+}
+
+void MediaTimeline::openGallery(int index) {
+  if (options_.onOpenGallery) {
+    options_.onOpenGallery(entries_, index);
+    return;
+  }
+  auto* navigator = qel::Navigator::of(this);
+  if (!navigator) return;
+  auto& container = container_;
+  const QList<MediaTimelineEntry> entries = entries_;
+  navigator->push(new HeroDialogRoute([&container, entries, index](qel::Navigator*) -> QWidget* {
+    return new MediaTimelineGallery(container, entries, index);
+  }));
+}
+
+namespace {
+
+MediaTimelineOptions homeMediaOptions(platform::state::ProviderContainer& container,
+                                      std::optional<double> scrollToTopOffset) {
   MediaTimelineOptions o;
   o.scrollToTopOffset = scrollToTopOffset;
   const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
@@ -272,12 +480,21 @@ MediaTimeline* homeMediaTimeline(platform::state::ProviderContainer& container,
   o.trailingItems = [bottomAppBar] {
     return QList<QWidget*>{new HomeBottomSliverPadding(bottomAppBar)};
   };
-  auto* view = MediaTimeline::of(container, homeTimelineProvider, std::move(o), parent);
+  return o;
+}
+
+}  // namespace
+
+HomeMediaTimeline::HomeMediaTimeline(platform::state::ProviderContainer& container,
+                                     std::optional<double> scrollToTopOffset, QWidget* parent)
+    : MediaTimeline(container, container.read(homeTimelineProvider.notifier()),
+                    container.listen(homeTimelineProvider, [](const auto&) {}),
+                    homeMediaOptions(container, scrollToTopOffset), parent) {
+  setObjectName(QStringLiteral("HomeMediaTimeline"));
   std::weak_ptr<HomeTimelineNotifier> weak = container.read(homeTimelineProvider.notifier());
-  QTimer::singleShot(0, view, [weak] {
+  QTimer::singleShot(0, this, [weak] {
     if (auto n = weak.lock()) n->loadInitial();
   });
-  return view;
 }
 
 }  // namespace plovix

@@ -1,5 +1,6 @@
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 
+#include "platform/router/router.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/settings/model/general_preferences.h"
@@ -14,6 +15,7 @@
 #include "qel/widgets/spacers.h"
 
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace plovix {
 
@@ -33,9 +35,10 @@ TimelineItems bottomPadding() {
 }
 
 // A page frame with the scroll direction published to the views below.
-QWidget* page(QWidget* content, QWidget* parent) {
-  auto* scaffold = new qel::VelkoScaffold(new qel::ScrollDirectionListener(content), true, parent);
-  return scaffold;
+void frame(QWidget* page, QWidget* content) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(content), true));
 }
 
 template <class P>
@@ -48,7 +51,9 @@ void startAfterFirstFrame(QWidget* view, ProviderContainer& container, const P& 
 
 }  // namespace
 
-QWidget* mentionsTimelinePage(ProviderContainer& container, QWidget* parent) {
+MentionsTimeline::MentionsTimeline(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("MentionsTimeline"));
   auto o = baseOptions(container, QStringLiteral("mentions_timeline"));
   o.leadingItems = [&container] {
     return QList<QWidget*>{
@@ -56,26 +61,24 @@ QWidget* mentionsTimelinePage(ProviderContainer& container, QWidget* parent) {
         topActionsRow({timelineRefreshButton(container, mentionsTimelineProvider), nullptr})};
   };
   o.trailingItems = bottomPadding();
-  auto* content = new QWidget;
   const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
-  const double barHeight = HomeAppBar::height(content, bottomAppBar);
+  const double barHeight = HomeAppBar::height(this, bottomAppBar);
   if (bottomAppBar) {
     o.refreshIndicatorOffset = 0;
-    o.scrollToTopOffset = barHeight + qel::spacingOf(content).base;
+    o.scrollToTopOffset = barHeight + qel::spacingOf(this).base;
   } else {
     o.refreshIndicatorOffset = barHeight;
   }
-  delete content;
-  auto* view = Timeline::of(container, mentionsTimelineProvider, std::move(o));
-  auto notifier = container.read(mentionsTimelineProvider.notifier());
-  std::weak_ptr<MentionsTimelineNotifier> weak = notifier;
-  QTimer::singleShot(0, view, [weak] {
+  timeline_ = Timeline::of(container, mentionsTimelineProvider, std::move(o));
+  std::weak_ptr<MentionsTimelineNotifier> weak =
+      container.read(mentionsTimelineProvider.notifier());
+  QTimer::singleShot(0, this, [weak] {
     auto n = weak.lock();
     if (!n) return;
     n->loadInitial();
     n->updateViewedMentions();
   });
-  return page(view, parent);
+  frame(this, timeline_);
 }
 
 QWidget* userTimelineTopActions(ProviderContainer& container, const UserData& user) {
@@ -140,10 +143,20 @@ Timeline* listTimeline(ProviderContainer& container, const QString& listId, cons
   return Timeline::of(container, *provider, std::move(o), parent);
 }
 
-QWidget* listTimelinePage(ProviderContainer& container, const QString& listId, const QString& name,
-                          ListTimelineActions actions, QWidget* parent) {
-  return page(listTimeline(container, listId, name, std::nullopt, std::nullopt, std::move(actions)),
-              parent);
+ListTimelinePage::ListTimelinePage(ProviderContainer& container, const QString& listId,
+                                   const QString& name, QWidget* parent)
+    : QWidget(parent), listId_(listId), name_(name) {
+  setObjectName(QStringLiteral("ListTimelinePage"));
+  ListTimelineActions actions{[this] { open(QStringLiteral("list_timeline_filter")); },
+                              [this] { open(QStringLiteral("list_members")); }};
+  timeline_ = listTimeline(container, listId, name, std::nullopt, std::nullopt, std::move(actions));
+  frame(this, timeline_);
+}
+
+void ListTimelinePage::open(const QString& route) {
+  if (auto* router = platform::router::Router::of(this))
+    router->pushNamed(route, {{QStringLiteral("listId"), listId_}},
+                      {{QStringLiteral("name"), name_}});
 }
 
 }  // namespace plovix

@@ -13,7 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -50,6 +50,8 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
   save_->setObjectName(QStringLiteral("save"));
   auto* title = new QLabel(QStringLiteral("timeline filter creation"));
   auto* appBar = new qel::VelkoSliverAppBar(title, {save_}, false);
+  appBar->setLeadingAction([this] { requestBack(); });
+  appBar_ = appBar;
 
   name_ = new QLineEdit(start.name());
   name_->setObjectName(QStringLiteral("name"));
@@ -162,21 +164,36 @@ void TimelineFilterCreation::save() {
 }
 
 QCoro::Task<void> TimelineFilterCreation::requestBack() {
-  QPointer<TimelineFilterCreation> self(this);
+  if (asking_) co_return;
   if (!notifier_->modified()) {
     if (actions_.close) actions_.close();
     co_return;
   }
+  auto ticket = lifetime_.ticket();
+  asking_ = true;
   const auto dialogs = container_.read(dialogServiceProvider);
-  auto asked = dialogs.show<bool>([](std::function<void(QVariant)> close) {
-    return buildTextDialog(
-        QStringLiteral("discard changes?"), QString(),
-        {{QStringLiteral("cancel"), QVariant()}, {QStringLiteral("discard"), QVariant(true), true}},
-        close);
-  });
-  const auto discard = co_await asked;
-  if (!self || !discard.value_or(false)) co_return;
+  std::optional<bool> discard;
+  try {
+    auto asked = dialogs.show<bool>([](std::function<void(QVariant)> close) {
+      return buildTextDialog(QStringLiteral("discard changes?"), QString(),
+                             {{QStringLiteral("cancel"), QVariant()},
+                              {QStringLiteral("discard"), QVariant(true), true}},
+                             close);
+    });
+    discard = co_await asked;
+  } catch (const NoNavigatorError&) {
+    // Nobody can be asked: the edits stay.
+  }
+  if (!ticket) co_return;
+  asking_ = false;
+  if (!discard.value_or(false)) co_return;
   if (actions_.close) actions_.close();
+}
+
+bool TimelineFilterCreation::interceptBack() {
+  if (!asking_ && !notifier_->modified()) return false;
+  requestBack();
+  return true;
 }
 
 void TimelineFilterCreation::keyPressEvent(QKeyEvent* e) {
@@ -185,6 +202,14 @@ void TimelineFilterCreation::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QWidget::keyPressEvent(e);
+}
+
+void TimelineFilterCreation::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::BackButton) {
+    requestBack();
+    return;
+  }
+  QWidget::mousePressEvent(e);
 }
 
 }  // namespace plovix

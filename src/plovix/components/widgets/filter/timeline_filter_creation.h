@@ -1,8 +1,12 @@
 #pragma once
 // The page that makes a new timeline filter or edits a stored one: a name,
 // what a tweet must carry and what rejects it. Saving hands the filter to
-// the filter store; leaving with changes asks first.
+// the filter store; leaving with changes asks first, whichever way back
+// is taken: Esc, the app bar's close button, the mouse's back button or the
+// router's back action.
 
+#include "platform/async/lifetime.h"
+#include "platform/router/route.h"
 #include "platform/state/container.h"
 #include "plovix/components/widgets/filter/timeline_filter_creation_provider.h"
 
@@ -24,7 +28,7 @@ namespace plovix {
 class FilterListEntry;
 class FilterSwitchTile;
 
-class TimelineFilterCreation : public QWidget {
+class TimelineFilterCreation : public QWidget, public platform::router::BackInterceptor {
   Q_OBJECT
  public:
   struct Actions {
@@ -43,12 +47,20 @@ class TimelineFilterCreation : public QWidget {
   // The list entries: includes (phrases, hashtags, mentions), then excludes.
   const QList<FilterListEntry*>& listEntries() const { return entries_; }
 
+  // How the page is closed (the route page pops its route).
+  void setClose(std::function<void()> close) { actions_.close = std::move(close); }
+  QWidget* appBar() const { return appBar_; }
+
   void save();
-  // The back action: closes at once without changes, else asks.
+  // The back action: closes at once without changes, else asks; a second
+  // request while the question is open changes nothing.
   QCoro::Task<void> requestBack();
+  // The router's back: without changes it lets the router pop the page.
+  bool interceptBack() override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   void onState(const TimelineFilter& filter);
@@ -60,6 +72,9 @@ class TimelineFilterCreation : public QWidget {
   std::shared_ptr<TimelineFilterCreationNotifier> notifier_;
   int listenerId_ = -1;
   qel::QelButton* save_ = nullptr;
+  QWidget* appBar_ = nullptr;
+  bool asking_ = false;
+  platform::Lifetime lifetime_;
   QLineEdit* name_ = nullptr;
   QLabel* nameError_ = nullptr;
   QList<FilterListEntry*> entries_;

@@ -1,13 +1,12 @@
 #include "plovix/components/widgets/filter/timeline_filter_routes.h"
 
+#include "platform/router/route.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_scope.h"
-#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/widgets/filter/timeline_filter_creation.h"
-#include "plovix/components/widgets/filter/timeline_filter_selection.h"
+#include "plovix/components/widgets/filter/timeline_filter_pages.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -18,20 +17,26 @@ using platform::state::ProviderContainer;
 namespace {
 
 // A route page is built before it joins the window; its content is built
-// once it finds the window's provider container.
-class ScopedPage : public QWidget {
+// once it finds the window's provider container. The router's back action
+// goes to the content.
+class ScopedPage : public QWidget, public platform::router::BackInterceptor {
  public:
-  using Build = std::function<QWidget*(ProviderContainer&, QWidget* page)>;
+  using Build = std::function<QWidget*(ProviderContainer&)>;
   explicit ScopedPage(Build build) : build_(std::move(build)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+  }
+  bool interceptBack() override {
+    auto* interceptor = dynamic_cast<platform::router::BackInterceptor*>(content_);
+    return interceptor && interceptor->interceptBack();
   }
 
  protected:
   bool event(QEvent* e) override {
     if (build_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)) {
       if (auto* container = platform::state::ProviderScope::containerOf(this)) {
-        layout()->addWidget(std::exchange(build_, {})(*container, this));
+        content_ = std::exchange(build_, {})(*container);
+        layout()->addWidget(content_);
       }
     }
     return QWidget::event(e);
@@ -39,79 +44,59 @@ class ScopedPage : public QWidget {
 
  private:
   Build build_;
+  QWidget* content_ = nullptr;
 };
-
-void pop(QWidget* page) {
-  if (auto* router = platform::router::Router::of(page)) router->pop();
-}
-
-TimelineFilterSelectionActions selectionActions(ProviderContainer& container, QWidget* page,
-                                                const RouterState& state) {
-  QPointer<QWidget> at(page);
-  platform::router::Params params = state.pathParameters;
-  if (!params.contains(QStringLiteral("userId"))) {
-    const auto auth = container.read(authenticationStateProvider);
-    params.insert(QStringLiteral("userId"), auth.user() ? auth.user()->id() : QStringLiteral("-"));
-  }
-  return {[at] {
-            if (at) pop(at);
-          },
-          [at, params](std::optional<TimelineFilter> edit,
-                       std::function<void(const TimelineFilter&)> onSaved) {
-            auto* router = at ? platform::router::Router::of(at) : nullptr;
-            if (!router) return;
-            router->pushNamed(QStringLiteral("timeline_filter_creation"), params, {},
-                              TimelineFilterCreationExtra{std::move(edit), std::move(onSaved)});
-          }};
-}
-
-template <class MakeProvider>
-PageBuilder selectionPage(MakeProvider provider) {
-  return [provider](const RouterState& state) -> QWidget* {
-    return new ScopedPage([state, provider](ProviderContainer& c, QWidget* page) -> QWidget* {
-      return TimelineFilterSelection::of(c, provider(state), selectionActions(c, page, state));
-    });
-  };
-}
 
 }  // namespace
 
+QWidget* timelineFilterCreationPage(ProviderContainer& container, const RouterState& state) {
+  TimelineFilterCreationExtra extra;
+  if (const auto* given = std::any_cast<TimelineFilterCreationExtra>(&state.extra)) extra = *given;
+  auto* page =
+      new TimelineFilterCreation(container, extra.initialTimelineFilter, {extra.onSaved, {}});
+  page->setClose([page] {
+    if (auto* router = platform::router::Router::of(page)) router->pop();
+  });
+  return page;
+}
+
+QWidget* userTimelineFilterPage(ProviderContainer& container, const RouterState& state) {
+  UserData user;
+  if (const auto* given = std::any_cast<UserData>(&state.extra)) {
+    user = *given;
+  } else {
+    user = UserData(UserData::Fields{.id = platform::router::requireParam(state, "userId")});
+  }
+  return new UserTimelineFilter(container, user);
+}
+
+QWidget* listTimelineFilterPage(ProviderContainer& container, const RouterState& state) {
+  return new ListTimelineFilter(container, platform::router::requireParam(state, "listId"),
+                                platform::router::requireParam(state, "name"));
+}
+
 void addTimelineFilterPages(PageBuilders& pages) {
-  pages.insert(
-      QStringLiteral("home_timeline_filter"),
-      selectionPage([](const RouterState&) -> const auto& { return homeTimelineFilterProvider; }));
-  pages.insert(QStringLiteral("user_timeline_filter"), [](const RouterState& state) -> QWidget* {
-    UserData user;
-    if (const auto* given = std::any_cast<UserData>(&state.extra)) {
-      user = *given;
-    } else {
-      user = UserData(UserData::Fields{.id = platform::router::requireParam(state, "userId")});
-    }
-    return new ScopedPage([state, user](ProviderContainer& c, QWidget* page) -> QWidget* {
-      return TimelineFilterSelection::of(c, *userTimelineFilterProvider(user),
-                                         selectionActions(c, page, state));
-    });
+  using Build = QWidget* (*)(ProviderContainer&, const RouterState&);
+  auto scoped = [](Build build) {
+    return [build](const RouterState& state) -> QWidget* {
+      return new ScopedPage([build, state](ProviderContainer& c) { return build(c, state); });
+    };
+  };
+  pages.insert(QStringLiteral("home_timeline_filter"),
+               scoped([](ProviderContainer& c, const RouterState&) -> QWidget* {
+                 return new HomeTimelineFilter(c);
+               }));
+  pages.insert(QStringLiteral("user_timeline_filter"), [scoped](const RouterState& state) {
+    if (!std::any_cast<UserData>(&state.extra)) platform::router::requireParam(state, "userId");
+    return scoped(&userTimelineFilterPage)(state);
   });
-  pages.insert(QStringLiteral("list_timeline_filter"), [](const RouterState& state) -> QWidget* {
-    const ListKey list{platform::router::requireParam(state, "listId"),
-                       platform::router::requireParam(state, "name")};
-    return new ScopedPage([state, list](ProviderContainer& c, QWidget* page) -> QWidget* {
-      return TimelineFilterSelection::of(c, *listTimelineFilterProvider(list),
-                                         selectionActions(c, page, state));
-    });
+  pages.insert(QStringLiteral("list_timeline_filter"), [scoped](const RouterState& state) {
+    // Required values fail the navigation, not the page once shown.
+    platform::router::requireParam(state, "listId");
+    platform::router::requireParam(state, "name");
+    return scoped(&listTimelineFilterPage)(state);
   });
-  pages.insert(
-      QStringLiteral("timeline_filter_creation"), [](const RouterState& state) -> QWidget* {
-        TimelineFilterCreationExtra extra;
-        if (const auto* given = std::any_cast<TimelineFilterCreationExtra>(&state.extra))
-          extra = *given;
-        return new ScopedPage([extra](ProviderContainer& c, QWidget* page) -> QWidget* {
-          QPointer<QWidget> at(page);
-          return new TimelineFilterCreation(c, extra.initialTimelineFilter, {extra.onSaved, [at] {
-                                                                               if (at) pop(at);
-                                                                             }});
-        });
-      });
+  pages.insert(QStringLiteral("timeline_filter_creation"), scoped(&timelineFilterCreationPage));
 }
 
 }  // namespace plovix

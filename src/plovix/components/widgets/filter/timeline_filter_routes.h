@@ -2,6 +2,8 @@
 // The route pages of the filter pages: the selection page of the home, a
 // user's and a list's timeline, and the creation page with its extra.
 
+#include "platform/router/route.h"
+#include "platform/state/container.h"
 #include "plovix/components/timeline/filter/model/timeline_filter.h"
 #include "plovix/core/router/app_routes.h"
 
@@ -16,9 +18,20 @@ struct TimelineFilterCreationExtra {
   std::function<void(const TimelineFilter&)> onSaved;
 };
 
-// Adds "home_timeline_filter", "user_timeline_filter" (extra: the UserData,
-// else the path's user id), "list_timeline_filter" (path list id, query
-// "name") and "timeline_filter_creation".
+// The pages of the routes, built over the container from the routing
+// state: "timeline_filter_creation" (extra: TimelineFilterCreationExtra,
+// optional), "user_timeline_filter" (extra: the UserData, else the path's
+// user id) and "list_timeline_filter" (path "listId", query "name").
+QWidget* timelineFilterCreationPage(platform::state::ProviderContainer& container,
+                                    const platform::router::RouterState& state);
+QWidget* userTimelineFilterPage(platform::state::ProviderContainer& container,
+                                const platform::router::RouterState& state);
+QWidget* listTimelineFilterPage(platform::state::ProviderContainer& container,
+                                const platform::router::RouterState& state);
+
+// Adds "home_timeline_filter", "user_timeline_filter", "list_timeline_filter"
+// and "timeline_filter_creation", each built once the page finds the
+// window's provider container; the router's back action reaches the page.
 void addTimelineFilterPages(PageBuilders& pages);
 
 }  // namespace plovix
