@@ -5,12 +5,14 @@
 #include "platform/secrets/credential_store.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/application/app_shell.h"
+#include "plovix/components/application/application.h"
 #include "plovix/components/application/interface_locale.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/home/home_routes.h"
+#include "plovix/components/login/login.h"
 #include "plovix/components/login/session_auth_backend.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
@@ -227,6 +229,15 @@ void AppContainer::buildRootView() {
   subscriptions_.push_back(followInterfaceLocale(c, shell));
   c.read(rootNavigatorContextProvider.notifier())
       ->setState(std::make_shared<ShellNavigatorContext>(shell));
+  // The start-up coordinator and its state.
+  Application* application = &shell->application();
+  c.read(applicationProvider.notifier())->setState(application);
+  QObject::connect(application, &Application::stateChanged, scope_, [&c, application] {
+    c.read(applicationStateProvider.notifier())->setState(application->state());
+  });
+  // The shell's sign-in and sign-out actions.
+  c.read(loginProvider.notifier())->setState(&shell->login());
+  c.read(logoutProvider.notifier())->setState(&shell->logout());
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(shell);

@@ -4,8 +4,9 @@
 # a picture composed and posted, its link shared, another tweet bookmarked,
 # the posted tweet deleted; mentions and bookmarks; a scroll to the home
 # timeline's next page, a tweet's page and back, then two back presses that
-# close the window. A second start searches the kept bookmarks offline, a
-# third shows them in the bookmark-manager edition. Leaves app.log,
+# close the window. A second start searches the kept bookmarks offline and
+# signs out from the drawer; a third shows the bookmarks in the
+# bookmark-manager edition. Leaves app.log,
 # service.log, steps.log and app.status in the output folder, and a
 # screenshot of each screen in OUT/shots.
 #   end_to_end.sh PROGRAM FAKE_SERVICE FIXTURES OUT
@@ -47,6 +48,11 @@ start_program() {
 }
 stop_program() {
   kill $program 2>/dev/null
+  for _ in $(seq 1 50); do
+    kill -0 $program 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 $program 2>/dev/null
   wait $program 2>/dev/null
 }
 
@@ -174,6 +180,20 @@ xdotool type --delay 10 "Overhauled"
 xdotool key Return
 sleep 3
 shot bookmarks_offline_search
+
+# Sign out from the drawer (the home page's first tab): the sign-in page
+# follows, and no cookie is left in the preference file.
+click $rail_x $rail_home 2
+click 554 969 3
+shot drawer
+click 412 816 2
+shot logout_dialog
+click 739 549 4
+shot signed_out
+python3 - "$prefs" > "$out/cookie_after_sign_out.txt" <<'PY'
+import json, sys
+print(json.load(open(sys.argv[1])).get("cookie", ""))
+PY
 stop_program
 
 # The bookmark-manager edition shows the kept bookmarks on its home page.
@@ -182,3 +202,5 @@ start_program "$(dirname "$app")/plovixmarks" marks || exit 1
 sleep 2
 shot bookmark_manager_edition
 stop_program
+
+exit 0

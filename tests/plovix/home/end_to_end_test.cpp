@@ -3,8 +3,9 @@
 // picture, shares its link, bookmarks a tweet, deletes the posted one, opens
 // mentions and the bookmarks, scrolls to the next page, opens a tweet's page
 // and goes back, and exits 0 when the back guard closes its window; started
-// again it finds the bookmark offline, and the bookmark-manager edition
-// shows the bookmarks. No session text reaches its output.
+// again it finds the bookmark offline and signs out from the drawer, and the
+// bookmark-manager edition shows the bookmarks. No session text reaches its
+// output.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,7 +33,7 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   run.start("xvfb-run",
             {"-a", "-s", "-screen 0 1280x1024x24", "bash", PLOVIX_TEST_DATA_DIR "/end_to_end.sh",
              PLOVIX_PROGRAM, PLOVIX_FAKE_SERVICE, PLOVIX_FIXTURES_DIR, out.path()});
-  ASSERT_TRUE(run.waitForFinished(300000)) << "the run did not end";
+  ASSERT_TRUE(run.waitForFinished(600000)) << "the run did not end";
   const QString app = read(out.filePath("app.log"));
   const QString service = read(out.filePath("service.log"));
   const QString steps = read(out.filePath("steps.log"));
@@ -69,6 +70,10 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   EXPECT_TRUE(read(out.filePath("app2.log")).contains("tweet_card"));
   EXPECT_TRUE(read(out.filePath("marks.log")).contains("packageName: plovixmarks"));
   EXPECT_TRUE(QDir(out.filePath("data/plovix")).exists("default.sqlite"));
+  // Signed out from the drawer: no cookie kept (the credential store keeps
+  // none here without a secret service).
+  EXPECT_TRUE(QFile::exists(out.filePath("cookie_after_sign_out.txt")));
+  EXPECT_EQ(read(out.filePath("cookie_after_sign_out.txt")).trimmed(), "");
   for (const char* secret : {"madeupcsrf", "madeuptoken"})
     EXPECT_FALSE(app.contains(secret)) << secret;
 }

@@ -284,7 +284,7 @@ TEST(SignIn, SessionDialogsOpenOnTheShownPage) {
     std::optional<QVariant> answer;
     auto waiting = [](ShellNavigatorContext& c,
                       std::optional<QVariant>& into) -> QCoro::Task<void> {
-      into = co_await c.showDialog(buildRetryAuthenticationDialog);
+      into = co_await c.showDialog(RetryAuthenticationDialog);
     }(context, answer);
     f.settle();
     bool clicked = false;

@@ -4,7 +4,9 @@
 #include "app_under_test.h"
 #include "platform/downloads/download_manager.h"
 #include "platform/state/container.h"
+#include "plovix/components/application/application.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/login/login.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/core/router/not_built_yet.h"
@@ -15,6 +17,7 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -73,6 +76,10 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     EXPECT_EQ(c.read(isMainEditionProvider), edition.main);
     EXPECT_EQ(c.read(downloadsPathProvider), globals.downloadsPath);
     EXPECT_EQ(c.read(routerProvider)->location(), t.router().location());
+    EXPECT_EQ(c.read(applicationProvider), &t.app->shell().application());
+    EXPECT_EQ(c.read(applicationStateProvider), ApplicationState::initialized);
+    EXPECT_EQ(c.read(loginProvider), &t.app->shell().login());
+    EXPECT_EQ(c.read(logoutProvider), &t.app->shell().logout());
 
     // Toasts, the loading overlay and snack bars reach the window.
     MessageHost& host = t.app->shell().messages();
@@ -191,6 +198,19 @@ TEST(Composition, EveryRouteOpensItsPage) {
       EXPECT_EQ(shown == QStringLiteral("NotBuiltYetPage"), kNotBuiltYet.contains(name))
           << name.toStdString() << " shows " << shown.toStdString();
     }
+    // Until the settings page exists, its stand-in leads to the tab editor.
+    t.router().pushNamed(QStringLiteral("settings"));
+    t.settle();
+    auto* tabs = t.top()->findChild<QWidget*>(QStringLiteral("custom_home_tab_settings"));
+    ASSERT_NE(tabs, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &press);
+    QApplication::sendEvent(tabs, &release);
+    t.settle();
+    EXPECT_EQ(t.pageName(), QStringLiteral("HomeTabCustomizationPage"));
     // A name the table lacks shows the router's error page.
     t.router().pushNamed(QStringLiteral("no_such_page"));
     t.settle();

@@ -7,6 +7,14 @@ namespace plovix {
 
 using platform::router::Params;
 
+const platform::state::StateProvider<QPointer<Application>> applicationProvider(
+    [](const platform::state::Ref&) { return QPointer<Application>(); },
+    {QStringLiteral("ApplicationProvider")});
+
+const platform::state::StateProvider<ApplicationState> applicationStateProvider(
+    [](const platform::state::Ref&) { return ApplicationState::uninitialized; },
+    {QStringLiteral("ApplicationStateProvider")});
+
 QString toString(ApplicationState state) {
   return state == ApplicationState::initialized ? QStringLiteral("ApplicationState.initialized")
                                                 : QStringLiteral("ApplicationState.uninitialized");

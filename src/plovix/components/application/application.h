@@ -3,6 +3,7 @@
 
 #include "platform/logging/logger.h"
 #include "platform/router/router.h"
+#include "platform/state/providers.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -45,5 +46,12 @@ class Application : public QObject, public platform::LoggerMixin {
   ApplicationState state_ = ApplicationState::uninitialized;
   bool started_ = false;
 };
+
+// The start-up coordinator of the root view, published by the composition
+// root once the shell exists (null before).
+extern const platform::state::StateProvider<QPointer<Application>> applicationProvider;
+// The application's state, kept in step with Application::state() by the
+// composition root.
+extern const platform::state::StateProvider<ApplicationState> applicationStateProvider;
 
 }  // namespace plovix

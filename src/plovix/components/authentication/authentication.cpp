@@ -75,7 +75,7 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
         co_return UserData::fromV3ByUserLegacy(QString::fromStdString(home->session()->userId()),
                                                *home->user());
       }
-      auto asking = ref_.read(dialogServiceProvider).show<bool>(buildRetryAuthenticationDialog);
+      auto asking = ref_.read(dialogServiceProvider).show<bool>(RetryAuthenticationDialog);
       const std::optional<bool> retry = co_await asking;
       if (retry != true) co_return std::nullopt;
       continue;
@@ -160,7 +160,7 @@ QCoro::Task<void> Authentication::onLogout() const { return onLogoutWith(ref_); 
 const platform::state::Provider<Authentication> authenticationProvider(
     [](const Ref& ref) { return Authentication(ref); }, {QStringLiteral("AuthenticationProvider")});
 
-QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+QWidget* RetryAuthenticationDialog(std::function<void(QVariant)> close) {
   return buildTextDialog(
       QStringLiteral("login"),
       QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),

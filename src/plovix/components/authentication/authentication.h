@@ -66,6 +66,6 @@ extern const platform::state::Provider<Authentication> authenticationProvider;
 
 // The question after a failed home-page read: "logout" closes it with no
 // answer, "retry" with true.
-QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close);
+QWidget* RetryAuthenticationDialog(std::function<void(QVariant)> close);
 
 }  // namespace plovix

@@ -5,8 +5,6 @@
 #include "plovix/components/timeline/widgets/own_tweets_pages.h"
 #include "plovix/core/router/container_page.h"
 
-#include <QPointer>
-
 namespace plovix {
 
 using platform::router::RouterState;
@@ -18,35 +16,21 @@ PageBuilder containerPage(const QString& name, ContainerPage::Build build) {
   return [name, build](const RouterState&) -> QWidget* { return new ContainerPage(name, build); };
 }
 
-QWidget* listTimelineRoutePage(const QString& listId, const QString& name) {
-  auto self = std::make_shared<QPointer<QWidget>>();
-  // The list's filter and members pages open above this page.
-  auto open = [self, listId, name](const QString& route) {
-    if (!*self) return;
-    if (auto* router = platform::router::Router::of(*self))
-      router->pushNamed(route, {{QStringLiteral("listId"), listId}},
-                        {{QStringLiteral("name"), name}});
-  };
-  auto* page = new ContainerPage(
-      QStringLiteral("ListTimelinePage"), [listId, name, open](ProviderContainer& c) -> QWidget* {
-        ListTimelineActions actions{[open] { open(QStringLiteral("list_timeline_filter")); },
-                                    [open] { open(QStringLiteral("list_members")); }};
-        return listTimelinePage(c, listId, name, actions);
-      });
-  *self = page;
-  return page;
-}
-
 }  // namespace
 
 void registerTimelinePages(PageBuilders& pages) {
-  const auto mentions = containerPage(QStringLiteral("MentionsTimeline"),
-                                      [](ProviderContainer& c) { return mentionsTimelinePage(c); });
+  const auto mentions =
+      containerPage(QStringLiteral("MentionsTimeline"),
+                    [](ProviderContainer& c) -> QWidget* { return new MentionsTimeline(c); });
   addPage(pages, QStringLiteral("mentions"), mentions);
   addPage(pages, QStringLiteral("mymentions"), mentions);
   addPage(pages, QStringLiteral("list_timeline"), [](const RouterState& s) -> QWidget* {
-    return listTimelineRoutePage(platform::router::requireParam(s, QStringLiteral("listId")),
-                                 platform::router::requireParam(s, QStringLiteral("name")));
+    const QString listId = platform::router::requireParam(s, QStringLiteral("listId"));
+    const QString name = platform::router::requireParam(s, QStringLiteral("name"));
+    return new ContainerPage(QStringLiteral("ListTimelinePage"),
+                             [listId, name](ProviderContainer& c) -> QWidget* {
+                               return new ListTimelinePage(c, listId, name);
+                             });
   });
   const auto bookmarks = containerPage(QStringLiteral("BookMarkPage"),
                                        [](ProviderContainer& c) { return new BookMarkPage(c); });

@@ -2,6 +2,7 @@
 
 #include "platform/router/router.h"
 #include "plovix/core/router/page_label.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
 
 #include <QVBoxLayout>
@@ -48,6 +49,16 @@ const QStringList kNotBuiltYet{
     QStringLiteral("clear"),
 };
 
+namespace {
+// Until the settings page exists, its stand-in leads to the settings pages
+// that do.
+QList<QPair<QString, QString>> builtBelow(const QString& name) {
+  if (name == QLatin1String("settings") || name == QLatin1String("mysetting"))
+    return {{QStringLiteral("Home tabs"), QStringLiteral("custom_home_tab_settings")}};
+  return {};
+}
+}  // namespace
+
 NotBuiltYetPage::NotBuiltYetPage(const platform::router::RouterState& state, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("NotBuiltYetPage"));
@@ -56,6 +67,13 @@ NotBuiltYetPage::NotBuiltYetPage(const platform::router::RouterState& state, QWi
   column->addStretch();
   column->addWidget(plainPageLabel(QStringLiteral("not built yet"), 16));
   column->addWidget(plainPageLabel(state.name));
+  for (const auto& [label, route] : builtBelow(state.name)) {
+    auto* open = qel::QelButton::text(nullptr, qel::QelButton::label(label), [this, route] {
+      if (auto* router = platform::router::Router::of(this)) router->pushNamed(route);
+    });
+    open->setObjectName(route);
+    column->addWidget(open, 0, Qt::AlignCenter);
+  }
   column->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

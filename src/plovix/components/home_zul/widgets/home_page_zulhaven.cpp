@@ -15,7 +15,7 @@ QWidget* homeTabEntryViewZul(platform::state::ProviderContainer& container, cons
       return bookmarksTimelineView(container);
     if (item.id == QLatin1String("mytweets")) return myTweetsPageView(container);
     if (item.id == QLatin1String("myFavorites")) return myLikesPageView(container);
-    if (item.id == QLatin1String("media")) return homeMediaTimelineView();
+    if (item.id == QLatin1String("media")) return homeMediaTimelineView(container, offsets);
     if (item.id == QLatin1String("following")) return followingTimelineView(container, offsets);
   } else if (item.type == HomeTabEntryType::list) {
     return listTimelineView(container, item.id, item.name, offsets);
