@@ -33,11 +33,20 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-2}"; }
 # Screenshots to look at, where imagemagick is at hand.
 shot() { command -v import > /dev/null && import -window root "$out/shots/$1.png"; }
 step() { echo "$1" >> "$out/steps.log"; }
-# Starts the program ($1) and waits for its first tweet card.
+# Starts the program ($1, its output in $2.log) and waits until it has
+# restored the session and laid out cards, which fetch their authors'
+# pictures.
 start_program() {
+  local restored pictures
+  restored=$(count "$out/service.log" "GET /home -> 200")
+  pictures=$(count "$out/service.log" "profile_images/[0-9]+/")
   QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$1" > "$out/$2.log" 2>&1 &
   program=$!
-  wait_for "$out/$2.log" 300 "tweet_card" || return 1
+  for _ in $(seq 1 300); do
+    [ "$(count "$out/service.log" "GET /home -> 200")" -gt "$restored" ] &&
+      [ "$(count "$out/service.log" "profile_images/[0-9]+/")" -gt "$pictures" ] && break
+    sleep 0.1
+  done
   for _ in $(seq 1 50); do
     window=$(xdotool search --onlyvisible --name '^Plovix$' | head -1)
     [ -n "$window" ] && break
@@ -108,7 +117,8 @@ xdotool key Escape
 sleep 2
 click $rail_x $rail_home 3
 shot home_with_posted_tweet
-grep -q "name:Plovix Tester" "$out/app.log" && step "posted tweet shown"
+# The posted tweet's card fetches its author's picture, which no other has.
+grep -q "posted_author" "$out/service.log" && step "posted tweet shown"
 
 # Share its link: the clipboard holds it.
 click 991 104 2

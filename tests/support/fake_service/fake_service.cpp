@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, std::string>> apiHeaders() {
           {"x-xss-protection", "0"}};
 }
 
-std::string cursorOf(const Request& request) {
+std::string variableOf(const Request& request, const char* name) {
   QJsonObject variables;
   if (!request.body.empty()) {
     const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
@@ -65,8 +65,10 @@ std::string cursorOf(const Request& request) {
   } else if (auto it = request.query.find("variables"); it != request.query.end()) {
     variables = QJsonDocument::fromJson(QByteArray::fromStdString(it->second)).object();
   }
-  return variables.value(QStringLiteral("cursor")).toString().toStdString();
+  return variables.value(QString::fromLatin1(name)).toString().toStdString();
 }
+
+std::string cursorOf(const Request& request) { return variableOf(request, "cursor"); }
 
 int pageOfCursor(const std::string& cursor) {
   if (cursor.rfind("page-", 0) != 0) return 0;
@@ -250,7 +252,14 @@ Reply FakeService::createTweetAnswer(const Request& request) const {
   QJsonObject userLegacy = std::as_const(user)["legacy"].toObject();
   userLegacy["screen_name"] = QString::fromLatin1(kScreenName);
   userLegacy["name"] = QStringLiteral("Plovix Tester");
+  // A picture no other tweet has: a card showing this tweet asks for it.
+  const QString picture =
+      QString::fromStdString(baseUrl_) + QStringLiteral("/pbs/profile_images/posted_author.png");
+  userLegacy["profile_image_url_https"] = picture;
   user["legacy"] = userLegacy;
+  QJsonObject avatar = std::as_const(user)["avatar"].toObject();
+  avatar["image_url"] = picture;
+  user["avatar"] = avatar;
   if (user.contains(QStringLiteral("core"))) {
     QJsonObject core = std::as_const(user)["core"].toObject();
     core["screen_name"] = QString::fromLatin1(kScreenName);
@@ -282,6 +291,54 @@ Reply FakeService::uploadAnswer(const Request& request) const {
                             {"size", 1024},
                             {"expires_after_secs", 86400}});
   return {400, "application/json", R"({"errors":[{"message":"unknown upload command"}]})"};
+}
+
+Reply FakeService::conversationAnswer(const Request& r) const {
+  auto text = fixture("raw_tweet_details.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  // The captured focal tweet stands for whichever tweet was asked for.
+  const std::string captured = "1649191520250245121";
+  const std::string focal = variableOf(r, "focalTweetId");
+  if (!focal.empty() && focal.find_first_not_of("0123456789") == std::string::npos)
+    for (size_t at = text->find(captured); at != std::string::npos;
+         at = text->find(captured, at + focal.size()))
+      text->replace(at, captured.size(), focal);
+  QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject data = root["data"].toObject();
+  QJsonObject conversation = data["threaded_conversation_with_injections_v2"].toObject();
+  QJsonArray instructions = conversation["instructions"].toArray();
+  const bool more = cursorOf(r) == "more-threads";
+  for (qsizetype i = 0; i < instructions.size(); ++i) {
+    QJsonObject instruction = instructions[i].toObject();
+    if (instruction["type"].toString() != QLatin1String("TimelineAddEntries")) continue;
+    QJsonArray kept;
+    int threads = 0;
+    for (const auto& e : instruction["entries"].toArray()) {
+      const QString id = e.toObject()["entryId"].toString();
+      if (id.startsWith(QLatin1String("cursor-"))) continue;  // no bottom cursor today
+      const bool thread = id.startsWith(QLatin1String("conversationthread-"));
+      const bool first = !thread || threads++ < 3;
+      if (first != more) kept.append(e);
+    }
+    if (!more)
+      kept.append(QJsonObject{
+          {"entryId", "cursor-showmorethreads-1"},
+          {"sortIndex", "1"},
+          {"content",
+           QJsonObject{{"__typename", "TimelineTimelineItem"},
+                       {"entryType", "TimelineTimelineItem"},
+                       {"itemContent", QJsonObject{{"__typename", "TimelineTimelineCursor"},
+                                                   {"itemType", "TimelineTimelineCursor"},
+                                                   {"cursorType", "ShowMoreThreads"},
+                                                   {"value", "more-threads"}}}}}});
+    instruction["entries"] = kept;
+    instructions[i] = instruction;
+  }
+  conversation["instructions"] = instructions;
+  data["threaded_conversation_with_injections_v2"] = conversation;
+  root["data"] = data;
+  return json(root);
 }
 
 Reply FakeService::picture(const std::string& path) const {
@@ -336,8 +393,8 @@ Reply FakeService::answer(const Request& r) const {
     return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_delete", "Done"}}));
   if (operation == "DeleteTweet")
     return json(wrap({"data", "delete_tweet"}, QJsonObject{{"tweet_results", QJsonObject()}}));
+  if (operation == "TweetDetail") return conversationAnswer(r);
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"TweetDetail", "raw_tweet_details.json"},
                                                     {"UserByScreenName", "raw_user_by_login.json"},
                                                     {"SearchTimeline", "raw_search.json"},
                                                     {"Followers", "raw_followers.json"}};

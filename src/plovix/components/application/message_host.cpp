@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace plovix {
 
 namespace {
@@ -80,11 +82,28 @@ void MessageHost::triggerAction() {
 
 void MessageHost::showLoading(const QString& text) {
   loading_->setText(text.isEmpty() ? QStringLiteral("loading...") : text);
-  loading_->show();
+  loadingWanted_ = true;
+  loading_->setVisible(openDialogs_ == 0);
   place();
 }
 
-void MessageHost::closeLoading() { loading_->hide(); }
+void MessageHost::closeLoading() {
+  loadingWanted_ = false;
+  loading_->hide();
+}
+
+void MessageHost::dialogOpened() {
+  ++openDialogs_;
+  loading_->hide();
+}
+
+void MessageHost::dialogClosed() {
+  openDialogs_ = std::max(0, openDialogs_ - 1);
+  if (openDialogs_ == 0 && loadingWanted_) {
+    loading_->show();
+    place();
+  }
+}
 
 QString MessageHost::currentMessage() const {
   return message_->isVisible() || !message_->isHidden() ? message_->text() : QString();

@@ -31,6 +31,10 @@ class MessageHost : public QObject {
   void hideMessage();
   void showLoading(const QString& text = {});
   void closeLoading();
+  // A dialog opened while loading is shown lies above the veil: the veil
+  // gives way until the last such dialog closes.
+  void dialogOpened();
+  void dialogClosed();
 
   QString currentMessage() const;
   // The label of the current message's action; empty when it has none.
@@ -54,6 +58,8 @@ class MessageHost : public QObject {
   QLabel* loading_;
   QPushButton* action_;
   std::function<void()> onAction_;
+  bool loadingWanted_ = false;
+  int openDialogs_ = 0;
   platform::Lifetime lifetime_;
 };
 

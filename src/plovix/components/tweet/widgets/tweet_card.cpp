@@ -305,8 +305,9 @@ void TweetCard::finishFirstFrame() {
   if (auto* container = platform::state::ProviderScope::containerOf(this))
     if (const auto database = container->read(localDatabaseProvider))
       storeCardHeight(*database, tweet_.id(), measuredHeight_);
-  platform::print(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
-                  QStringLiteral(" , name:") + tweet_.user().name());
+  platform::Logger::get(QStringLiteral("TweetCard"))
+      .fine(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
+            QStringLiteral(" , id:") + tweet_.id());
 }
 
 void TweetCard::mousePressEvent(QMouseEvent* e) {
