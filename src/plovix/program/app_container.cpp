@@ -19,6 +19,7 @@
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/router/route_observer.h"
 #include "plovix/core/services/connectivity.h"
 #include "plovix/core/services/device_info.h"
@@ -145,9 +146,6 @@ void AppContainer::buildContainer() {
       settings_.credentials
           ? settings_.credentials
           : std::shared_ptr<platform::CredentialStore>(platform::makeSystemCredentialStore());
-  // The login record is read before anything else.
-  const AuthPreferences record =
-      platform::runTask(loadAuthPreferences(platform::Preferences(store_), credentials_));
   const ServiceAddresses addresses = ServiceAddresses::load(store_.get());
   webView_ = settings_.webView
                  ? *settings_.webView
@@ -162,7 +160,10 @@ void AppContainer::buildContainer() {
       // The session.
       sharedPreferencesProvider.overrideWithValue(store_),
       credentialStoreProvider.overrideWithValue(credentials_),
-      storedAuthPreferencesProvider.overrideWithValue(record),
+      // The keyring is read behind the splash page, with no time limit: an
+      // unlock prompt waits for the user.
+      storedAuthPreferencesProvider.overrideWithValue(AuthPreferences::empty()),
+      authPreferencesReadAtRestoreProvider.overrideWithValue(true),
       serviceSettingsProvider.overrideWithValue(serviceSettingsOf(addresses)),
       webViewCookieStoreProvider.overrideWithValue(
           std::make_shared<SignInCookies>(webView_.clearCookies)),
@@ -203,6 +204,7 @@ void AppContainer::buildContainer() {
   };
   options.observers = appProviderObservers();
   scope_ = new platform::state::ProviderScope(window_.get(), std::move(options));
+  connectStorageNotices(scope_->container());
 }
 
 void AppContainer::buildRootView() {
