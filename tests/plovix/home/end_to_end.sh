@@ -196,7 +196,7 @@ shot bookmarks_offline_search
 click $rail_x $rail_home 2
 click 554 969 3
 shot drawer
-click 412 816 2
+click 412 843 2
 shot logout_dialog
 click 739 549 4
 shot signed_out
