@@ -32,19 +32,6 @@ DownloadManager::~DownloadManager() {
   }
 }
 
-namespace {
-DownloadManager* processManager = nullptr;
-}  // namespace
-
-DownloadManager& DownloadManager::instance() {
-  if (!processManager) {
-    processManager = new DownloadManager();
-    // Ended with the application, while the threads' loops still serve.
-    qAddPostRoutine([] { delete std::exchange(processManager, nullptr); });
-  }
-  return *processManager;
-}
-
 bool DownloadManager::init(const QString& directory, int workers) {
   if (isInitialised() || workers < 1) return false;
   directory_ = directory;

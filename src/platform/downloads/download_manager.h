@@ -36,9 +36,6 @@ class DownloadManager : public QObject {
   DownloadManager();
   ~DownloadManager() override;
 
-  // The process's manager; it goes with the application.
-  static DownloadManager& instance();
-
   // Once per manager: later calls change nothing and answer false.
   bool init(const QString& directory, int workers);
   bool isInitialised() const { return !workers_.empty(); }

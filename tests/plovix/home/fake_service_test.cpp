@@ -10,6 +10,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using plovix_fake::FakeService;
 using plovix_fake::Request;
 
@@ -86,6 +88,51 @@ TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
       {"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":"page-99"}})"});
   EXPECT_EQ(bottomCursor(last.body), "");
   EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/TweetDetail", {}, ""}).status, 200);
+}
+
+// Posting, bookmarking, deleting and the mentions, for the end-to-end run.
+TEST(FakeService, AnswersTheActionsOfTheEndToEndRun) {
+  if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_user_tweets.json"))
+    GTEST_SKIP() << "captured answers absent";
+  FakeService service(PLOVIX_FIXTURES_DIR, kBase);
+  auto upload = [&](const char* command) {
+    return service.answer({"POST", "/i/media/upload.json", {{"command", command}}, ""});
+  };
+  for (const char* command : {"INIT", "FINALIZE"}) {
+    const auto o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(upload(command).body)).object();
+    EXPECT_FALSE(o["media_id_string"].toString().isEmpty()) << command;
+    EXPECT_FALSE(o["media_key"].toString().isEmpty()) << command;
+  }
+  EXPECT_EQ(upload("APPEND").status, 204);
+  EXPECT_EQ(upload("BOGUS").status, 400);
+
+  const auto created = service.answer({"POST",
+                                       "/i/api/graphql/q/CreateTweet",
+                                       {},
+                                       R"({"variables":{"tweet_text":"hello there"}})"});
+  ASSERT_EQ(created.status, 200);
+  const QJsonObject createdRoot =
+      QJsonDocument::fromJson(QByteArray::fromStdString(created.body)).object();
+  const QJsonObject tweet =
+      createdRoot["data"]["create_tweet"]["tweet_results"]["result"].toObject();
+  EXPECT_EQ(tweet["legacy"]["full_text"].toString(), "hello there");
+  EXPECT_EQ(tweet["legacy"]["user_id_str"].toString(), FakeService::kUserId);
+  EXPECT_EQ(tweet["core"]["user_results"]["result"]["rest_id"].toString(), FakeService::kUserId);
+
+  for (const char* op : {"CreateBookmark", "DeleteBookmark", "DeleteTweet"})
+    EXPECT_EQ(service.answer({"POST", std::string("/i/api/graphql/q/") + op, {}, "{}"}).status, 200)
+        << op;
+
+  const auto mentions = service.answer({"GET", "/i/api/2/notifications/mentions.json", {}, ""});
+  const QJsonObject mentionsRoot =
+      QJsonDocument::fromJson(QByteArray::fromStdString(mentions.body)).object();
+  const QJsonObject objects = mentionsRoot["globalObjects"].toObject();
+  EXPECT_EQ(objects["tweets"].toObject().size(), service.tweetsPerPage());
+  for (const QJsonValue& user : objects["users"].toObject()) {
+    EXPECT_FALSE(user["id_str"].toString().isEmpty());
+    EXPECT_FALSE(user["created_at"].toString().isEmpty());
+  }
 }
 
 // The conversation of the asked tweet, paged as today's service pages a long

@@ -69,9 +69,9 @@ struct DelegatesFixture : TweetFixture {
          nullptr});
     ref = new QWidget(root.get());
     QDir().mkpath(dir.filePath("db"));
-    localDatabase = LocalDatabase::open(dir.filePath("db"));
+    database = LocalDatabase::open(dir.filePath("db"));
   }
-  void TearDown() override { localDatabase.reset(); }
+  void TearDown() override { database.reset(); }
 
   std::vector<QString> texts() const {
     std::vector<QString> out;
@@ -123,7 +123,7 @@ TEST_F(DelegatesFixture, DownloadsAreQueuedUnderASafeNameOnce) {
   d.onDownloadMedia(ref, media);
   d.onDownloadMedia(ref, media);
   d.onDownloadMedia(ref, video("file:///etc/passwd", std::chrono::seconds(1)));
-  const auto all = localDatabase->downloads().where().findAll();
+  const auto all = database->downloads().where().findAll();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_FALSE(all[0].id.contains('/'));
   EXPECT_EQ(all[0].durationSecond, 200);
@@ -154,10 +154,10 @@ TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {
   auto* card = new TweetCard(makeTweet("77"), ref);
   card->resize(500, card->sizeHint().height());
   root->show();
-  EXPECT_FALSE(cardHeight(*localDatabase, "77").has_value());
+  EXPECT_FALSE(cardHeight(*database, "77").has_value());
   platform::waitUntil([&] { return card->firstFrameDone(); });
-  ASSERT_TRUE(cardHeight(*localDatabase, "77").has_value());
-  EXPECT_EQ(*cardHeight(*localDatabase, "77"), card->height());
+  ASSERT_TRUE(cardHeight(*database, "77").has_value());
+  EXPECT_EQ(*cardHeight(*database, "77"), card->height());
   EXPECT_TRUE(state("77").has_value()) << "seeded after the first frame";
 }
 

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace plovix_fake {
 
 namespace {
@@ -345,6 +347,128 @@ Reply FakeService::guideAnswer() const {
       QJsonObject{{"timeline", QJsonObject{{"id", "guide"}, {"instructions", instructions}}}});
 }
 
+QJsonArray FakeService::pageTweets(int page) const {
+  QJsonArray out;
+  const QJsonObject root = timelinePage(page);
+  for (const QJsonValue& instruction : root["instructions"].toArray())
+    for (const QJsonValue& e : instruction["entries"].toArray()) {
+      QJsonObject result = e["content"]["itemContent"]["tweet_results"]["result"].toObject();
+      if (result.contains(QStringLiteral("tweet"))) result = result["tweet"].toObject();
+      if (result.contains(QStringLiteral("legacy"))) out.append(result);
+    }
+  return out;
+}
+
+// The mentions of the signed-in user, in the older form: tweets and users
+// by id.
+Reply FakeService::mentionsAnswer() const {
+  QJsonObject tweets, users;
+  for (const QJsonValue& v : pageTweets(0)) {
+    const QJsonObject tweet = v.toObject();
+    QJsonObject legacy = tweet["legacy"].toObject();
+    legacy.remove(QStringLiteral("retweeted_status_result"));
+    legacy.remove(QStringLiteral("quoted_status_result"));
+    const QJsonObject user = tweet["core"]["user_results"]["result"].toObject();
+    const QString userId = user["rest_id"].toString();
+    QJsonObject userLegacy = user["legacy"].toObject();
+    userLegacy[QStringLiteral("id_str")] = userId;
+    // Today's answers keep these beside the legacy profile.
+    for (const char* key : {"screen_name", "name", "created_at"})
+      if (!userLegacy.contains(QLatin1String(key)) &&
+          user.value(QStringLiteral("core")).toObject().contains(QLatin1String(key)))
+        userLegacy[QLatin1String(key)] = user.value(QStringLiteral("core"))[QLatin1String(key)];
+    if (!userLegacy.contains(QStringLiteral("profile_image_url_https")))
+      userLegacy[QStringLiteral("profile_image_url_https")] =
+          user.value(QStringLiteral("avatar"))[QStringLiteral("image_url")];
+    tweets[legacy["id_str"].toString()] = legacy;
+    users[userId] = userLegacy;
+  }
+  return json(
+      QJsonObject{{"globalObjects", QJsonObject{{"tweets", tweets}, {"users", users}}},
+                  {"timeline", QJsonObject{{"id", "mentions"}, {"instructions", QJsonArray()}}}});
+}
+
+// A new tweet of the signed-in user with the request's text: the first
+// captured tweet under a new id and author.
+Reply FakeService::createTweetAnswer(const Request& request) const {
+  const QJsonObject body =
+      QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+  const QJsonObject variables = body.value(QStringLiteral("variables")).toObject();
+  const QJsonArray captured = pageTweets(0);
+  if (captured.isEmpty())
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  QJsonObject tweet = captured.first().toObject();
+  const QString id = QStringLiteral("1990000000000000001");
+  tweet["rest_id"] = id;
+  QJsonObject legacy = std::as_const(tweet)["legacy"].toObject();
+  for (const char* key : {"retweeted_status_result", "quoted_status_result", "extended_entities",
+                          "in_reply_to_status_id_str", "quoted_status_id_str"})
+    legacy.remove(QLatin1String(key));
+  QJsonObject entities = std::as_const(legacy)["entities"].toObject();
+  entities.remove(QStringLiteral("media"));
+  entities["urls"] = QJsonArray();
+  entities["user_mentions"] = QJsonArray();
+  entities["hashtags"] = QJsonArray();
+  legacy["entities"] = entities;
+  legacy["id_str"] = id;
+  legacy["conversation_id_str"] = id;
+  const QString text = variables.value(QStringLiteral("tweet_text")).toString();
+  legacy["full_text"] = text;
+  legacy["display_text_range"] = QJsonArray{0, static_cast<int>(text.size())};
+  legacy["user_id_str"] = QString::fromLatin1(kUserId);
+  legacy["favorite_count"] = 0;
+  legacy["retweet_count"] = 0;
+  legacy["reply_count"] = 0;
+  legacy["quote_count"] = 0;
+  legacy["bookmark_count"] = 0;
+  legacy["retweeted"] = false;
+  tweet["legacy"] = legacy;
+  QJsonObject user = std::as_const(tweet)["core"]["user_results"]["result"].toObject();
+  user["rest_id"] = QString::fromLatin1(kUserId);
+  QJsonObject userLegacy = std::as_const(user)["legacy"].toObject();
+  userLegacy["screen_name"] = QString::fromLatin1(kScreenName);
+  userLegacy["name"] = QStringLiteral("Plovix Tester");
+  // A picture no other tweet has: a card showing this tweet asks for it.
+  const QString picture =
+      QString::fromStdString(baseUrl_) + QStringLiteral("/pbs/profile_images/posted_author.png");
+  userLegacy["profile_image_url_https"] = picture;
+  user["legacy"] = userLegacy;
+  QJsonObject avatar = std::as_const(user)["avatar"].toObject();
+  avatar["image_url"] = picture;
+  user["avatar"] = avatar;
+  if (user.contains(QStringLiteral("core"))) {
+    QJsonObject core = std::as_const(user)["core"].toObject();
+    core["screen_name"] = QString::fromLatin1(kScreenName);
+    core["name"] = QStringLiteral("Plovix Tester");
+    user["core"] = core;
+  }
+  QJsonObject core = std::as_const(tweet)["core"].toObject();
+  core["user_results"] = QJsonObject{{"result", user}};
+  tweet["core"] = core;
+  return json(wrap({"data", "create_tweet", "tweet_results"}, QJsonObject{{"result", tweet}}));
+}
+
+// The chunked media upload: INIT names the media, APPEND takes a chunk,
+// FINALIZE ends it (a picture needs no processing).
+Reply FakeService::uploadAnswer(const Request& request) const {
+  const auto command = request.query.find("command");
+  const std::string name = command == request.query.end() ? "" : command->second;
+  const QString mediaId = QStringLiteral("1880000000000000001");
+  if (name == "INIT")
+    return json(QJsonObject{{"media_id", 1880000000000000001LL},
+                            {"media_id_string", mediaId},
+                            {"media_key", QStringLiteral("3_") + mediaId},
+                            {"expires_after_secs", 86400}});
+  if (name == "APPEND") return {204, "text/plain", ""};
+  if (name == "FINALIZE" || name == "STATUS")
+    return json(QJsonObject{{"media_id", 1880000000000000001LL},
+                            {"media_id_string", mediaId},
+                            {"media_key", QStringLiteral("3_") + mediaId},
+                            {"size", 1024},
+                            {"expires_after_secs", 86400}});
+  return {400, "application/json", R"({"errors":[{"message":"unknown upload command"}]})"};
+}
+
 Reply FakeService::conversationAnswer(const Request& r) const {
   auto text = fixture("raw_tweet_details.json");
   if (!text)
@@ -444,6 +568,15 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "ListsManagementPageTimeline" || operation == "CombinedLists")
     return listsAnswer(operation);
   if (r.path.find("/1.1/friendships/") != std::string::npos) return {200, "application/json", "{}"};
+  if (r.path == "/i/api/2/notifications/mentions.json") return mentionsAnswer();
+  if (r.path == "/i/media/upload.json") return uploadAnswer(r);
+  if (operation == "CreateTweet") return createTweetAnswer(r);
+  if (operation == "CreateBookmark")
+    return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_put", "Done"}}));
+  if (operation == "DeleteBookmark")
+    return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_delete", "Done"}}));
+  if (operation == "DeleteTweet")
+    return json(wrap({"data", "delete_tweet"}, QJsonObject{{"tweet_results", QJsonObject()}}));
   if (operation == "TweetDetail") return conversationAnswer(r);
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
                                                     {"UserByScreenName", "raw_user_by_login.json"}};

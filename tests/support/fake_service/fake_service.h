@@ -6,6 +6,7 @@
 // is turned into one of this server's own.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -74,6 +75,11 @@ class FakeService {
   // and a "show more threads" item, the answer to that item's cursor the rest.
   Reply conversationAnswer(const Request& request) const;
   Reply picture(const std::string& path) const;
+  // The tweet results of a home timeline page, in order.
+  QJsonArray pageTweets(int page) const;
+  Reply mentionsAnswer() const;
+  Reply createTweetAnswer(const Request& request) const;
+  Reply uploadAnswer(const Request& request) const;
   std::string signedInPage() const;
 
   QString fixturesDir_;

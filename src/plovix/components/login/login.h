@@ -57,6 +57,10 @@ class Logout : public QObject, public platform::LoggerMixin {
   QPointer<platform::router::Router> router_;
 };
 
+// The program's sign-in action: the app shell's, published by the
+// composition root once the shell exists (null before).
+extern const platform::state::StateProvider<QPointer<Login>> loginProvider;
+
 // The program's sign-out action: the app shell's, published once the shell
 // exists (null before).
 extern const platform::state::StateProvider<QPointer<Logout>> logoutProvider;

@@ -53,7 +53,8 @@ void shellLogout(QWidget* page) {
 
 void registerSettingsPages(PageBuilders& pages, SettingsPagesContext context) {
   if (!context.logout) context.logout = shellLogout;
-  if (!context.database) context.database = [](ProviderContainer&) { return localDatabase; };
+  if (!context.database)
+    context.database = [](ProviderContainer& c) { return c.read(localDatabaseProvider); };
   const auto logout = context.logout;
   PageBuilder hub = [logout](const RouterState&) -> QWidget* {
     auto* page = new SettingsRoutePage(QStringLiteral("SettingsPage"), {});
@@ -84,8 +85,9 @@ void registerSettingsPages(PageBuilders& pages, SettingsPagesContext context) {
   pages.insert(QStringLiteral("clear"), [database](const RouterState&) -> QWidget* {
     return new SettingsRoutePage(
         QStringLiteral("ClearPage"), [database](ProviderContainer& c) -> QWidget* {
-          return new ClearPage(database(c),
-                               [](const QString& text) { ToastUtils::showInfoToast(text); });
+          return new ClearPage(database(c), [&c](const QString& text) {
+            c.read(toastUtilsProvider).showInfoToast(text);
+          });
         });
   });
   // The editor keeps its edits when the language changes.

@@ -28,7 +28,7 @@ void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
   if (!stored) return;
   const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
   const auto kept = keepPage(*stored, items, clock());
-  if (kept.full) ToastUtils::showInfoToast(platform::db::databaseFullMessage());
+  if (kept.full) ref().read(toastUtilsProvider).showInfoToast(platform::db::databaseFullMessage());
 }
 
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,
@@ -44,7 +44,7 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QS
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString query) {
   TimelinePage page;
   if (storedCount() == 0) {
-    ToastUtils::showInfoToast(texts_.loadAllFirst);
+    ref().read(toastUtilsProvider).showInfoToast(texts_.loadAllFirst);
     co_return page;
   }
   for (auto& item : searchStoredTweets(*collection(), query)) page.items.append(item);
@@ -53,7 +53,7 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString 
 
 void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {
   if (storedCount() == 0) {
-    ToastUtils::showInfoToast(texts_.downloadAllFirst);
+    ref().read(toastUtilsProvider).showInfoToast(texts_.downloadAllFirst);
     return;
   }
   query_ = text;
@@ -73,7 +73,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
         co_return true;
       platform::print(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
-      ToastUtils::showLoading(QStringLiteral("loading %1").arg(total));
+      ref().read(toastUtilsProvider).showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);
       co_await pause;
       cursor = page.bottomCursor;
@@ -82,7 +82,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
     failure = std::current_exception();
   }
   // The overlay would otherwise block the window for good.
-  auto close = ToastUtils::closeShowLoading();
+  auto close = ref().read(toastUtilsProvider).closeShowLoading();
   co_await close;
   twitterErrorHandler(ref(), failure);
   co_return false;

@@ -76,11 +76,12 @@ QList<QString> TimelineNotifier::muteKeywords() const {
 
 QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const {
   QList<QString> ids;
-  if (!localDatabase) return ids;
+  const auto database = ref().read(localDatabaseProvider);
+  if (!database) return ids;
   try {
-    auto lists = localDatabase->blackUserLists().filter();
+    auto lists = database->blackUserLists().filter();
     BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
-    const auto users = localDatabase->blackUsers();
+    const auto users = database->blackUsers();
     for (const BlackUserList& list : lists.findAll()) {
       for (const Item& item : items) {
         const QString authorId = item && item->tweet() && item->tweet()->legacy()
@@ -98,7 +99,9 @@ QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const 
                platform::describeError(std::current_exception()));
   }
   if (!ids.isEmpty())
-    ToastUtils::showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
+    ref()
+        .read(toastUtilsProvider)
+        .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
   return ids;
 }
 

@@ -302,7 +302,9 @@ void TweetCard::finishFirstFrame() {
   firstFrameDone_ = true;
   if (notifier_) notifier_->initialize(tweet_);
   measuredHeight_ = height();
-  if (localDatabase) storeCardHeight(*localDatabase, tweet_.id(), measuredHeight_);
+  if (auto* container = platform::state::ProviderScope::containerOf(this))
+    if (const auto database = container->read(localDatabaseProvider))
+      storeCardHeight(*database, tweet_.id(), measuredHeight_);
   platform::Logger::get(QStringLiteral("TweetCard"))
       .fine(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
             QStringLiteral(" , id:") + tweet_.id());

@@ -57,7 +57,9 @@ void share(QWidget* ref, const QString& text) {
 // name inside the downloads folder.
 void downloadMedia(QWidget* ref, const MediaData& media) {
   auto* c = containerOf(ref);
-  if (!c || !localDatabase) return;
+  if (!c) return;
+  const auto database = c->read(localDatabaseProvider);
+  if (!database) return;
   QueuedMedia queued;
   queued.url = media.bestUrl();
   if (const auto* video = media.video()) {
@@ -68,7 +70,7 @@ void downloadMedia(QWidget* ref, const MediaData& media) {
     queued.image = media.bestUrl();
   }
   const auto messages = c->read(messageServiceProvider);
-  const auto result = queueDownload(*localDatabase, queued, c->clock());
+  const auto result = queueDownload(*database, queued, c->clock());
   if (result == QueueResult::notWebUrl) return;
   messages.showText(qel::S::current().downloadStartTip());
   if (result == QueueResult::alreadyQueued)

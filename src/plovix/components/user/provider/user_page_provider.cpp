@@ -178,8 +178,9 @@ const platform::state::Family<platform::state::StateNotifierProvider<UserPageNot
           ref.watch(authenticationStateProvider);
           ref.watch(translatePreferencesProvider);
           ref.watch(translateServiceProvider);
-          auto notifier = std::make_shared<UserPageNotifier>(ref, screenName,
-                                                             [] { return localDatabase.get(); });
+          auto database = ref.read(localDatabaseProvider);
+          auto notifier = std::make_shared<UserPageNotifier>(
+              ref, screenName, [database] { return database.get(); });
           notifier->build();
           return notifier;
         },

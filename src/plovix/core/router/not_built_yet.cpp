@@ -1,0 +1,51 @@
+#include "plovix/core/router/not_built_yet.h"
+
+#include "platform/router/router.h"
+#include "plovix/core/router/page_label.h"
+#include "qel/widgets/qel_button.h"
+#include "qel/widgets/scaffold.h"
+
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace plovix {
+
+const QStringList kNotBuiltYet{
+    // The user pages and their lists.
+    QStringLiteral("black_list_show"),
+    QStringLiteral("mutes_list_show"),
+    QStringLiteral("myblack"),
+    QStringLiteral("mymutes"),
+    // Downloads and about.
+    QStringLiteral("about"),
+    QStringLiteral("download_page"),
+    QStringLiteral("mydownloadpage"),
+};
+
+NotBuiltYetPage::NotBuiltYetPage(const platform::router::RouterState& state, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("NotBuiltYetPage"));
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addStretch();
+  column->addWidget(plainPageLabel(QStringLiteral("not built yet"), 16));
+  column->addWidget(plainPageLabel(state.name));
+  column->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new qel::VelkoScaffold(content, true));
+}
+
+void registerNotBuiltYetPages(PageBuilders& pages) {
+  for (const QString& name : kNotBuiltYet) {
+    if (pages.contains(name))
+      throw std::logic_error("route " + name.toStdString() +
+                             " has a page: take it out of the not-built-yet table");
+    pages.insert(name, [](const platform::router::RouterState& s) -> QWidget* {
+      return new NotBuiltYetPage(s);
+    });
+  }
+}
+
+}  // namespace plovix
