@@ -74,18 +74,29 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
   return result;
 }
 
-std::vector<ConsumedTweet> searchStoredTweets(
-    const platform::db::Collection<StoredTweet>& collection, const QString& query) {
+std::vector<QString> findStoredTweetJson(const platform::db::Collection<StoredTweet>& collection,
+                                         const QString& query) {
   auto q = collection.filter();
+  std::vector<QString> out;
+  for (auto& record : StoredTweetQueryFilter::contentContains(q, query).findAll())
+    out.push_back(record.json.value_or(QString()));
+  return out;
+}
+
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<QString>& json) {
   std::vector<ConsumedTweet> out;
-  for (const auto& record : StoredTweetQueryFilter::contentContains(q, query).findAll()) {
-    auto tweet = ketrion::TweetApiUtils::fromJson(
-        kg::parseJson(record.json.value_or(QString()).toStdString()));
-    if (!tweet)
-      throw std::runtime_error("stored tweet " + record.id().toStdString() + " cannot be read");
+  out.reserve(json.size());
+  for (const QString& text : json) {
+    auto tweet = ketrion::TweetApiUtils::fromJson(kg::parseJson(text.toStdString()));
+    if (!tweet) throw std::runtime_error("a stored tweet cannot be read");
     out.push_back(std::move(tweet));
   }
   return out;
+}
+
+std::vector<ConsumedTweet> searchStoredTweets(
+    const platform::db::Collection<StoredTweet>& collection, const QString& query) {
+  return rebuildStoredTweets(findStoredTweetJson(collection, query));
 }
 
 }  // namespace plovix
