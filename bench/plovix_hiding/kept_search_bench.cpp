@@ -19,7 +19,8 @@ struct Store {
   QTemporaryDir dir;
   std::shared_ptr<plovix::LocalDatabase> db;
   Store() {
-    db = plovix::LocalDatabase::open(dir.path());
+    // Past the app's size cap: this measures the search, not the limit.
+    db = plovix::LocalDatabase::open(dir.path(), 4ll << 30);
     platform::VirtualClock clock;
     const auto json = plovix::storedTweetFrom(plovix_test::consumedTweet("1", "x"), clock).json;
     std::vector<plovix::StoredTweet> all;

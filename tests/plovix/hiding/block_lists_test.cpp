@@ -36,11 +36,15 @@ TEST(BlockListAsset, LinesAndTheirRules) {
       {"three fields", "11##ann##Ann A\n", {{"11", "ann", "Ann A"}}, 0},
       {"seven characters or fewer", "1##a##b\n\n \n", {}, 0},
       {"eight characters", "1##ab##c", {{"1", "ab", "c"}}, 0},
-      {"CRLF", "11##ann##Ann A\r\n12##bob##Bob\r\n",
-       {{"11", "ann", "Ann A"}, {"12", "bob", "Bob"}}, 0},
+      {"CRLF",
+       "11##ann##Ann A\r\n12##bob##Bob\r\n",
+       {{"11", "ann", "Ann A"}, {"12", "bob", "Bob"}},
+       0},
       {"a field missing", "12345678\n11##ann\n11####Ann\n##ann##Ann\n11##ann##\n", {}, 5},
       {"a name holding the separator", "11##ann##A##B", {{"11", "ann", "A##B"}}, 0},
-      {"twice listed", "11##ann##Ann\n11##ann##Ann\n", {{"11", "ann", "Ann"}, {"11", "ann", "Ann"}},
+      {"twice listed",
+       "11##ann##Ann\n11##ann##Ann\n",
+       {{"11", "ann", "Ann"}, {"11", "ann", "Ann"}},
        0},
   };
   auto& log = platform::Logger::get("BlockListAssetTest");
@@ -120,14 +124,14 @@ TEST_F(BlockLists, SwitchingOnStoresTheAssetAndOffKeepsTheMembers) {
   EXPECT_EQ(n->state().locals()[0].members[0].screenName, "b");
 
   EXPECT_TRUE(finish(n->setSubscribed(BuiltInBlockList::id, true)));
-  const auto shipped = plovix::parseBlockListAsset(
-      plovix::readBlockListAsset(BuiltInBlockList::id), platform::Logger::get("t"));
+  const auto shipped = plovix::parseBlockListAsset(plovix::readBlockListAsset(BuiltInBlockList::id),
+                                                   platform::Logger::get("t"));
   EXPECT_EQ(membersOf(BuiltInBlockList::id).size(), size_t(shipped.size()));
   EXPECT_EQ(listRow(BuiltInBlockList::id)->status, Status::open);
   EXPECT_EQ(listRow(BuiltInBlockList::id)->count, shipped.size());
   EXPECT_TRUE(switchOf(n->state()));
   EXPECT_EQ(toasts->loading, (std::vector<QString>{"sync black list....",
-                                                  QString("sync count: %1").arg(shipped.size())}));
+                                                   QString("sync count: %1").arg(shipped.size())}));
   EXPECT_EQ(toasts->dismissed, 1);
   // Only that list's members were replaced.
   EXPECT_EQ(membersOf("L9"), std::vector<QString>{"x1"});
@@ -269,8 +273,9 @@ TEST_F(BlockLists, BlockFromATweetsMenuHidesTheAuthorAfterARestartAndIsUndoneOnT
 
 TEST_F(BlockLists, ThePageInLightAndDark) {
   putList("L9", Status::open, {});
-  plovix::addToLocalUserList(db(), plovix::LocalUserList::blocked,
-                             plovix::UserData({.id = "b1", .name = "Spam Sender", .screenName = "spam"}));
+  plovix::addToLocalUserList(
+      db(), plovix::LocalUserList::blocked,
+      plovix::UserData({.id = "b1", .name = "Spam Sender", .screenName = "spam"}));
   prefs().setBool(plovix::blackUserListVersionKey(), true);
   QDir().mkpath(PLOVIX_HIDING_RENDER_DIR);
   for (int theme : {0, 1}) {

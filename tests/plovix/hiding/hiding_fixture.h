@@ -28,9 +28,9 @@ inline TimelinePage pageByAuthors(int n, QString bottom = QStringLiteral("bottom
 
 // 0: the light "Fresh Sky", 1: the dark "Dark Ocean".
 inline void setTheme(QWidget& root, int theme) {
-  qel::setTheme(&root, qel::VelkoTheme(plovix::predefinedThemeData()[size_t(theme)], 0, true, {},
-                                       {})
-                           .themeData);
+  qel::setTheme(
+      &root,
+      qel::VelkoTheme(plovix::predefinedThemeData()[size_t(theme)], 0, true, {}, {}).themeData);
 }
 
 struct HidingFixture : ServiceFixture {
@@ -50,8 +50,8 @@ struct HidingFixture : ServiceFixture {
   void putList(const QString& listId, plovix::BlackUserListStatueEnum status,
                const std::vector<QString>& members) {
     db().writeTxn([&] {
-      db().blackUserLists().put({QString("list ") + listId, {}, {}, listId, status,
-                                 int64_t(members.size()), {}});
+      db().blackUserLists().put(
+          {QString("list ") + listId, {}, {}, listId, status, int64_t(members.size()), {}});
       for (const auto& m : members)
         db().blackUsers().put({QString("name ") + m, m, QString("sn") + m, listId});
     });

@@ -158,8 +158,9 @@ TEST_F(MuteKeywords, ThePageAddsAndRemovesChips) {
     page->field()->setText("giveaway");
     add->click();
     waitFor([&] { return chips().size() == 2; });
-    window.grab().save(QDir(PLOVIX_HIDING_RENDER_DIR)
-                           .filePath(QString("mute_keywords_%1.png").arg(theme ? "dark" : "light")));
+    window.grab().save(
+        QDir(PLOVIX_HIDING_RENDER_DIR)
+            .filePath(QString("mute_keywords_%1.png").arg(theme ? "dark" : "light")));
     auto* first = page->chips()->findChildren<QWidget*>("chip").value(0);
     ASSERT_NE(first, nullptr);
     first->findChild<qel::QelButton*>("delete")->click();

@@ -38,9 +38,7 @@ PageBuilder page(const char* name, Build build) {
   };
 }
 
-QString userIdOf(const RouterState& s) {
-  return s.pathParameters.value(QStringLiteral("userId"));
-}
+QString userIdOf(const RouterState& s) { return s.pathParameters.value(QStringLiteral("userId")); }
 
 }  // namespace
 

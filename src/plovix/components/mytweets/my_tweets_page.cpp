@@ -24,8 +24,8 @@ QWidget* body(platform::state::ProviderContainer& container) {
 }  // namespace
 
 MyTweetsPage::MyTweetsPage(platform::state::ProviderContainer& container, QWidget* parent)
-    : KeptTweetsPage(container, QStringLiteral("My Tweets"), notifierOf(container),
-                     body(container), parent) {
+    : KeptTweetsPage(container, QStringLiteral("My Tweets"), notifierOf(container), body(container),
+                     parent) {
   setObjectName(QStringLiteral("MyTweetsPage"));
 }
 

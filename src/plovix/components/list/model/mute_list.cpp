@@ -10,20 +10,20 @@ namespace {
 const QString kDescription = QStringLiteral("Click to display muted keywords list content");
 
 MuteList predefined(const char* id, const char* name, const QStringList& keywords) {
-  return {QString::fromUtf8(id), QString::fromUtf8(name), kDescription,
-          keywords.join(u','), QDateTime::currentDateTime()};
+  return {QString::fromUtf8(id), QString::fromUtf8(name), kDescription, keywords.join(u','),
+          QDateTime::currentDateTime()};
 }
 
 }  // namespace
 
 const QList<MuteList>& MuteListItems() {
   static const QList<MuteList> items{
-      predefined("1", "Chinese Pron",
-                 {QStringLiteral("约炮"), QStringLiteral("裸聊"), QStringLiteral("福利姬"),
-                  QStringLiteral("成人视频"), QStringLiteral("黄色网站"), QStringLiteral("同城交友"),
-                  QStringLiteral("上门服务"), QStringLiteral("看片"), QStringLiteral("#约炮"),
-                  QStringLiteral("私信看全集"), QStringLiteral("成人直播"),
-                  QStringLiteral("🔞福利")}),
+      predefined(
+          "1", "Chinese Pron",
+          {QStringLiteral("约炮"), QStringLiteral("裸聊"), QStringLiteral("福利姬"),
+           QStringLiteral("成人视频"), QStringLiteral("黄色网站"), QStringLiteral("同城交友"),
+           QStringLiteral("上门服务"), QStringLiteral("看片"), QStringLiteral("#约炮"),
+           QStringLiteral("私信看全集"), QStringLiteral("成人直播"), QStringLiteral("🔞福利")}),
       predefined("2", "Chinese Pron 2",
                  {QStringLiteral("色情"), QStringLiteral("援交"), QStringLiteral("一夜情"),
                   QStringLiteral("楼凤"), QStringLiteral("兼职妹"), QStringLiteral("全套服务"),

@@ -90,8 +90,8 @@ QList<LocalListEntry> BlackListShowNotifier::localEntries() const {
     TwitterListData::Fields f;
     f.id = id;
     const bool blocked = list == LocalUserList::blocked;
-    f.name = blocked ? QStringLiteral("Blocked on this device")
-                     : QStringLiteral("Muted on this device");
+    f.name =
+        blocked ? QStringLiteral("Blocked on this device") : QStringLiteral("Muted on this device");
     f.description = blocked ? QStringLiteral("Blocked from a tweet's menu; their tweets are hidden")
                             : QStringLiteral("Muted from a tweet's menu; their tweets are hidden");
     f.icon = blocked ? kBlockGlyph : kMuteGlyph;
@@ -245,8 +245,7 @@ void BlackListShowNotifier::removeLocalMember(LocalUserList list, const QString&
     try {
       removeFromLocalUserList(*db, list, userId);
     } catch (...) {
-      log().warning(QStringLiteral("removing from a local list failed"),
-                    std::current_exception());
+      log().warning(QStringLiteral("removing from a local list failed"), std::current_exception());
       ref_.read(messageServiceProvider).showText(QStringLiteral("unable to save the change"));
     }
   }

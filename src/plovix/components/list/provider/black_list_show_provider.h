@@ -59,8 +59,8 @@ class BlackListShowNotifier : public platform::state::StateNotifier<BlackListSho
 };
 
 // Keyed by the page's user id, which only keeps pages apart.
-extern const platform::state::Family<
-    platform::state::StateNotifierProvider<BlackListShowNotifier>, QString>
+extern const platform::state::Family<platform::state::StateNotifierProvider<BlackListShowNotifier>,
+                                     QString>
     blacklistShowProvider;
 
 }  // namespace plovix

@@ -38,11 +38,11 @@ void BlackListShowPage::show(const BlackListShowState& state) {
       column->addWidget(new qel::SliverFillLoadingIndicator, 1);
       return;
     case BlackListShowState::Kind::noData:
-      column->addWidget(new qel::SliverFillInfoMessage(
-                            new qel::ThemedText(QStringLiteral("no lists exist"),
-                                                qel::TextRole::titleLarge),
-                            std::nullopt),
-                        1);
+      column->addWidget(
+          new qel::SliverFillInfoMessage(
+              new qel::ThemedText(QStringLiteral("no lists exist"), qel::TextRole::titleLarge),
+              std::nullopt),
+          1);
       return;
     case BlackListShowState::Kind::data:
       break;
@@ -62,8 +62,8 @@ QWidget* BlackListShowPage::card(const TwitterListData& entry, bool subscription
   row->setContentsMargins(base, base, base, base);
   if (entry.icon()) {
     const char32_t cp = *entry.icon();
-    auto* icon = new TweetIcon(IconGlyphRef{IconGlyphRef::Font::material, QString::fromUcs4(&cp, 1)},
-                               35, QColor());
+    auto* icon = new TweetIcon(
+        IconGlyphRef{IconGlyphRef::Font::material, QString::fromUcs4(&cp, 1)}, 35, QColor());
     row->addWidget(icon);
     row->addSpacing(5);
   }

@@ -47,8 +47,8 @@ QWidget* chip(const QString& keyword, std::function<void()> onDelete) {
 
 }  // namespace
 
-MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString,
-                                     std::function<void()>, QWidget* parent)
+MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString, std::function<void()>,
+                                     QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("MutesListShowPage"));
   auto* page = new LocalListPage(QStringLiteral("Mute KeyWords"));
@@ -70,10 +70,10 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString,
     o.title = list.name;
     o.subtitle = list.description;
     o.leading = new TweetIcon(icons::material(QStringLiteral("list_alt")), 24, QColor());
-    o.trailing = qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add All")),
-                                          [weak, list] {
-                                            if (auto n = weak.lock()) n->addAll(list);
-                                          });
+    o.trailing =
+        qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add All")), [weak, list] {
+          if (auto n = weak.lock()) n->addAll(list);
+        });
     o.trailing->setObjectName(QStringLiteral("add_all_") + list.id);
     o.onTap = [this, list] { showList(list); };
     auto* card = new qel::QelListCard(o);
@@ -103,13 +103,13 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString,
   column->addSpacing(16);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* add = qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add")),
-                                       [this] { submit(); });
+  auto* add =
+      qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add")), [this] { submit(); });
   add->setObjectName(QStringLiteral("add"));
   buttons->addWidget(add);
   buttons->addWidget(qel::largeHorizontalSpacer());
-  auto* removeAll = qel::QelButton::elevated(
-      qel::QelButton::label(QStringLiteral("Remove All")), [this, weak] {
+  auto* removeAll =
+      qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Remove All")), [this, weak] {
         field_->clear();
         if (auto n = weak.lock()) n->removeAll();
       });
