@@ -40,31 +40,31 @@ TEST(BlockListAsset, LinesAndTheirRules) {
        "11##ann##Ann A\r\n12##bob##Bob\r\n",
        {{"11", "ann", "Ann A"}, {"12", "bob", "Bob"}},
        0},
-      {"a field missing", "12345678\n11##ann\n11####Ann\n##ann##Ann\n11##ann##\n", {}, 5},
+      {"a field missing", "12345678\n11##anne\n11####Ann\n##ann##Ann\n11##ann##\n", {}, 5},
       {"a name holding the separator", "11##ann##A##B", {{"11", "ann", "A##B"}}, 0},
       {"twice listed",
        "11##ann##Ann\n11##ann##Ann\n",
        {{"11", "ann", "Ann"}, {"11", "ann", "Ann"}},
        0},
   };
-  auto& log = platform::Logger::get("BlockListAssetTest");
+  auto log = platform::Logger::detached("BlockListAssetTest");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int warnings = 0;
-    auto sub = log.onRecord([&](const platform::LogRecord& r) {
+    auto sub = log->onRecord([&](const platform::LogRecord& r) {
       if (r.level == platform::LogLevel::warning) ++warnings;
     });
-    EXPECT_EQ(plovix::parseBlockListAsset(c.text, log), c.members);
+    EXPECT_EQ(plovix::parseBlockListAsset(c.text, *log), c.members);
     EXPECT_EQ(warnings, c.warnings);
   }
 }
 
 TEST(BlockListAsset, TheShippedListIsOursAndReadsCleanly) {
-  auto& log = platform::Logger::get("BlockListAssetTest");
+  auto log = platform::Logger::detached("BlockListAssetTest");
   int warnings = 0;
-  auto sub = log.onRecord([&](const platform::LogRecord&) { ++warnings; });
+  auto sub = log->onRecord([&](const platform::LogRecord&) { ++warnings; });
   const auto members =
-      plovix::parseBlockListAsset(plovix::readBlockListAsset(BuiltInBlockList::id), log);
+      plovix::parseBlockListAsset(plovix::readBlockListAsset(BuiltInBlockList::id), *log);
   EXPECT_GE(members.size(), 5);
   EXPECT_EQ(warnings, 0);
   // Made-up accounts only: ids far above any the service hands out.

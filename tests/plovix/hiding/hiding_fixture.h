@@ -11,6 +11,7 @@
 #include "timelines2/service_fixture.h"
 
 #include <QCoreApplication>
+#include <QVBoxLayout>
 
 namespace plovix_test {
 

@@ -186,12 +186,19 @@ QCoro::Task<void> BlackListShowNotifier::pinned(QString listId) {
     for (const BlackUser& u : old.findAll()) db->blackUsers().remove(u.id());
     for (const auto& m : members)
       db->blackUsers().put(BlackUser{m.name, m.id, m.screenName, listId});
-    if (auto row = listRow(*db, listId)) {
-      row->status = BlackUserListStatueEnum::open;
-      row->listUpdateTime = ref_.clock().now().toLocalTime();
-      row->count = members.size();
-      db->blackUserLists().put(*row);
+    // Without its row (a database made after the reset) the list would be
+    // stored but never read: make the row.
+    BlackUserList row;
+    if (auto existing = listRow(*db, listId)) {
+      row = *existing;
+    } else {
+      row.listId = listId;
+      row.name = listId == BuiltInBlockList::id ? BuiltInBlockList::title : listId;
     }
+    row.status = BlackUserListStatueEnum::open;
+    row.listUpdateTime = ref_.clock().now().toLocalTime();
+    row.count = members.size();
+    db->blackUserLists().put(row);
   });
   log().info(QStringLiteral("synced block list %1: %2 members, %3 stored in all")
                  .arg(listId)

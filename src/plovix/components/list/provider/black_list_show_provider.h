@@ -40,7 +40,8 @@ class BlackListShowNotifier : public platform::state::StateNotifier<BlackListSho
   void load();
   // Reads every page of the list's members, then, in one write transaction,
   // replaces that list's members and marks it open with their count. A
-  // failure throws before anything is written.
+  // failure throws before anything is written. The list's row is made
+  // when it is missing.
   QCoro::Task<void> pinned(QString listId);
   void unpinned(const QString& listId);
   // The switch of a subscription card: the loading overlay while it syncs,
