@@ -14,6 +14,9 @@ namespace plovix {
 namespace kg = ketrion_generated;
 
 namespace {
+// The stored tweet's "json" property.
+constexpr int kJsonProperty = 6;
+
 std::optional<QString> qs(const std::optional<std::string>& s) {
   if (!s) return std::nullopt;
   return QString::fromStdString(*s);
@@ -78,8 +81,8 @@ std::vector<QString> findStoredTweetJson(const platform::db::Collection<StoredTw
                                          const QString& query) {
   auto q = collection.filter();
   std::vector<QString> out;
-  for (auto& record : StoredTweetQueryFilter::contentContains(q, query).findAll())
-    out.push_back(record.json.value_or(QString()));
+  for (auto& value : StoredTweetQueryFilter::contentContains(q, query).findValues(kJsonProperty))
+    out.push_back(std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString());
   return out;
 }
 
