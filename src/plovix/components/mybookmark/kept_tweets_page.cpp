@@ -1,8 +1,8 @@
 #include "plovix/components/mybookmark/kept_tweets_page.h"
 
 #include "platform/state/container.h"
+#include "plovix/components/list/widgets/local_list_widgets.h"
 #include "plovix/components/timeline/provider/stored_tweets_timeline.h"
-#include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
@@ -39,11 +39,11 @@ KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& titl
     return;
   }
   std::weak_ptr<StoredTweetsTimelineNotifier> weak = notifier;
-  auto* button = qel::QelButton::transparent(
-      new TweetIcon(icons::material(QStringLiteral("cloud_download")), 24, QColor()), nullptr,
-      [&container, weak] {
-        if (auto n = weak.lock()) loadAllKeptTweets(container, n);
-      });
+  auto* button = qel::QelButton::transparent(new ThemedGlyph(QStringLiteral("cloud_download"), 24),
+                                             nullptr, [&container, weak] {
+                                               if (auto n = weak.lock())
+                                                 loadAllKeptTweets(container, n);
+                                             });
   button->setObjectName(QStringLiteral("loadAll"));
   button->setToolTip(QStringLiteral("load all"));
   loadAll_ = button;

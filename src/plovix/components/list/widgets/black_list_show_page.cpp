@@ -3,7 +3,6 @@
 #include "platform/state/container.h"
 #include "plovix/components/list/provider/black_list_show_provider.h"
 #include "plovix/components/list/widgets/local_list_widgets.h"
-#include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "qel/l10n/l10n.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
@@ -54,7 +53,7 @@ void BlackListShowPage::show(const BlackListShowState& state) {
   column->addWidget(new qel::SliverBottomPadding);
 }
 
-QWidget* BlackListShowPage::card(const TwitterListData& entry, bool subscription) {
+LocalListCard* BlackListShowPage::card(const TwitterListData& entry, bool subscription) {
   auto* card = new LocalListCard;
   card->setObjectName(entry.id().isEmpty() ? QStringLiteral("owner_entry") : entry.id());
   auto* row = new QHBoxLayout(card);
@@ -62,9 +61,7 @@ QWidget* BlackListShowPage::card(const TwitterListData& entry, bool subscription
   row->setContentsMargins(base, base, base, base);
   if (entry.icon()) {
     const char32_t cp = *entry.icon();
-    auto* icon = new TweetIcon(
-        IconGlyphRef{IconGlyphRef::Font::material, QString::fromUcs4(&cp, 1)}, 35, QColor());
-    row->addWidget(icon);
+    row->addWidget(new ThemedGlyph(QString::fromUcs4(&cp, 1), 35));
     row->addSpacing(5);
   }
   auto* text = new QVBoxLayout;
@@ -92,6 +89,7 @@ QWidget* BlackListShowPage::localCard(const LocalListEntry& local) {
   const int base = static_cast<int>(qel::spacingOf(box).base);
   column->setContentsMargins(0, 0, 0, base);
   auto* head = card(local.entry, false);
+  head->setFlat(true);
   column->addWidget(head);
   const bool blocked = local.list == LocalUserList::blocked;
   const QString undo = blocked ? qel::S::current().unblock() : qel::S::current().unmute();

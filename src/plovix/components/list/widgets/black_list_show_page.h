@@ -18,6 +18,7 @@ class ProviderContainer;
 namespace plovix {
 
 class BlackListShowNotifier;
+class LocalListCard;
 class LocalListPage;
 
 class BlackListShowPage : public QWidget {
@@ -29,7 +30,7 @@ class BlackListShowPage : public QWidget {
 
  private:
   void show(const BlackListShowState& state);
-  QWidget* card(const TwitterListData& entry, bool subscription);
+  LocalListCard* card(const TwitterListData& entry, bool subscription);
   QWidget* localCard(const LocalListEntry& local);
 
   std::shared_ptr<BlackListShowNotifier> notifier_;

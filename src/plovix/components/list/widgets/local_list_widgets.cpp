@@ -1,5 +1,6 @@
 #include "plovix/components/list/widgets/local_list_widgets.h"
 
+#include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
@@ -52,12 +53,30 @@ void LocalListPage::clearColumn() {
 LocalListCard::LocalListCard(QWidget* parent) : QWidget(parent) {}
 
 void LocalListCard::paintEvent(QPaintEvent*) {
+  if (flat_) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const double r = qel::shapeOf(this).radius();
+  const auto& t = qel::themeOf(this);
+  const double r = t.shape.radius();
   p.setPen(Qt::NoPen);
-  p.setBrush(palette().color(QPalette::Base));
+  p.setBrush(qel::toQColor(t.cardTheme.color.value_or(t.colorScheme.surface)));
   p.drawRoundedRect(QRectF(rect()), r, r);
+}
+
+ThemedGlyph::ThemedGlyph(QString glyph, int size, QWidget* parent)
+    : QWidget(parent), glyph_(std::move(glyph)), size_(size) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ThemedGlyph::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  QFont f(iconFontFamily(IconGlyphRef::Font::material));
+  f.setPixelSize(size_);
+  p.setFont(f);
+  p.setPen(qel::toQColor(qel::themeOf(this).colorScheme.onBackground));
+  p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, glyph_);
 }
 
 FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {

@@ -30,9 +30,30 @@ class LocalListCard : public QWidget {
   Q_OBJECT
  public:
   explicit LocalListCard(QWidget* parent = nullptr);
+  // A card inside another one draws no background of its own.
+  void setFlat(bool flat) { flat_ = flat; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  bool flat_ = false;
+};
+
+// A Material Icons glyph (ligature name or code point) in the theme's
+// colour for icons on the page.
+class ThemedGlyph : public QWidget {
+  Q_OBJECT
+ public:
+  ThemedGlyph(QString glyph, int size, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {size_, size_}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString glyph_;
+  int size_;
 };
 
 // Lays its items out left to right, wrapping into rows.

@@ -3,7 +3,6 @@
 #include "platform/state/container.h"
 #include "plovix/components/list/provider/mute_keywords_provider.h"
 #include "plovix/components/list/widgets/local_list_widgets.h"
-#include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/text_dialog.h"
 #include "qel/widgets/list_tile.h"
@@ -36,9 +35,8 @@ QWidget* chip(const QString& keyword, std::function<void()> onDelete) {
   auto* label = new QLabel(keyword);
   label->setTextFormat(Qt::PlainText);
   row->addWidget(label);
-  auto* close = qel::QelButton::transparent(
-      new TweetIcon(icons::material(QStringLiteral("close")), 18, QColor()), nullptr,
-      std::move(onDelete));
+  auto* close = qel::QelButton::transparent(new ThemedGlyph(QStringLiteral("close"), 18), nullptr,
+                                            std::move(onDelete));
   close->setObjectName(QStringLiteral("delete"));
   close->setToolTip(QString());
   row->addWidget(close);
@@ -69,7 +67,7 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString, std:
     qel::QelListTile::Options o;
     o.title = list.name;
     o.subtitle = list.description;
-    o.leading = new TweetIcon(icons::material(QStringLiteral("list_alt")), 24, QColor());
+    o.leading = new ThemedGlyph(QStringLiteral("list_alt"), 24);
     o.trailing =
         qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add All")), [weak, list] {
           if (auto n = weak.lock()) n->addAll(list);
