@@ -51,7 +51,8 @@ PY
   local start; start=$(now)
   QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$app" > "$out/app.log" 2>&1 &
   local program=$!
-  if ! wait_for "$out/app.log" 1200 "tweet_card"; then
+  # A card laid out asks for its author's picture.
+  if ! wait_for "$out/service.log" 1200 "profile_images/[0-9]+/"; then
     echo "no home timeline"; kill $program $service; exit 1
   fi
   local first; first=$(now)

@@ -2,6 +2,10 @@
 
 #include "checks.h"
 
+#ifdef PLOVIX_FUZZ_APP
+#include "app_checks.h"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +15,10 @@ namespace {
 void (*checkOf(std::string_view name))(std::string_view) {
   for (const auto& t : fuzzing::targets())
     if (t.name == name) return t.check;
+#ifdef PLOVIX_FUZZ_APP
+  for (const auto& t : fuzzing::appTargets())
+    if (t.name == name) return t.check;
+#endif
   std::fprintf(stderr, "no fuzz target %.*s\n", static_cast<int>(name.size()), name.data());
   std::abort();
 }

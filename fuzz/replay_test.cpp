@@ -1,6 +1,7 @@
 // Every input a fuzzer once failed on, and every hand-made seed, run through
 // the fuzz checks with the ordinary compiler, so a fault found once stays found.
 
+#include "app_checks.h"
 #include "checks.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 namespace fuzzing {
 // Test names show the target, not its bytes.
@@ -47,8 +49,13 @@ TEST_P(Replay, KeptInputsAndSeedsPass) {
   replayFolder(GetParam(), here / "seeds" / GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
-                         testing::ValuesIn(fuzzing::targets().begin(), fuzzing::targets().end()),
+std::vector<fuzzing::Target> allTargets() {
+  std::vector<fuzzing::Target> all(fuzzing::targets().begin(), fuzzing::targets().end());
+  all.insert(all.end(), fuzzing::appTargets().begin(), fuzzing::appTargets().end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, Replay, testing::ValuesIn(allTargets()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The captured answers seed the JSON fuzzers; they must pass as they are.

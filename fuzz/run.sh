@@ -13,7 +13,8 @@ seconds="${FUZZ_SECONDS:-180}"
 # The captured answers: as the build was configured, unless the caller says.
 fixtures="${PLOVIX_FIXTURES_DIR:-$(sed -n 's/^PLOVIX_FIXTURES_DIR:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(records flattening home_page iso_date service_date)
+[ ${#targets[@]} -gt 0 ] || targets=(records flattening home_page iso_date service_date cookies
+  tweet_text files router hls prefs filter_store tabs)
 
 out="$build/fuzz"
 mkdir -p "$out/corpus" "$out/findings" "$out/logs"

@@ -1,3 +1,4 @@
+#include "app_checks.h"
 #include "checks.h"
 #include "ketrion/model/initial_state.h"
 #include "ketrion/util/api_util.h"
@@ -85,8 +86,10 @@ void checkHomePage(std::string_view input) {
 
 std::span<const Target> targets() {
   static constexpr Target kTargets[] = {
-      {"records", checkRecords},  {"flattening", checkFlattening},    {"home_page", checkHomePage},
-      {"iso_date", checkIsoDate}, {"service_date", checkServiceDate},
+      {"records", checkRecords},          {"flattening", checkFlattening},
+      {"home_page", checkHomePage},       {"iso_date", checkIsoDate},
+      {"service_date", checkServiceDate}, {"cookies", checkCookies},
+      {"files", checkSafeFileName},
   };
   return kTargets;
 }

@@ -47,6 +47,8 @@ QCoro::Task<std::shared_ptr<http::CookieJar>> visitRoot(Ketrion settings) {
   http::HttpOptions options;
   options.connectTimeout = std::chrono::seconds(30);
   options.receiveTimeout = std::chrono::seconds(30);
+  options.totalTimeout = settings.requestDeadline;
+  options.maxResponseBytes = settings.maxAnswerBytes;
   http::HttpClient httpClient(options, settings.clock);
   httpClient.interceptors().push_back(std::make_shared<http::CookieManager>(jar));
   const QUrl base = settings.base();
@@ -93,11 +95,13 @@ QCoro::Task<KetrionClient> buildClient(Ketrion settings, std::string placeholder
   chain.push_back(std::make_shared<HeaderAuth>());
   http::RequestLoggerOptions logging;
   logging.print = [](const QString& line) {
-    platform::Logger::get(QStringLiteral("RequestLogger")).info(line);
+    platform::Logger::get(QStringLiteral("RequestLogger")).fine(line);
   };
   chain.push_back(std::make_shared<http::RequestLogger>(logging));
   root->httpClient().options().connectTimeout = std::chrono::seconds(20);
   root->httpClient().options().receiveTimeout = std::chrono::seconds(20);
+  root->httpClient().options().totalTimeout = settings.requestDeadline;
+  root->httpClient().options().maxResponseBytes = settings.maxAnswerBytes;
   root->setApiKey("UserAgent", settings.userAgent);
   root->setBearerAuth("BearerAuth", settings.service.bearerToken);
   root->setApiKey("ClientLanguage", settings.language);

@@ -68,6 +68,10 @@ class Ketrion {
   std::string userAgent = kDefaultUserAgent;
   // Time-outs run on this clock (the real one when null).
   platform::Clock* clock = nullptr;
+  // An answer, however it trickles in, is complete within this or fails as a time-out.
+  platform::Duration requestDeadline = std::chrono::seconds(90);
+  // A larger answer fails unread.
+  qint64 maxAnswerBytes = qint64(64) * 1024 * 1024;
 
   // The web root and the signed-in home page.
   QUrl base() const;

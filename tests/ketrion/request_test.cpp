@@ -61,6 +61,47 @@ TEST(InlineCookies, ScriptAssignmentsSkipKnownNames) {
                std::runtime_error);
 }
 
+// The script is found by a plain scan: the first well-formed one, ended by
+// the first `";</script>` on its line, however long or however many.
+TEST(InlineCookies, ScannerFindsTheFirstWellFormedScript) {
+  const std::string open = "<script nonce=\"" + kNonce + "\">";
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "document.cookie=\"c" + std::to_string(i) + "=v\";";
+  struct Case {
+    const char* name;
+    std::string html;
+    CookiePairs expected;
+  };
+  const std::vector<Case> cases = {
+      {"a short nonce is passed over for the next script",
+       "<script nonce=\"short\">document.cookie=\"a=1\";</script>" + open +
+           "document.cookie=\"b=2\";</script>",
+       {{"b", "2"}}},
+      {"a script broken by a line is passed over",
+       open + "document.cookie=\"a=1\n\";</script>\n" + open + "document.cookie=\"b=2\";</script>",
+       {{"b", "2"}}},
+      {"a line separator breaks a script as a line feed does",
+       open + "document.cookie=\"a=1\xE2\x80\xA8\";</script>" + open +
+           "document.cookie=\"b=2\";</script>",
+       {{"b", "2"}}},
+      {"the first end on the line ends it; a closing tag inside a value drops out",
+       open + "document.cookie=\"a=x</script>y\";</script>document.cookie=\"z=9\";</script>",
+       {{"a", "xy"}}},
+      {"a value of a million characters",
+       open + "document.cookie=\"big=" + std::string(1000000, 'v') + "\";</script>",
+       {{"big", std::string(1000000, 'v')}}},
+      {"thirty assignments and text before the end", open + many + "if(x){}\";</script>",
+       [] {
+         CookiePairs all;
+         for (int i = 0; i < 29; ++i) all.emplace_back("c" + std::to_string(i), "v");
+         all.emplace_back("c29", "v\";if(x){}");
+         return all;
+       }()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inlineScriptCookies(c.html, {}), c.expected) << c.name;
+  EXPECT_THROW(inlineScriptCookies(open + many + std::string(100000, 'x'), {}), std::runtime_error);
+}
+
 TEST(Security, ListAndInterceptorEdits) {
   auto list = securityList();
   ASSERT_EQ(list.size(), 9u);

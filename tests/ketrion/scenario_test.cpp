@@ -6,6 +6,7 @@
 #include "ketrion_generated/model/media_upload_response.h"
 #include "ketrion_generated/model/tweet.h"
 #include "output_capture.h"
+#include "platform/logging/logger.h"
 
 #include <QRegularExpression>
 
@@ -44,6 +45,12 @@ TEST(Scenario, SessionFromCookieStringToScrape) {
   std::vector<std::string> pages;
   QByteArray output;
   {
+    // The request boxes are fine-level lines: printed once the level lets them through.
+    struct FineLevel {
+      platform::LogLevel before = platform::Logger::level();
+      FineLevel() { platform::Logger::setLevel(platform::LogLevel::fine); }
+      ~FineLevel() { platform::Logger::setLevel(before); }
+    } fine;
     plovix_test::OutputCapture capture;
     auto client = buildClient(server, "ct0=CSRFVALUE0123; auth_token=AUTHVALUE4567; twid=u%3D5");
 

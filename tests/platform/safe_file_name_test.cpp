@@ -50,6 +50,35 @@ TEST(SafeFileName, NeverAFolderAHiddenFileOrADevice) {
     EXPECT_EQ(sanitisedBaseName(c.in), c.out) << "in: \"" << c.in.toStdString() << '"';
 }
 
+// A sanitised name is its own sanitised name, and fits a file system's 255
+// bytes as well as the 200 units.
+TEST(SafeFileName, FitsInBytesAndIsItsOwnSafeName) {
+  struct Case {
+    const char* what;
+    QString in, out;
+  } cases[] = {
+      {"a device name with a long stem keeps its prefix within the cap",
+       "COM1." + QString(250, QLatin1Char('x')), "_COM1." + QString(194, QLatin1Char('x'))},
+      {"three-byte characters stop at 255 bytes", QString(200, QChar(0x4E2D)),
+       QString(85, QChar(0x4E2D))},
+      {"a pair of four bytes is never cut in half",
+       QString(126, QLatin1Char('a')) + QString(62, QChar(0x00E9)) +
+           QStringLiteral("\U0001F600\U0001F600"),
+       QString(126, QLatin1Char('a')) + QString(62, QChar(0x00E9)) + QStringLiteral("\U0001F600")},
+      {"a cut that ends in blanks is trimmed, and a device name it leaves is prefixed",
+       "CON" + QString(197, QLatin1Char(' ')) + "tail", "_CON"},
+      {"a lone surrogate counts as the three bytes it is written as",
+       QString(85, QChar(0xD800)) + "z", QString(85, QChar(0xD800))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString once = sanitisedBaseName(c.in);
+    EXPECT_EQ(once, c.out);
+    EXPECT_LE(once.toUtf8().size(), 255);
+    EXPECT_EQ(sanitisedBaseName(once), once);
+  }
+}
+
 TEST(SafeFileName, PathStaysDirectlyInsideItsFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -285,6 +285,13 @@ TEST_F(ProviderState, FailuresReachReadersAndAwaiters) {
 }
 
 TEST_F(ProviderState, ProviderLoggerWritesItsLines) {
+  // Its trace lines are fine-level ones.
+  const platform::LogLevel before = platform::Logger::level();
+  platform::Logger::setLevel(platform::LogLevel::fine);
+  struct Restore {
+    platform::LogLevel level;
+    ~Restore() { platform::Logger::setLevel(level); }
+  } restore{before};
   std::vector<QString> lines;
   auto capture = platform::Logger::root().onRecord([&](const platform::LogRecord& r) {
     if (r.loggerName.isEmpty())

@@ -3,6 +3,8 @@
 // the load-more listener.
 #include "platform/async/clock.h"
 #include "qel/animations/animations.h"
+#include "qel/l10n/l10n.h"
+#include "qel/theme/text_style.h"
 #include "qel/widgets/color_picker.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/elided_text.h"
@@ -21,9 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -417,7 +422,108 @@ TEST(ImmediateAnimationWidget, WaitsForTheDelayAndMayGoEarly) {
   EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
+// The scaled child keeps the room it needs when its size changes after it
+// was laid out (its font comes with the theme).
+TEST(ImmediateAnimationWidget, ScaledChildGetsTheRoomItAsksForLater) {
+  platform::VirtualClock clock;
+  QWidget window;
+  auto* label = new QLabel(QStringLiteral("Twitter Cookies Login"));
+  auto* scaled = new ImmediateScaleAnimation(label, {.durationMs = 10, .clock = &clock});
+  auto* column = new QVBoxLayout(&window);
+  column->addWidget(scaled, 0, Qt::AlignCenter);
+  window.resize(600, 200);
+  window.show();
+  clock.advance(std::chrono::milliseconds(1));
+  scaled->findChild<QVariantAnimation*>()->setCurrentTime(10);
+  QApplication::processEvents();
+  QFont f = label->font();
+  f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() * 2 : 28);
+  label->setFont(f);
+  QApplication::processEvents();
+  column->activate();
+  QApplication::processEvents();
+  EXPECT_GE(label->width(), label->sizeHint().width());
+  EXPECT_GE(label->height(), label->sizeHint().height());
+}
+
+// Handles, links and numbers inside right-to-left text read left to right:
+// drawn in a right-to-left paragraph, the isolated run looks exactly as the
+// run drawn left to right.
+TEST(LeftToRightRuns, KeepTheirOrderInRightToLeftText) {
+  QFont font;
+  font.setPixelSize(20);
+  font.setStyleStrategy(QFont::NoAntialias);
+  // The text drawn in one direction, cut to its ink.
+  const auto drawn = [&](const QString& text, Qt::LayoutDirection direction) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(600);
+    layout.endLayout();
+    QImage image(640, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      p.setPen(Qt::black);
+      layout.draw(&p, QPointF(10, 10));
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return image.copy(ink);
+  };
+  for (const QString& run : {QStringLiteral("@plovixtester"), QStringLiteral("https://t.co/x1/"),
+                             QStringLiteral("-1,234.5")}) {
+    const QImage expected = drawn(run, Qt::LeftToRight);
+    EXPECT_EQ(drawn(ltrIsolate(run), Qt::RightToLeft), expected) << run.toStdString();
+  }
+  EXPECT_EQ(ltrIsolate(QString()), QString());
+}
+
 #include "controls_test.moc"
+
+// A line height of 1 (titles of tiles, sheets, the drawer) is shorter than
+// the font's glyphs: the descenders must still be drawn whole.
+TEST(ElidedTextWidget, ATightLineHeightKeepsDescendersWhole) {
+  const QString text = QStringLiteral("following Settings gjpqy");
+  ElidedText label(text);
+  TextStyle style;
+  style.fontSize = 16;
+  style.height = 1.0;
+  style.color = 0xFF000000;
+  label.setStyle(style);
+  label.resize(label.sizeHint());
+  const auto inkRows = [](const QImage& image) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+  };
+  QImage shot(label.size(), QImage::Format_RGB32);
+  shot.fill(Qt::white);
+  label.render(&shot);
+  // The same text drawn with nothing to cut it.
+  QImage free(label.width() + 40, label.height() + 40, QImage::Format_RGB32);
+  free.fill(Qt::white);
+  {
+    QPainter p(&free);
+    p.setFont(label.font());
+    p.setPen(Qt::black);
+    p.drawText(QPointF(0, 20 + QFontMetricsF(label.font()).ascent()), text);
+  }
+  EXPECT_GE(inkRows(shot) + 1, inkRows(free));
+  EXPECT_GE(label.height(),
+            QFontMetrics(label.font()).ascent() + QFontMetrics(label.font()).descent());
+}
 
 TEST(ElidedTextWidget, ItsOwnSizeHoldsItsTextOnOneLine) {
   // Shaped scripts lay out wider than their plain advance; the hint must

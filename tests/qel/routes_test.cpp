@@ -8,6 +8,8 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -185,15 +187,38 @@ TEST(PopupMenu, PicksAValueOrDismissesEmpty) {
   auto* quote =
       new QelPopupMenuListTile(nullptr, QStringLiteral("quote tweet"), QStringLiteral("quote"));
   auto picked = showQelMenu(f.nav, {retweet, quote}, {300, 100, 200, 600});
-  f.nav->completeTransitions();
   settle(f.root.get());
   auto* route = qobject_cast<PopupMenuRoute*>(f.nav->currentRoute());
   ASSERT_TRUE(route);
+  // The opening, frame by frame, as the screen shows it.
+  auto* opening = route->findChild<QVariantAnimation*>();
+  ASSERT_TRUE(opening);
+  for (int step = 0; step <= 10; ++step) {
+    opening->setCurrentTime(opening->duration() * step / 10);
+    f.root->repaint();
+    QApplication::processEvents();
+  }
+  f.nav->completeTransitions();
+  settle(f.root.get());
   EXPECT_GE(route->menuSize().width(), 112);
   EXPECT_LE(route->menuSize().width(), 280);
   EXPECT_EQ(route->menuSize().width() % 56, 0);
   EXPECT_EQ(route->content()->geometry().top(), 100);  // opens at the anchor's top
   EXPECT_EQ(route->entryOpacity(1), 1.0);
+  // Once open, every entry is drawn on the screen, not only the one under the
+  // mouse: the window's own picture, as painted, not a fresh render of it.
+  f.root->repaint();
+  QApplication::processEvents();
+  const QImage shot = f.root->screen()->grabWindow(f.root->winId()).toImage();
+  for (QWidget* entry : {static_cast<QWidget*>(retweet), static_cast<QWidget*>(quote)}) {
+    const QRect r = QRect(entry->mapTo(f.root.get(), QPoint()), entry->size()) & shot.rect();
+    const int background = qGray(shot.pixel(r.right() - 1, r.top() + 1));
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (std::abs(qGray(shot.pixel(x, y)) - background) > 60) ++ink;
+    EXPECT_GT(ink, 20) << entry->metaObject()->className();
+  }
   click(quote);
   ASSERT_TRUE(picked.isFinished());
   EXPECT_EQ(picked.result().toString(), QStringLiteral("quote"));

@@ -20,6 +20,7 @@
 #include "widget_support.h"
 
 #include <QCoro/QCoroFuture>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -128,6 +129,71 @@ TEST(Scaffold, SafeAreaAndBackground) {
   // A theme change reaches the background.
   setVelkoTheme(root.get(), appTheme({0xFF445566, 0xFF778899}));
   EXPECT_EQ(withArea->background()->colors(), (std::vector<Argb>{0xFF445566, 0xFF778899}));
+}
+
+// Inside a page, a click must not take the back actions away: Esc goes to
+// whatever holds the focus after the click (the window when nothing does),
+// the mouse's back button to the widget under it.
+TEST(Scaffold, BackActionsStillWorkAfterAClickInsideThePage) {
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  QLabel* label = nullptr;
+  auto pushPage = [&] {
+    nav->push(QelPage{
+        QStringLiteral("page"), [&] {
+          auto* list = new LazyList;
+          label = new QLabel(QStringLiteral("a tweet"));
+          list->setEndSegments({label});
+          auto* bar = new VelkoSliverAppBar(new QLabel(QStringLiteral("Tweet")), {}, false);
+          list->setFloatingHeader(bar);
+          return static_cast<QWidget*>(new VelkoScaffold(list, true));
+        }}.createRoute(250));
+    nav->completeTransitions();
+    settle(root.get());
+  };
+  nav->push(QelPage{
+      QStringLiteral("home"), [] {
+        return new QLabel(QStringLiteral("home"));
+      }}.createRoute(250));
+  nav->completeTransitions();
+  QApplication::setActiveWindow(root.get());
+
+  pushPage();
+  click(label, label->rect().center());
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(target, &esc);
+  nav->completeTransitions();
+  EXPECT_EQ(nav->routes().size(), 1);
+
+  pushPage();
+  click(label, label->rect().center());
+  click(label, label->rect().center(), Qt::BackButton);
+  nav->completeTransitions();
+  EXPECT_EQ(nav->routes().size(), 1);
+
+  // The mouse's back button over the back-drag strip at the start edge.
+  pushPage();
+  {
+    QWidget* top = root->childAt(10, 300);
+    ASSERT_NE(top, nullptr);
+    click(top, top->mapFrom(root.get(), QPoint(10, 300)), Qt::BackButton);
+  }
+  nav->completeTransitions();
+  EXPECT_EQ(nav->routes().size(), 1);
+
+  // The app bar's back arrow, which lies under that strip: a click where the
+  // user sees it reaches it.
+  pushPage();
+  QApplication::processEvents();
+  auto* bar = nav->currentRoute()->page()->findChild<VelkoSliverAppBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->leadingButton(), nullptr);
+  clickAt(root.get(),
+          bar->leadingButton()->mapTo(root.get(), bar->leadingButton()->rect().center()));
+  nav->completeTransitions();
+  EXPECT_EQ(nav->routes().size(), 1);
 }
 
 TEST(Segments, MessagesAndErrorsInOrder) {

@@ -7,7 +7,32 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype maxNameLength = 200;
+constexpr qsizetype maxNameLength = 200;  // UTF-16 units
+constexpr qsizetype maxNameBytes = 255;   // what file systems take, in UTF-8
+
+// The bytes a character takes in UTF-8 (a lone surrogate is written as
+// U+FFFD, three bytes).
+qsizetype utf8Length(char16_t c, bool pairStart) {
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  return pairStart ? 4 : 3;
+}
+
+// The longest front of the name within both caps, never half a pair.
+QString cut(const QString& name) {
+  qsizetype bytes = 0;
+  qsizetype i = 0;
+  while (i < name.size()) {
+    const bool pair =
+        i + 1 < name.size() && name.at(i).isHighSurrogate() && name.at(i + 1).isLowSurrogate();
+    const qsizetype units = pair ? 2 : 1;
+    const qsizetype more = utf8Length(name.at(i).unicode(), pair);
+    if (i + units > maxNameLength || bytes + more > maxNameBytes) break;
+    bytes += more;
+    i += units;
+  }
+  return name.left(i);
+}
 
 bool isDeviceName(const QString& name) {
   // Windows reads the part before the first dot, trailing spaces dropped.
@@ -52,14 +77,16 @@ QString sanitisedBaseName(const QString& name) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
     out.append(reserved.contains(c) ? QLatin1Char('_') : c);
   }
-  if (out.size() > maxNameLength) {
-    out.truncate(maxNameLength);
-    if (out.back().isHighSurrogate()) out.chop(1);
+  // Until nothing changes, so that the result is its own sanitised name: the
+  // cut may leave an end to trim, and the prefix of a device name must fit.
+  for (;;) {
+    const QString before = out;
+    out = trimEnds(out);
+    if (out.isEmpty()) return QStringLiteral("media");
+    if (isDeviceName(out)) out.prepend(QLatin1Char('_'));
+    out = cut(out);
+    if (out == before) return out;
   }
-  out = trimEnds(out);
-  if (out.isEmpty()) return QStringLiteral("media");
-  if (isDeviceName(out)) out.prepend(QLatin1Char('_'));
-  return out;
 }
 
 std::optional<QString> pathInside(const QString& folder, const QString& remoteName) {

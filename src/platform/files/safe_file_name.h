@@ -13,7 +13,8 @@ namespace platform {
 // folders, no control or reserved characters, no leading dots (no hidden
 // file, no "." or ".."), no trailing dots or spaces, no device name (CON,
 // PRN, AUX, NUL, COM1-9, LPT1-9, in any case, with or without an
-// extension; those get a leading "_"); "media" when nothing is left.
+// extension; those get a leading "_"); at most 200 UTF-16 units and 255
+// UTF-8 bytes; "media" when nothing is left. Sanitising it again changes nothing.
 QString sanitisedBaseName(const QString& name);
 
 // The file for a remote name inside `folder`: the folder joined with the

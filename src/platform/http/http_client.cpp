@@ -92,6 +92,7 @@ class ReplyOwner {
   Lifetime::Ticket ticket() const { return lifetime_.ticket(); }
   TimerHandle connectTimer;
   TimerHandle receiveTimer;
+  TimerHandle deadlineTimer;
   void onCancel(std::function<void()> callback) {
     if (cancelToken_) cancelId_ = cancelToken_->onCancel(std::move(callback));
   }
@@ -100,6 +101,7 @@ class ReplyOwner {
     lifetime_.end();
     connectTimer.cancel();
     receiveTimer.cancel();
+    deadlineTimer.cancel();
     if (cancelToken_ && cancelId_ >= 0) cancelToken_->removeCallback(cancelId_);
     cancelId_ = -1;
     QObject::disconnect(reply_, nullptr, nullptr, nullptr);
@@ -112,7 +114,7 @@ class ReplyOwner {
   Lifetime lifetime_;
 };
 
-enum class Abort { none, connectTimeout, receiveTimeout, cancel };
+enum class Abort { none, connectTimeout, receiveTimeout, deadline, tooLarge, cancel };
 
 struct Hop {
   Response response;
@@ -158,6 +160,9 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   Clock& clock = *core->clock;
   const Duration connectTimeout = request.connectTimeout.value_or(core->options.connectTimeout);
   const Duration receiveTimeout = request.receiveTimeout.value_or(core->options.receiveTimeout);
+  const Duration totalTimeout = request.totalTimeout.value_or(core->options.totalTimeout);
+  const qint64 maxBytes = request.maxResponseBytes.value_or(core->options.maxResponseBytes);
+  const bool uploading = withBody && !request.body.isEmpty();
   // Handlers run only while this frame waits. Once the client or its clock
   // is gone (the caller's callbacks may be gone with them) they touch
   // nothing: the request ends as cancelled on the next turn.
@@ -180,6 +185,18 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
           receiveTimeout, guarded(frame, [&abortWith] { abortWith(Abort::receiveTimeout); }));
     }
   };
+  // The answer's deadline: a body still on its way up is bounded by the
+  // idle time-out alone, however slow the line, as long as it moves.
+  bool deadlineArmed = false;
+  auto armDeadline = [&] {
+    if (deadlineArmed) return;
+    deadlineArmed = true;
+    if (totalTimeout > Duration(0)) {
+      owner.deadlineTimer = clock.singleShot(
+          totalTimeout, guarded(frame, [&abortWith] { abortWith(Abort::deadline); }));
+    }
+  };
+  if (!uploading) armDeadline();
   if (connectTimeout > Duration(0)) {
     owner.connectTimer = clock.singleShot(
         connectTimeout, guarded(frame, [&abortWith] { abortWith(Abort::connectTimeout); }));
@@ -194,19 +211,42 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   QObject::connect(reply, &QNetworkReply::requestSent, reply, [&, live] {
     if (live()) onConnected();
   });
+  // An answer over the cap is dropped as soon as its length is known or
+  // reached, before Qt buffers the rest of it.
+  auto overCap = [maxBytes](qint64 bytes) { return maxBytes > 0 && bytes > maxBytes; };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, live] {
-    if (live()) onConnected();
+    if (!live()) return;
+    onConnected();
+    armDeadline();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && overCap(length.toLongLong())) abortWith(Abort::tooLarge);
   });
   QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                    [&, live](qint64 done, qint64 total) {
                      if (!live()) return;
                      onConnected();
+                     armReceive();
+                     if (total > 0 && done >= total) armDeadline();
                      if (request.onSendProgress) request.onSendProgress(done, total);
                    });
+  // Every arrival re-arms the idle timer (progress signals are throttled,
+  // arrivals are not); the answer is read only at its end, so what is
+  // buffered is all that came.
+  QObject::connect(reply, &QIODevice::readyRead, reply, [&, live] {
+    if (!live()) return;
+    onConnected();
+    armDeadline();
+    if (overCap(reply->bytesAvailable())) {
+      abortWith(Abort::tooLarge);
+      return;
+    }
+    armReceive();
+  });
   QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                    [&, live](qint64 done, qint64 total) {
                      if (!live()) return;
                      onConnected();
+                     armDeadline();
                      armReceive();
                      if (request.onReceiveProgress) request.onReceiveProgress(done, total);
                    });
@@ -222,6 +262,10 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   hop.error = reply->error();
   hop.errorText = reply->errorString();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && hop.abort == Abort::none && overCap(reply->bytesAvailable())) {
+    hop.abort = Abort::tooLarge;
+    co_return hop;
+  }
   if (status.isValid() && hop.abort == Abort::none) {
     hop.response.statusCode = status.toInt();
     hop.response.statusMessage =
@@ -240,6 +284,12 @@ HttpException failure(const Hop& hop, const Request& request) {
                            QStringLiteral("no connection in time"), request);
     case Abort::receiveTimeout:
       return HttpException(HttpErrorKind::receiveTimeout, QStringLiteral("no answer in time"),
+                           request);
+    case Abort::deadline:
+      return HttpException(HttpErrorKind::receiveTimeout,
+                           QStringLiteral("the answer took too long"), request);
+    case Abort::tooLarge:
+      return HttpException(HttpErrorKind::tooLarge, QStringLiteral("the answer is too large"),
                            request);
     case Abort::cancel:
       return HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),

@@ -20,7 +20,12 @@ namespace platform::http {
 struct HttpOptions {
   QString baseUrl;
   Duration connectTimeout{0};  // zero: none
-  Duration receiveTimeout{0};
+  Duration receiveTimeout{0};  // idle: re-armed by every byte either way
+  // The whole exchange, from sending to the last byte of the answer (the
+  // time spent uploading a body that still moves aside); zero: none.
+  Duration totalTimeout{0};
+  // Answers longer than this fail as tooLarge before they are read; zero: no cap.
+  qint64 maxResponseBytes = 0;
   Headers headers;                          // sent with every request; a request's own win
   std::function<bool(int)> validateStatus;  // empty: 200 to 299
   bool followRedirects = true;

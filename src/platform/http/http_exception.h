@@ -17,6 +17,7 @@ enum class HttpErrorKind {
   cancel,
   connectionError,  // socket, DNS, refused, TLS failures
   parse,            // an answer that could not be decoded
+  tooLarge,         // an answer over the size cap, dropped unread
   unknown,
 };
 

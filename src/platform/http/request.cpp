@@ -77,6 +77,8 @@ QString errorKindName(HttpErrorKind kind) {
       return QStringLiteral("connection error");
     case HttpErrorKind::parse:
       return QStringLiteral("parse error");
+    case HttpErrorKind::tooLarge:
+      return QStringLiteral("answer too large");
     case HttpErrorKind::unknown:
       return QStringLiteral("unknown error");
   }

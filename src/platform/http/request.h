@@ -42,6 +42,8 @@ struct Request {
   std::optional<int> maxRedirects;
   std::optional<Duration> connectTimeout;  // zero: none
   std::optional<Duration> receiveTimeout;
+  std::optional<Duration> totalTimeout;
+  std::optional<qint64> maxResponseBytes;  // zero: no cap
   std::shared_ptr<CancelToken> cancelToken;
   std::function<void(qint64, qint64)> onSendProgress;
   std::function<void(qint64, qint64)> onReceiveProgress;

@@ -31,7 +31,8 @@ bool RetryInterceptor::shouldRetry(const HttpException& error) const {
              (isSafeToRepeat(error.request()) || saysNothingWasDone(error.statusCode()));
     case HttpErrorKind::cancel:
     case HttpErrorKind::parse:
-    case HttpErrorKind::unknown:  // a refused address, too many redirects: the same again
+    case HttpErrorKind::tooLarge:  // it would be as large again
+    case HttpErrorKind::unknown:   // a refused address, too many redirects: the same again
       return false;
   }
   return false;

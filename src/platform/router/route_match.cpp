@@ -63,8 +63,13 @@ QString RouteTable::fillPattern(const QString& pattern, const Params& params) {
   return u'/' + out.join(u'/');
 }
 
-std::optional<Match> RouteTable::match(const QString& path) const {
-  const QStringList segs = splitPath(path);
+std::optional<Match> RouteTable::matchLocation(const QString& location) const {
+  // Encoded: a decoded path would split at an escaped "/" and be decoded twice.
+  return match(QUrl(location).path(QUrl::FullyEncoded));
+}
+
+std::optional<Match> RouteTable::match(const QString& encodedPath) const {
+  const QStringList segs = splitPath(encodedPath);
   for (const RouteEntry& e : entries_) {
     if (e.segments.size() != segs.size()) continue;
     Params params;

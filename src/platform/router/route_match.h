@@ -29,8 +29,11 @@ class RouteTable {
  public:
   explicit RouteTable(const std::vector<BranchDef>& branches);
 
-  // The first route, in table order, that matches the location's path.
-  std::optional<Match> match(const QString& path) const;
+  // The first route, in table order, that matches a path as it stands in
+  // a URL: percent escapes kept, each segment decoded once here.
+  std::optional<Match> match(const QString& encodedPath) const;
+  // The same for a whole location (path, query and fragment).
+  std::optional<Match> matchLocation(const QString& location) const;
   // The location of the route named `name`; RouteError for an unknown name
   // or a missing path parameter.
   QString namedLocation(const QString& name, const Params& pathParameters,

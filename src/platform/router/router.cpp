@@ -105,7 +105,7 @@ std::optional<Router::Resolved> Router::resolve(const QString& location, std::an
                                                 QString* error) {
   QString current = location;
   for (int redirects = 0;; ++redirects) {
-    const auto match = table_.match(QUrl(current).path());
+    const auto match = table_.matchLocation(current);
     if (!match) {
       *error = QStringLiteral("no page at %1").arg(current);
       return std::nullopt;

@@ -15,24 +15,26 @@ QString ProviderLogger::headLine(const QString& event, const ProviderBase& provi
 
 void ProviderLogger::didAddProvider(const ProviderBase& provider, const ObservedValue& value) {
   if (provider.name().isEmpty()) return;
-  logger_.info(headLine(QStringLiteral("added"), provider));
-  logger_.info(kIndent + value.typeName);
+  logger_.fine(headLine(QStringLiteral("added"), provider));
+  logger_.fine(kIndent + value.typeName);
 }
 
 void ProviderLogger::didUpdateProvider(const ProviderBase& provider,
                                        const ObservedValue& /*previous*/,
                                        const ObservedValue& next) {
   if (provider.name().isEmpty()) return;
-  logger_.info(headLine(QStringLiteral("updated"), provider));
-  const bool loaded = next.kind == ObservedValue::Kind::data && next.text;
-  logger_.info(kIndent + (loaded ? next.text() : next.typeName));
+  if (logger_.isLoggable(LogLevel::fine)) {
+    logger_.fine(headLine(QStringLiteral("updated"), provider));
+    const bool loaded = next.kind == ObservedValue::Kind::data && next.text;
+    logger_.fine(kIndent + (loaded ? next.text() : next.typeName));
+  }
   if (next.kind == ObservedValue::Kind::error)
     logger_.warning(QStringLiteral("async error"), next.error);
 }
 
 void ProviderLogger::didDisposeProvider(const ProviderBase& provider) {
   if (provider.name().isEmpty()) return;
-  logger_.info(headLine(QStringLiteral("disposed"), provider));
+  logger_.fine(headLine(QStringLiteral("disposed"), provider));
 }
 
 }  // namespace platform::state

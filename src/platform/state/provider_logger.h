@@ -4,7 +4,9 @@
 //   updated  "name" Type            then 9 blanks and the loaded value's text,
 //                                   or the new value's type
 //   disposed "name" Type
-// An asynchronous error adds a warning "async error" with the error.
+// These trace lines are at the fine level (a value's text may hold a tweet's
+// text or a user's name); an asynchronous error adds a warning "async error"
+// with the error.
 
 #include "platform/state/core.h"
 

@@ -4,6 +4,8 @@
 #include "platform/http/web_url.h"
 #include "platform/logging/logger.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -14,6 +16,8 @@
 #include <coroutine>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <tuple>
 #include <vlc/vlc.h>
 
 namespace platform {
@@ -23,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kOpenTimeout = std::chrono::milliseconds(20000);
-constexpr unsigned kMaxFrameWidth = 1920;
+constexpr unsigned kMaxFrameSide = 1920;
 
 QStringList& engineArguments() {
   static QStringList args;
@@ -35,6 +39,22 @@ QThreadPool& releasePool() {
   return pool;
 }
 
+#ifdef Q_OS_LINUX
+// A sound card, or a sound server that stands for one. Without either the
+// audio output fails on every frame and its library floods the console.
+bool soundDeviceAvailable() {
+  QFile cards(QStringLiteral("/proc/asound/cards"));
+  if (cards.open(QIODevice::ReadOnly)) {
+    const QByteArray listed = cards.readAll();
+    if (!listed.trimmed().isEmpty() && !listed.contains("no soundcards")) return true;
+  }
+  if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
+                                QFileInfo::exists(runtime + QStringLiteral("/pipewire-0")));
+}
+#endif
+
 // One engine for the process; never released, so no player outlives it.
 libvlc_instance_t* engine() {
   static libvlc_instance_t* instance = [] {
@@ -44,6 +64,9 @@ libvlc_instance_t* engine() {
                         QStringLiteral("--no-snapshot-preview"),
                         QStringLiteral("--no-xlib"),
                         QStringLiteral("--quiet")};
+#ifdef Q_OS_LINUX
+    if (!soundDeviceAvailable()) args << QStringLiteral("--no-audio");
+#endif
     args += engineArguments();
     std::vector<QByteArray> storage;
     for (const auto& a : args) storage.push_back(a.toUtf8());
@@ -401,15 +424,18 @@ class VlcVideoController final : public VideoController {
                                  unsigned* pitches, unsigned* lines) {
     auto* bridge = static_cast<Bridge*>(*opaque);
     std::memcpy(chroma, "RV32", 4);
-    if (*width > kMaxFrameWidth) {
-      *height = std::max(1u, *height * kMaxFrameWidth / *width);
-      *width = kMaxFrameWidth;
-    }
+    // Both sides are capped: the buffer is allocated inside the engine's
+    // callback, where a failed allocation would end the program.
+    std::tie(*width, *height) = fittedFrameSize(*width, *height);
     const auto align = [](unsigned v) { return (v + 31) & ~31u; };
     pitches[0] = align(*width * 4);
     lines[0] = align(*height);
     std::lock_guard lock(bridge->frameMutex);
-    bridge->back.assign(static_cast<size_t>(pitches[0]) * lines[0], 0);
+    try {
+      bridge->back.assign(static_cast<size_t>(pitches[0]) * lines[0], 0);
+    } catch (const std::bad_alloc&) {
+      return 0;  // the engine gives the video up
+    }
     bridge->width = static_cast<int>(*width);
     bridge->height = static_cast<int>(*height);
     bridge->pitch = static_cast<int>(pitches[0]);
@@ -471,6 +497,13 @@ VideoControllerPtr createVlcVideoController(const QString& url, const VideoHeade
 }
 
 void waitForVlcReleases() { releasePool().waitForDone(); }
+
+std::pair<unsigned, unsigned> fittedFrameSize(unsigned width, unsigned height) {
+  const quint64 w = std::max(1u, width), h = std::max(1u, height);
+  if (w <= kMaxFrameSide && h <= kMaxFrameSide) return {unsigned(w), unsigned(h)};
+  if (w >= h) return {kMaxFrameSide, unsigned(std::max<quint64>(1, h * kMaxFrameSide / w))};
+  return {unsigned(std::max<quint64>(1, w * kMaxFrameSide / h)), kMaxFrameSide};
+}
 
 }  // namespace platform
 

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace platform {
 
 class Clock;
@@ -23,5 +25,9 @@ VideoControllerPtr createVlcVideoController(const QString& url, const VideoHeade
 
 // Waits until every player released so far has been let go (tests, exit).
 void waitForVlcReleases();
+
+// The size frames are drawn at: the video's own, scaled down with its
+// proportions to fit 1920 by 1920 (a portrait video too), never zero.
+std::pair<unsigned, unsigned> fittedFrameSize(unsigned width, unsigned height);
 
 }  // namespace platform

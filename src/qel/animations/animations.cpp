@@ -38,6 +38,14 @@ ImmediateImplicitAnimation::ImmediateImplicitAnimation(QWidget* child, Config co
   });
 }
 
+bool ImmediateImplicitAnimation::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    apply(value_);
+  }
+  return QWidget::event(e);
+}
+
 bool ImmediateImplicitAnimation::running() const {
   return animation_->state() == QAbstractAnimation::Running;
 }

@@ -39,6 +39,9 @@ class ImmediateImplicitAnimation : public QWidget {
  protected:
   ImmediateImplicitAnimation(QWidget* child, Config config, QWidget* parent);
   virtual void apply(double value) = 0;
+  // A child whose size changes (its font arrives when it is polished) makes
+  // this one ask its own layout for room again.
+  bool event(QEvent* e) override;
 
  private:
   void start();

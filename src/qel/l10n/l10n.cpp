@@ -130,6 +130,11 @@ const S& S::current() {
   return c ? *c : english;
 }
 
+QString ltrIsolate(const QString& text) {
+  if (text.isEmpty()) return text;
+  return QChar(0x2066) + text + QChar(0x2069);
+}
+
 void resetLocalisationForTesting() {
   intl::resetForTesting();
   currentCatalogue().reset();

@@ -52,6 +52,11 @@ class AppLocalizationDelegate {
   [[nodiscard]] bool shouldReload(const AppLocalizationDelegate&) const { return false; }
 };
 
+// A left-to-right run (a handle, a link, a number) shown inside a
+// right-to-left paragraph keeps its order: it is wrapped in a left-to-right
+// isolate. Empty text stays empty.
+QString ltrIsolate(const QString& text);
+
 // No catalogue and an English-only message layer again, as at process start
 // (for tests).
 void resetLocalisationForTesting();

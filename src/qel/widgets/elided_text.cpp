@@ -47,6 +47,11 @@ int ElidedText::lineHeight() const {
   return std::max(1, static_cast<int>(std::ceil(h)));
 }
 
+int ElidedText::glyphOverflow() const {
+  const QFontMetricsF fm(font());
+  return std::max(0, static_cast<int>(std::ceil(fm.ascent() + fm.descent())) - lineHeight());
+}
+
 QStringList ElidedText::layoutLines(int width) const {
   QStringList lines;
   if (text_.isEmpty() || width <= 0) return text_.isEmpty() ? lines : QStringList{text_};
@@ -102,13 +107,13 @@ QSize ElidedText::sizeHint() const {
 QSize ElidedText::minimumSizeHint() const {
   const QMargins m = contentsMargins();
   return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
-          lineHeight() + m.top() + m.bottom()};
+          lineHeight() + glyphOverflow() + m.top() + m.bottom()};
 }
 
 int ElidedText::heightForWidth(int w) const {
   const QMargins m = contentsMargins();
   const int lines = static_cast<int>(layoutLines(w - m.left() - m.right()).size());
-  return std::max(1, lines) * lineHeight() + m.top() + m.bottom();
+  return std::max(1, lines) * lineHeight() + glyphOverflow() + m.top() + m.bottom();
 }
 
 void ElidedText::paintEvent(QPaintEvent*) {
@@ -118,13 +123,15 @@ void ElidedText::paintEvent(QPaintEvent*) {
   p.setPen(color);
   p.setFont(font());
   const int lh = lineHeight();
+  const int overflow = glyphOverflow();
   const QStringList lines = visibleLines();
-  const int total = static_cast<int>(lines.size()) * lh;
+  const int total = static_cast<int>(lines.size()) * lh + overflow;
   const QRect area = contentsRect();
   int y = area.top();
   if (alignment_ & Qt::AlignVCenter) y = area.top() + (area.height() - total) / 2;
   for (const QString& line : lines) {
-    const QRect r(area.left(), y, area.width(), lh);
+    // Each line's glyphs in full, from the line's top.
+    const QRect r(area.left(), y, area.width(), lh + overflow);
     const auto h =
         QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask;
     p.drawText(r, static_cast<int>(h | Qt::AlignAbsolute | Qt::AlignVCenter), line);

@@ -32,6 +32,10 @@ class ElidedText : public QWidget {
  private:
   [[nodiscard]] QStringList layoutLines(int width) const;
   [[nodiscard]] int lineHeight() const;
+  // How far a line's glyphs (ascent and descent) reach past a line height
+  // set below the font's own height: room kept below the last line, so
+  // descenders are not cut.
+  [[nodiscard]] int glyphOverflow() const;
 
   QString text_;
   int maxLines_ = 0;

@@ -1,5 +1,6 @@
 #include "qel/widgets/navigator.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -127,6 +128,11 @@ void Navigator::pop(const QVariant& result) {
   if (!canPop()) return;
   Route* route = routes_.takeLast();
   Route* previous = currentRoute();
+  // Focus inside the leaving page comes back here, so keys (Esc) still reach
+  // the back handling once the page is gone.
+  if (QWidget* focused = QApplication::focusWidget();
+      focused && route->page() && route->page()->isAncestorOf(focused))
+    setFocus(Qt::OtherFocusReason);
   route->complete(result);
   updateStacking();
   if (route->page()) route->page()->raise();
@@ -237,25 +243,68 @@ bool Navigator::eventFilter(QObject* watched, QEvent* e) {
     return std::clamp(moved / std::max(1, width()), 0.0, 1.0);
   };
   switch (e->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       auto* m = static_cast<QMouseEvent*>(e);
+      pressAt_ = backStrip_->mapTo(this, m->position().toPoint());
+      dragging_ = false;
+      dragStartX_ = -1;
       if (slide && slide->backDragAllowed() && m->button() == Qt::LeftButton)
-        dragStartX_ = backStrip_->mapTo(this, m->position().toPoint()).x();
+        dragStartX_ = pressAt_.x();
+      // Other buttons (the mouse's back button) are the page's, at once.
+      if (m->button() != Qt::LeftButton) forwardClick(m, false);
       return true;
     }
-    case QEvent::MouseMove:
-      if (slide && dragStartX_ >= 0) slide->dragTo(fraction(static_cast<QMouseEvent*>(e)));
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      const QPoint at = backStrip_->mapTo(this, m->position().toPoint());
+      // A drag starts once the pointer has moved as far as a drag must.
+      if (slide && dragStartX_ >= 0 && !dragging_ &&
+          (at - pressAt_).manhattanLength() >= QApplication::startDragDistance())
+        dragging_ = true;
+      if (slide && dragging_) slide->dragTo(fraction(m));
       return true;
-    case QEvent::MouseButtonRelease:
-      if (slide && dragStartX_ >= 0) {
-        const double f = fraction(static_cast<QMouseEvent*>(e));
-        dragStartX_ = -1;
-        slide->endDrag(f);
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton) {
+        forwardClick(m, false);
+        return true;
       }
+      if (dragging_) {
+        const double f = fraction(m);
+        dragStartX_ = -1;
+        dragging_ = false;
+        if (slide) slide->endDrag(f);
+        return true;
+      }
+      dragStartX_ = -1;
+      // Held back until it was clear no drag was starting: the click, whole.
+      forwardClick(m, true);
       return true;
+    }
     default:
       return QWidget::eventFilter(watched, e);
   }
+}
+
+void Navigator::forwardClick(QMouseEvent* event, bool withPress) {
+  Route* route = currentRoute();
+  QWidget* page = route ? route->page() : nullptr;
+  if (!page) return;
+  const QPoint inPage = page->mapFrom(this, pressAt_);
+  QPointer<QWidget> target = page->childAt(inPage);
+  if (!target) target = page;
+  const QPointF local = target->mapFrom(page, inPage);
+  const QPointF global = target->mapToGlobal(local);
+  const Qt::MouseButton button = event->button();
+  if (withPress) {
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, event->modifiers());
+    QApplication::sendEvent(target, &press);
+  }
+  if (!target) return;  // the press closed the page
+  QMouseEvent forwarded(event->type(), local, global, button, event->buttons(), event->modifiers());
+  QApplication::sendEvent(target, &forwarded);
 }
 
 Route* QelPage::createRoute(int shortMs) const {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QMouseEvent;
 class QVariantAnimation;
 
 namespace qel {
@@ -150,8 +151,15 @@ class Navigator : public Themed<QWidget> {
   QList<Route*> routes_;
   QList<NavigatorObserver*> observers_;
   QList<QPointer<QWidget>> overlayEntries_;
+  // Hands a mouse event on the back strip to the widget beneath it (the
+  // back arrow): a click that did not drag, pressed then released, or
+  // another button's press or release as it comes.
+  void forwardClick(QMouseEvent* event, bool withPress);
+
   QWidget* backStrip_ = nullptr;
   double dragStartX_ = -1;
+  QPoint pressAt_;  // in the navigator, of the press on the strip
+  bool dragging_ = false;
 };
 
 // The page description the app's router makes for every screen.

@@ -13,17 +13,30 @@
 namespace qel {
 
 namespace {
+// Fades by painting itself translucent: an opacity effect here would nest
+// the entries' own effects, and nested effects leave the entries unpainted
+// until something (the mouse) repaints each.
 class MenuSurface : public QWidget {
+ public:
+  void setOpacity(double opacity) {
+    opacity_ = opacity;
+    update();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     const ThemeData& t = themeOf(this);
     QPainter p(this);
+    p.setOpacity(opacity_);
     p.setRenderHint(QPainter::Antialiasing);
     const BorderRadius r = t.popupMenuTheme.shape.value_or(t.shape.shape()).borderRadius;
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), r.topLeft, r.topLeft);
     p.fillPath(path, toQColor(t.popupMenuTheme.color.value_or(t.colorScheme.surface)));
   }
+
+ private:
+  double opacity_ = 0;
 };
 
 // Closing holds the menu fully shown for the first third of the time.
@@ -41,7 +54,6 @@ PopupMenuRoute::PopupMenuRoute(QList<QWidget*> items, RelativeRect position)
 
 QWidget* PopupMenuRoute::buildContent() {
   auto* surface = new MenuSurface;
-  surface->setGraphicsEffect(new QGraphicsOpacityEffect(surface));
   clip_ = new QWidget(surface);
   column_ = new QWidget(clip_);
   auto* l = new QVBoxLayout(column_);
@@ -99,11 +111,15 @@ void PopupMenuRoute::place() {
 
 void PopupMenuRoute::transitionContent(QWidget* content, double value, bool) {
   value_ = value;
-  if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect()))
-    e->setOpacity(Interval{0, popup_menu::opacityIntervalEnd}.transform(value));
+  const double surface = Interval{0, popup_menu::opacityIntervalEnd}.transform(value);
+  static_cast<MenuSurface*>(content)->setOpacity(surface);
   for (int i = 0; i < items_.size(); ++i)
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(items_[i]->graphicsEffect()))
-      e->setOpacity(entryOpacity(i));
+    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(items_[i]->graphicsEffect())) {
+      const double opacity = surface * entryOpacity(i);
+      e->setOpacity(opacity);
+      // Fully shown, an entry draws straight to the screen.
+      e->setEnabled(opacity < 1.0);
+    }
   place();
 }
 

@@ -3,6 +3,7 @@
 #include "qel/animations/animations.h"
 #include "qel/widgets/elided_text.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +18,7 @@ namespace {
 // The full-size layer of a popup route: barrier below, content above.
 class PopupPage : public QWidget {
  public:
-  explicit PopupPage(PopupRoute* route) : route_(route) {}
+  explicit PopupPage(PopupRoute* route) : route_(route) { setFocusPolicy(Qt::StrongFocus); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -26,6 +27,11 @@ class PopupPage : public QWidget {
     p.fillRect(rect(), toQColor(route_->currentBarrierColor()));
   }
   void resizeEvent(QResizeEvent*) override { layoutContent(); }
+  // Keys go to the popup, not to a field of the page below it.
+  void showEvent(QShowEvent*) override {
+    if (QWidget* focused = QApplication::focusWidget(); !focused || !isAncestorOf(focused))
+      setFocus(Qt::PopupFocusReason);
+  }
   bool event(QEvent* e) override {
     // A popup whose size changes (an animated dialog) asks for a new place.
     if (e->type() == QEvent::LayoutRequest) layoutContent();

@@ -44,7 +44,17 @@ Spacer* largeVerticalSpacer() { return new Spacer(Spacer::Size::large, Qt::Verti
 
 void unfocusWithin(QWidget* scope) {
   QWidget* focused = QApplication::focusWidget();
-  if (focused && (focused == scope || scope->isAncestorOf(focused))) focused->clearFocus();
+  if (!focused || (focused != scope && !scope->isAncestorOf(focused))) return;
+  // Focus goes to the nearest holder outside the scope (the page's navigator)
+  // rather than nowhere: with no focus, keys reach only the window, and Esc
+  // would no longer go back.
+  for (QWidget* w = scope->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+    if ((w->focusPolicy() & Qt::ClickFocus) && w->isEnabled() && w->isVisible()) {
+      w->setFocus(Qt::MouseFocusReason);
+      return;
+    }
+  }
+  focused->clearFocus();
 }
 
 Unfocus::Unfocus(QWidget* child, QWidget* parent) : QWidget(parent) {
@@ -54,9 +64,8 @@ Unfocus::Unfocus(QWidget* child, QWidget* parent) : QWidget(parent) {
 }
 
 void Unfocus::mousePressEvent(QMouseEvent* e) {
-  // The mouse's back and forward buttons are navigation: they go on up to
-  // the page and the router.
-  if (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton) {
+  // Other buttons (the mouse's back button) go on to the navigator.
+  if (e->button() != Qt::LeftButton) {
     e->ignore();
     return;
   }

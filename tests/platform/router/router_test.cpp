@@ -121,6 +121,28 @@ TEST(Router, NamedLocationsCarryPathQueryAndExtra) {
                                     QStringLiteral("/a/user/a%20b/status/2")}));
 }
 
+// A path parameter comes back exactly as it went in: decoded once, so an
+// escaped "/" stays in its segment and an escape in the value stays text.
+TEST(Router, PathParametersRoundTripWhateverTheyHold) {
+  Harness h;
+  for (const QString& value :
+       {QStringLiteral("/"), QStringLiteral("%41"), QStringLiteral("{\x01/"),
+        QStringLiteral("a/../status/1"), QStringLiteral("100%"), QStringLiteral("İnci #1?x")}) {
+    SCOPED_TRACE(value.toStdString());
+    ASSERT_TRUE(
+        h.router->goNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), value}}, {}, {}));
+    h.settle();
+    auto* page = dynamic_cast<Probe*>(h.topContent());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state.name, QStringLiteral("user"));
+    EXPECT_EQ(page->state.pathParameters.value(QStringLiteral("screenName")), value);
+    const auto match = h.router->table().matchLocation(h.router->table().namedLocation(
+        QStringLiteral("user"), {{QStringLiteral("screenName"), value}}, {}));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->pathParameters.value(QStringLiteral("screenName")), value);
+  }
+}
+
 TEST(Router, LowerPagesAreBuiltOnlyWhenShown) {
   Harness h;
   h.built.clear();

@@ -79,6 +79,26 @@ class VlcControllerTest : public ::testing::Test {
 
 std::string* VlcControllerTest::clip_ = nullptr;
 
+// Frames are drawn at most 1920 by 1920 whichever side is long, in the
+// video's proportions, however extreme its announced size.
+TEST(VlcFrameSize, BothSidesAreCapped) {
+  using Size = std::pair<unsigned, unsigned>;
+  struct Case {
+    Size in, out;
+  } cases[] = {
+      {{1280, 720}, {1280, 720}},
+      {{3840, 2160}, {1920, 1080}},
+      {{1080, 1920}, {1080, 1920}},
+      {{2160, 3840}, {1080, 1920}},
+      {{2, 4000000000u}, {1, 1920}},
+      {{4000000000u, 4000000000u}, {1920, 1920}},
+      {{0, 0}, {1, 1}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::fittedFrameSize(c.in.first, c.in.second), c.out)
+        << c.in.first << "x" << c.in.second;
+}
+
 TEST_F(VlcControllerTest, PlaysTheClipToItsEndAndReleasesThePlayer) {
   auto controller = platform::createVlcVideoController(
       clipUrl(), {{QStringLiteral("Referer"), QString::fromLatin1(kReferrer)},

@@ -1,6 +1,7 @@
 // The compose page on screen: the card, the parent or quoted tweet, the
 // attached media, the action row; PNG renders into the build tree.
 
+#include "platform/async/run_task.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/compose/widgets/compose_media.h"
 #include "plovix/components/compose/widgets/compose_text_field.h"
@@ -60,6 +61,8 @@ TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
   auto* images = qobject_cast<ComposeImages*>(card->media()->mediaView());
   ASSERT_NE(images, nullptr);
   EXPECT_NEAR(double(images->heightForWidth(480)) / 480, 9.0 / 16.0, 0.01);  // two in 16:9
+  // The pictures are read on a worker.
+  platform::waitUntil([&] { return images->picturesRead(); });
   EXPECT_EQ(card->actions()->maxLength()->text(), "46 / 280");
   // The clear button sits at the top end corner, over the media.
   const QRect clear = card->media()->clearButton()->geometry();
@@ -77,6 +80,9 @@ TEST_F(ComposePageTest, OnePictureKeepsItsProportions) {
   QCoreApplication::processEvents();
   auto* images = qobject_cast<ComposeImages*>(page->card()->media()->mediaView());
   ASSERT_NE(images, nullptr);
+  // From the header before the picture is read, from the picture after.
+  EXPECT_NEAR(double(images->heightForWidth(300)) / 300, 2.0, 0.01);
+  platform::waitUntil([&] { return images->picturesRead(); });
   EXPECT_NEAR(double(images->heightForWidth(300)) / 300, 2.0, 0.01);
 }
 

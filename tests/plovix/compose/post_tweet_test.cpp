@@ -8,6 +8,12 @@
 #include "post_fixture.h"
 #include "qel/widgets/qel_button.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
 using namespace plovix;
 using namespace plovix_test;
 
@@ -288,4 +294,34 @@ TEST_F(PostTweet, PicturesAreConvertedFromTheLimitOn) {
   postAndClose();
   EXPECT_EQ(uploads("INIT").size(), 1u);  // the empty conversion is never sent
   EXPECT_EQ(poster().state().message(), "Error uploading");
+}
+
+// A converted copy is the program's own: it is gone once uploaded. The
+// temporary folder is the test's own, so nothing else shares it.
+TEST_F(PostTweet, AConvertedCopyIsDeletedOnceUploaded) {
+  QTemporaryDir temp;
+  const QByteArray before = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.path().toUtf8());
+  QImage noise(1800, 1500, QImage::Format_RGB32);
+  auto* random = QRandomGenerator::global();
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x)
+      line[x] = 0xFF000000u | (random->generate() & 0xFFFFFFu);
+  }
+  const QString picked = QDir(temp.path()).filePath("picked.jpg");
+  ASSERT_TRUE(noise.save(picked, "JPEG", 100));
+  ASSERT_GE(QFileInfo(picked).size(), kImageConversionSize);
+
+  open();
+  compose().attach({PickedFile::fromPath(picked)});
+  postAndClose();
+  EXPECT_EQ(poster().state().kind(), PostTweetState::Kind::success);
+  ASSERT_EQ(uploads("INIT").size(), 1u);
+  EXPECT_EQ(QDir(temp.path()).entryList({"media_image_*"}, QDir::Files), QStringList());
+  EXPECT_TRUE(QFileInfo::exists(picked));
+  if (before.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", before);
 }

@@ -224,21 +224,32 @@ TEST(TweetData, UnparsableExpandedLinkFailsTheTweet) {
   EXPECT_ANY_THROW(convert(tweet));
 }
 
-TEST(TweetData, NoteTextWinsOnlyWhenLonger) {
-  auto note = [](const QString& text) {
+TEST(TweetData, NoteTextWinsOnlyWhenLongerAndBringsItsOwnEntities) {
+  auto note = [](const QString& text, const QJsonArray& urls = {}) {
+    QJsonObject entitySet = entitiesJson();
+    entitySet["urls"] = urls;
     return QJsonObject{
-        {"note_tweet_results", QJsonObject{{"result", QJsonObject{{"id", "n"}, {"text", text}}}}}};
+        {"note_tweet_results",
+         QJsonObject{
+             {"result", QJsonObject{{"id", "n"}, {"text", text}, {"entity_set", entitySet}}}}}};
   };
   auto same = tweetJson("1", "abcdef");
   same["note_tweet"] = note("ghijkl");
   EXPECT_EQ(convert(same).text(), "abcdef");
+  EXPECT_EQ(convert(same).visibleText(), "abcdef");
 
+  // The short text ends in a media link; the note carries a link of its own,
+  // which the short text's entities do not know.
   auto longer = tweetJson("1", "short… https://t.co/m");
-  longer["note_tweet"] = note("short but in truth a much longer text");
+  longer["note_tweet"] =
+      note("short but in truth a much longer text, see https://t.co/n",
+           {urlEntity("https://t.co/n", "https://example.com/notes", "example.com/notes")});
   longer = withUrls(longer, {}, QJsonArray{mediaJson("photo", "m")});
   auto t = convert(longer);
-  EXPECT_EQ(t.text(), "short but in truth a much longer text");
-  EXPECT_EQ(t.visibleText(), "short…");
+  EXPECT_EQ(t.text(), "short but in truth a much longer text, see https://t.co/n");
+  EXPECT_EQ(t.visibleText(), "short but in truth a much longer text, see example.com/notes");
+  ASSERT_EQ(t.entities().urls().size(), 1);
+  EXPECT_EQ(t.entities().urls()[0].url(), "https://t.co/n");
 }
 
 TEST(TweetData, TextThatIsOnlyAMediaLinkHasNoVisibleText) {

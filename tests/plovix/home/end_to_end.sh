@@ -38,7 +38,8 @@ PY
 QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$app" > "$out/app.log" 2>&1 &
 program=$!
 wait_for "$out/service.log" 300 "HomeTimeline -> 200" || exit 1
-wait_for "$out/app.log" 300 "tweet_card" || exit 1
+# Cards laid out fetch their authors' pictures.
+wait_for "$out/service.log" 300 "profile_images/[0-9]+/" || exit 1
 window=
 for _ in $(seq 1 50); do
   window=$(xdotool search --onlyvisible --name '^Plovix$' | head -1)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,10 +36,12 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   SCOPED_TRACE(run.readAll().toStdString() + "\n--- app\n" + app.right(3000).toStdString() +
                "\n--- service\n" + service.right(3000).toStdString());
   EXPECT_EQ(run.exitCode(), 0);
-  // The printed lines: the restored session, then tweet cards laid out.
+  // The printed lines: the restored session; the tweet cards laid out ask
+  // for their authors' pictures. Per-card lines are not printed by default.
   EXPECT_TRUE(app.contains("moved the session cookie into the credential store"));
   EXPECT_TRUE(app.contains("authenticated user successfully initialized"));
-  EXPECT_TRUE(app.contains("[tweet_card] height:"));
+  EXPECT_FALSE(app.contains("[tweet_card] height:"));
+  EXPECT_TRUE(service.contains(QRegularExpression("profile_images/[0-9]+/")));
   EXPECT_GE(service.count("HomeTimeline -> 200"), 2) << "no second page after scrolling";
   // The first Esc left the tweet's page, so the guard's first press still
   // found the window open.

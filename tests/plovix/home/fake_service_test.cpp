@@ -88,4 +88,36 @@ TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
   EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/TweetDetail", {}, ""}).status, 200);
 }
 
+// The conversation of the asked tweet, paged as today's service pages a long
+// one: three threads and a "show more threads" item, then the rest.
+TEST(FakeService, ConversationsPageByTheShowMoreThreadsItem) {
+  if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_tweet_details.json"))
+    GTEST_SKIP() << "captured answers absent";
+  FakeService service(PLOVIX_FIXTURES_DIR, kBase);
+  auto entries = [&](const std::string& cursor) {
+    const std::string body = R"({"variables":{"focalTweetId":"42","cursor":")" + cursor + "\"}}";
+    const auto reply = service.answer({"POST", "/i/api/graphql/q/TweetDetail", {}, body});
+    const auto root = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+    QStringList ids;
+    for (const auto& i :
+         root["data"]["threaded_conversation_with_injections_v2"]["instructions"].toArray())
+      for (const auto& e : i.toObject()["entries"].toArray()) {
+        const auto entry = e.toObject();
+        const auto cursor = entry["content"]["itemContent"]["cursorType"].toString();
+        ids << (cursor.isEmpty()
+                    ? entry["entryId"].toString().section('-', 0, 0)
+                    : cursor + "=" + entry["content"]["itemContent"]["value"].toString());
+      }
+    return std::make_pair(ids, reply.body);
+  };
+  const auto [first, firstBody] = entries("");
+  EXPECT_EQ(first, (QStringList{"tweet", "conversationthread", "conversationthread",
+                                "conversationthread", "ShowMoreThreads=more-threads"}));
+  EXPECT_NE(firstBody.find("\"rest_id\":\"42\""), std::string::npos);  // the asked tweet
+  const auto [rest, restBody] = entries("more-threads");
+  EXPECT_GT(rest.size(), 20);
+  EXPECT_FALSE(rest.contains("tweet"));
+  EXPECT_FALSE(rest.join(',').contains("="));
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ PY
   env "$@" QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$build/src/plovix/plovix" \
     > "$out/app.log" 2>&1 &
   local program=$!
-  for _ in $(seq 1 100); do grep -q tweet_card "$out/app.log" && break; sleep 0.1; done
+  for _ in $(seq 1 100); do grep -Eq "profile_images/[0-9]+/" "$out/service.log" && break; sleep 0.1; done
   sleep 3  # pictures arrive
   import -window root "$shots/home_timeline_$name.png"
   kill $program $service

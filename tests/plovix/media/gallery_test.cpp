@@ -4,11 +4,18 @@
 #include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
+#include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/core/services/hero_dialog_route.h"
+#include "qel/l10n/l10n.h"
+#include "qel/widgets/elided_text.h"
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/velko_image.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,6 +92,49 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
   EXPECT_EQ(closed, 1);
 }
 
+// What the card's tap and the video's fullscreen button push: the page fills
+// the window, whatever size it would ask for on its own.
+TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
+  auto w = host({800, 600});
+  auto* nav = new qel::Navigator(w.get());
+  nav->setGeometry(w->rect());
+  TweetCardMedia* card = nullptr;
+  const auto t = tweet({image("a"), image("b")});
+  nav->push(qel::QelPage{
+      QStringLiteral("home"), [&] {
+        auto* page = new QWidget;
+        card = new TweetCardMedia(*container, t, {}, std::nullopt);
+        card->setScreenHeight(600);
+        (new QVBoxLayout(page))->addWidget(card);
+        return page;
+      }}.createRoute(250));
+  nav->completeTransitions();
+  settle(w.get());
+  ASSERT_NE(card, nullptr);
+  plovix_test::click(card->view(), QPoint(card->view()->width() * 3 / 4, 10));
+  nav->completeTransitions();
+  QApplication::processEvents();
+  ASSERT_EQ(nav->routes().size(), 2);
+  auto* gallery = nav->currentRoute()->page()->findChild<MediaGallery*>();
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(gallery->index(), 1);
+  EXPECT_EQ(gallery->geometry(), nav->rect());
+  EXPECT_TRUE(gallery->isVisible());
+  auto* picture = gallery->gallery()->page(1)->findChild<qel::VelkoImage*>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width(), 800);
+  nav->pop();
+  nav->completeTransitions();
+
+  nav->push(new HeroDialogRoute([this](qel::Navigator*) {
+    return buildFullscreenVideoPage(*container, tweet({video(20000ms)}), [] {});
+  }));
+  nav->completeTransitions();
+  QApplication::processEvents();
+  auto* page = nav->currentRoute()->page()->findChild<TweetMediaPlayerView*>()->parentWidget();
+  EXPECT_EQ(page->geometry(), nav->rect());
+}
+
 TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   auto w = host({800, 600});
   MediaGallery* gallery = buildMediaGalleryFor(*container, tweet({video(20000ms)}), {}, 0);
@@ -144,6 +194,20 @@ TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
   EXPECT_EQ(downloads, 1);
   EXPECT_EQ(closes, 3);
   qDeleteAll(rows);
+
+  // The titles come from the catalogue, in the language loaded.
+  for (const auto& [language, titles] :
+       {std::pair{"en", QStringList{"Open Browser", "Download", "Share"}},
+        std::pair{"de",
+                  QStringList{QString::fromUtf8("Browser öffnen"), "Herunterladen", "Teilen"}}}) {
+    qel::S::load(qel::Locale{QString::fromLatin1(language), std::nullopt, std::nullopt});
+    const auto again = mediaActionsSheetChildren(nullptr, delegates, image("x"), {});
+    QStringList shown;
+    for (auto* row : again) shown << static_cast<qel::QelListTile*>(row)->titleText()->text();
+    EXPECT_EQ(shown, titles) << language;
+    qDeleteAll(again);
+  }
+  qel::resetLocalisationForTesting();
 }
 
 }  // namespace

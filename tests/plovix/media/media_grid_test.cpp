@@ -1,6 +1,7 @@
 // The media block of a card: the grid of one to four pictures, a GIF and a
 // video with their badges, the height rules, the corners, the hero tags and
 // the sensitive cover; with renders.
+#include "../services/navigator_fake.h"
 #include "media_fixture.h"
 #include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
@@ -209,6 +210,26 @@ TEST_F(MediaGridTest, BadgesAndThumbnails) {
   // Now the views show their overlays.
   EXPECT_NE(qobject_cast<GifVideoPlayerOverlay*>(gifView->content()), nullptr);
   EXPECT_NE(qobject_cast<VideoPlayerOverlay*>(videoView->content()), nullptr);
+}
+
+TEST_F(MediaGridTest, AVideoThatCannotStartSaysSoAndKeepsItsBadge) {
+  auto navigator = std::make_shared<plovix_test::FakeNavigator>();
+  container->read(rootNavigatorContextProvider.notifier())->setState(navigator);
+  engine.failNext = true;
+  auto w = host({480, 300});
+  auto* view = new TweetMediaPlayerView(
+      *container, tweet({video(20000ms, {mediaUrl("v/1x1/broken.mp4")})}), {}, w.get());
+  view->setGeometry(w->rect());
+  settle(w.get());
+  auto* thumb = qobject_cast<MediaThumbnail*>(view->content());
+  ASSERT_NE(thumb, nullptr);
+  plovix_test::click(thumb, thumb->rect().center());
+  platform::waitUntil([&] { return view->player()->state().errorOrNull() != nullptr; });
+  QApplication::processEvents();
+  ASSERT_EQ(navigator->snackBars.size(), 1u);
+  EXPECT_EQ(navigator->snackBars[0].text, "the video could not be played");
+  // The badge is back for another try.
+  EXPECT_NE(qobject_cast<MediaThumbnail*>(view->content()), nullptr);
 }
 
 TEST_F(MediaGridTest, AutoplayAfterOneSecondOfVisibilityOnWifiOnly) {

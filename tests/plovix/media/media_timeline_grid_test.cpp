@@ -208,7 +208,8 @@ TEST_F(MediaTimelineGrid, TheGalleryActsOnTheTweetOfEachPage) {
   const auto second = tweet({image(QStringLiteral("c"))}, false, QStringLiteral("20"));
   const auto entries = mediaTimelineEntries({first, second});
   auto w = host({800, 600});
-  auto* gallery = new MediaTimelineGallery(*container, entries, 1, w.get());
+  auto* gallery = buildMediaTimelineGallery(*container, entries, 1);
+  gallery->setParent(w.get());
   gallery->setGeometry(w->rect());
   settle(w.get());
   EXPECT_EQ(gallery->gallery()->itemCount(), 3);

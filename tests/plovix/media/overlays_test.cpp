@@ -5,6 +5,7 @@
 #include "plovix/components/tweet/widgets/media/video_overlays.h"
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
+#include "qel/l10n/l10n.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
 
@@ -208,6 +209,37 @@ TEST_F(OverlayTest, DoubleTapsSkipOnTheOuterThirds) {
   EXPECT_EQ(controller()->value().position, VideoTime(13s));
 }
 
+// A click taps once the double-click time is over; a double click seeks
+// and runs no tap.
+TEST_F(OverlayTest, ADoubleClickSeeksWithoutAlsoTapping) {
+  start();
+  show(Kind::staticOverlay);
+  ASSERT_TRUE(playing());
+  controller()->moveTo(8s);
+  const QPointF right(600, 180);
+  auto send = [&](QEvent::Type type) {
+    QMouseEvent e(type, right, overlay->mapToGlobal(right), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(overlay, &e);
+  };
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  send(QEvent::MouseButtonDblClick);
+  send(QEvent::MouseButtonRelease);
+  clock.advance(2s);
+  EXPECT_EQ(controller()->value().position, VideoTime(13s));
+  EXPECT_EQ(taps, 0);
+  EXPECT_TRUE(playing());
+
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  EXPECT_EQ(taps, 0);  // not yet: a second click may follow
+  clock.advance(2s);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(controller()->value().position, VideoTime(13s));
+}
+
 TEST_F(OverlayTest, QualitySheetListsTheChoicesWithTheCurrentSelected) {
   start();
   const auto* d = player->state().dataOrNull();
@@ -232,6 +264,19 @@ TEST_F(OverlayTest, QualitySheetListsTheChoicesWithTheCurrentSelected) {
   EXPECT_EQ(chosen, QStringList{"640x360"});  // the current one changes nothing
   EXPECT_EQ(closes, 2);
   qDeleteAll(rows);
+
+  // The header comes from the catalogue, in the language loaded.
+  for (const auto& [language, header] :
+       {std::pair{"en", "Video Quality"}, std::pair{"de", "Videoqualität"}}) {
+    qel::S::load(qel::Locale{QString::fromLatin1(language), std::nullopt, std::nullopt});
+    const auto again = qualitySheetChildren(
+        *d, [](const QString&) {}, [] {});
+    auto* title = again[0]->findChild<qel::ElidedText*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QString::fromUtf8(header));
+    qDeleteAll(again);
+  }
+  qel::resetLocalisationForTesting();
 }
 
 TEST_F(OverlayTest, ProgressBarSeeksAndDraws) {

@@ -61,6 +61,12 @@ TEST(StreamSelection, MasterPlaylistsParseToSortedChoices) {
                       "#EXT-X-STREAM-INF:BANDWIDTH=5\n/noresolution.m3u8\n"),
        {"320x180", "Auto"},
        {kOrigin + "/rel/320x180.m3u8"}},
+      {"a stream whose address resolves to no web address is left out",
+       QStringLiteral("#EXT-X-STREAM-INF:RESOLUTION=1920x1080\n//=\n"
+                      "#EXT-X-STREAM-INF:RESOLUTION=1280x720\nhttp://h:99999/a.m3u8\n"
+                      "#EXT-X-STREAM-INF:RESOLUTION=640x360\n/ok.m3u8\n"),
+       {"640x360", "Auto"},
+       {kOrigin + "/ok.m3u8"}},
       {"an empty playlist offers Auto alone", QString(), {"Auto"}, {}},
   };
   const auto headers = streamHeaders(QStringLiteral("https://web.example"));

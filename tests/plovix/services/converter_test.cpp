@@ -1,9 +1,11 @@
 #include "platform/async/run_task.h"
+#include "platform/http/request.h"
 #include "plovix/core/converter/media_converter.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
@@ -116,6 +118,42 @@ TEST_F(Conversion, AFileThatIsNoVideoGivesNothing) {
   EXPECT_FALSE(platform::runTask(MediaVideoConverter().convertVideo(text, "mp4")));
   EXPECT_FALSE(
       platform::runTask(MediaVideoConverter("/nonexistent/ffmpeg").convertVideo(text, "mp4")));
+}
+
+// A cancel ends the converter program at once; the conversion gives
+// nothing and leaves no output file behind.
+TEST_F(Conversion, ACancelEndsTheProgramAndLeavesNoFile) {
+  QTemporaryDir temp;
+  const QByteArray before = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.path().toUtf8());
+  // A stand-in for ffmpeg that never ends on its own and tells its pid.
+  const QString pidFile = dir.filePath("pid");
+  const QString program = dir.filePath("endless.sh");
+  {
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 600\n").toUtf8());
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  }
+  auto cancel = std::make_shared<platform::http::CancelToken>();
+  auto converting =
+      MediaVideoConverter(program).convertVideo(dir.filePath("in.mkv"), "mp4", cancel);
+  platform::waitUntil([&] { return QFileInfo(pidFile).size() > 0; });
+  QFile pid(pidFile);
+  ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+  const QString proc = "/proc/" + QString::fromUtf8(pid.readAll().trimmed());
+  ASSERT_TRUE(QFileInfo::exists(proc));
+  EXPECT_EQ(QDir(temp.path()).entryList({"media_video_*"}, QDir::Files).size(), 1);
+
+  cancel->cancel();
+  EXPECT_FALSE(platform::runTask(std::move(converting)));
+  EXPECT_EQ(QDir(temp.path()).entryList({"media_video_*"}, QDir::Files), QStringList());
+  // Reaped, so its /proc entry goes.
+  platform::waitUntil([&] { return !QFileInfo::exists(proc); });
+  if (before.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", before);
 }
 
 QImage noise(int width, int height) {

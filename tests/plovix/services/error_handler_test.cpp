@@ -7,6 +7,7 @@
 #include "platform/state/container.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/request_errors.h"
+#include "plovix/core/services/session_ended.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -60,6 +61,9 @@ TEST(ErrorTexts, EveryKindOfFailureHasItsText) {
       {"429 of the one-shot client", std::make_exception_ptr(ResponseError(answer(429, in125))),
        "rate limit reached\nplease try again in 2:05 minutes", false},
       {"503", refused(503), "an unexpected error occurred (503)\nplease try again later", false},
+      {"answer over the size cap",
+       std::make_exception_ptr(HttpException(HttpErrorKind::tooLarge, "large", {})),
+       "an unexpected error occurred", false},
       {"404 of the one-shot client", std::make_exception_ptr(ResponseError(answer(404))),
        "an unexpected error occurred (404)\nplease try again later", false},
       {"receive time-out",
@@ -128,6 +132,31 @@ TEST_F(Shown, AnUnknownResetOffersTheRateLimitDialog) {
   ok->click();
   EXPECT_TRUE(dialog.closed);
   EXPECT_FALSE(dialog.answer.isValid());
+}
+
+// A refused session, of the API client or the one-shot client, says so and
+// offers to sign in again through the path the program installs.
+TEST_F(Shown, ARefusedSessionOffersToSignInAgain) {
+  int signIns = 0;
+  platform::state::ProviderContainer withSignIn{platform::state::ContainerOptions{
+      {rootNavigatorContextProvider.overrideWithValue(navigator),
+       signInAgainProvider.overrideWithValue(SignInAgain([&] { ++signIns; }))},
+      {},
+      &clock}};
+  const platform::state::Ref ref({}, 0, std::weak_ptr(withSignIn.core()));
+  for (const auto& error :
+       {refused(401), refused(403), std::make_exception_ptr(ResponseError(answer(401)))}) {
+    EXPECT_EQ(twitterErrorMessage(error, kNow),
+              (ErrorMessage{"your session has ended\nplease sign in again", false, true}));
+    twitterErrorHandler(ref, error);
+  }
+  ASSERT_EQ(navigator->snackBars.size(), 3u);
+  const auto& bar = navigator->snackBars[0];
+  EXPECT_EQ(bar.text, "your session has ended\nplease sign in again");
+  ASSERT_TRUE(bar.action);
+  EXPECT_EQ(bar.action->label, "sign in");
+  bar.action->onPressed();
+  EXPECT_EQ(signIns, 1);
 }
 
 TEST_F(Shown, NothingIsShownBeforeTheRootNavigatorExists) {

@@ -4,6 +4,7 @@
 #include "session_fixture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 namespace {
 
@@ -153,6 +154,31 @@ TEST_F(Session, TheRetryDialogRepeatsTheReadOrGivesUp) {
   open.resume.resume();
   platform::runTask(std::move(restoring));
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+}
+
+// An answer that came but held no signed-in user is not blamed on the
+// connection.
+TEST_F(Session, TheRetryDialogSaysWhenTheAnswerCouldNotBeRead) {
+  const ScriptedReply answers[] = {
+      ScriptedReply{503},
+      ScriptedReply{200, {}, {}, "<html><body>no state here</body></html>", "text/html"},
+  };
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.status);
+    storeSession(*this);
+    server.reply("/home", answer);
+    navigator->dialogs.clear();
+    navigator->onDialog = press("logout");
+    start();
+    platform::runTask(auth().restoreSession());
+    ASSERT_EQ(navigator->dialogs.size(), 1u);
+    QStringList texts;
+    for (auto* label : navigator->dialogs[0]->widget->findChildren<QLabel*>())
+      texts << label->text();
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains("the service's answer could not be read")) << all.toStdString();
+    EXPECT_FALSE(all.contains("connection")) << all.toStdString();
+  }
 }
 
 TEST_F(Session, LogoutClearsTheRecordThenTheStateThenTheWebCookies) {

@@ -8,6 +8,8 @@
 #include "plovix/components/settings/model/translate_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/core/preferences/preferences_provider.h"
+#include "qel/l10n/l10n.h"
+#include "qel/l10n/message_layer.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 #include "shell_fixture.h"
@@ -32,7 +34,10 @@ class SettableLocale : public LocalePreferencesNotifier {
 
 // Tests share the application: its direction goes back to left to right.
 struct DirectionReset {
-  ~DirectionReset() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+  ~DirectionReset() {
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    qel::resetLocalisationForTesting();
+  }
 };
 
 }  // namespace
@@ -100,6 +105,10 @@ TEST(InterfaceLocale, ALanguageChangeMirrorsTheWindow) {
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(f.shell->locale().language(), QLocale::Arabic);
   EXPECT_EQ(f.top()->layoutDirection(), Qt::RightToLeft) << "the page follows the root";
+  // The catalogue's texts come in the chosen language, and back.
+  const QString englishCancel = QStringLiteral("Cancel");
+  EXPECT_NE(qel::S::current().cancel(), englishCancel);
+  EXPECT_EQ(qel::intl::shortLocale(qel::intl::defaultLocale()), QStringLiteral("ar"));
   // The rail stands at the right edge.
   EXPECT_EQ(rail->geometry().right(), f.shell->width() - 1);
   saveRender(f.shell.get(), QStringLiteral("rail_arabic.png"));
@@ -109,4 +118,5 @@ TEST(InterfaceLocale, ALanguageChangeMirrorsTheWindow) {
   EXPECT_EQ(f.shell->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(rail->x(), 0);
+  EXPECT_EQ(qel::S::current().cancel(), englishCancel);
 }

@@ -12,6 +12,7 @@
 #include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -266,11 +267,13 @@ TEST(WebView, FreshPageAndAddresses) {
   EXPECT_FALSE(isWebAddress(QStringLiteral("javascript:alert(1)")));
 }
 
-// The session's dialogs open on the page shown and answer through their buttons.
+// The session's dialogs open on the page shown, above the "loading..." veil of
+// the sign-in that asked, and answer through their buttons.
 TEST(SignIn, SessionDialogsOpenOnTheShownPage) {
   for (const char* choice : {"retry", "logout"}) {
     ShellFixture f;
     f.startReady(false);
+    f.shell->messages().showLoading();
     ShellNavigatorContext context(f.shell.get());
     std::optional<QVariant> answer;
     auto waiting = [](ShellNavigatorContext& c,
@@ -282,6 +285,11 @@ TEST(SignIn, SessionDialogsOpenOnTheShownPage) {
     for (auto* b : f.shell->findChildren<qel::QelButton*>())
       if (auto* l = qobject_cast<QLabel*>(b->labelWidget());
           l && l->text() == QString::fromLatin1(choice) && b->isVisible()) {
+        // What a click there reaches: the button, not a veil above it.
+        QWidget* window = b->window();
+        QWidget* hit = window->childAt(b->mapTo(window, b->rect().center()));
+        EXPECT_TRUE(hit == b || b->isAncestorOf(hit))
+            << choice << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
         b->click();
         clicked = true;
         break;
@@ -290,7 +298,30 @@ TEST(SignIn, SessionDialogsOpenOnTheShownPage) {
     f.settle();
     ASSERT_TRUE(answer.has_value()) << choice;
     EXPECT_EQ(answer->toBool(), QString::fromLatin1(choice) == QStringLiteral("retry"));
+    EXPECT_TRUE(f.shell->messages().loadingShown());  // the sign-in still runs
   }
+}
+
+// The dialog takes keys too: Esc, sent where the keyboard's focus is, closes
+// it without a value, as "logout" does.
+TEST(SignIn, TheSessionDialogTakesKeys) {
+  ShellFixture f;
+  f.startReady(false);
+  QApplication::setActiveWindow(f.shell->window());
+  f.shell->messages().showLoading();
+  ShellNavigatorContext context(f.shell.get());
+  std::optional<QVariant> answer;
+  auto waiting = [](ShellNavigatorContext& c, std::optional<QVariant>& into) -> QCoro::Task<void> {
+    into = co_await c.showDialog(buildRetryAuthenticationDialog);
+  }(context, answer);
+  f.settle();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(focused, &esc);
+  f.settle();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->isValid());
 }
 
 // The real engine against a fake sign-in page that sets "ct0" and an

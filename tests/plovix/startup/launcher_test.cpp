@@ -74,10 +74,18 @@ TEST(LinkLauncher, ABadTextFailsTheCallAndOpenerFailuresAreLogged) {
     if (r.loggerName == "UrlLauncher" && r.level == platform::LogLevel::warning)
       warnings << r.message;
   });
+  // A failing opener, and one that finds nothing to open the link with: the
+  // user is told each time.
+  QStringList told;
   auto context = opened.context();
   context.openExternally = [](const QUrl&) -> bool { throw std::runtime_error("no browser"); };
-  EXPECT_NO_THROW(Launcher{context}("https://example.org/"));
-  EXPECT_EQ(warnings, QStringList{"cant launch url https://example.org/"});
+  EXPECT_NO_THROW(Launcher(context, [&](const QString& m) { told << m; })("https://example.org/"));
+  context.openExternally = [](const QUrl&) { return false; };
+  Launcher(context, [&](const QString& m) { told << m; })("https://example.org/b");
+  EXPECT_EQ(warnings, (QStringList{"cant launch url https://example.org/",
+                                   "cant launch url https://example.org/b"}));
+  EXPECT_EQ(told, (QStringList{"could not open https://example.org/",
+                               "could not open https://example.org/b"}));
 }
 
 TEST(CustomTextFieldView, ReturnMovesOnAndSaveHandsTheTextOver) {

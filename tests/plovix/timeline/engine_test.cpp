@@ -186,6 +186,18 @@ TEST_F(Engine, PagingIsThrottledToOneRequestASecond) {
   EXPECT_EQ(last().cursor.value_or("?"), "b2");
 }
 
+// The service repeats some tweets of the page before: each stays once, where
+// it was first shown; the repeats still move the paging on.
+TEST_F(Engine, AnOlderPageAddsOnlyTweetsNotListedYet) {
+  auto t = loaded({"30", "20", "10"});
+  t->loadOlder();
+  last().answer(page({"20", "10", "9", "8", "9"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  EXPECT_EQ(idsOf(t->state()), (std::vector<QString>{"30", "20", "10", "9", "8"}));
+  EXPECT_EQ(t->state().asData()->maxId, "9");
+  EXPECT_EQ(t->state().asData()->bottomCursor, "b2");
+}
+
 TEST_F(Engine, AnEmptyOlderPageEndsPagingQuietly) {
   auto t = loaded({"20", "10"});
   t->loadOlder();
@@ -229,17 +241,27 @@ TEST_F(Engine, AFailedLoadGoesThroughTheErrorHandler) {
   EXPECT_EQ(navigator->snackBars[0].text,
             "an unexpected error occurred (503)\nplease try again later");
 
-  // A failed older page keeps the tweets and ends paging.
+  // A failed older page keeps the tweets and the cursor it was asked with;
+  // the next try asks for the same page, and its success clears the mark.
   t->load();
-  last().answer(page({"2", "1"}));
+  last().answer(page({"2", "1"}, "t1", "b1"));
   waitFor([&] { return t->state().is(Kind::data); });
   t->loadOlder();
   last().fail(std::make_exception_ptr(std::runtime_error("broken page")));
   waitFor([&] { return t->state().is(Kind::data); });
   EXPECT_EQ(idsOf(t->state()), (std::vector<QString>{"2", "1"}));
-  EXPECT_FALSE(t->state().canLoadMore());
-  EXPECT_EQ(t->state().topCursor(), "");
+  EXPECT_TRUE(t->state().canLoadMore());
+  EXPECT_TRUE(t->state().asData()->olderFailed);
+  EXPECT_EQ(t->state().topCursor(), "t1");
+  EXPECT_EQ(t->state().bottomCursor(), "b1");
   EXPECT_EQ(navigator->snackBars.size(), 2u);
+  clock.advance(1s);
+  t->loadOlder();
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  last().answer(page({"0"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  EXPECT_EQ(idsOf(t->state()), (std::vector<QString>{"2", "1", "0"}));
+  EXPECT_FALSE(t->state().asData()->olderFailed);
 }
 
 TEST_F(Engine, LateResultsAfterDisposeAreDropped) {

@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <atomic>
+
 namespace plovix_test {
 namespace {
 
@@ -44,6 +46,7 @@ struct Timelines : TimelineFixture {
   FakeServer server;
   std::string instructions;
   std::vector<std::string> operations;  // of the API requests, in order
+  std::atomic<int> refuseWith{0};       // a status every API request gets while set
   QTemporaryDir dbDir;
 
   void SetUp() override {
@@ -53,6 +56,7 @@ struct Timelines : TimelineFixture {
     instructions = *captured;
     ketrion_test::scriptRoot(server, {"gt=1"});
     server.setFallback([this](const RecordedRequest& r) {
+      if (const int status = refuseWith.load()) return ScriptedReply{status};
       const std::string op = r.path.substr(r.path.rfind('/') + 1);
       return jsonReply(wrap(op, instructions));
     });
@@ -117,6 +121,44 @@ TEST_F(Timelines, HomeSendsItsSeenIdsAndPagesFromTheBottomCursor) {
   EXPECT_EQ(vars.find("seenTweetIds")->toJson(), R"(["111","222"])");
   // The new page starts without them.
   EXPECT_FALSE(home->state().asData()->visibleTweetIds);
+}
+
+// A further page that fails keeps the tweets and the cursor, and the next
+// try asks for the same page; a refused session says so and offers to sign
+// in again.
+TEST_F(Timelines, AFailedPageIsAskedForAgainAndAnEndedSessionOffersSignIn) {
+  auto home = watch(plovix::homeTimelineProvider);
+  home->loadInitial(true);
+  settled(*home);
+  ASSERT_TRUE(home->state().is(Kind::data));
+  const auto count = home->state().tweets().size();
+  const QString bottom = home->state().bottomCursor();
+
+  refuseWith = 404;
+  home->loadOlder();
+  settled(*home);
+  ASSERT_TRUE(home->state().is(Kind::data));
+  EXPECT_TRUE(home->state().asData()->olderFailed);
+  EXPECT_EQ(home->state().bottomCursor(), bottom);
+  EXPECT_EQ(home->state().tweets().size(), count);
+
+  refuseWith = 0;
+  clock.advance(std::chrono::seconds(1));
+  home->loadOlder();
+  settled(*home);
+  EXPECT_EQ(text(variablesOf(apiRequests("/HomeTimeline").back()).find("cursor")),
+            bottom.toStdString());
+  EXPECT_GT(home->state().tweets().size(), count);
+  EXPECT_FALSE(home->state().asData()->olderFailed);
+
+  refuseWith = 401;
+  home->load({.clearPrevious = true});
+  settled(*home);
+  EXPECT_TRUE(home->state().is(Kind::error));
+  ASSERT_FALSE(navigator->snackBars.empty());
+  EXPECT_EQ(navigator->snackBars.back().text, "your session has ended\nplease sign in again");
+  ASSERT_TRUE(navigator->snackBars.back().action);
+  EXPECT_EQ(navigator->snackBars.back().action->label, "sign in");
 }
 
 TEST_F(Timelines, HomeTakesPostedAndDeletedTweets) {

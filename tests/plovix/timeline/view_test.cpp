@@ -11,9 +11,11 @@
 #include "qel/widgets/tab_bar.h"
 #include "timeline_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace plovix_test {
@@ -101,15 +103,26 @@ TEST_F(View, F5ReloadsAndTheEndOfTheTimelineIsShown) {
   EXPECT_TRUE(qobject_cast<qel::SliverFillInfoMessage*>(view->list()->endSegments().first()));
   EXPECT_EQ(script.requests.size(), 1u);
 
-  auto* f5 = view->findChild<QShortcut*>();
-  ASSERT_TRUE(f5);
-  EXPECT_EQ(f5->key(), QKeySequence(Qt::Key_F5));
-  emit f5->activated();
+  // F5 wherever the focus is in the page, outside the list too.
+  auto* search = new QLineEdit(&window);
+  window.layout()->addWidget(search);
+  search->show();
+  search->setFocus();
+  auto pressF5 = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(search, &press);
+  };
+  pressF5();
   EXPECT_TRUE(view->refreshing());
   ASSERT_EQ(script.requests.size(), 2u);
   last().answer(page({"3", "2", "1"}, "", ""));
   waitFor([&] { return !view->refreshing(); });
   EXPECT_EQ(t->state().tweets().size(), 3);
+  // A timeline not shown (another tab's) stays as it is.
+  view->hide();
+  pressF5();
+  EXPECT_FALSE(view->refreshing());
+  EXPECT_EQ(script.requests.size(), 2u);
 }
 
 TEST_F(View, ShortListsPageNearTheEndAndShowTheIndicatorWhileLoading) {
@@ -148,6 +161,59 @@ TEST_F(View, AListStillShortWhenPagingIsThrottledAsksAgainOnceTheLockFrees) {
   clock.advance(2s);
   settle();
   EXPECT_EQ(script.requests.size(), 3u);
+}
+
+// A failed older page leaves the error with retry at the end of the list
+// and is not asked for again on its own; scrolling to the end asks for the
+// same page, once the paging lock frees when it is still held.
+TEST_F(View, AFailedOlderPageRecoversByScrolling) {
+  open();
+  t->loadInitial();
+  last().answer(page(manyIds(60), "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  ASSERT_EQ(script.requests.size(), 1u);
+  auto* bar = view->list()->verticalScrollBar();
+  auto toTheEnd = [&] {
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    bar->setValue(bar->maximum());
+    settle();
+  };
+  auto failLast = [&] {
+    last().fail(std::make_exception_ptr(std::runtime_error("no page")));
+    waitFor([&] { return t->state().asData() && t->state().asData()->olderFailed; });
+    settle();
+  };
+
+  toTheEnd();
+  ASSERT_EQ(script.requests.size(), 2u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  failLast();
+  auto* footer = qobject_cast<qel::LoadingError*>(view->list()->endSegments().first());
+  ASSERT_TRUE(footer);
+  EXPECT_TRUE(footer->retryButton());
+  EXPECT_EQ(t->state().tweets().size(), 60);
+  clock.advance(3s);
+  settle();
+  EXPECT_EQ(script.requests.size(), 2u) << "a failed page was asked for again unasked";
+
+  // The lock is free: the scroll asks at once.
+  toTheEnd();
+  ASSERT_EQ(script.requests.size(), 3u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  failLast();
+  // Within the second of that request: asked for once the lock frees.
+  toTheEnd();
+  EXPECT_EQ(script.requests.size(), 3u);
+  clock.advance(1s);
+  settle();
+  ASSERT_EQ(script.requests.size(), 4u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  last().answer(page(manyIds(10, 900), "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 70; });
+  settle();
+  EXPECT_FALSE(qobject_cast<qel::LoadingError*>(view->list()->endSegments().value(0)));
 }
 
 TEST_F(View, TheRestorePhaseJumpsToTheEndOfTheNewerTweets) {

@@ -67,6 +67,44 @@ TEST_F(Replies, PagesThroughDirectRepliesOnly) {
   EXPECT_TRUE(replies->state().replies().isEmpty());
 }
 
+// A conversation without a bottom cursor pages on by its "show more threads"
+// item; the focal author's own thread under the tweet is kept, in order.
+TEST_F(Replies, ShowMoreThreadsCursorPagesOnAndTheAuthorsThreadStaysWhole) {
+  const auto alice = userJson("1", "alice"), bob = userJson("2", "bob");
+  auto reply = [](const char* id, const char* parent, const QJsonObject& author) {
+    const auto tweet = withLegacy(tweetJson(id, QStringLiteral("text ") + id, author),
+                                  "in_reply_to_status_id_str", QString::fromLatin1(parent));
+    return ketrion_test::timelineTweet(
+        ketrion_test::result(QJsonDocument(tweet).toJson(QJsonDocument::Compact).toStdString()));
+  };
+  using ketrion_test::entry;
+  using ketrion_test::moduleContent;
+  const std::string own =
+      entry("conversationthread-101",
+            moduleContent({reply("101", "100", alice), reply("102", "101", alice),
+                           reply("103", "102", bob), reply("104", "103", alice)}));
+  const std::string other =
+      entry("conversationthread-110",
+            moduleContent({reply("110", "100", bob), reply("111", "110", alice)}));
+  const std::string more =
+      entry("cursor-showmorethreads-1",
+            ketrion_test::itemContent(ketrion_test::cursorContent("ShowMoreThreads", "s1")));
+  answers["TweetDetail"][""] =
+      conversationOf(tweetEntries({"100"}) + "," + own + "," + other + "," + more);
+  answers["TweetDetail"]["s1"] = conversationOf(tweetEntries({"120"}, "100"));
+
+  auto replies = open();
+  settle(*replies);
+  ASSERT_TRUE(replies->state().is(RKind::data)) << replies->state().toString().toStdString();
+  EXPECT_EQ(ids(replies->state()), (std::vector<QString>{"101", "102", "110"}));
+  EXPECT_EQ(replies->state().cursor(), "s1");
+  replies->loadMore();
+  settle(*replies);
+  EXPECT_EQ(cursorOf(sent("TweetDetail").back()), "s1");
+  EXPECT_EQ(ids(replies->state()), (std::vector<QString>{"101", "102", "110", "120"}));
+  EXPECT_FALSE(replies->state().canLoadMore());
+}
+
 TEST_F(Replies, AFirstPageWithoutTweetsIsAnErrorAndWithoutRepliesNoData) {
   struct Case {
     std::string body;

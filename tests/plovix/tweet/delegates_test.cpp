@@ -1,6 +1,7 @@
 // The standard delegates, the more-actions sheet, the stored card height
 // and the share picture.
 
+#include "platform/logging/logger.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/share_image.h"
@@ -167,17 +168,53 @@ TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {
   EXPECT_TRUE(state("77").has_value()) << "seeded after the first frame";
 }
 
-TEST(ShareImage, TheCardSitsRoundedOnALargerGradient) {
+// At the default level a card's life prints nothing per card, and never its
+// author's name or its text.
+TEST_F(DelegatesFixture, ACardPrintsNoPerCardLineAtTheDefaultLevel) {
+  ASSERT_EQ(platform::Logger::level(), platform::LogLevel::info);
+  QStringList records;
+  auto subscription = platform::Logger::root().onRecord(
+      [&](const platform::LogRecord& r) { records << r.loggerName + ": " + r.message; });
+  LegacyTweetFields f = makeTweet("78", "a very particular text").fields();
+  f.user = UserData(UserData::Fields{.id = "5", .name = "Particular Name", .screenName = "pn"});
+  auto* card = new TweetCard(LegacyTweetData(f), ref);
+  card->resize(500, card->sizeHint().height());
+  root->show();
+  platform::waitUntil([&] { return card->firstFrameDone(); });
+  for (const QString& line : records) {
+    EXPECT_FALSE(line.contains("Particular Name")) << line.toStdString();
+    EXPECT_FALSE(line.contains("particular text")) << line.toStdString();
+    EXPECT_FALSE(line.contains("[tweet_card]")) << line.toStdString();
+  }
+}
+
+TEST(ShareImage, TheCardSitsRoundedOnALargerGradientWithNothingCut) {
+  // The card's corner pixels hold content (its menu button, its first count).
   QImage card(300, 200, QImage::Format_ARGB32);
   card.fill(QColor(20, 20, 20));
+  const QPoint corners[] = {{0, 0}, {299, 0}, {0, 199}, {299, 199}};
+  for (const QPoint& c : corners) card.setPixelColor(c, QColor(250, 0, 0));
   const auto bytes = shareImageOf(card, QColor(20, 20, 20));
   ASSERT_TRUE(bytes.has_value());
   QImage out;
   ASSERT_TRUE(out.loadFromData(*bytes));
-  EXPECT_EQ(out.size(), QSize(1100, 800));
-  EXPECT_EQ(out.pixelColor(400 + 150, 300 + 100), QColor(20, 20, 20));
-  // The corner is cut away: the gradient shows through.
+  // The card with a 24-pixel margin of its colour, on 800 x 600 more gradient.
+  EXPECT_EQ(out.size(), QSize(348 + 800, 248 + 600));
+  EXPECT_EQ(out.pixelColor(400 + 24 + 150, 300 + 24 + 100), QColor(20, 20, 20));
+  for (const QPoint& c : corners)
+    EXPECT_EQ(out.pixelColor(QPoint(400 + 24, 300 + 24) + c), QColor(250, 0, 0)) << c.x() << c.y();
+  // The rounded block's own corner is cut away: the gradient shows through.
   EXPECT_GT(out.pixelColor(401, 301).lightness(), 150);
+  // The footer line lies whole inside the picture, its last rows clear.
+  const auto inkIn = [&](int top, int bottom) {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = out.width() - 400; x < out.width(); ++x)
+        if (out.pixelColor(x, y).lightness() < 160) ++ink;
+    return ink;
+  };
+  EXPECT_GT(inkIn(out.height() - 60, out.height() - 5), 50);
+  EXPECT_EQ(inkIn(out.height() - 5, out.height()), 0);
   EXPECT_FALSE(addRoundedCorners("not a png", Qt::black).has_value());
 }
 

@@ -91,6 +91,16 @@ TEST(TwitterTextSpans, EntityKindsOrderAndText) {
        entities({tag("t&amp;")}),
        {},
        {{Kind::plain, "a & b <b>bold</b> "}, {Kind::hashtag, "#t&amp;"}, {Kind::plain, " "}}},
+      {"a letter that lower-cases longer before the entities keeps them in place",
+       "İZMİR'de bugün #deprem #Türkiye @İnci",
+       entities({tag("deprem"), tag("Türkiye")}, {}, {mention("İnci")}),
+       {},
+       {{Kind::plain, "İZMİR'de bugün "},
+        {Kind::hashtag, "#deprem"},
+        {Kind::plain, " "},
+        {Kind::hashtag, "#Türkiye"},
+        {Kind::plain, " "},
+        {Kind::mention, "@İnci"}}},
       {"missing entity is skipped",
        "nothing here",
        entities({tag("gone")}),
@@ -138,6 +148,34 @@ TEST(TwitterTextView, MarkupStaysPlainAndTapsReachTheirHandlers) {
   QApplication::sendEvent(&view, &release);
   EXPECT_EQ(taps.back(), "@ann");
   EXPECT_EQ(taps.size(), 3);
+}
+
+// In right-to-left text a mention reads "@ann", and a click on it still
+// reaches its handler.
+TEST(TwitterTextView, MentionsKeepTheirOrderInRightToLeftText) {
+  TwitterTextOptions o;
+  o.text = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 @ann");
+  o.entities = entities({}, {}, {mention("ann")});
+  o.direction = Qt::RightToLeft;
+  QList<QString> taps;
+  o.onUserMentionTap = [&](QWidget*, const UserMentionData& m) { taps << "@" + m.handle(); };
+  TwitterText view(o);
+  view.resize(400, view.heightForWidth(400));
+  view.show();
+  const int y = view.heightForWidth(400) / 3;
+  // The mention's span found by x, left to right: the sign comes first.
+  int first = -1, last = -1;
+  for (int x = 0; x < 400; ++x)
+    if (view.spanAt({x, y}) == 1) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  ASSERT_GE(first, 0);
+  // The mention is a left-to-right isolate, which keeps its order.
+  EXPECT_TRUE(view.shownText().contains(QChar(0x2066) + QStringLiteral("@ann") + QChar(0x2069)));
+  view.tapSpan(1);
+  EXPECT_EQ(taps, QList<QString>{"@ann"});
+  EXPECT_GT(last, first);
 }
 
 TEST(TwitterTextView, ALineLimitShowsMoreAtTheLimit) {

@@ -55,8 +55,18 @@ TEST_F(DetailPage, FocalTweetRepliesAndShowMoreByTheCursor) {
   waitFor([&] { return !content->list()->tweets().isEmpty(); });
   const auto replies = content->list()->tweets();
   EXPECT_GT(replies.size(), 30);
-  // Direct replies only: the answers to answers of the conversation stay out.
-  for (const auto& r : replies) EXPECT_EQ(r.parentTweetId(), kFocal) << r.id().toStdString();
+  // Direct replies, and the focal author's own thread under the tweet in its
+  // order; other answers to answers stay out.
+  const QString author = content->card()->shownTweet().user().id();
+  for (qsizetype i = 0; i < replies.size(); ++i) {
+    const auto& r = replies[i];
+    const bool ownThread = i > 0 && r.user().id() == author &&
+                           replies[i - 1].user().id() == author &&
+                           r.parentTweetId() == replies[i - 1].id();
+    EXPECT_TRUE(r.parentTweetId() == kFocal || ownThread) << r.id().toStdString();
+  }
+  EXPECT_EQ(replies[1].parentTweetId(), replies[0].id());  // the author's thread, whole
+  EXPECT_EQ(replies[2].parentTweetId(), replies[1].id());
   EXPECT_EQ(content->list()->itemCount(), replies.size());
   EXPECT_LT(content->list()->builtCount(), replies.size());
   save("detail_page");

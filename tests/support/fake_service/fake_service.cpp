@@ -55,7 +55,7 @@ std::vector<std::pair<std::string, std::string>> apiHeaders() {
           {"x-xss-protection", "0"}};
 }
 
-std::string cursorOf(const Request& request) {
+std::string variableOf(const Request& request, const char* name) {
   QJsonObject variables;
   if (!request.body.empty()) {
     const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
@@ -63,8 +63,10 @@ std::string cursorOf(const Request& request) {
   } else if (auto it = request.query.find("variables"); it != request.query.end()) {
     variables = QJsonDocument::fromJson(QByteArray::fromStdString(it->second)).object();
   }
-  return variables.value(QStringLiteral("cursor")).toString().toStdString();
+  return variables.value(QString::fromLatin1(name)).toString().toStdString();
 }
+
+std::string cursorOf(const Request& request) { return variableOf(request, "cursor"); }
 
 int pageOfCursor(const std::string& cursor) {
   if (cursor.rfind("page-", 0) != 0) return 0;
@@ -167,6 +169,54 @@ Reply FakeService::timelineAnswer(const std::string& operation, const Request& r
   return json(wrap({"data", "user", "result", "timeline", "timeline"}, page));
 }
 
+Reply FakeService::conversationAnswer(const Request& r) const {
+  auto text = fixture("raw_tweet_details.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  // The captured focal tweet stands for whichever tweet was asked for.
+  const std::string captured = "1649191520250245121";
+  const std::string focal = variableOf(r, "focalTweetId");
+  if (!focal.empty() && focal.find_first_not_of("0123456789") == std::string::npos)
+    for (size_t at = text->find(captured); at != std::string::npos;
+         at = text->find(captured, at + focal.size()))
+      text->replace(at, captured.size(), focal);
+  QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject data = root["data"].toObject();
+  QJsonObject conversation = data["threaded_conversation_with_injections_v2"].toObject();
+  QJsonArray instructions = conversation["instructions"].toArray();
+  const bool more = cursorOf(r) == "more-threads";
+  for (qsizetype i = 0; i < instructions.size(); ++i) {
+    QJsonObject instruction = instructions[i].toObject();
+    if (instruction["type"].toString() != QLatin1String("TimelineAddEntries")) continue;
+    QJsonArray kept;
+    int threads = 0;
+    for (const auto& e : instruction["entries"].toArray()) {
+      const QString id = e.toObject()["entryId"].toString();
+      if (id.startsWith(QLatin1String("cursor-"))) continue;  // no bottom cursor today
+      const bool thread = id.startsWith(QLatin1String("conversationthread-"));
+      const bool first = !thread || threads++ < 3;
+      if (first != more) kept.append(e);
+    }
+    if (!more)
+      kept.append(QJsonObject{
+          {"entryId", "cursor-showmorethreads-1"},
+          {"sortIndex", "1"},
+          {"content",
+           QJsonObject{{"__typename", "TimelineTimelineItem"},
+                       {"entryType", "TimelineTimelineItem"},
+                       {"itemContent", QJsonObject{{"__typename", "TimelineTimelineCursor"},
+                                                   {"itemType", "TimelineTimelineCursor"},
+                                                   {"cursorType", "ShowMoreThreads"},
+                                                   {"value", "more-threads"}}}}}});
+    instruction["entries"] = kept;
+    instructions[i] = instruction;
+  }
+  conversation["instructions"] = instructions;
+  data["threaded_conversation_with_injections_v2"] = conversation;
+  root["data"] = data;
+  return json(root);
+}
+
 Reply FakeService::picture(const std::string& path) const {
   // A small picture in a colour of its own for every address.
   const size_t h = std::hash<std::string>{}(path);
@@ -210,8 +260,8 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
       operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
     return timelineAnswer(operation, r);
+  if (operation == "TweetDetail") return conversationAnswer(r);
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"TweetDetail", "raw_tweet_details.json"},
                                                     {"UserByScreenName", "raw_user_by_login.json"},
                                                     {"SearchTimeline", "raw_search.json"},
                                                     {"Followers", "raw_followers.json"}};

@@ -57,6 +57,10 @@ class FakeService {
   // A page of the home timeline (0 the newest) as {"instructions": [...]}.
   QJsonObject timelinePage(int page) const;
   Reply timelineAnswer(const std::string& operation, const Request& request) const;
+  // The captured conversation as the asked tweet's, paged the way today's
+  // service pages a long one: the first answer holds the first three threads
+  // and a "show more threads" item, the answer to that item's cursor the rest.
+  Reply conversationAnswer(const Request& request) const;
   Reply picture(const std::string& path) const;
   std::string signedInPage() const;
 
@@ -68,6 +72,8 @@ class FakeService {
 // The cursor variable of a GraphQL request: from the POST body's
 // "variables", else from the "variables" query parameter.
 std::string cursorOf(const Request& request);
+// Any text variable of a GraphQL request, found the same way.
+std::string variableOf(const Request& request, const char* name);
 // The page a cursor names ("page-3" is 3; anything else 0).
 int pageOfCursor(const std::string& cursor);
 

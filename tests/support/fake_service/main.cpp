@@ -1,12 +1,13 @@
 // A stand-in service on 127.0.0.1 for trying the app here; see the README's
 // "Trying it with the fake service".
 //
-//   plovix_fake_service [--port N] [--fixtures DIR] [--preferences FILE]
+//   plovix_fake_service [--port N] [--fixtures DIR] [--preferences FILE] [--video FILE]
 //
 // It prints "fake service listening on http://127.0.0.1:PORT" once it
 // accepts connections, then one line per request, and stops on SIGINT or
 // SIGTERM. With --preferences it writes the preference file that points
-// every host of the app at it (the file is replaced).
+// every host of the app at it (the file is replaced). With --video every video
+// address answers that file, so videos play.
 
 #include "fake_service.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   int port = 0;
   std::string fixtures = PLOVIX_FIXTURES_DIR;
   std::string preferences;
+  std::string videoFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--port") {
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
       fixtures = argv[i + 1];
     } else if (flag == "--preferences") {
       preferences = argv[i + 1];
+    } else if (flag == "--video") {
+      videoFile = argv[i + 1];
     } else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
@@ -67,10 +71,21 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
+  std::string video;
+  if (!videoFile.empty()) {
+    QFile file(QString::fromStdString(videoFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "cannot read %s\n", videoFile.c_str());
+      return 1;
+    }
+    video = file.readAll().toStdString();
+  }
+  auto handle = [&service, &video](const httplib::Request& req, httplib::Response& res) {
     plovix_fake::Request r{req.method, req.path, {}, req.body};
     for (const auto& [k, v] : req.params) r.query.emplace(k, v);
-    const plovix_fake::Reply reply = service.answer(r);
+    const plovix_fake::Reply reply = !video.empty() && req.path.rfind("/video/", 0) == 0
+                                         ? plovix_fake::Reply{200, "video/mp4", video}
+                                         : service.answer(r);
     res.status = reply.status;
     if (reply.contentType == "application/json")
       for (const auto& [name, value] : plovix_fake::apiHeaders()) res.set_header(name, value);

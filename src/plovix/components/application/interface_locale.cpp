@@ -2,6 +2,7 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/settings/model/translate_preferences.h"
+#include "qel/l10n/l10n.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -24,6 +25,8 @@ void applyInterfaceLocale(QWidget* root, const QLocale& chosen) {
   const QLocale locale = interfaceLocale(chosen);
   const Qt::LayoutDirection direction = locale.textDirection();
   QGuiApplication::setLayoutDirection(direction);
+  // The catalogue's texts follow the language too.
+  (void)qel::S::load(qel::Locale::fromQLocale(locale));
   root->setLocale(locale);
   root->setLayoutDirection(direction);
 }

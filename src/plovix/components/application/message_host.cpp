@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace plovix {
 
 namespace {
@@ -50,11 +52,28 @@ void MessageHost::hideMessage() {
 
 void MessageHost::showLoading(const QString& text) {
   loading_->setText(text.isEmpty() ? QStringLiteral("loading...") : text);
-  loading_->show();
+  loadingWanted_ = true;
+  loading_->setVisible(openDialogs_ == 0);
   place();
 }
 
-void MessageHost::closeLoading() { loading_->hide(); }
+void MessageHost::closeLoading() {
+  loadingWanted_ = false;
+  loading_->hide();
+}
+
+void MessageHost::dialogOpened() {
+  ++openDialogs_;
+  loading_->hide();
+}
+
+void MessageHost::dialogClosed() {
+  openDialogs_ = std::max(0, openDialogs_ - 1);
+  if (openDialogs_ == 0 && loadingWanted_) {
+    loading_->show();
+    place();
+  }
+}
 
 QString MessageHost::currentMessage() const {
   return message_->isVisible() || !message_->isHidden() ? message_->text() : QString();

@@ -27,6 +27,10 @@ class MessageHost : public QObject {
   void hideMessage();
   void showLoading(const QString& text = {});
   void closeLoading();
+  // A dialog opened while loading is shown lies above the veil: the veil
+  // gives way until the last such dialog closes.
+  void dialogOpened();
+  void dialogClosed();
 
   QString currentMessage() const;
   bool loadingShown() const;
@@ -44,6 +48,8 @@ class MessageHost : public QObject {
   platform::Clock& clock_;
   QLabel* message_;
   QLabel* loading_;
+  bool loadingWanted_ = false;
+  int openDialogs_ = 0;
   platform::Lifetime lifetime_;
 };
 

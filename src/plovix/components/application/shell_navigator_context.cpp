@@ -40,8 +40,12 @@ QCoro::Task<QVariant> ShellNavigatorContext::showDialog(DialogBuilder builder) {
     if (*dialog)
       if (auto* nav = qel::Navigator::of(*dialog)) nav->pop(answer);
   });
+  // Above a "loading..." veil the dialog would take no input.
+  shell_->messages().dialogOpened();
   QFuture<QVariant> closed = qel::showQelDialog(context, *dialog, true);
-  co_return co_await closed;
+  const QVariant answer = co_await closed;
+  if (shell_) shell_->messages().dialogClosed();
+  co_return answer;
 }
 
 }  // namespace plovix

@@ -1,6 +1,7 @@
 #include "plovix/components/authentication/authentication.h"
 
 #include "ketrion/util/operation_table.h"
+#include "platform/http/http_exception.h"
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
 #include "plovix/components/authentication/authentication_state.h"
@@ -54,6 +55,18 @@ const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3Provid
 // object they were started from.
 namespace {
 
+// No answer came at all (as opposed to one that could not be read).
+bool isConnectionFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::http::HttpException& e) {
+    using K = platform::http::HttpErrorKind;
+    return e.kind() == K::connectionError || e.isTimeout();
+  } catch (...) {
+    return false;
+  }
+}
+
 QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
   for (;;) {
     std::exception_ptr failure;
@@ -69,13 +82,17 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
         readError = std::current_exception();
       }
       if (readError) platform::logErrorHandler(readError);
+      const bool unreachable = readError && isConnectionFailure(readError);
       if (home && home->user() && home->session()) {
-        logger().info(QString::fromStdString(home->user()->screenName().value_or(std::string())));
-        logger().info(QString::fromStdString(home->session()->userId()));
+        // A user's name: never at the default level.
+        logger().fine(QString::fromStdString(home->user()->screenName().value_or(std::string())));
+        logger().fine(QString::fromStdString(home->session()->userId()));
         co_return UserData::fromV3ByUserLegacy(QString::fromStdString(home->session()->userId()),
                                                *home->user());
       }
-      auto asking = ref_.read(dialogServiceProvider).show<bool>(buildRetryAuthenticationDialog);
+      auto asking = ref_.read(dialogServiceProvider)
+                        .show<bool>(unreachable ? DialogBuilder(buildRetryAuthenticationDialog)
+                                                : DialogBuilder(buildUnreadUserDialog));
       const std::optional<bool> retry = co_await asking;
       if (retry != true) co_return std::nullopt;
       continue;
@@ -160,12 +177,25 @@ QCoro::Task<void> Authentication::onLogout() const { return onLogoutWith(ref_); 
 const platform::state::Provider<Authentication> authenticationProvider(
     [](const Ref& ref) { return Authentication(ref); }, {QStringLiteral("AuthenticationProvider")});
 
-QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+namespace {
+QWidget* retryDialog(const QString& content, std::function<void(QVariant)> close) {
   return buildTextDialog(
-      QStringLiteral("login"),
-      QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
+      QStringLiteral("login"), content,
       {{QStringLiteral("logout"), QVariant()}, {QStringLiteral("retry"), QVariant(true), true}},
       close);
+}
+}  // namespace
+
+QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+  return retryDialog(
+      QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
+      std::move(close));
+}
+
+QWidget* buildUnreadUserDialog(std::function<void(QVariant)> close) {
+  return retryDialog(QStringLiteral("unable to initialize user\n\nthe service's answer could not "
+                                    "be read, please try again"),
+                     std::move(close));
 }
 
 }  // namespace plovix

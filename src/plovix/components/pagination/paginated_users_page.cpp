@@ -1,5 +1,6 @@
 #include "plovix/components/pagination/paginated_users_page.h"
 
+#include "qel/l10n/l10n.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/load_more_listener.h"
 #include "qel/widgets/placeholders.h"
@@ -24,7 +25,7 @@ QWidget* paginatedUserRow(const UserData& user) {
     avatar = user.profileImage()->normal()->toString();
   o.leading = new qel::VelkoCircleAvatar(avatar, 20);
   o.title = user.name();
-  o.subtitle = QStringLiteral("@") + user.screenName();
+  o.subtitle = qel::ltrIsolate(QStringLiteral("@") + user.screenName());
   auto* row = new qel::QelListTile(o);
   row->setObjectName(QStringLiteral("user_row"));
   return row;

@@ -1,6 +1,11 @@
 #include "plovix/components/replies/replies_provider.h"
 
 #include "ketrion/ketrion.h"
+#include "ketrion_generated/model/content_union.h"
+#include "ketrion_generated/model/item_content_union.h"
+#include "ketrion_generated/model/timeline_add_entry.h"
+#include "ketrion_generated/model/timeline_timeline_cursor.h"
+#include "ketrion_generated/model/timeline_timeline_item.h"
 #include "ketrion_generated/model/tweet_legacy.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
@@ -54,18 +59,53 @@ QString textOf(const ReplyItem& item) {
              : QString();
 }
 
-// Direct replies of the tweet other than itself, without promotions.
-QList<LegacyTweetData> directReplies(const QList<ReplyItem>& items, const QString& tweetId) {
+QString parentIdOf(const ketrion::TweetApiUtils& item) {
+  const auto& parent = item.tweet()->legacy()->inReplyToStatusIdStr();
+  return parent ? QString::fromStdString(*parent) : QString();
+}
+
+bool isPlainTweet(const ReplyItem& item) {
+  return item && item->tweet() && !item->promotedMetadata() && item->tweet()->legacy();
+}
+
+// Direct replies of the tweet other than itself, without promotions. A reply
+// by the tweet's own author brings the rest of that author's thread, in the
+// conversation's order, as far as it answers itself.
+QList<LegacyTweetData> directReplies(const QList<ReplyItem>& items, const QString& tweetId,
+                                     const QString& authorId) {
   QList<LegacyTweetData> out;
   for (const auto& item : items) {
-    if (!item || !item->tweet() || item->promotedMetadata()) continue;
+    if (!isPlainTweet(item)) continue;
     const auto& tweet = *item->tweet();
-    if (QString::fromStdString(tweet.restId()) == tweetId || !tweet.legacy()) continue;
-    const auto& parent = tweet.legacy()->inReplyToStatusIdStr();
-    if (!parent || QString::fromStdString(*parent) != tweetId) continue;
+    if (QString::fromStdString(tweet.restId()) == tweetId || parentIdOf(*item) != tweetId) continue;
     out.append(LegacyTweetData::fromV3(tweet));
+    if (authorId.isEmpty() || authorIdOf(item) != authorId) continue;
+    if (!item->reply()) continue;
+    QString previous = QString::fromStdString(tweet.restId());
+    for (const auto& next : *item->reply()) {
+      if (!isPlainTweet(next) || authorIdOf(next) != authorId || parentIdOf(*next) != previous)
+        break;
+      out.append(LegacyTweetData::fromV3(*next->tweet()));
+      previous = QString::fromStdString(next->tweet()->restId());
+    }
   }
   return out;
+}
+
+// The cursor to page on: the bottom one, else the one behind the
+// conversation's "show more" item (some conversations carry only that).
+QString nextCursorOf(const std::shared_ptr<const ketrion::TweetListApiUtilsResponse>& response,
+                     const QString& bottom) {
+  if (!bottom.isEmpty() || !response || !response->raw()) return bottom;
+  for (const auto& entry : response->raw()->entry()) {
+    if (!entry || !entry->content()) continue;
+    auto item = entry->content()->oneOf().as<ketrion_generated::TimelineTimelineItem>();
+    if (!item || !item->itemContent()) continue;
+    auto cursor = item->itemContent()->oneOf().as<ketrion_generated::TimelineTimelineCursor>();
+    if (cursor && cursor->cursorType() == "ShowMoreThreads" && !cursor->value().empty())
+      return QString::fromStdString(cursor->value());
+  }
+  return bottom;
 }
 
 }  // namespace
@@ -123,10 +163,10 @@ QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QStri
   const auto response = co_await call;
   TimelinePage page = timelinePageOf(response);
   Page out;
-  out.cursor = page.bottomCursor;
+  out.cursor = nextCursorOf(response, page.bottomCursor);
   if (page.items.isEmpty()) co_return out;
   filterTweetByBlackUser(page.items, prefs_);
-  out.replies = directReplies(page.items, tweetId);
+  out.replies = directReplies(page.items, tweetId, tweet_.user().id());
   log().fine(QStringLiteral("found %1 replies").arg(out.replies->size()));
   co_return out;
 }

@@ -3,6 +3,7 @@
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/global.h"
 #include "qel/l10n/compact_number.h"
+#include "qel/l10n/l10n.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/velko_image.h"
@@ -136,7 +137,8 @@ QWidget* authorRow(const LegacyTweetData& tweet, int radius, const Palette& c) {
   if (tweet.user().isVerified()) nameRow->addWidget(new Badge);
   nameRow->addStretch();
   names->addLayout(nameRow);
-  names->addWidget(text(QStringLiteral("@") + tweet.user().screenName(), 15, c.small));
+  names->addWidget(
+      text(qel::ltrIsolate(QStringLiteral("@") + tweet.user().screenName()), 15, c.small));
   h->addLayout(names, 1);
   return row;
 }

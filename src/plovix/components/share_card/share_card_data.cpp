@@ -89,7 +89,8 @@ QString decodeHtmlReferences(const QString& text) {
 
 QList<RichTweetSpan> tweetToRichText(const QString& text) {
   const QString decoded = decodeHtmlReferences(text);
-  platform::print(decoded);
+  // The tweet's text: never at the default level.
+  platform::Logger::get(QStringLiteral("ShareCard")).fine(decoded);
   static const QRegularExpression highlight(QStringLiteral("^(?:[#@]|https://)"));
   QList<RichTweetSpan> spans;
   for (const QString& word : decoded.split(QLatin1Char(' ')))

@@ -4,6 +4,7 @@
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
+#include "plovix/core/misc/text_limits.h"
 #include "plovix/core/services/link_launcher.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
@@ -15,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace plovix {
 
@@ -32,9 +35,19 @@ struct TwitterText::Layout {
 TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
   spans_ = buildTwitterTextSpans(options_.text, options_.entities, options_.urlToIgnore);
-  for (const auto& span : spans_) {
+  // In right-to-left text, links and mentions read left to right whole
+  // ("@name", not "name@"): each sits in a left-to-right isolate.
+  const bool rtl = options_.direction == Qt::RightToLeft;
+  for (auto& span : spans_) {
+    using K = TwitterTextSpan::Kind;
+    const bool isolate = rtl && (span.kind == K::url || span.kind == K::mention);
+    // Stacks of marks or direction controls no language needs would take
+    // the layout seconds; they are shown, but only so many of them.
+    span.text = limitMarkRuns(span.text);
+    if (isolate) joined_ += QChar(0x2066);
     ranges_.push_back({static_cast<int>(joined_.size()), static_cast<int>(span.text.size())});
     joined_ += span.text;
+    if (isolate) joined_ += QChar(0x2069);
   }
   setLayoutDirection(options_.direction);
   setMouseTracking(true);
@@ -49,13 +62,21 @@ TwitterText::~TwitterText() = default;
 QString TwitterText::shownText() const { return joined_; }
 
 void TwitterText::applyTheme() {
-  layout_.reset();
+  layouts_.clear();
+  layout_ = nullptr;
   updateGeometry();
   update();
 }
 
 void TwitterText::relayout(int width) const {
   if (layout_ && layout_->width == width) return;
+  for (size_t i = 0; i < layouts_.size(); ++i) {
+    if (layouts_[i]->width != width) continue;
+    std::rotate(layouts_.begin(), layouts_.begin() + static_cast<std::ptrdiff_t>(i),
+                layouts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    layout_ = layouts_.front().get();
+    return;
+  }
   const auto& theme = qel::themeOf(this);
   const qel::TextStyle base =
       options_.style.value_or(theme.textTheme.styleOr(qel::TextRole::bodyMedium));
@@ -112,7 +133,10 @@ void TwitterText::relayout(int width) const {
   if (options_.maxLines > 0 && l->totalLines >= options_.maxLines)
     l->moreHeight = QFontMetricsF(base.toFont(font())).height();
   l->gap = qel::spacingOf(this).small;
-  layout_ = std::move(l);
+  constexpr size_t kWidthsKept = 4;
+  layouts_.insert(layouts_.begin(), std::move(l));
+  if (layouts_.size() > kWidthsKept) layouts_.pop_back();
+  layout_ = layouts_.front().get();
 }
 
 int TwitterText::heightForWidth(int width) const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace plovix {
 
@@ -78,7 +79,10 @@ class TwitterText : public qel::Themed<QWidget> {
   QList<TwitterTextSpan> spans_;
   QString joined_;
   QList<std::pair<int, int>> ranges_;  // start, length of each span in joined_
-  mutable std::unique_ptr<Layout> layout_;
+  // Laid out once per width: the layout engine asks for a few widths in
+  // turn, and a long or hostile text must not be laid out again each time.
+  mutable std::vector<std::unique_ptr<Layout>> layouts_;  // the latest first
+  mutable Layout* layout_ = nullptr;                      // of the width last asked
   int pressPosition_ = -1;
   int selectionStart_ = 0, selectionEnd_ = 0;
   bool dragged_ = false;

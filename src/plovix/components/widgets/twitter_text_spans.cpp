@@ -53,12 +53,13 @@ void addPlain(QList<TwitterTextSpan>& spans, const QString& text, qsizetype star
 std::optional<std::pair<qsizetype, qsizetype>> findEntityIndices(const QString& text,
                                                                  const QString& needle,
                                                                  qsizetype from) {
-  const QString haystack = toLowerCase(text);
-  const QString lowered = toLowerCase(needle);
-  if (from < 0 || from > haystack.size()) return std::nullopt;
-  const qsizetype start = haystack.indexOf(lowered, from);
+  // Searched in the text itself: lower-casing may change a text's length
+  // ("İ" becomes two units), and the indices must hold for the original.
+  // Simple case folding maps one character to one of the same length.
+  if (from < 0 || from > text.size() || needle.isEmpty()) return std::nullopt;
+  const qsizetype start = text.indexOf(needle, from, Qt::CaseInsensitive);
   if (start < 0) return std::nullopt;
-  return std::pair{start, start + lowered.size()};
+  return std::pair{start, start + needle.size()};
 }
 
 QList<TwitterTextSpan> buildTwitterTextSpans(const QString& text,

@@ -1,8 +1,10 @@
 #include "plovix/core/converter/media_converter.h"
 
+#include "platform/http/request.h"
 #include "platform/logging/logger.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -52,9 +54,15 @@ std::optional<QByteArray> scaleWithFfmpeg(const QByteArray& bytes, const QByteAr
   process.start(QStringLiteral("ffmpeg"),
                 {"-nostdin", "-y", "-loglevel", "error", "-i", "file:" + in, "-vf",
                  QStringLiteral("scale=trunc(iw*%1/2)*2:-2").arg(factor), "file:" + out});
-  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
+  // A picture scales in seconds; one that takes minutes is not waited for
+  // (the program's end waits for this worker).
+  constexpr int kMostMs = 120000;
+  if (!process.waitForFinished(kMostMs)) {
+    process.kill();
+    process.waitForFinished();
     return std::nullopt;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
   QFile result(out);
   if (!result.open(QIODevice::ReadOnly)) return std::nullopt;
   return result.readAll();
@@ -124,16 +132,37 @@ QCoro::Task<std::optional<QString>> MediaImageConverter::convertImage(QString so
   const QString destination = createTemporaryOutput(QStringLiteral("/media_image_"), extension);
   platform::print(QStringLiteral("converting image from: %1 to destinationPath: %2")
                       .arg(sourcePath, destination));
-  QFile source(sourcePath);
-  if (!source.open(QIODevice::ReadOnly)) {
+  // Reading and compressing both run on a worker: a picture may be large.
+  struct Read {
+    QString error;
+    qint64 size = 0;
+    std::optional<QByteArray> compressed;
+  };
+  auto pending = QtConcurrent::run([sourcePath] {
+    Read read;
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+      read.error = source.errorString();
+      return read;
+    }
+    read.size = source.size();
+    // No picture worth posting is this large; its decoding would only take
+    // the memory.
+    if (read.size > kImageReadLimit) {
+      read.compressed = QByteArray();
+      return read;
+    }
+    read.compressed = compressImage(source.readAll(), kImageSizeLimit);
+    return read;
+  });
+  const Read read = co_await pending;
+  if (!read.error.isNull()) {
     QFile::remove(destination);
     throw std::runtime_error(
-        QStringLiteral("cannot read %1: %2").arg(sourcePath, source.errorString()).toStdString());
+        QStringLiteral("cannot read %1: %2").arg(sourcePath, read.error).toStdString());
   }
-  const QByteArray bytes = source.readAll();
-  platform::print(QStringLiteral("image size before compression: %1 bytes").arg(bytes.size()));
-  auto pending = QtConcurrent::run([bytes] { return compressImage(bytes, kImageSizeLimit); });
-  const std::optional<QByteArray> compressed = co_await pending;
+  platform::print(QStringLiteral("image size before compression: %1 bytes").arg(read.size));
+  const std::optional<QByteArray>& compressed = read.compressed;
   platform::print(
       compressed ? QStringLiteral("image size after compression: %1 bytes").arg(compressed->size())
                  : QStringLiteral("image compression gave no result"));
@@ -169,8 +198,10 @@ QStringList MediaVideoConverter::arguments(const QString& sourcePath,
           QStringLiteral("file:") + QFileInfo(destinationPath).absoluteFilePath()};
 }
 
-QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(QString sourcePath,
-                                                                      QString extension) const {
+QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(
+    QString sourcePath, QString extension,
+    std::shared_ptr<platform::http::CancelToken> cancel) const {
+  if (cancel && cancel->isCancelled()) co_return std::nullopt;
   const QString destination = createTemporaryOutput(QStringLiteral("/media_video_"), extension);
   platform::print(QStringLiteral("converting video from: %1 to destinationPath: %2")
                       .arg(sourcePath, destination));
@@ -193,8 +224,21 @@ QCoro::Task<std::optional<QString>> MediaVideoConverter::convertVideo(QString so
   QObject::connect(process.get(), &QProcess::errorOccurred, [finish](QProcess::ProcessError e) {
     if (e == QProcess::FailedToStart) finish(-1);
   });
+  // ffmpeg never outlives the program, nor the wish of whoever waits for it.
+  if (auto* app = QCoreApplication::instance()) {
+    QObject::connect(app, &QCoreApplication::aboutToQuit, process.get(),
+                     [raw = process.get()] { raw->kill(); });
+  }
+  int cancelId = -1;
+  if (cancel) {
+    cancelId = cancel->onCancel([raw = process.get(), finish] {
+      raw->kill();
+      finish(-1);
+    });
+  }
   process->start(program_, arguments(sourcePath, destination));
   const int code = co_await ended;
+  if (cancel) cancel->removeCallback(cancelId);
   platform::print(QStringLiteral("conversion done with result code: %1").arg(code));
   if (code != 0) {
     QFile::remove(destination);

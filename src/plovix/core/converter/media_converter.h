@@ -12,11 +12,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+namespace platform::http {
+class CancelToken;
+}
 
 namespace plovix {
 
 inline constexpr qint64 kImageSizeLimit = 4194304;
+// A picked file larger than this is not read: it counts as no picture.
+inline constexpr qint64 kImageReadLimit = qint64(128) * 1024 * 1024;
 
 // Bytes below the maximum come back unchanged; JPEG, PNG, GIF and TGA come
 // back in their own format, reduced to fit where possible; other or
@@ -38,7 +45,11 @@ class MediaVideoConverter {
  public:
   explicit MediaVideoConverter(QString program = QStringLiteral("ffmpeg"))
       : program_(std::move(program)) {}
-  QCoro::Task<std::optional<QString>> convertVideo(QString sourcePath, QString extension) const;
+  // Ends ffmpeg when `cancel` fires or the program quits: the result is
+  // then nothing, and the output file is gone.
+  QCoro::Task<std::optional<QString>> convertVideo(
+      QString sourcePath, QString extension,
+      std::shared_ptr<platform::http::CancelToken> cancel = {}) const;
   // The ffmpeg arguments for one conversion.
   static QStringList arguments(const QString& sourcePath, const QString& destinationPath);
 

@@ -5,6 +5,7 @@
 #include "plovix/core/misc/string_utils.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/request_errors.h"
+#include "plovix/core/services/session_ended.h"
 #include "plovix/core/services/text_dialog.h"
 
 #include <limits>
@@ -16,6 +17,10 @@ namespace {
 const QString kTryLater = QStringLiteral("please try again later");
 
 ErrorMessage forResponse(const platform::http::Response& response, const QDateTime& now) {
+  // Every call of the service's API carries the session: a refusal of it
+  // means it has ended (signed out elsewhere, expired, locked).
+  if (response.statusCode == 401 || response.statusCode == 403)
+    return {QStringLiteral("your session has ended\nplease sign in again"), false, true};
   if (response.statusCode != 429) {
     return {QStringLiteral("an unexpected error occurred (%1)\n").arg(response.statusCode) +
             kTryLater};
@@ -68,6 +73,12 @@ void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr err
       .info(QStringLiteral("handling twitter error"), error, stackTrace);
   const auto message = twitterErrorMessage(error, ref.clock().now());
   const auto service = ref.read(messageServiceProvider);
+  if (message.signInAgain) {
+    auto signIn = ref.read(signInAgainProvider);
+    service.showSnackbar(
+        SnackBar{message.text, SnackBarAction{QStringLiteral("sign in"), std::move(signIn)}});
+    return;
+  }
   if (!message.rateLimitInfo) {
     service.showText(message.text);
     return;

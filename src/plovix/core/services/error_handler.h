@@ -26,10 +26,12 @@ void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr err
                          const QString& stackTrace = {});
 
 // What twitterErrorHandler shows: the text, and whether the "info" action
-// that opens the rate-limit dialog goes with it.
+// that opens the rate-limit dialog, or the "sign in" action of an ended
+// session, goes with it.
 struct ErrorMessage {
   QString text;
   bool rateLimitInfo = false;
+  bool signInAgain = false;
   bool operator==(const ErrorMessage&) const = default;
 };
 ErrorMessage twitterErrorMessage(const std::exception_ptr& error, const QDateTime& now);

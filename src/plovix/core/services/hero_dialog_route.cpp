@@ -1,6 +1,7 @@
 #include "plovix/core/services/hero_dialog_route.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QStyle>
 
 namespace plovix {
 
@@ -13,9 +14,14 @@ QWidget* HeroDialogRoute::buildContent() {
 }
 
 void HeroDialogRoute::layoutContent(QWidget* content, const QRect& area) {
-  QSize s = content->sizeHint().expandedTo(content->minimumSize()).boundedTo(area.size());
-  if (!s.isValid()) s = area.size();
-  content->setGeometry(QRect(area.center() - QPoint(s.width() / 2, s.height() / 2), s));
+  // A page takes the whole route, as every page does (the galleries and the
+  // fullscreen video place their media themselves); only a page that may not
+  // grow that far keeps its size, in the centre.
+  const QSize s = area.size()
+                      .boundedTo(content->maximumSize())
+                      .expandedTo(content->minimumSize())
+                      .boundedTo(area.size());
+  content->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, s, area));
 }
 
 void HeroDialogRoute::transitionContent(QWidget* content, double value, bool) {

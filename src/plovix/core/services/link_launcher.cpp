@@ -2,6 +2,7 @@
 
 #include "platform/http/web_url.h"
 #include "platform/logging/logger.h"
+#include "plovix/core/services/message_service.h"
 
 #include <QDesktopServices>
 
@@ -23,13 +24,15 @@ void Launcher::operator()(const QString& text, bool alwaysOpenExternally) const 
     if (!platform::isWebUrl(url)) return;
     if (external) {
       if (url.host() == context_.webHost) url.setHost(context_.mobileWebHost);
-      if (context_.openExternally) context_.openExternally(url);
+      if (context_.openExternally && !context_.openExternally(url))
+        throw std::runtime_error("no application opens the link");
     } else if (context_.openInAppWebView) {
       context_.openInAppWebView(text);
     }
   } catch (...) {
     platform::Logger::get(QStringLiteral("UrlLauncher"))
         .warning(QStringLiteral("cant launch url ") + text, std::current_exception());
+    if (tell_) tell_(QStringLiteral("could not open ") + text);
   }
 }
 
@@ -37,7 +40,9 @@ const platform::state::Provider<LauncherContext> launcherContextProvider(
     [](const platform::state::Ref&) { return defaultLauncherContext(); });
 
 const platform::state::Provider<Launcher> launcherProvider([](const platform::state::Ref& ref) {
-  return Launcher(ref.watch(launcherContextProvider));
+  return Launcher(ref.watch(launcherContextProvider), [ref](const QString& message) {
+    ref.read(messageServiceProvider).showText(message);
+  });
 });
 
 }  // namespace plovix

@@ -19,7 +19,7 @@ struct LauncherContext {
   std::function<bool()> openLinksExternally = [] { return true; };
   // Pushes the "webview" route with "initialUrl" set to the text.
   std::function<void(const QString& initialUrl)> openInAppWebView;
-  // The platform's URL opener; its answer is ignored.
+  // The platform's URL opener: false when nothing could open the link.
   std::function<bool(const QUrl&)> openExternally;
   QString webHost = QStringLiteral("x.com");
   QString mobileWebHost = QStringLiteral("mobile.x.com");
@@ -28,13 +28,17 @@ LauncherContext defaultLauncherContext();
 
 class Launcher {
  public:
-  explicit Launcher(LauncherContext context) : context_(std::move(context)) {}
+  using Tell = std::function<void(const QString& message)>;
+  explicit Launcher(LauncherContext context, Tell tell = {})
+      : context_(std::move(context)), tell_(std::move(tell)) {}
   // Throws std::invalid_argument for a text that is not a URL; failures of
-  // the opener are logged as warnings on "UrlLauncher" and go no further.
+  // the opener (none to open it, or an error) are logged as warnings on
+  // "UrlLauncher" and told to the user.
   void operator()(const QString& url, bool alwaysOpenExternally = false) const;
 
  private:
   LauncherContext context_;
+  Tell tell_;
 };
 
 extern const platform::state::Provider<LauncherContext> launcherContextProvider;

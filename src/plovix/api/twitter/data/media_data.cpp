@@ -5,6 +5,7 @@
 #include "ketrion_generated/model/media_sizes.h"
 #include "ketrion_generated/model/media_video_info.h"
 #include "ketrion_generated/model/media_video_info_variants_inner.h"
+#include "platform/logging/logger.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/core/misc/value_record.h"
 
@@ -40,12 +41,14 @@ ImageMediaData ImageMediaData::fromV3(const kg::Media& media) {
     w = large->w();
     h = large->h();
   }
-  from_v3::printLine(QStringLiteral("fromV3 width: ") + optionalIntText(w) +
-                     QStringLiteral(" , height: ") + optionalIntText(h));
+  // Per-media lines: fine level only.
+  const auto& log = platform::Logger::get(QStringLiteral("MediaData"));
+  log.fine(QStringLiteral("fromV3 width: ") + optionalIntText(w) + QStringLiteral(" , height: ") +
+           optionalIntText(h));
   const double width = w ? static_cast<double>(*w) : 16.0;
   const double height = h ? static_cast<double>(*h) : 9.0;
   const double ratio = width / height;
-  from_v3::printLine(QStringLiteral("fromV3 aspectRatioDouble: ") + value::doubleText(ratio));
+  log.fine(QStringLiteral("fromV3 aspectRatioDouble: ") + value::doubleText(ratio));
   return ImageMediaData({from_v3::text(media.mediaUrlHttps()), ratio});
 }
 

@@ -195,11 +195,20 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
 
   const QString fullText = from_v3::text(legacy.fullText());
   f.text = fullText;
+  // A long (note) tweet is shown from the note: its text with its own
+  // entity set, whose offsets and links belong to that text, not to the
+  // short one.
+  QString shownText = fullText;
+  const kg::Entities* shownEntities = entities;
   if (const auto& note = shown->noteTweet()) {
     const auto& results = note->noteTweetResults();
     if (results && results->result()) {
       QString noteText = from_v3::text(results->result()->text());
-      if (noteText.size() > fullText.size()) f.text = std::move(noteText);
+      if (noteText.size() > fullText.size()) {
+        f.text = noteText;
+        shownText = std::move(noteText);
+        shownEntities = results->entitySet().get();
+      }
     }
   }
 
@@ -217,8 +226,8 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
   f.createdAt = from_v3::serviceDate(legacy.createdAt());
   f.source = clientLabel(shown->source_());
   f.user = userOrEmpty(author);
-  if (entities) f.entities = EntitiesData::fromV3(*entities);
-  f.visibleText = visibleTextOf(fullText, f.quoteUrl, entities);
+  if (shownEntities) f.entities = EntitiesData::fromV3(*shownEntities);
+  f.visibleText = visibleTextOf(shownText, f.quoteUrl, shownEntities);
   return LegacyTweetData(std::move(f));
 }
 

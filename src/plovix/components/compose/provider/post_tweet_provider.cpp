@@ -12,6 +12,7 @@
 #include "plovix/core/converter/media_converter.h"
 #include "qel/l10n/s.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,6 +143,15 @@ QCoro::Task<std::optional<LegacyTweetData>> PostTweetNotifier::create(
   co_return std::nullopt;
 }
 
+void PostTweetNotifier::cancelConversion() {
+  if (conversion_) conversion_->cancel();
+}
+
+void PostTweetNotifier::dispose() {
+  cancelConversion();
+  StateNotifier::dispose();
+}
+
 QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, MediaType type) {
   const bool video = type == MediaType::video;
   const auto failed = [&] {
@@ -154,7 +164,9 @@ QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, 
   try {
     std::optional<QString> converted;
     if (video) {
-      auto converting = ref_.read(mediaVideoConverter).convertVideo(file.path, extensionOf(file));
+      conversion_ = std::make_shared<platform::http::CancelToken>();
+      auto converting =
+          ref_.read(mediaVideoConverter).convertVideo(file.path, extensionOf(file), conversion_);
       converted = co_await converting;
     } else {
       auto converting = ref_.read(mediaImageConverter).convertImage(file.path, extensionOf(file));
@@ -181,15 +193,23 @@ QCoro::Task<std::optional<QList<QString>>> PostTweetNotifier::uploadMedia(QList<
   if (video) media = media.mid(0, 1);
   const qint64 limit = video ? kVideoConversionSize : kImageConversionSize;
   QList<QString> files;
+  // The converted copies are ours alone: gone once uploaded or given up.
+  struct Converted {
+    QStringList paths;
+    ~Converted() {
+      for (const auto& path : paths) QFile::remove(path);
+    }
+  } converted;
   for (const auto& file : media) {
     if (file.size < limit) {
       files << file.path;
       continue;
     }
     auto preparing = prepare(file, type);
-    const auto converted = co_await preparing;
-    if (!converted) co_return std::nullopt;
-    files << *converted;
+    const auto result = co_await preparing;
+    if (!result) co_return std::nullopt;
+    files << *result;
+    converted.paths << *result;
   }
 
   QList<QString> ids;

@@ -10,6 +10,12 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
+namespace platform::http {
+class CancelToken;
+}
+
 namespace plovix {
 
 // Picked files of these sizes or more are converted before the upload.
@@ -38,6 +44,10 @@ class PostTweetNotifier : public platform::state::StateNotifier<PostTweetState>,
   bool posting() const { return posting_; }
   // How many posts have started.
   int started() const { return started_; }
+  // Ends a conversion of the media under way (its page closed); the post
+  // then fails as its preparation did.
+  void cancelConversion();
+  void dispose() override;
 
  private:
   QCoro::Task<void> run(PostTweetRequest request);
@@ -51,6 +61,7 @@ class PostTweetNotifier : public platform::state::StateNotifier<PostTweetState>,
                                                      std::optional<QString>& serviceMessage);
 
   platform::state::Ref ref_;
+  std::shared_ptr<platform::http::CancelToken> conversion_;
   bool posting_ = false;
   int started_ = 0;
 };

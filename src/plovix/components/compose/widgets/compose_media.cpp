@@ -4,11 +4,13 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
 
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace plovix {
 
@@ -40,7 +42,31 @@ void drawCover(QPainter& p, const QImage& image, const QRectF& cell) {
 ComposeImages::ComposeImages(const QList<PickedFile>& files, QWidget* parent)
     : Themed<QWidget>(parent) {
   setObjectName(QStringLiteral("composeImages"));
-  for (const auto& f : files) images_ << readPreview(f.path);
+  // Decoding up to four large pictures takes long: a worker reads them, and
+  // the cells stay empty until it is done. The first picture's size comes
+  // from its header, so the box has its proportions at once.
+  QStringList paths;
+  for (const auto& f : files) paths << f.path;
+  images_.resize(paths.size());
+  if (!paths.isEmpty()) {
+    QImageReader header(paths.first());
+    header.setAutoTransform(true);
+    firstSize_ = header.size();
+    if (header.transformation() & QImageIOHandler::TransformationRotate90) firstSize_.transpose();
+  }
+  auto* watcher = new QFutureWatcher<QList<QImage>>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    images_ = watcher->result();
+    picturesRead_ = true;
+    updateGeometry();
+    update();
+  });
+  watcher->setFuture(QtConcurrent::run([paths] {
+    QList<QImage> images;
+    for (const auto& path : paths) images << readPreview(path);
+    return images;
+  }));
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -49,6 +75,8 @@ ComposeImages::ComposeImages(const QList<PickedFile>& files, QWidget* parent)
 int ComposeImages::heightForWidth(int width) const {
   if (images_.size() == 1 && !images_.first().isNull() && images_.first().width() > 0)
     return width * images_.first().height() / images_.first().width();
+  if (images_.size() == 1 && firstSize_.isValid() && firstSize_.width() > 0)
+    return static_cast<int>(qint64(width) * firstSize_.height() / firstSize_.width());
   return width * 9 / 16;
 }
 

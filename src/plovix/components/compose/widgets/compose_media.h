@@ -27,12 +27,16 @@ class ComposeImages : public qel::Themed<QWidget> {
   QSize sizeHint() const override { return {400, heightForWidth(400)}; }
   // The cells of the pictures in a box of the given size.
   static QList<QRectF> cells(int count, QSizeF box, double gap);
+  // Whether the worker has read the pictures.
+  bool picturesRead() const { return picturesRead_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  QList<QImage> images_;
+  QList<QImage> images_;  // null until the worker has read them
+  QSize firstSize_;       // from the first file's header
+  bool picturesRead_ = false;
 };
 
 // A picked video: its first frame is not decoded here; a framed 16:9 box

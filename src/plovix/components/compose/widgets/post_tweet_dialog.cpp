@@ -86,6 +86,10 @@ PostTweetDialog::PostTweetDialog(platform::state::ProviderContainer& container,
       Qt::QueuedConnection);
 }
 
+PostTweetDialog::~PostTweetDialog() {
+  if (notifier_) notifier_->cancelConversion();
+}
+
 void PostTweetDialog::show(const PostTweetState& state) {
   errorRow_->setVisible(state.isError());
   message_->setVisible(state.message().has_value());

@@ -29,6 +29,8 @@ class PostTweetDialog : public qel::Themed<QWidget> {
  public:
   PostTweetDialog(platform::state::ProviderContainer& container, PostTweetRequest request,
                   std::function<void(QVariant)> close, QWidget* parent = nullptr);
+  // A conversion still running ends with the page that shows it.
+  ~PostTweetDialog() override;
 
   // A pop request (the "ok" button, Esc): closes with the state's tweet
   // unless the post is in progress. True when it closed.

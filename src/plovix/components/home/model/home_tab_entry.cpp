@@ -2,6 +2,7 @@
 
 #include "ketrion_generated/runtime/json_parse.h"
 #include "ketrion_generated/runtime/json_writer.h"
+#include "plovix/core/misc/text_limits.h"
 #include "plovix/core/misc/value_record.h"
 #include "qel/l10n/s.h"
 
@@ -113,7 +114,7 @@ BasicHomeTabConfiguration<Edition> BasicHomeTabConfiguration<Edition>::fromJson(
     if (const JsonValue* icon = item.find("icon"); icon && !icon->isNull())
       e.icon = stringOf(*icon, "icon");
     if (const JsonValue* name = item.find("name"); name && !name->isNull())
-      e.name = stringOf(*name, "name");
+      e.name = limitLength(stringOf(*name, "name"), kMaxStoredNameLength);
     if (const JsonValue* visible = item.find("visible"); visible && !visible->isNull()) {
       if (visible->kind() != JsonValue::Kind::Bool) fail("\"visible\" is not a boolean");
       e.visible = visible->asBool();

@@ -11,6 +11,7 @@
 #include "plovix/components/login/login.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/core/services/message_service.h"
+#include "qel/l10n/l10n.h"
 #include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
@@ -354,8 +355,8 @@ QWidget* HomeDrawer::buildUserCard(const UserData& user) {
   texts->setSpacing(0);
   texts->addWidget(new ThemedText(user.name(), qel::TextRole::headlineSmall));
   texts->addWidget(qel::smallVerticalSpacer());
-  texts->addWidget(
-      new ThemedText(QLatin1Char('@') + user.screenName(), qel::TextRole::labelMedium));
+  texts->addWidget(new ThemedText(qel::ltrIsolate(QLatin1Char('@') + user.screenName()),
+                                  qel::TextRole::labelMedium));
   row->addLayout(texts, 1);
   return card;
 }

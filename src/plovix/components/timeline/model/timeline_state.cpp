@@ -24,12 +24,13 @@ std::optional<QString> TimelineData::requestMaxId() const {
 QString TimelineData::toString() const {
   return QStringLiteral(
              "TimelineData(tweets: %1, maxId: %2, topCursor: %3, bottomCursor: %4, "
-             "visibleTweetIds: %5, initialResultsCount: %6, isInitialResult: %7)")
+             "visibleTweetIds: %5, initialResultsCount: %6, isInitialResult: %7, olderFailed: %8)")
       .arg(tweets.size())
       .arg(orNone(maxId), orNone(topCursor), orNone(bottomCursor),
            visibleTweetIds ? QString::number(visibleTweetIds->size()) : QStringLiteral("null"),
            initialResultsCount ? QString::number(*initialResultsCount) : QStringLiteral("null"),
-           isInitialResult ? QStringLiteral("true") : QStringLiteral("false"));
+           isInitialResult ? QStringLiteral("true") : QStringLiteral("false"),
+           olderFailed ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 TimelineState::TimelineState(Kind kind, std::optional<TimelineData> data) : kind_(kind) {

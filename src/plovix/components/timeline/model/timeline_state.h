@@ -27,6 +27,8 @@ struct TimelineData {
   std::optional<QList<QString>> visibleTweetIds;  // seen ids, sent with the next requests
   std::optional<int> initialResultsCount;         // newer tweets shown alone while restoring
   bool isInitialResult = false;
+  // The last older page failed; its cursor is kept for the next try.
+  bool olderFailed = false;
   std::optional<QVariant> customData;  // what the timeline made of its tweets
 
   bool operator==(const TimelineData&) const = default;

@@ -194,7 +194,15 @@ QCoro::Task<void> TimelineNotifier::loadOlder() {
   auto run = pipeline(std::move(source), ticket);
   auto result = co_await run;
   if (!ticket) co_return;
+  if (!result.tweets) {
+    // The cursor stays: the end of the list offers the page again.
+    TimelineData kept = started;
+    kept.olderFailed = true;
+    setState(TimelineState::data(std::move(kept)));
+    co_return;
+  }
   TimelineData next = started;
+  next.olderFailed = false;
   next.maxId.reset();
   next.topCursor.reset();
   next.bottomCursor.reset();
@@ -206,7 +214,14 @@ QCoro::Task<void> TimelineNotifier::loadOlder() {
   }
   if (result.tweets) {
     log().fine(QStringLiteral("found %1 older tweets").arg(result.tweets->size()));
-    next.tweets.append(*result.tweets);
+    // The service repeats some tweets across pages: each is listed once.
+    QSet<QString> listed;
+    for (const auto& tweet : next.tweets) listed.insert(tweet.originalId());
+    for (const auto& tweet : *result.tweets)
+      if (!listed.contains(tweet.originalId())) {
+        listed.insert(tweet.originalId());
+        next.tweets.append(tweet);
+      }
   }
   next.isInitialResult = false;
   setState(TimelineState::data(std::move(next)));

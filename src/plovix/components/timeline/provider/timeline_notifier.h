@@ -50,7 +50,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   QCoro::Task<void> loadInitial(bool isDisorderedTimeline = false);
   // Reloads the newest page.
   QCoro::Task<void> load(LoadOptions options = {});
-  // Appends the page after the bottom cursor; at most once a second.
+  // Appends the page after the bottom cursor; at most once a second. A page
+  // that fails leaves the tweets and cursors as they were, marked olderFailed.
   QCoro::Task<void> loadOlder();
   // True while the one-second lock would refuse loadOlder().
   [[nodiscard]] bool pagingThrottled() const { return lock_.held(); }

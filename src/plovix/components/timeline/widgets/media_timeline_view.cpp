@@ -463,7 +463,7 @@ void MediaTimeline::openGallery(int index) {
   auto& container = container_;
   const QList<MediaTimelineEntry> entries = entries_;
   navigator->push(new HeroDialogRoute([&container, entries, index](qel::Navigator*) -> QWidget* {
-    return new MediaTimelineGallery(container, entries, index);
+    return buildMediaTimelineGallery(container, entries, index);
   }));
 }
 

@@ -6,20 +6,36 @@
 #include "qel/l10n/compact_number.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
+#include "qel/widgets/navigator.h"
 #include "qel/widgets/placeholders.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace plovix {
 
 using Kind = TimelineState::Kind;
+
+namespace {
+
+// The footer's retry: the failure is already shown where the button is.
+QCoro::Task<void> retryOlder(std::weak_ptr<TimelineNotifier> notifier,
+                             QPointer<qel::LoadMoreHandler> handler, platform::Clock& clock) {
+  try {
+    auto older = loadOlderOrRecheck(std::move(notifier), std::move(handler), clock);
+    co_await older;
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
 
 QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
                                      QPointer<qel::LoadMoreHandler> handler,
@@ -34,6 +50,8 @@ QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
   }
   auto older = n->loadOlder();
   co_await older;
+  const auto* data = n->state().asData();
+  if (data && data->olderFailed) throw std::runtime_error("the older page failed");
 }
 
 Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
@@ -77,9 +95,6 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
 
   refreshIndicator_ = new qel::ProgressIndicator(2.5, this);
   refreshIndicator_->hide();
-  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  f5->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f5, &QShortcut::activated, this, [this] { refresh(); });
 
   std::weak_ptr<TimelineNotifier> weak = notifier_;
   listenerId_ = notifier_->addListener([this](const TimelineState& s) { onState(s); }, true);
@@ -87,6 +102,7 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
 
 Timeline::~Timeline() {
   lifetime_.end();
+  if (page_) page_->removeEventFilter(this);
   if (notifier_) notifier_->removeListener(listenerId_);
 }
 
@@ -116,10 +132,16 @@ void Timeline::onState(const TimelineState& state) {
       state.is(Kind::initial) || state.is(Kind::data) || state.is(Kind::loadingMore);
   const bool wasListBody = bodyKind_ && (*bodyKind_ == Kind::initial || *bodyKind_ == Kind::data ||
                                          *bodyKind_ == Kind::loadingMore);
-  if (kindChanged || state.canLoadMore() != bodyCanLoadMore_ || !(listBody && wasListBody))
+  const bool olderFailed = state.asData() && state.asData()->olderFailed;
+  if (kindChanged || state.canLoadMore() != bodyCanLoadMore_ || olderFailed != bodyOlderFailed_ ||
+      !(listBody && wasListBody))
     rebuildBody(state);
   updateItems(state);
-  loadMore_->setListen(state.canLoadMore());
+  // While an older page loads the handler waits for it; listening on keeps
+  // a failed page from being asked for again at once when the data comes
+  // back. The restore phase pages nothing.
+  if (!state.is(Kind::loadingMore) || state.scrollToEnd())
+    loadMore_->setListen(state.canLoadMore());
 
   if (state.scrollToEnd()) {
     // After the newer tweets are laid out, jump below them: the tweet the
@@ -142,6 +164,7 @@ void Timeline::onState(const TimelineState& state) {
 void Timeline::rebuildBody(const TimelineState& state) {
   bodyKind_ = state.kind();
   bodyCanLoadMore_ = state.canLoadMore();
+  bodyOlderFailed_ = state.asData() && state.asData()->olderFailed;
   QList<QWidget*> begin = items(options_.leadingItems);
   QList<QWidget*> end;
   switch (state.kind()) {
@@ -167,7 +190,12 @@ void Timeline::rebuildBody(const TimelineState& state) {
       break;
     }
     case Kind::data:
-      if (!state.canLoadMore())
+      if (bodyOlderFailed_) {
+        auto retry = [this, weak = std::weak_ptr<TimelineNotifier>(notifier_)] {
+          retryOlder(weak, loadMore_, clock_);
+        };
+        end.append(new qel::LoadingError(QStringLiteral("Error loading"), retry, {}));
+      } else if (!state.canLoadMore())
         end.append(new qel::SliverFillInfoMessage(
             new qel::ThemedText(QStringLiteral("no more tweets available"),
                                 qel::TextRole::titleMedium),
@@ -226,6 +254,36 @@ void Timeline::onLayout(int first) {
         },
         Qt::QueuedConnection);
   }
+}
+
+void Timeline::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  watchPage();
+}
+
+void Timeline::watchPage() {
+  QWidget* page = this;
+  while (!page->isWindow() && page->parentWidget() &&
+         !qobject_cast<qel::Navigator*>(page->parentWidget()))
+    page = page->parentWidget();
+  if (page == page_) return;
+  if (page_) page_->removeEventFilter(this);
+  page_ = page;
+  page_->installEventFilter(this);
+}
+
+bool Timeline::eventFilter(QObject* watched, QEvent* e) {
+  // A key the focused widget left alone reaches its ancestors, the page
+  // among them; of the page's timelines only the one shown refreshes.
+  if (watched == page_ && e->type() == QEvent::KeyPress && isVisible()) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_F5 && !(key->modifiers() & ~Qt::KeypadModifier)) {
+      key->accept();
+      refresh();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void Timeline::placeOverlays() {

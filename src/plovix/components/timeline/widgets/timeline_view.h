@@ -45,7 +45,8 @@ struct TimelineOptions {
 
 // The load-more call of a timeline view. A page the one-second paging lock
 // refuses is asked for again once it frees: a reader already at the end
-// has no scroll left to ask with.
+// has no scroll left to ask with. A page that failed ends the call as
+// failed, so only the reader (a scroll, the retry) asks for it again.
 QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
                                      QPointer<qel::LoadMoreHandler> handler,
                                      platform::Clock& clock);
@@ -85,6 +86,11 @@ class Timeline : public QWidget {
   QList<QWidget*> items(const TimelineItems& make) const;
 
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  // F5 is heard in the whole page that shows the timeline: the route's page
+  // (the widget right under a navigator), else the window.
+  void watchPage();
 
   std::shared_ptr<TimelineNotifier> notifier_;
   platform::state::ProviderSubscription keepAlive_;
@@ -101,8 +107,10 @@ class Timeline : public QWidget {
   QList<LegacyTweetData> shown_;
   std::optional<TimelineState::Kind> bodyKind_;
   bool bodyCanLoadMore_ = false;
+  bool bodyOlderFailed_ = false;
   int newestVisibleIndex_ = 0;
   bool refreshing_ = false;
+  QPointer<QWidget> page_;
 };
 
 }  // namespace plovix

@@ -12,11 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryFile>
 #include <QWidget>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace plovix {
 
@@ -103,14 +107,26 @@ std::optional<QByteArray> addLogoAndText(const QByteArray& png, const QImage& lo
   p.setPen(QColor::fromRgba(0x8A000000));
   const QFontMetricsF metrics(f);
   const double x = W - lw - 10 - metrics.horizontalAdvance(text) - 10;
-  const double y = H - lh - 10 + lh / 2.0;
+  // The line stays inside the picture, also without a logo beside it.
+  const double y = std::min(H - lh - 10 + lh / 2.0, H - 10 - metrics.height());
   p.drawText(QPointF(x, y + metrics.ascent()), text);
   p.end();
   return encode(out);
 }
 
 std::optional<QByteArray> shareImageOf(const QImage& card, QColor cardColor) {
-  const auto png = encode(card);
+  // The rounded corners (radius 80) would cut into the card's own corners
+  // (its menu button, the first count of its action row): the card gets a
+  // margin of its colour wide enough for the curve first.
+  constexpr int margin = 24;
+  QImage padded(card.width() + 2 * margin, card.height() + 2 * margin,
+                QImage::Format_ARGB32_Premultiplied);
+  padded.fill(cardColor);
+  {
+    QPainter p(&padded);
+    p.drawImage(margin, margin, card);
+  }
+  const auto png = encode(padded);
   if (!png) return std::nullopt;
   const auto rounded = addRoundedCorners(*png, cardColor);
   const auto background = createBackgroundImage(*png);
@@ -127,22 +143,37 @@ void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* cont
   if (!content) return;
   const auto& theme = qel::themeOf(ref);
   const QColor cardColor = qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface));
-  const auto image = shareImageOf(content->grab().toImage(), cardColor);
-  if (!image) return;
+  // The PNG rounds take long on a large card: they run on a worker, and
+  // their result is dropped when the widget that asked is gone.
+  const QImage card = content->grab().toImage();
+  auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(ref);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, ref, [ref, watcher, id = tweet.id()] {
+    watcher->deleteLater();
+    if (const auto image = watcher->result()) saveShareImage(ref, id, *image);
+  });
+  watcher->setFuture(
+      QtConcurrent::run([card, cardColor] { return shareImageOf(card, cardColor); }));
+}
+
+void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png) {
+  auto* c = platform::state::ProviderScope::containerOf(ref);
+  if (!c) return;
   // The id comes from the service: only a safe base name reaches the disk.
-  const QString name = qel::sanitisedBaseName(tweet.id() + QStringLiteral("_screenshot.png"));
+  const QString name = qel::sanitisedBaseName(tweetId + QStringLiteral("_screenshot.png"));
   // A private temporary file, created exclusively and removed afterwards: a
   // fixed name in a shared folder could be planted or read by others.
   QTemporaryFile file(
       QDir(QDir::tempPath())
           .filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_XXXXXX.png")));
-  if (!file.open() || file.write(*image) != image->size() || !file.flush()) return;
+  if (!file.open() || file.write(png) != png.size() || !file.flush()) return;
   const QString path = file.fileName();
   const auto chooser = c->read(saveFilePathProvider);
   const QString chosen = chooser ? chooser(ref, QStringLiteral("Save File"), name) : QString();
   if (chosen.isEmpty()) return;
   QFile::remove(chosen);
-  if (QFile::copy(path, chosen)) platform::print(QStringLiteral("File saved successfully."));
+  if (QFile::copy(path, chosen))
+    platform::Logger::get(QStringLiteral("ShareImage"))
+        .info(QStringLiteral("File saved successfully."));
 }
 
 }  // namespace plovix

@@ -26,8 +26,11 @@ std::optional<QByteArray> addLogoAndText(const QByteArray& png, const QImage& lo
 // The whole picture of a captured card content.
 std::optional<QByteArray> shareImageOf(const QImage& card, QColor cardColor);
 
-// Captures `content`, writes "<id>_screenshot.png" to the temporary folder
-// and offers to save a copy where the user chooses.
+// Captures `content`, makes the picture on a worker, then (when `ref` still
+// lives) hands it to saveShareImage.
 void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* content);
+// Writes "<id>_screenshot.png" to the temporary folder and offers to save a
+// copy where the user chooses.
+void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png);
 
 }  // namespace plovix

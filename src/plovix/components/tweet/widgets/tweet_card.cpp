@@ -303,8 +303,9 @@ void TweetCard::finishFirstFrame() {
   if (notifier_) notifier_->initialize(tweet_);
   measuredHeight_ = height();
   if (localDatabase) storeCardHeight(*localDatabase, tweet_.id(), measuredHeight_);
-  platform::print(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
-                  QStringLiteral(" , name:") + tweet_.user().name());
+  platform::Logger::get(QStringLiteral("TweetCard"))
+      .fine(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
+            QStringLiteral(" , id:") + tweet_.id());
 }
 
 void TweetCard::mousePressEvent(QMouseEvent* e) {

@@ -4,6 +4,7 @@
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
+#include "qel/l10n/l10n.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -289,7 +290,8 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
     constexpr auto role = qel::TextRole::bodyLarge;
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
-    handle_ = plainLabel(QStringLiteral("@") + tweet.user().screenName(), hs, role, 0.5, this);
+    handle_ = plainLabel(qel::ltrIsolate(QStringLiteral("@") + tweet.user().screenName()), hs, role,
+                         0.5, this);
     auto* dot = plainLabel(QStringLiteral(" · "), hs, role, 0.5, this);
     const QDateTime local = tweet.createdAt().toLocalTime();
     QLabel* time = nullptr;

@@ -25,6 +25,9 @@ namespace {
 constexpr double kWideRatio = 16.0 / 9.0;
 constexpr double kUnknownHeight = 300;
 
+// Per-card lines (heights, estimates, layout ranges): fine level only.
+const platform::Logger& listLog() { return platform::Logger::get(QStringLiteral("TweetList")); }
+
 // The reading positions of lists with a storage key, for the run.
 std::map<QString, QString>& pageStorage() {
   static std::map<QString, QString> storage;
@@ -53,7 +56,7 @@ double estimateMediaHeight(const LegacyTweetData& tweet, const HeightEstimateCon
     h = w / kWideRatio;
   else
     h = mediaSpanHeight(tweet.media().first(), c);
-  platform::print(QStringLiteral("[_getPlovixHight] media h:") + QString::number(h));
+  listLog().fine(QStringLiteral("[_getPlovixHight] media h:") + QString::number(h));
   return h;
 }
 
@@ -86,15 +89,12 @@ double estimateTextHeight(const LegacyTweetData& tweet, const HeightEstimateCont
   }
   layout.endLayout();
   const double lineHeight = c.lineHeight > 0 ? c.lineHeight : QFontMetricsF(c.font).lineSpacing();
-  platform::print(QString());
-  platform::print(QString());
-  platform::print(QStringLiteral("[line count] ") + QString::number(lines));
-  platform::print(QStringLiteral("[line height] ") + QString::number(lineHeight));
-  platform::print(QStringLiteral("[line text] ") + text);
-  platform::print(QString());
-  platform::print(QString());
   const double h = lines * lineHeight;
-  platform::print(QStringLiteral("[_getPlovixHight] text h:") + QString::number(h));
+  if (listLog().isLoggable(platform::LogLevel::fine))
+    listLog().fine(QStringLiteral("[line count] ") + QString::number(lines) +
+                   QStringLiteral(" [line height] ") + QString::number(lineHeight) +
+                   QStringLiteral(" [line text] ") + text +
+                   QStringLiteral(" [_getPlovixHight] text h:") + QString::number(h));
   return h;
 }
 
@@ -133,9 +133,8 @@ double placeholderHeight(const LegacyTweetData& tweet, int position, const QWidg
   double h = stored.value_or(kUnknownHeight);
   if (h == 0) {
     h = estimateTweetHeight(tweet, estimateContextOf(context));
-    platform::print(QStringLiteral("[plovix] ") + tweet.user().name() +
-                    QStringLiteral("  height: ") + QString::number(h) +
-                    QStringLiteral(" , index:") + QString::number(position));
+    listLog().fine(QStringLiteral("[plovix] ") + tweet.id() + QStringLiteral("  height: ") +
+                   QString::number(h) + QStringLiteral(" , index:") + QString::number(position));
   }
   return h;
 }
@@ -208,8 +207,8 @@ void TweetList::restore() {
 void TweetList::onLayout(int first, int last) {
   // Child indices: card i is child 2i, the gaps lie between.
   const int firstChild = 2 * first, lastChild = 2 * last;
-  platform::print(QStringLiteral("didFinishLayout firstIndex:") + QString::number(firstChild) +
-                  QStringLiteral(", lastIndex:") + QString::number(lastChild));
+  listLog().fine(QStringLiteral("didFinishLayout firstIndex:") + QString::number(firstChild) +
+                 QStringLiteral(", lastIndex:") + QString::number(lastChild));
   if (options_.storageKey) {
     if (const auto visible = firstVisiblePosition())
       pageStorage()[*options_.storageKey] = options_.tweets[*visible].id();

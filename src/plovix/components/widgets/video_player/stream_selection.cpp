@@ -1,6 +1,7 @@
 #include "plovix/components/widgets/video_player/stream_selection.h"
 
 #include "platform/http/http_client.h"
+#include "platform/http/web_url.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -46,7 +47,10 @@ QList<QualityPtr> parseMasterPlaylist(const QString& text, const QString& master
     const QString path = m.captured(2).trimmed();
     if (!res.hasMatch() || path.isEmpty() || path.startsWith(QLatin1Char('#'))) continue;
     const QString label = res.captured(1).toLower();
-    const QString url = origin.resolved(QUrl(path)).toString();
+    // A stream whose address does not resolve to a web address is no choice.
+    const QUrl resolved = origin.resolved(QUrl(path));
+    if (!platform::isWebUrl(resolved)) continue;
+    const QString url = resolved.toString();
     if (!urls.contains(label)) order.append(label);
     urls.insert(label, url);
   }

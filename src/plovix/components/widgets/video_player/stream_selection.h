@@ -28,7 +28,8 @@ platform::VideoHeaders streamHeaders(const QString& webOrigin);
 // One choice per resolution of a master playlist in playlist order (a later
 // stream of a seen resolution replaces its URL in place), then "Auto" for
 // the playlist itself. Lines end in LF or CRLF; RESOLUTION may stand
-// anywhere in the tag's attributes; entries without one are left out.
+// anywhere in the tag's attributes; entries without one, or whose address
+// resolves to no http(s) address, are left out.
 QList<QualityPtr> parseMasterPlaylist(const QString& text, const QString& masterUrl,
                                       const QString& videoOrigin,
                                       const platform::VideoHeaders& headers);

@@ -1,6 +1,7 @@
 #include "plovix/components/timeline/filter/model/timeline_filter.h"
 
 #include "ketrion_generated/runtime/json_value.h"
+#include "plovix/core/misc/text_limits.h"
 #include "plovix/core/misc/value_record.h"
 
 #include <QUuid>
@@ -231,7 +232,8 @@ kg::JsonValue TimelineFilter::toJson() const {
 
 TimelineFilter TimelineFilter::fromJson(const kg::JsonValue& json) {
   requireObject(json, "TimelineFilter");
-  return TimelineFilter({readText(json, "uuid"), readText(json, "name"),
+  return TimelineFilter({readText(json, "uuid"),
+                         limitLength(readText(json, "name"), kMaxStoredNameLength),
                          TimelineFilterIncludes::fromJson(
                              field(json, "includes", Kind::Object, "Map<String, dynamic>")),
                          TimelineFilterExcludes::fromJson(

@@ -6,6 +6,7 @@
 #include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
+#include "qel/l10n/s.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
@@ -15,6 +16,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace plovix {
 
@@ -42,7 +46,7 @@ class GradientBar : public QWidget {
 // Holds its child at the item's ratio, as large as fits, centred.
 class AspectFit : public QWidget {
  public:
-  AspectFit(QWidget* child, double ratio) : child_(child), ratio_(ratio) {
+  AspectFit(QWidget* child, double ratio) : child_(child), ratio_(ratio > 0 ? ratio : 16.0 / 9.0) {
     child_->setParent(this);
   }
 
@@ -59,9 +63,16 @@ class AspectFit : public QWidget {
 };
 
 // A picture page: the medium picture, replaced by the large one once loaded.
-QWidget* galleryImage(const MediaData& media, const TweetDelegates& delegates) {
-  return new AspectFit(tweetMediaImage(media, delegates, media.appropriateUrl(), media.bestUrl()),
-                       media.aspectRatioDouble());
+class TweetGalleryImage final : public AspectFit {
+ public:
+  TweetGalleryImage(const MediaData& media, const TweetDelegates& delegates)
+      : AspectFit(tweetMediaImage(media, delegates, media.appropriateUrl(), media.bestUrl()),
+                  media.aspectRatioDouble()) {}
+};
+
+QWidget* named(QWidget* w, MediaOverlayActions action) {
+  w->setObjectName(toString(action).section(u'.', 1));
+  return w;
 }
 
 }  // namespace
@@ -78,19 +89,23 @@ const QList<MediaOverlayActions>& cardGalleryActions() {
   return actions;
 }
 
-MediaGallery::MediaGallery(platform::state::ProviderContainer& container, LegacyTweetData tweet,
-                           TweetDelegates delegates, int itemCount, int initialIndex,
-                           QList<MediaOverlayActions> actions, PageBuilder pageBuilder,
-                           QWidget* parent)
+MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int itemCount,
+                           int initialIndex, QList<MediaOverlayActions> actions,
+                           EntryBuilder entries, QWidget* parent)
     : QWidget(parent),
       container_(container),
-      tweet_(std::move(tweet)),
-      delegates_(std::move(delegates)),
-      index_(initialIndex) {
+      entries_(std::move(entries)),
+      itemCount_(std::max(0, itemCount)),
+      index_(std::clamp(initialIndex, 0, std::max(0, itemCount_ - 1))) {
   setFocusPolicy(Qt::StrongFocus);
+  follow(index_);
   gallery_ = new qel::VelkoPhotoGallery(
-      [pageBuilder](QWidget*, int i) { return pageBuilder ? pageBuilder(i) : new QWidget; },
-      itemCount, initialIndex, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
+      [this](QWidget*, int i) -> QWidget* {
+        if (i < 0 || i >= itemCount_ || !entries_) return new QWidget;
+        const MediaGalleryEntry entry = entries_(i);
+        return entry.page ? entry.page() : new QWidget;
+      },
+      itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
   gallery_->setFocusProxy(this);
 
   topBar_ = new GradientBar(true, this);
@@ -106,10 +121,14 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, Legacy
     using A = MediaOverlayActions;
     switch (action) {
       case A::retweet:
-        row->addWidget(new GlyphButton(MediaGlyph::retweet, [this] {
-          auto& cb = tweet_.retweeted() ? delegates_.onUnretweet : delegates_.onRetweet;
-          if (cb) cb(this);
-        }));
+        row->addWidget(named(new GlyphButton(MediaGlyph::retweet,
+                                             [this] {
+                                               auto& cb = tweet_.retweeted()
+                                                              ? delegates_.onUnretweet
+                                                              : delegates_.onRetweet;
+                                               if (cb) cb(this);
+                                             }),
+                             action));
         break;
       case A::favorite:
         favoriteButton_ = new GlyphButton(
@@ -117,57 +136,82 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, Legacy
               auto& cb = tweet_.favorited() ? delegates_.onUnfavorite : delegates_.onFavorite;
               if (cb) cb(this);
             });
-        row->addWidget(favoriteButton_);
+        row->addWidget(named(favoriteButton_, action));
         break;
       case A::spacer:
         row->addStretch(1);
         break;
       case A::download:
-        row->addWidget(new GlyphButton(MediaGlyph::download, [this] {
-          if (delegates_.onDownloadMedia && index_ < tweet_.media().size())
-            delegates_.onDownloadMedia(this, tweet_.media()[index_]);
-        }));
+        row->addWidget(named(new GlyphButton(MediaGlyph::download,
+                                             [this] {
+                                               if (delegates_.onDownloadMedia)
+                                                 delegates_.onDownloadMedia(this, media_);
+                                             }),
+                             action));
         break;
       case A::show:
-        row->addWidget(new GlyphButton(MediaGlyph::openInBrowser, [this] {
-          if (delegates_.onShowTweet) delegates_.onShowTweet(this);
-        }));
+        row->addWidget(named(new GlyphButton(MediaGlyph::openInBrowser,
+                                             [this] {
+                                               if (delegates_.onShowTweet)
+                                                 delegates_.onShowTweet(this);
+                                             }),
+                             action));
         break;
       case A::actionsButton:
-        row->addWidget(new GlyphButton(MediaGlyph::moreHoriz, [this] {
-          if (index_ < tweet_.media().size())
-            showMediaActionsBottomSheet(this, delegates_, tweet_.media()[index_]);
-        }));
+        row->addWidget(named(
+            new GlyphButton(MediaGlyph::moreHoriz,
+                            [this] { showMediaActionsBottomSheet(this, delegates_, media_); }),
+            action));
         break;
     }
   }
-  // The bars follow the tweet's live state: a favourite shows at once.
-  auto provider = tweetProvider(tweet_.originalId());
-  tweetProviderHold_ = provider;
-  tweetSubscription_ = std::make_unique<platform::state::ProviderSubscription>(container_.listen(
-      *provider,
-      [this](const std::optional<LegacyTweetData>& live) {
-        if (!live) return;
-        tweet_ = *live;
-        if (favoriteButton_)
-          favoriteButton_->setGlyph(tweet_.favorited() ? MediaGlyph::favorite
-                                                       : MediaGlyph::favoriteBorder);
-      },
-      true));
+  showTweet(tweet_);
   place();
 }
 
 MediaGallery::~MediaGallery() = default;
 
 bool MediaGallery::isVideoPage() const {
-  const MediaData media = tweet_.media().value(index_);
-  const auto* v = media.video();
+  const auto* v = media_.video();
   return v && v->type() == MediaType::video;
 }
 
 void MediaGallery::pageChanged(int index) {
   index_ = index;
   container_.read(videoPlayerHandlerProvider)->pauseAll();
+  follow(index);
+  place();
+}
+
+// The bars take the page's tweet and follow its live state: a favourite
+// shows at once. A tweet nobody holds yet is seeded into its shared state.
+void MediaGallery::follow(int index) {
+  if (!entries_ || index < 0 || index >= itemCount_) return;
+  MediaGalleryEntry entry = entries_(index);
+  delegates_ = std::move(entry.delegates);
+  media_ = std::move(entry.media);
+  const QString id = entry.tweet.originalId();
+  if (tweetSubscription_ && tweet_.originalId() == id) return;
+  tweet_ = entry.tweet;
+  auto provider = tweetProvider(id);
+  tweetProviderHold_ = provider;
+  tweetSubscription_ = std::make_unique<platform::state::ProviderSubscription>(container_.listen(
+      *provider,
+      [this](const std::optional<LegacyTweetData>& live) {
+        if (live) showTweet(*live);
+      },
+      true));
+  auto notifier = container_.read(provider->notifier());
+  if (!notifier->state()) {
+    QTimer::singleShot(0, this, [notifier, tweet = entry.tweet] { notifier->initialize(tweet); });
+  }
+}
+
+void MediaGallery::showTweet(const LegacyTweetData& tweet) {
+  tweet_ = tweet;
+  if (favoriteButton_)
+    favoriteButton_->setGlyph(tweet_.favorited() ? MediaGlyph::favorite
+                                                 : MediaGlyph::favoriteBorder);
 }
 
 void MediaGallery::close() {
@@ -220,26 +264,36 @@ MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container
                                    const LegacyTweetData& tweet, const TweetDelegates& delegates,
                                    int index) {
   const auto media = tweet.media();
-  const auto type = tweet.mediaType();
-  MediaGallery::PageBuilder pages;
-  int count = static_cast<int>(media.size());
-  if (type == MediaType::image) {
-    pages = [media, delegates](int j) -> QWidget* {
-      if (j < 0 || j >= media.size()) return new QWidget;
-      return galleryImage(media[j], delegates);
-    };
-  } else {
-    count = 1;
-    index = 0;
-    pages = [&container, tweet](int) -> QWidget* {
-      TweetMediaPlayerView::Options o;
-      o.kind = tweet.mediaType() == MediaType::gif ? TweetMediaPlayerView::Kind::gif
-                                                   : TweetMediaPlayerView::Kind::galleryVideo;
-      auto* view = new TweetMediaPlayerView(container, tweet, o);
-      return new AspectFit(view, view->aspectRatio());
-    };
+  if (tweet.mediaType() == MediaType::image) {
+    return new MediaGallery(container, static_cast<int>(media.size()), index, cardGalleryActions(),
+                            [media, tweet, delegates](int j) -> MediaGalleryEntry {
+                              const MediaData item = media.value(j);
+                              return {tweet, delegates, item, [item, delegates] {
+                                        return new TweetGalleryImage(item, delegates);
+                                      }};
+                            });
   }
-  return new MediaGallery(container, tweet, delegates, count, index, cardGalleryActions(), pages);
+  // A GIF or a video: one page, the tweet's own player.
+  return new MediaGallery(container, 1, 0, cardGalleryActions(),
+                          [&container, tweet, delegates](int) -> MediaGalleryEntry {
+                            return {tweet, delegates, tweet.media().value(0), [&container, tweet] {
+                                      return galleryPlayerPage(container, tweet);
+                                    }};
+                          });
+}
+
+QWidget* galleryPlayerPage(platform::state::ProviderContainer& container,
+                           const LegacyTweetData& tweet) {
+  TweetMediaPlayerView* view = nullptr;
+  if (tweet.mediaType() == MediaType::gif)
+    view = new TweetGif(container, tweet, false, {}, {});
+  else
+    view = new TweetGalleryVideo(container, tweet);
+  return new AspectFit(view, view->aspectRatio());
+}
+
+QWidget* galleryImagePage(const MediaData& media, const TweetDelegates& delegates) {
+  return new TweetGalleryImage(media, delegates);
 }
 
 QList<QWidget*> mediaActionsSheetChildren(QWidget* context, const TweetDelegates& delegates,
@@ -255,9 +309,10 @@ QList<QWidget*> mediaActionsSheetChildren(QWidget* context, const TweetDelegates
     };
     rows.append(new qel::QelListTile(o));
   };
-  add(MediaGlyph::openInBrowser, QStringLiteral("Open Browser"), delegates.onOpenMediaExternally);
-  add(MediaGlyph::download, QStringLiteral("Download"), delegates.onDownloadMedia);
-  add(MediaGlyph::share, QStringLiteral("Share"), delegates.onShareMedia);
+  const qel::S& s = qel::S::current();
+  add(MediaGlyph::openInBrowser, s.openBrowser(), delegates.onOpenMediaExternally);
+  add(MediaGlyph::download, s.download(), delegates.onDownloadMedia);
+  add(MediaGlyph::share, s.share(), delegates.onShareMedia);
   return rows;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The fullscreen view of a tweet's media: pictures paged on black, or the
-// GIF or video player, with a close bar on top and the tweet's actions at
-// the bottom; and the media actions sheet.
+// The fullscreen view of media: pictures paged on black, or the GIF or
+// video player, with a close bar on top and the actions of the page's tweet
+// at the bottom; and the media actions sheet.
 
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/tweet/widgets/tweet_delegates.h"
@@ -26,22 +26,30 @@ QString toString(MediaOverlayActions action);
 // What a gallery opened from a card offers.
 const QList<MediaOverlayActions>& cardGalleryActions();
 
+// One page of a gallery: the tweet its bars act on, the delegates acting on
+// that tweet, its medium and how its page is built.
+struct MediaGalleryEntry {
+  LegacyTweetData tweet;
+  TweetDelegates delegates;
+  MediaData media;
+  std::function<QWidget*()> page;
+};
+
 class MediaGallery : public QWidget {
   Q_OBJECT
  public:
-  using PageBuilder = std::function<QWidget*(int index)>;
-  MediaGallery(platform::state::ProviderContainer& container, LegacyTweetData tweet,
-               TweetDelegates delegates, int itemCount, int initialIndex,
-               QList<MediaOverlayActions> actions, PageBuilder pageBuilder,
-               QWidget* parent = nullptr);
+  using EntryBuilder = std::function<MediaGalleryEntry(int index)>;
+  MediaGallery(platform::state::ProviderContainer& container, int itemCount, int initialIndex,
+               QList<MediaOverlayActions> actions, EntryBuilder entries, QWidget* parent = nullptr);
   ~MediaGallery() override;
 
   int index() const { return index_; }
   qel::VelkoPhotoGallery* gallery() const { return gallery_; }
   QWidget* topBar() const { return topBar_; }
   QWidget* actionBar() const { return actionBar_; }
-  // The tweet the bars act on: its live state.
+  // The tweet the bars act on: the page's tweet in its live state.
   const LegacyTweetData& currentTweet() const { return tweet_; }
+  const TweetDelegates& delegates() const { return delegates_; }
   class GlyphButton* favoriteButton() const {
     return favoriteButton_;
   }
@@ -57,25 +65,37 @@ class MediaGallery : public QWidget {
 
  private:
   void pageChanged(int index);
+  void follow(int index);
+  void showTweet(const LegacyTweetData& tweet);
   void place();
 
   platform::state::ProviderContainer& container_;
-  LegacyTweetData tweet_;  // the tweet's live state once its provider has one
+  EntryBuilder entries_;
+  int itemCount_;
+  int index_;
+  LegacyTweetData tweet_;  // the page's tweet, its live state once its provider has one
+  TweetDelegates delegates_;
+  MediaData media_;
   std::shared_ptr<const void> tweetProviderHold_;
   std::unique_ptr<platform::state::ProviderSubscription> tweetSubscription_;
   class GlyphButton* favoriteButton_ = nullptr;
-  TweetDelegates delegates_;
-  int index_;
   qel::VelkoPhotoGallery* gallery_;
   QWidget* topBar_;
   QWidget* actionBar_;
   std::function<void()> onClose_;
 };
 
-// The gallery a card opens at `index`: its pictures, or its GIF or video.
+// The gallery a card opens at `index`: its pictures, or its GIF or video;
+// its bars act through the card's delegates.
 MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container,
                                    const LegacyTweetData& tweet, const TweetDelegates& delegates,
                                    int index);
+
+// A gallery page: a picture, medium first and large once loaded; or the
+// tweet's GIF or video player. Each held at its medium's ratio.
+QWidget* galleryImagePage(const MediaData& media, const TweetDelegates& delegates);
+QWidget* galleryPlayerPage(platform::state::ProviderContainer& container,
+                           const LegacyTweetData& tweet);
 
 // "Open Browser", "Download", "Share": each runs its delegate when there is
 // one, then the sheet closes.

@@ -223,18 +223,15 @@ TweetCardMedia::TweetCardMedia(platform::state::ProviderContainer& container, Le
   if (!type || tweet_.media().isEmpty()) return;
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   if (*type == MediaType::image) {
-    QList<QWidget*> images;
-    for (const auto& m : tweet_.media())
-      images.append(tweetMediaImage(m, delegates_, m.appropriateUrl()));
-    view_ = new TweetImagesLayout(
-        images, [this](int i) { open(i); }, [this](int i) { longPress(i); });
+    view_ = new TweetImages(
+        tweet_, delegates_, [this](int i) { open(i); }, [this](int i) { longPress(i); });
   } else {
-    TweetMediaPlayerView::Options o;
-    o.kind = *type == MediaType::gif ? TweetMediaPlayerView::Kind::gif
-                                     : TweetMediaPlayerView::Kind::cardVideo;
-    o.onTap = [this] { open(0); };
-    o.onLongPress = [this] { longPress(0); };
-    view_ = new TweetMediaPlayerView(container_, tweet_, std::move(o));
+    auto onTap = [this] { open(0); };
+    auto onLongPress = [this] { longPress(0); };
+    if (*type == MediaType::gif)
+      view_ = new TweetGif(container_, tweet_, false, onTap, onLongPress);
+    else
+      view_ = new TweetVideo(container_, tweet_, onTap, onLongPress);
   }
   inner_ = new QWidget(this);
   sensitive_ = new SensitiveMediaOverlay(container_, tweet_.possiblySensitive(), view_, inner_);
@@ -295,6 +292,21 @@ void TweetCardMedia::relayout() {
   path.addRoundedRect(QRectF(inner_->rect()), r, r);
   inner_->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
+
+namespace {
+QList<QWidget*> imageViews(const LegacyTweetData& tweet, const TweetDelegates& delegates) {
+  QList<QWidget*> images;
+  for (const auto& m : tweet.media())
+    images.append(tweetMediaImage(m, delegates, m.appropriateUrl()));
+  return images;
+}
+}  // namespace
+
+TweetImages::TweetImages(const LegacyTweetData& tweet, const TweetDelegates& delegates,
+                         std::function<void(int)> onTap, std::function<void(int)> onLongPress,
+                         QWidget* parent)
+    : TweetImagesLayout(imageViews(tweet, delegates), std::move(onTap), std::move(onLongPress),
+                        parent) {}
 
 void TweetCardMedia::open(int index) {
   if (openGallery_) {

@@ -59,6 +59,16 @@ class TweetImagesLayout : public QWidget {
   std::function<void(int)> onTap_, onLongPress_;
 };
 
+// The pictures of a card: one view per picture (its medium size, with the
+// picture's context menu and drag-out), in the card's grid.
+class TweetImages final : public TweetImagesLayout {
+  Q_OBJECT
+ public:
+  TweetImages(const LegacyTweetData& tweet, const TweetDelegates& delegates,
+              std::function<void(int)> onTap, std::function<void(int)> onLongPress,
+              QWidget* parent = nullptr);
+};
+
 // Covers its child while the media is possibly sensitive, the setting to
 // hide such media is on and the cover has not been tapped away.
 class SensitiveMediaOverlay : public QWidget {

@@ -6,6 +6,7 @@
 #include "plovix/components/widgets/video_player/video_surface.h"
 #include "plovix/core/services/connectivity.h"
 #include "plovix/core/services/hero_dialog_route.h"
+#include "plovix/core/services/message_service.h"
 #include "qel/widgets/navigator.h"
 
 #include <QCoroTask>
@@ -82,6 +83,14 @@ double TweetMediaPlayerView::aspectRatio() const { return media_.aspectRatioDoub
 
 void TweetMediaPlayerView::rebuild() {
   const auto& state = player_->state();
+  // A start the user asked for that fails is told, once; the badge stays
+  // for another try.
+  if (state.dataOrNull()) startedByTap_ = false;
+  if (startedByTap_ && state.errorOrNull()) {
+    startedByTap_ = false;
+    container_.read(messageServiceProvider)
+        .showText(QStringLiteral("the video could not be played"));
+  }
   const int kind = state.dataOrNull() ? 2 : (state.isLoading() ? 1 : 0);
   if (kind == shownKind_ && content_) return;
   shownKind_ = kind;
@@ -123,9 +132,15 @@ QWidget* TweetMediaPlayerView::buildFor(const VideoPlayerState& state) {
   auto player = player_;
   std::function<void()> start;
   if (gif) {
-    start = [player] { runDetached(player->initialize(0)); };
+    start = [this, player] {
+      startedByTap_ = true;
+      runDetached(player->initialize(0));
+    };
   } else {
-    start = [player] { runDetached(player->initialize()); };
+    start = [this, player] {
+      startedByTap_ = true;
+      runDetached(player->initialize());
+    };
   }
   return new MediaThumbnail(
       media_.thumbnail(), new MediaThumbnailIcon(gif ? MediaGlyph::gif : MediaGlyph::play, compact),
@@ -176,10 +191,48 @@ class FullscreenVideoPage : public QWidget {
 
 QWidget* buildFullscreenVideoPage(platform::state::ProviderContainer& container,
                                   const LegacyTweetData& tweet, std::function<void()> close) {
-  TweetMediaPlayerView::Options o;
-  o.kind = TweetMediaPlayerView::Kind::fullscreenVideo;
-  o.onCloseFullscreen = close;
-  return new FullscreenVideoPage(new TweetMediaPlayerView(container, tweet, o), close);
+  return new FullscreenVideoPage(new TweetFullscreenVideo(container, tweet, close), close);
 }
+
+namespace {
+TweetMediaPlayerView::Options optionsOf(TweetMediaPlayerView::Kind kind, bool compact,
+                                        std::function<void()> onTap,
+                                        std::function<void()> onLongPress,
+                                        std::function<void()> onCloseFullscreen = {}) {
+  TweetMediaPlayerView::Options o;
+  o.kind = kind;
+  o.compact = compact;
+  o.onTap = std::move(onTap);
+  o.onLongPress = std::move(onLongPress);
+  o.onCloseFullscreen = std::move(onCloseFullscreen);
+  return o;
+}
+}  // namespace
+
+TweetGif::TweetGif(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+                   bool compact, std::function<void()> onTap, std::function<void()> onLongPress,
+                   QWidget* parent)
+    : TweetMediaPlayerView(container, tweet,
+                           optionsOf(Kind::gif, compact, std::move(onTap), std::move(onLongPress)),
+                           parent) {}
+
+TweetVideo::TweetVideo(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+                       std::function<void()> onTap, std::function<void()> onLongPress,
+                       QWidget* parent)
+    : TweetMediaPlayerView(
+          container, tweet,
+          optionsOf(Kind::cardVideo, false, std::move(onTap), std::move(onLongPress)), parent) {}
+
+TweetGalleryVideo::TweetGalleryVideo(platform::state::ProviderContainer& container,
+                                     const LegacyTweetData& tweet, QWidget* parent)
+    : TweetMediaPlayerView(container, tweet, optionsOf(Kind::galleryVideo, false, {}, {}), parent) {
+}
+
+TweetFullscreenVideo::TweetFullscreenVideo(platform::state::ProviderContainer& container,
+                                           const LegacyTweetData& tweet,
+                                           std::function<void()> onCloseFullscreen, QWidget* parent)
+    : TweetMediaPlayerView(
+          container, tweet,
+          optionsOf(Kind::fullscreenVideo, false, {}, {}, std::move(onCloseFullscreen)), parent) {}
 
 }  // namespace plovix

@@ -71,6 +71,42 @@ class TweetMediaPlayerView : public QWidget {
   bool visible_ = false;
   platform::Lifetime alive_;
   int shownKind_ = -1;  // 0 thumbnail, 1 spinner, 2 overlay
+  bool startedByTap_ = false;
+};
+
+// The views of each kind, by their own names.
+// A GIF in a card (or the gallery), looping muted, opening the gallery on a tap.
+class TweetGif final : public TweetMediaPlayerView {
+  Q_OBJECT
+ public:
+  TweetGif(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+           bool compact, std::function<void()> onTap, std::function<void()> onLongPress,
+           QWidget* parent = nullptr);
+};
+
+// A video in a card, with the static overlay.
+class TweetVideo final : public TweetMediaPlayerView {
+  Q_OBJECT
+ public:
+  TweetVideo(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+             std::function<void()> onTap, std::function<void()> onLongPress,
+             QWidget* parent = nullptr);
+};
+
+// The video page of the gallery, with the dynamic overlay.
+class TweetGalleryVideo final : public TweetMediaPlayerView {
+  Q_OBJECT
+ public:
+  TweetGalleryVideo(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+                    QWidget* parent = nullptr);
+};
+
+// The video of the fullscreen page, with the close-fullscreen button.
+class TweetFullscreenVideo final : public TweetMediaPlayerView {
+  Q_OBJECT
+ public:
+  TweetFullscreenVideo(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+                       std::function<void()> onCloseFullscreen, QWidget* parent = nullptr);
 };
 
 // The fullscreen video page: the shared player on a dark backdrop, with the

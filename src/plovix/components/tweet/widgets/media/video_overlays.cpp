@@ -6,6 +6,7 @@
 #include "plovix/components/widgets/video_player/progress_bar.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/core/misc/string_utils.h"
+#include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
@@ -13,10 +14,12 @@
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -105,17 +108,15 @@ void VideoPlayerOverlay::buildControls() {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  playButton_ =
-      new GlyphButton(MediaGlyph::play, [this] { runDetached(player_->togglePlayback()); });
-  muteButton_ =
-      new GlyphButton(MediaGlyph::volumeUp, [this] { runDetached(player_->toggleMute()); });
+  playButton_ = new VideoPlayerPlaybackButton([this] { runDetached(player_->togglePlayback()); });
+  muteButton_ = new VideoPlayerMuteButton([this] { runDetached(player_->toggleMute()); });
   time_ = new QLabel(controls_);
   time_->setTextFormat(Qt::PlainText);
   QFont f = time_->font();
   f.setPixelSize(16);
   time_->setFont(f);
   time_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-  qualityButton_ = new GlyphButton(MediaGlyph::hd, [this] {
+  qualityButton_ = new VideoPlayerQualityButton([this] {
     if (!data_) return;
     QPointer<qel::Navigator> navigator(qel::Navigator::of(this));
     auto player = player_;
@@ -128,11 +129,11 @@ void VideoPlayerOverlay::buildControls() {
             }));
   });
   if (options_.kind == Kind::dynamicOverlay && options_.fullscreen) {
-    lastButton_ = new GlyphButton(MediaGlyph::closeFullscreen, [this] {
+    lastButton_ = new VideoPlayerCloseFullscreenButton([this] {
       if (options_.onCloseFullscreen) options_.onCloseFullscreen();
     });
   } else {
-    lastButton_ = new GlyphButton(MediaGlyph::openInFull, [this] {
+    lastButton_ = new VideoPlayerFullscreenButton([this] {
       if (options_.onFullscreen) options_.onFullscreen();
     });
   }
@@ -312,11 +313,20 @@ void VideoPlayerOverlay::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
 void VideoPlayerOverlay::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tapVideo();
+  if (std::exchange(releaseEndsDoubleClick_, false)) return;
+  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+  const auto wait =
+      std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  clock_.singleShot(wait, [this, ticket = pendingTap_.renew()] {
+    if (ticket) tapVideo();
+  });
 }
 
 void VideoPlayerOverlay::mouseDoubleClickEvent(QMouseEvent* e) {
   e->accept();
+  if (e->button() != Qt::LeftButton) return;
+  pendingTap_.renew();  // the first click's tap never runs
+  releaseEndsDoubleClick_ = true;
   doubleTapAt(e->position().x());
 }
 
@@ -381,7 +391,7 @@ void GifVideoPlayerOverlay::contextMenuEvent(QContextMenuEvent* e) {
 QList<QWidget*> qualitySheetChildren(const VideoPlayerData& data,
                                      std::function<void(const QString&)> choose,
                                      std::function<void()> close) {
-  QList<QWidget*> children{new qel::BottomSheetHeader(QStringLiteral("Video Quality"))};
+  QList<QWidget*> children{new qel::BottomSheetHeader(qel::S::current().videoQuality())};
   const QString current = data.quality ? data.quality->label : QString();
   for (const auto& q : data.qualities) {
     children.append(new qel::QelRadioTile<QString>(

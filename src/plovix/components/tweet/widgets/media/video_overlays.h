@@ -5,6 +5,7 @@
 // plays) and the GIF overlay (only a GIF badge while paused).
 
 #include "platform/async/lifetime.h"
+#include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_model.h"
 
@@ -26,7 +27,42 @@ namespace plovix {
 
 class VideoPlayerNotifier;
 class VideoPlayerProgressIndicator;
-class GlyphButton;
+
+// The buttons of the overlay's control row, by their own names.
+class VideoPlayerPlaybackButton final : public GlyphButton {
+  Q_OBJECT
+ public:
+  explicit VideoPlayerPlaybackButton(std::function<void()> onTap)
+      : GlyphButton(MediaGlyph::play, std::move(onTap)) {}
+};
+
+class VideoPlayerMuteButton final : public GlyphButton {
+  Q_OBJECT
+ public:
+  explicit VideoPlayerMuteButton(std::function<void()> onTap)
+      : GlyphButton(MediaGlyph::volumeUp, std::move(onTap)) {}
+};
+
+class VideoPlayerQualityButton final : public GlyphButton {
+  Q_OBJECT
+ public:
+  explicit VideoPlayerQualityButton(std::function<void()> onTap)
+      : GlyphButton(MediaGlyph::hd, std::move(onTap)) {}
+};
+
+class VideoPlayerFullscreenButton final : public GlyphButton {
+  Q_OBJECT
+ public:
+  explicit VideoPlayerFullscreenButton(std::function<void()> onTap)
+      : GlyphButton(MediaGlyph::openInFull, std::move(onTap)) {}
+};
+
+class VideoPlayerCloseFullscreenButton final : public GlyphButton {
+  Q_OBJECT
+ public:
+  explicit VideoPlayerCloseFullscreenButton(std::function<void()> onTap)
+      : GlyphButton(MediaGlyph::closeFullscreen, std::move(onTap)) {}
+};
 
 class VideoPlayerOverlay : public QWidget {
   Q_OBJECT
@@ -93,6 +129,10 @@ class VideoPlayerOverlay : public QWidget {
   bool actionsShown_ = true;
   platform::Lifetime hideTimer_;
   platform::Lifetime alive_;
+  // A click's tap waits out the double-click time: a double click seeks
+  // without also running the tap.
+  platform::Lifetime pendingTap_;
+  bool releaseEndsDoubleClick_ = false;
 
   QWidget* controls_ = nullptr;
   QGraphicsOpacityEffect* opacity_ = nullptr;

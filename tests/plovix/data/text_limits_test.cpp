@@ -1,0 +1,62 @@
+// Bounds on hostile text before layout, and on stored names where read.
+
+#include "plovix/core/misc/text_limits.h"
+
+#include "plovix/components/home/model/home_tab_entry.h"
+
+#include <gtest/gtest.h>
+
+using namespace plovix;
+
+namespace {
+
+QString repeated(const QString& piece, int times) {
+  QString out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
+
+TEST(TextLimits, MarkRunsAndDirectionControlsAreCutOrdinaryTextIsNot) {
+  const QString acute = QStringLiteral("\u0301");
+  const QString rlo = QStringLiteral("\u202E");
+  const QString zwj = QStringLiteral("\u200D");
+  struct Case {
+    const char* what;
+    QString in, out;
+  } cases[] = {
+      {"ordinary text of many scripts",
+       QStringLiteral("Tiếng Việt, עברית, العربية, हिन्दी, "
+                      "👩‍👩‍👧‍👦"),
+       QStringLiteral("Tiếng Việt, עברית, العربية, हिन्दी, "
+                      "👩‍👩‍👧‍👦")},
+      {"a stack of marks on one letter", "a" + repeated(acute, 500) + "b",
+       "a" + repeated(acute, kMaxMarksInRun) + "b"},
+      {"joiners count as marks; every run has its own limit",
+       "x" + repeated(zwj, 40) + "y" + repeated(acute, 40),
+       "x" + repeated(zwj, kMaxMarksInRun) + "y" + repeated(acute, kMaxMarksInRun)},
+      {"supplementary marks", "a" + repeated(QStringLiteral("\U0001D167"), 40),
+       "a" + repeated(QStringLiteral("\U0001D167"), kMaxMarksInRun)},
+      {"direction overrides spread through the text", repeated(rlo + "a", 1000),
+       repeated(rlo + "a", kMaxDirectionControls) +
+           repeated(QStringLiteral("a"), 1000 - kMaxDirectionControls)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(limitMarkRuns(c.in), c.out);
+    EXPECT_EQ(limitMarkRuns(c.out), c.out);
+  }
+}
+
+TEST(TextLimits, StoredTabNamesAreCutWhereRead) {
+  const QString huge = repeated(QStringLiteral("名"), 99) + QStringLiteral("😀") +
+                       repeated(QStringLiteral("x"), 100000);
+  const auto config = HomeTabConfiguration::fromJson(
+      QStringLiteral(R"({"entries":[{"id":"1","type":"list","icon":null,"name":")") + huge +
+      QStringLiteral(R"(","visible":true}]})"));
+  ASSERT_EQ(config.entries.size(), 1);
+  // The cut never halves the pair at the limit.
+  EXPECT_EQ(config.entries[0].name, repeated(QStringLiteral("名"), 99));
+  EXPECT_EQ(limitLength(QStringLiteral("short"), kMaxStoredNameLength), "short");
+}
