@@ -6,35 +6,48 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<qt6keychain/keychain.h>)
+#include "platform/secrets/keyring_errors.h"
+
+#include <qt6keychain/keychain.h>
+#define PLOVIX_HAS_KEYRING 1
+#endif
+
 namespace {
 
 using platform::CredentialStore;
 using platform::runTask;
 
-// A secret service that answers until it is told to vanish.
+// A secret service that answers until it is told to vanish, or that
+// refuses (a dismissed unlock prompt) while told to.
 class FlakyService final : public CredentialStore {
  public:
   bool gone = false;
+  bool refusing = false;
   int calls = 0;
   QCoro::Task<std::optional<QString>> read(QString key) override {
-    ++calls;
-    if (gone) throw platform::SecretServiceUnavailable("no service");
+    answer();
     auto pending = store.read(key);
     co_return co_await pending;
   }
   QCoro::Task<void> write(QString key, QString value) override {
-    ++calls;
-    if (gone) throw platform::SecretServiceUnavailable("no service");
+    answer();
     auto pending = store.write(key, value);
     co_await pending;
   }
   QCoro::Task<void> remove(QString key) override {
-    ++calls;
-    if (gone) throw platform::SecretServiceUnavailable("no service");
+    answer();
     auto pending = store.remove(key);
     co_await pending;
   }
-  platform::MemoryCredentialStore store;
+  platform::MemoryCredentialStore store{true};
+
+ private:
+  void answer() {
+    ++calls;
+    if (gone) throw platform::SecretServiceUnavailable("no service");
+    if (refusing) throw platform::CredentialStoreError("the keyring refused");
+  }
 };
 
 // What a slow secret service saw, kept apart from it so that a test can read
@@ -164,5 +177,67 @@ TEST(CredentialStore, FallsBackToMemoryWithOneWarningWhenNoServiceAnswers) {
   EXPECT_EQ(warnings[0].loggerName, "CredentialStore");
   EXPECT_FALSE(warnings[0].message.contains("second"));
 }
+
+// A refused or failed call is the keyring's answer: it reaches the caller,
+// and the store neither falls back nor claims the call was done.
+TEST(CredentialStore, ARefusingServiceIsReportedNotFallenBackFrom) {
+  auto service = std::make_unique<FlakyService>();
+  FlakyService* raw = service.get();
+  platform::FallbackCredentialStore store(std::move(service));
+  int memoryOnly = 0;
+  store.setMemoryOnlyHandler([&] { ++memoryOnly; });
+  runTask(store.write("cookie", "kept"));
+  raw->refusing = true;
+  EXPECT_THROW(runTask(store.remove("cookie")), platform::CredentialStoreError);
+  EXPECT_THROW(runTask(store.write("cookie", "other")), platform::CredentialStoreError);
+  EXPECT_THROW(runTask(store.read("cookie")), platform::CredentialStoreError);
+  EXPECT_FALSE(store.inMemoryOnly());
+  EXPECT_TRUE(store.keepsValues());
+  EXPECT_EQ(memoryOnly, 0);
+  raw->refusing = false;
+  EXPECT_EQ(runTask(store.read("cookie")), QString("kept"));
+}
+
+// Without a service the values last for the run, and whoever listens learns
+// it once, also when it starts listening after the fact.
+TEST(CredentialStore, NoServiceIsToldOnceAndKeepsNothing) {
+  auto service = std::make_unique<FlakyService>();
+  service->gone = true;
+  platform::FallbackCredentialStore store(std::move(service));
+  int early = 0, late = 0;
+  store.setMemoryOnlyHandler([&] { ++early; });
+  EXPECT_TRUE(store.keepsValues());  // not known before the first call
+  runTask(store.write("cookie", "v"));
+  runTask(store.remove("cookie"));
+  EXPECT_FALSE(store.keepsValues());
+  EXPECT_EQ(early, 1);
+  store.setMemoryOnlyHandler([&] { ++late; });
+  EXPECT_EQ(late, 1);
+  EXPECT_FALSE(platform::MemoryCredentialStore().keepsValues());
+}
+
+#ifdef PLOVIX_HAS_KEYRING
+// A dismissed unlock prompt or a D-Bus error is never taken for "no keyring".
+TEST(CredentialStore, KeyringErrorsAreToldApart) {
+  using platform::KeyringFailure;
+  struct Case {
+    int code;
+    bool onTheBus;
+    KeyringFailure expected;
+  } cases[] = {
+      {QKeychain::NoBackendAvailable, false, KeyringFailure::noService},
+      {QKeychain::NotImplemented, true, KeyringFailure::noService},
+      {QKeychain::AccessDenied, true, KeyringFailure::refused},
+      {QKeychain::AccessDenied, false, KeyringFailure::refused},
+      {QKeychain::OtherError, true, KeyringFailure::failed},
+      {QKeychain::OtherError, false, KeyringFailure::noService},
+      {QKeychain::CouldNotDeleteEntry, true, KeyringFailure::failed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::classifyKeyringError(c.code, c.onTheBus), c.expected)
+        << c.code << " " << c.onTheBus;
+  }
+}
+#endif
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/prefs/preference_json.h"
 
-#include "platform/logging/logger.h"
-
 #include <simdjson.h>
 
 #include <string_view>
@@ -73,13 +71,18 @@ struct ValueWriter {
     }
     out.append(']');
   }
+  void operator()(const RawPreference& v) const { out.append(v.json); }
 };
 
 QString toQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::optional<PreferenceStore::Value> readValue(simdjson::dom::element element) {
+PreferenceStore::Value rawValue(simdjson::dom::element element) {
+  return RawPreference{QByteArray::fromStdString(simdjson::minify(element))};
+}
+
+PreferenceStore::Value readValue(simdjson::dom::element element) {
   using simdjson::dom::element_type;
   switch (element.type()) {
     case element_type::INT64:
@@ -93,17 +96,23 @@ std::optional<PreferenceStore::Value> readValue(simdjson::dom::element element) 
     case element_type::ARRAY: {
       QStringList list;
       for (simdjson::dom::element item : simdjson::dom::array(element)) {
-        if (item.type() != element_type::STRING) return std::nullopt;
+        if (item.type() != element_type::STRING) return rawValue(element);
         list.append(toQString(std::string_view(item)));
       }
       return PreferenceStore::Value(list);
     }
     default:
-      return std::nullopt;
+      return rawValue(element);
   }
 }
 
 }  // namespace
+
+QByteArray writePreferenceValue(const PreferenceStore::Value& value) {
+  QByteArray out;
+  std::visit(ValueWriter{out}, value);
+  return out;
+}
 
 QByteArray writePreferenceJson(const std::map<QString, PreferenceStore::Value>& values) {
   QByteArray out("{");
@@ -135,13 +144,7 @@ std::optional<std::map<QString, PreferenceStore::Value>> parsePreferenceJson(
   }
   std::map<QString, PreferenceStore::Value> values;
   for (auto field : object) {
-    const QString key = toQString(field.key);
-    if (auto value = readValue(field.value)) {
-      values[key] = std::move(*value);
-    } else {
-      Logger::get(QStringLiteral("PreferenceStore"))
-          .warning(QStringLiteral("skipping the preference \"%1\" of an unknown kind").arg(key));
-    }
+    values[toQString(field.key)] = readValue(field.value);
   }
   return values;
 }

@@ -13,9 +13,10 @@
 namespace platform {
 
 QByteArray writePreferenceJson(const std::map<QString, PreferenceStore::Value>& values);
+QByteArray writePreferenceValue(const PreferenceStore::Value& value);
 
 // Nothing (and the reason in *error) when the bytes are not such an object.
-// Members of a kind the store does not know are skipped.
+// Members of a kind the store does not read are kept as their JSON text.
 std::optional<std::map<QString, PreferenceStore::Value>> parsePreferenceJson(
     const QByteArray& bytes, QString* error);
 

@@ -3,10 +3,11 @@
 #include "platform/logging/logger.h"
 #include "platform/prefs/preference_json.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 
 #include <cmath>
 
@@ -15,6 +16,12 @@ namespace platform {
 namespace {
 
 const Logger& storeLog() { return Logger::get(QStringLiteral("PreferenceStore")); }
+
+// A write holds the lock for a moment; a holder that is gone (killed) is
+// seen at once, so the wait only matters for a program stuck mid-write.
+constexpr int kLockWait = 5000;
+
+QString lockPathOf(const QString& path) { return path + QStringLiteral(".lock"); }
 
 PreferenceKind kindOfValue(const PreferenceStore::Value& value) {
   return static_cast<PreferenceKind>(value.index());
@@ -34,6 +41,8 @@ QString preferenceKindName(PreferenceKind kind) {
       return QStringLiteral("String");
     case PreferenceKind::stringList:
       return QStringLiteral("List<String>");
+    case PreferenceKind::other:
+      return QStringLiteral("unknown");
   }
   return {};
 }
@@ -49,26 +58,58 @@ PreferenceTypeError::PreferenceTypeError(const QString& key, PreferenceKind expe
 
 PreferenceStore::PreferenceStore(QString filePath, Writer writer)
     : filePath_(std::move(filePath)), writer_(std::move(writer)) {
-  if (!writer_) {
-    writer_ = [](QIODevice& file, const QByteArray& bytes) {
-      return file.write(bytes) == bytes.size();
-    };
-  }
+  QLockFile lock(lockPathOf(filePath_));
+  // Without the lock another program may be mid-write: its temporary file
+  // stays, and a damaged-looking file is only read, not moved.
+  const bool locked = QDir().mkpath(QFileInfo(filePath_).absolutePath()) && lock.tryLock(kLockWait);
+  if (locked) removeStrayTemporaryFiles(filePath_);
+  const QFileInfo info(filePath_);
+  if (!info.exists()) return;
   QFile file(filePath_);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
     storeLog().warning(
-        QStringLiteral("cannot read the preference file: %1").arg(file.errorString()));
+        QStringLiteral("cannot read the preference file: %1; nothing is saved")
+            .arg(info.isDir() ? QStringLiteral("a folder is in its place") : file.errorString()));
+    unreadable_ = true;
+    notify({Notice::Kind::cannotRead});
     return;
   }
   QString error;
   auto parsed = parsePreferenceJson(file.readAll(), &error);
-  if (!parsed) {
-    storeLog().warning(
-        QStringLiteral("the preference file is damaged and is ignored: %1").arg(error));
+  file.close();
+  if (parsed) {
+    values_ = std::move(*parsed);
     return;
   }
-  values_ = std::move(*parsed);
+  const auto keptAs =
+      locked ? moveFileAside(filePath_, QDateTime::currentDateTime()) : std::nullopt;
+  if (!keptAs) {
+    storeLog().warning(
+        QStringLiteral("the preference file is damaged (%1) and cannot be moved aside; nothing is "
+                       "saved")
+            .arg(error));
+    unreadable_ = true;
+    notify({Notice::Kind::cannotRead});
+    return;
+  }
+  storeLog().warning(QStringLiteral("the preference file is damaged (%1); it is kept as %2")
+                         .arg(error, QFileInfo(*keptAs).fileName()));
+  notify({Notice::Kind::damagedKept, FileWriteFailure::none, *keptAs});
+}
+
+void PreferenceStore::setNoticeHandler(NoticeHandler handler) {
+  noticeHandler_ = std::move(handler);
+  if (!noticeHandler_) return;
+  auto held = std::exchange(heldNotices_, {});
+  for (const Notice& notice : held) noticeHandler_(notice);
+}
+
+void PreferenceStore::notify(const Notice& notice) {
+  if (noticeHandler_) {
+    noticeHandler_(notice);
+  } else {
+    heldNotices_.push_back(notice);
+  }
 }
 
 template <class T>
@@ -101,6 +142,12 @@ std::optional<PreferenceKind> PreferenceStore::kindOf(const QString& key) const 
   return kindOfValue(it->second);
 }
 
+QByteArray PreferenceStore::jsonOf(const QString& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  return writePreferenceValue(it->second);
+}
+
 QStringList PreferenceStore::keys() const {
   QStringList out;
   for (const auto& entry : values_) out.append(entry.first);
@@ -119,51 +166,106 @@ bool PreferenceStore::setDouble(const QString& key, double value) {
 
 bool PreferenceStore::set(const QString& key, Value value) {
   values_[key] = std::move(value);
+  changed_.insert(key);
   return persist();
 }
 
 bool PreferenceStore::remove(const QString& key) {
   if (values_.erase(key) == 0) return true;
+  changed_.insert(key);
   return persist();
 }
 
 bool PreferenceStore::clear() {
   values_.clear();
+  changed_.clear();
+  cleared_ = true;
+  return persist();
+}
+
+bool PreferenceStore::update(const std::vector<Change>& changes) {
+  for (const auto& [key, value] : changes) {
+    if (const double* d = value ? std::get_if<double>(&*value) : nullptr; d && !std::isfinite(*d)) {
+      storeLog().warning(
+          QStringLiteral("refusing to store a non-finite number under \"%1\"").arg(key));
+      return false;
+    }
+  }
+  for (const auto& [key, value] : changes) {
+    if (value) {
+      values_[key] = *value;
+    } else {
+      values_.erase(key);
+    }
+    changed_.insert(key);
+  }
   return persist();
 }
 
 QByteArray PreferenceStore::toJson() const { return writePreferenceJson(values_); }
 
+std::optional<std::map<QString, PreferenceStore::Value>> PreferenceStore::readFile() {
+  QFile file(filePath_);
+  if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QString error;
+  auto parsed = parsePreferenceJson(file.readAll(), &error);
+  file.close();
+  if (parsed) return parsed;
+  // Damaged since it was read (by another program, or by hand): kept too.
+  if (const auto keptAs = moveFileAside(filePath_, QDateTime::currentDateTime())) {
+    storeLog().warning(QStringLiteral("the preference file is damaged (%1); it is kept as %2")
+                           .arg(error, QFileInfo(*keptAs).fileName()));
+    notify({Notice::Kind::damagedKept, FileWriteFailure::none, *keptAs});
+  }
+  return std::nullopt;
+}
+
+bool PreferenceStore::failSave(FileWriteFailure reason, const QString& detail) {
+  storeLog().warning(QStringLiteral("cannot save the preferences: %1").arg(detail));
+  if (!saveFailureTold_) {
+    saveFailureTold_ = true;
+    notify({Notice::Kind::cannotSave, reason});
+  }
+  return false;
+}
+
 bool PreferenceStore::persist() {
-  const QFileInfo info(filePath_);
-  if (!QDir().mkpath(info.absolutePath())) {
-    storeLog().warning(QStringLiteral("cannot create the folder of the preference file"));
-    return false;
+  if (unreadable_) return false;
+  if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
+    return failSave(FileWriteFailure::notWritable,
+                    QStringLiteral("cannot create the folder of the preference file"));
+  QLockFile lock(lockPathOf(filePath_));
+  if (!lock.tryLock(kLockWait)) {
+    // The lock file itself may not fit on a full disk.
+    const FileWriteFailure reason = lock.error() == QLockFile::LockFailedError
+                                        ? FileWriteFailure::busy
+                                    : lowOnSpace(filePath_, 0) ? FileWriteFailure::diskFull
+                                                               : FileWriteFailure::notWritable;
+    return failSave(reason, QStringLiteral("cannot lock the preference file"));
   }
-  // QSaveFile writes a temporary file and renames it over the old one only
-  // after a complete write, so an interrupted write leaves the old file whole.
-  QSaveFile file(filePath_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    storeLog().warning(
-        QStringLiteral("cannot write the preference file: %1").arg(file.errorString()));
-    return false;
+  // The file as another program may have left it, with this store's own
+  // changes on top; without a readable file, everything this store holds.
+  std::map<QString, Value> merged = values_;
+  if (!cleared_) {
+    if (auto onDisk = readFile()) {
+      merged = std::move(*onDisk);
+      for (const QString& key : changed_) {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+          merged.erase(key);
+        } else {
+          merged[key] = it->second;
+        }
+      }
+    }
   }
-  bool written = false;
-  try {
-    written = writer_(file, toJson());
-  } catch (...) {
-    written = false;
-  }
-  if (!written) {
-    file.cancelWriting();
-    storeLog().warning(QStringLiteral("writing the preference file was interrupted"));
-    return false;
-  }
-  if (!file.commit()) {
-    storeLog().warning(
-        QStringLiteral("cannot replace the preference file: %1").arg(file.errorString()));
-    return false;
-  }
+  const FileWriteResult result =
+      replaceFileAtomically(filePath_, writePreferenceJson(merged), writer_);
+  if (!result.ok()) return failSave(result.failure, result.detail);
+  values_ = std::move(merged);
+  changed_.clear();
+  cleared_ = false;
+  saveFailureTold_ = false;
   return true;
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // The key-value preference store: typed values in memory, persisted to one
-// JSON file that is replaced atomically on every write.
+// JSON file that is replaced whole on every write (see atomic_file.h).
+// Several programs may share the file: each write, under a lock file, takes
+// the file as it is on disk and applies only the keys this store changed.
+// What the user must learn (settings that cannot be saved, a damaged file
+// kept aside) goes to the notice handler.
+
+#include "platform/prefs/atomic_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,14 +15,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <utility>
 #include <variant>
-
-class QIODevice;
+#include <vector>
 
 namespace platform {
 
-enum class PreferenceKind { int64, boolean, real, string, stringList };
+// `other`: a value of a kind the store does not read (null, an object, a
+// number beyond 64 bits), kept as its JSON text and written back unchanged.
+enum class PreferenceKind { int64, boolean, real, string, stringList, other };
 
 QString preferenceKindName(PreferenceKind kind);
 
@@ -34,17 +43,39 @@ class PreferenceTypeError : public std::runtime_error {
   PreferenceKind actual_;
 };
 
+// The JSON text of a value of another kind.
+struct RawPreference {
+  QByteArray json;
+  bool operator==(const RawPreference&) const = default;
+};
+
 class PreferenceStore {
  public:
-  using Value = std::variant<qint64, bool, double, QString, QStringList>;
-  // Writes the file's bytes into the open save file; returns false to abandon
-  // the write. Tests replace it to interrupt a write.
-  using Writer = std::function<bool(QIODevice& file, const QByteArray& bytes)>;
+  using Value = std::variant<qint64, bool, double, QString, QStringList, RawPreference>;
+  using Writer = FileWriter;
+  // A key and its new value; nothing removes the key.
+  using Change = std::pair<QString, std::optional<Value>>;
 
-  // Reads the file when it exists; an unreadable file gives an empty store.
+  struct Notice {
+    enum class Kind {
+      cannotSave,   // a write failed; told once until a write succeeds again
+      damagedKept,  // the file could not be parsed and was moved to `keptAs`
+      cannotRead,   // the file cannot be read (or moved aside): nothing is saved
+    };
+    Kind kind;
+    FileWriteFailure reason = FileWriteFailure::none;
+    QString keptAs;
+  };
+  using NoticeHandler = std::function<void(const Notice&)>;
+
+  // Reads the file when it exists, after removing what an interrupted write
+  // left. A damaged file is moved aside and the store starts empty.
   explicit PreferenceStore(QString filePath, Writer writer = {});
 
   const QString& filePath() const { return filePath_; }
+
+  // Notices raised before a handler is set are handed to it at once.
+  void setNoticeHandler(NoticeHandler handler);
 
   // Typed reads: nothing when the key is missing; PreferenceTypeError when
   // the stored value has another kind.
@@ -56,6 +87,8 @@ class PreferenceStore {
 
   bool contains(const QString& key) const { return values_.count(key) != 0; }
   std::optional<PreferenceKind> kindOf(const QString& key) const;
+  // The JSON text of the value, whatever its kind; empty when missing.
+  QByteArray jsonOf(const QString& key) const;
   QStringList keys() const;
 
   // Writes update the memory copy at once and then the file; the result is
@@ -67,6 +100,8 @@ class PreferenceStore {
   bool setStringList(const QString& key, const QStringList& value) { return set(key, value); }
   bool remove(const QString& key);
   bool clear();
+  // Several keys in one write: the file holds all of them or none.
+  bool update(const std::vector<Change>& changes);
 
   // The file form of the current values (keys in byte order).
   QByteArray toJson() const;
@@ -74,12 +109,24 @@ class PreferenceStore {
  private:
   bool set(const QString& key, Value value);
   bool persist();
+  bool failSave(FileWriteFailure reason, const QString& detail);
+  // The file's values as they are on disk now; nothing when it is missing,
+  // unreadable or damaged (a damaged one is moved aside).
+  std::optional<std::map<QString, Value>> readFile();
+  void notify(const Notice& notice);
   template <class T>
   std::optional<T> get(const QString& key, PreferenceKind kind) const;
 
   QString filePath_;
   Writer writer_;
   std::map<QString, Value> values_;
+  // Keys changed here since the last write; a write applies only these.
+  std::set<QString> changed_;
+  bool cleared_ = false;
+  bool unreadable_ = false;
+  bool saveFailureTold_ = false;
+  NoticeHandler noticeHandler_;
+  std::vector<Notice> heldNotices_;
 };
 
 }  // namespace platform

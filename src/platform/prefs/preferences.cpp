@@ -44,4 +44,11 @@ bool Preferences::setStringList(const QString& key, const QStringList& value) {
 }
 bool Preferences::remove(const QString& key) { return store_->remove(buildKey(key)); }
 
+bool Preferences::update(const std::vector<PreferenceStore::Change>& changes) {
+  std::vector<PreferenceStore::Change> stored;
+  stored.reserve(changes.size());
+  for (const auto& [key, value] : changes) stored.emplace_back(buildKey(key), value);
+  return store_->update(stored);
+}
+
 }  // namespace platform

@@ -31,6 +31,8 @@ class Preferences {
   bool setString(const QString& key, const QString& value);
   bool setStringList(const QString& key, const QStringList& value);
   bool remove(const QString& key);
+  // Several keys (the caller's keys) in one write: all of them or none.
+  bool update(const std::vector<PreferenceStore::Change>& changes);
 
   // The storage key of a caller's key.
   QString buildKey(const QString& key) const;

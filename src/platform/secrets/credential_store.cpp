@@ -24,6 +24,7 @@ struct FallbackCredentialStore::Shared {
   std::shared_ptr<CredentialStore> primary;
   MemoryCredentialStore memory;
   bool degraded = false;
+  std::function<void()> onMemoryOnly;
 
   // Once only, however many calls fail together.
   void degrade(const std::exception& why) {
@@ -31,9 +32,10 @@ struct FallbackCredentialStore::Shared {
     degraded = true;
     primary.reset();
     Logger::get(QStringLiteral("CredentialStore"))
-        .warning(QStringLiteral("no secret service answered (%1); credentials are kept in memory "
+        .warning(QStringLiteral("there is no secret service (%1); credentials are kept in memory "
                                 "for this run only")
                      .arg(QString::fromUtf8(why.what())));
+    if (onMemoryOnly) onMemoryOnly();
   }
 };
 
@@ -64,6 +66,15 @@ FallbackCredentialStore::FallbackCredentialStore(std::unique_ptr<CredentialStore
 }
 
 bool FallbackCredentialStore::inMemoryOnly() const { return !shared_->primary; }
+
+bool FallbackCredentialStore::keepsValues() const {
+  return shared_->primary && shared_->primary->keepsValues();
+}
+
+void FallbackCredentialStore::setMemoryOnlyHandler(std::function<void()> handler) {
+  shared_->onMemoryOnly = std::move(handler);
+  if (shared_->degraded && shared_->onMemoryOnly) shared_->onMemoryOnly();
+}
 
 QCoro::Task<std::optional<QString>> FallbackCredentialStore::read(QString key) {
   return withFallback<std::optional<QString>>(

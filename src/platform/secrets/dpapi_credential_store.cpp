@@ -1,12 +1,12 @@
 // The Windows store: each value in its own file under the user's application
 // data, encrypted with DPAPI for the signed-in Windows user. Built on Windows
 // only.
+#include "platform/prefs/atomic_file.h"
 #include "platform/secrets/credential_store.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <dpapi.h>
@@ -22,7 +22,7 @@ QByteArray protect(const QByteArray& plain) {
   DATA_BLOB out{};
   if (!CryptProtectData(&in, L"plovix", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
                         &out)) {
-    throw std::runtime_error("cannot protect the credential");
+    throw CredentialStoreError(QStringLiteral("cannot protect the credential"));
   }
   QByteArray result(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
   LocalFree(out.pbData);
@@ -35,7 +35,7 @@ QByteArray unprotect(const QByteArray& sealed) {
   DATA_BLOB out{};
   if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
                           &out)) {
-    throw std::runtime_error("cannot read the protected credential");
+    throw CredentialStoreError(QStringLiteral("cannot read the protected credential"));
   }
   QByteArray result(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
   SecureZeroMemory(out.pbData, out.cbData);
@@ -53,22 +53,21 @@ class DpapiCredentialStore final : public CredentialStore {
     QFile file(pathFor(key));
     if (!file.exists()) co_return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-      throw std::runtime_error("cannot read the credential file");
+      throw CredentialStoreError(QStringLiteral("cannot read the credential file"));
     co_return QString::fromUtf8(unprotect(file.readAll()));
   }
 
   QCoro::Task<void> write(QString key, QString value) override {
     QDir().mkpath(folder_);
-    QSaveFile file(pathFor(key));
-    if (!file.open(QIODevice::WriteOnly))
-      throw std::runtime_error("cannot write the credential file");
-    file.write(protect(value.toUtf8()));
-    if (!file.commit()) throw std::runtime_error("cannot write the credential file");
+    if (!replaceFileAtomically(pathFor(key), protect(value.toUtf8())).ok())
+      throw CredentialStoreError(QStringLiteral("cannot write the credential file"));
     co_return;
   }
 
   QCoro::Task<void> remove(QString key) override {
-    QFile::remove(pathFor(key));
+    QFile file(pathFor(key));
+    if (file.exists() && !file.remove())
+      throw CredentialStoreError(QStringLiteral("cannot remove the credential file"));
     co_return;
   }
 

@@ -1,6 +1,10 @@
 // The secret-service store (QtKeychain); not built on Windows.
 #include "platform/secrets/credential_store.h"
+#include "platform/secrets/keyring_errors.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <qt6keychain/keychain.h>
 
 #include <coroutine>
@@ -21,10 +25,43 @@ struct JobFinished {
   void await_resume() const noexcept {}
 };
 
-bool unavailable(QKeychain::Error error) {
-  return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-         error == QKeychain::OtherError || error == QKeychain::AccessDenied;
+// The names the secret services own on the session bus.
+const char* const kServiceNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6",
+                                     "org.kde.kwalletd5", "org.kde.kwalletd"};
+
+// Whether a secret service is running or can be started. A keyring that is
+// not there at all fails with the same error code as one that failed, so
+// the bus tells them apart.
+bool secretServiceOnTheBus() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  QDBusConnectionInterface& daemon = *bus.interface();
+  const QDBusReply<QStringList> activatable = daemon.activatableServiceNames();
+  for (const char* name : kServiceNames) {
+    const QString service = QString::fromLatin1(name);
+    if (daemon.isServiceRegistered(service).value()) return true;
+    if (activatable.isValid() && activatable.value().contains(service)) return true;
+  }
+  return false;
 }
+
+}  // namespace
+
+KeyringFailure classifyKeyringError(int code, bool serviceOnTheBus) {
+  switch (code) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+      return KeyringFailure::noService;
+    case QKeychain::AccessDenied:
+      return KeyringFailure::refused;
+    case QKeychain::OtherError:
+      return serviceOnTheBus ? KeyringFailure::failed : KeyringFailure::noService;
+    default:
+      return KeyringFailure::failed;
+  }
+}
+
+namespace {
 
 template <class Job>
 std::unique_ptr<Job, void (*)(Job*)> makeJob(const QString& service, const QString& key) {
@@ -36,8 +73,17 @@ std::unique_ptr<Job, void (*)(Job*)> makeJob(const QString& service, const QStri
 
 void check(QKeychain::Job& job) {
   if (job.error() == QKeychain::NoError) return;
-  if (unavailable(job.error())) throw SecretServiceUnavailable(job.errorString());
-  throw std::runtime_error(job.errorString().toStdString());
+  // The bus is asked only when the answer depends on it.
+  const bool onTheBus = job.error() == QKeychain::OtherError && secretServiceOnTheBus();
+  switch (classifyKeyringError(job.error(), onTheBus)) {
+    case KeyringFailure::noService:
+      throw SecretServiceUnavailable(job.errorString());
+    case KeyringFailure::refused:
+      throw CredentialStoreError(QStringLiteral("the keyring refused: %1").arg(job.errorString()));
+    case KeyringFailure::failed:
+      break;
+  }
+  throw CredentialStoreError(QStringLiteral("the keyring failed: %1").arg(job.errorString()));
 }
 
 class KeychainCredentialStore final : public CredentialStore {

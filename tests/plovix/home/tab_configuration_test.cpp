@@ -140,6 +140,37 @@ TEST_F(TabConfiguration, DamagedStoredValuesFallBackToTheDefaults) {
   }
 }
 
+// One wrongly typed field rejects the whole value, but its text is kept
+// under a key of its own, in the same write that stores the defaults, and
+// the user is told once; the next start keeps and tells nothing more.
+TEST_F(TabConfiguration, ARejectedValueIsKeptUnderAKeyOfItsOwnAndTold) {
+  int writes = 0;
+  store = std::make_shared<platform::PreferenceStore>(
+      dir.filePath("prefs.json"), [&writes](QIODevice& file, const QByteArray& bytes) {
+        ++writes;
+        return file.write(bytes) == bytes.size();
+      });
+  std::string text = withLists(3);
+  text.insert(text.size() - 2, R"(,{"id":"9","type":"list","name":5})");
+  store->setString(kKey, QString::fromStdString(text));
+  writes = 0;
+  hold();
+  EXPECT_EQ(notifier()->state(), HomeTabConfiguration::defaultConfiguration());
+  EXPECT_EQ(writes, 1);
+  platform::PreferenceStore onDisk(dir.filePath("prefs.json"));
+  EXPECT_EQ(onDisk.getStringList(kKey + ".damaged"), QStringList{QString::fromStdString(text)});
+  EXPECT_EQ(onDisk.getString(kKey), QString::fromLatin1(kDefaultsJson));
+  ASSERT_EQ(navigator->snackBars.size(), 1u);
+  EXPECT_EQ(navigator->snackBars[0].text, damagedHomeTabsText());
+
+  keep = {};
+  scope = nullptr;
+  window.reset();
+  hold();
+  EXPECT_EQ(store->getStringList(kKey + ".damaged"), QStringList{QString::fromStdString(text)});
+  EXPECT_EQ(navigator->snackBars.size(), 1u);
+}
+
 TEST_F(TabConfiguration, TwoDefaultsWithOneValidIdPass) {
   const std::string text =
       R"({"entries":[{"id":"following","type":"defaultType"},)"

@@ -12,6 +12,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/services/provider_logger_hook.h"
 #include "services/navigator_fake.h"
 
@@ -71,6 +72,10 @@ class RefusingCredentials : public platform::CredentialStore {
     auto removing = inner_()->remove(key);
     co_await removing;
   }
+  bool keepsValues() const override { return inner_()->keepsValues(); }
+  void setMemoryOnlyHandler(std::function<void()> handler) override {
+    inner_()->setMemoryOnlyHandler(std::move(handler));
+  }
   bool refuseRemove = false;
 
  private:
@@ -82,8 +87,9 @@ struct SessionFixture : ::testing::Test {
   QTemporaryDir dir;
   std::shared_ptr<platform::PreferenceStore> store =
       std::make_shared<platform::PreferenceStore>(dir.filePath("prefs.json"));
-  std::shared_ptr<platform::MemoryCredentialStore> credentials =
-      std::make_shared<platform::MemoryCredentialStore>();
+  // A memory store that plays a keyring: what it is given outlives the run.
+  std::shared_ptr<platform::CredentialStore> credentials =
+      std::make_shared<platform::MemoryCredentialStore>(true);
   std::shared_ptr<RefusingCredentials> guardedCredentials =
       std::make_shared<RefusingCredentials>([this] { return credentials; });
   std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
@@ -100,10 +106,16 @@ struct SessionFixture : ::testing::Test {
     return platform::runTask(credentials->read(plovix::kCookieKey));
   }
 
-  // Start-up: the login record is loaded before the container is made.
-  platform::state::ProviderContainer& start() {
-    const auto record =
-        platform::runTask(plovix::loadAuthPreferences(platform::Preferences(store), credentials));
+  // Start-up: the login record is loaded before the container is made, or,
+  // `behindSplash`, by restoreSession as the program does it; what the
+  // stores tell the user reaches the navigator's snack bars.
+  platform::state::ProviderContainer& start(bool behindSplash = false) {
+    QStringList notices;
+    const auto record = behindSplash
+                            ? plovix::AuthPreferences::empty()
+                            : platform::runTask(plovix::loadAuthPreferences(
+                                  platform::Preferences(store), credentials,
+                                  [&notices](const QString& text) { notices.append(text); }));
     plovix::ServiceSettings settings;
     settings.webOrigin = settings.uploadOrigin = settings.shortLinkOrigin = settings.videoOrigin =
         QString::fromStdString(server.baseUrl());
@@ -113,11 +125,13 @@ struct SessionFixture : ::testing::Test {
              plovix::credentialStoreProvider.overrideWithValue(
                  std::shared_ptr<platform::CredentialStore>(guardedCredentials)),
              plovix::storedAuthPreferencesProvider.overrideWithValue(record),
+             plovix::authPreferencesReadAtRestoreProvider.overrideWithValue(behindSplash),
              plovix::serviceSettingsProvider.overrideWithValue(settings),
              plovix::rootNavigatorContextProvider.overrideWithValue(navigator),
              plovix::webViewCookieStoreProvider.overrideWithValue(webCookies)},
             plovix::appProviderObservers(),
             &clock});
+    plovix::connectStorageNotices(*container, notices);
     return *container;
   }
 
@@ -125,6 +139,12 @@ struct SessionFixture : ::testing::Test {
     return container->read(plovix::authenticationStateProvider);
   }
   plovix::Authentication auth() const { return container->read(plovix::authenticationProvider); }
+
+  QStringList snackBarTexts() const {
+    QStringList out;
+    for (const auto& bar : navigator->snackBars) out.append(bar.text);
+    return out;
+  }
 
   size_t homeReads() const {
     size_t n = 0;

@@ -4,7 +4,10 @@
 #include "session_fixture.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
+
+#include <coroutine>
 
 namespace {
 
@@ -41,6 +44,64 @@ std::optional<UserData> signIn(Session& s, const QString& cookie) {
   platform::runTask(record->flush());
   return user;
 }
+
+// A keyring that keeps what it is given and refuses the kinds of call it
+// is told to, as one does after a dismissed unlock prompt.
+class RefusingKeyring final : public platform::CredentialStore {
+ public:
+  bool refuseRead = false, refuseWrite = false, refuseRemove = false;
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    if (refuseRead) throw platform::CredentialStoreError("the keyring refused");
+    auto pending = values.read(key);
+    co_return co_await pending;
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    if (refuseWrite) throw platform::CredentialStoreError("the keyring refused");
+    auto pending = values.write(key, value);
+    co_await pending;
+  }
+  QCoro::Task<void> remove(QString key) override {
+    if (refuseRemove) throw platform::CredentialStoreError("the keyring refused");
+    auto pending = values.remove(key);
+    co_await pending;
+  }
+  platform::MemoryCredentialStore values{true};
+};
+
+// A keyring that answers a read only when the test lets it, as one waiting
+// for the user at an unlock prompt.
+class PromptingKeyring final : public platform::CredentialStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    struct Prompt {
+      PromptingKeyring* keyring;
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<> h) { keyring->waiting = h; }
+      void await_resume() const noexcept {}
+    };
+    co_await Prompt{this};
+    auto pending = values.read(key);
+    co_return co_await pending;
+  }
+  QCoro::Task<void> write(QString key, QString value) override { return values.write(key, value); }
+  QCoro::Task<void> remove(QString key) override { return values.remove(key); }
+  void answer() { std::exchange(waiting, {}).resume(); }
+  std::coroutine_handle<> waiting;
+  platform::MemoryCredentialStore values{true};
+};
+
+// No keyring at all.
+class NoKeyring final : public platform::CredentialStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString) override { throw unavailable(); }
+  QCoro::Task<void> write(QString, QString) override { throw unavailable(); }
+  QCoro::Task<void> remove(QString) override { throw unavailable(); }
+
+ private:
+  static platform::SecretServiceUnavailable unavailable() {
+    return platform::SecretServiceUnavailable("no secret service");
+  }
+};
 
 void storeSession(Session& s) {
   platform::runTask(s.credentials->write(kCookieKey, kCookie));
@@ -315,6 +376,137 @@ TEST_F(Session, NoSecretReachesAnyOutput) {
   }
   EXPECT_TRUE(printed.contains("/home")) << "the request log was captured";
   if (HasFailure()) std::cerr << logged.toStdString();
+}
+
+// Sign-out with a keyring that will not remove the cookie: the user learns
+// that it may still be stored, nobody is signed in at the next start, and
+// the removal is tried again until it succeeds.
+TEST_F(Session, AFailedRemovalAtSignOutIsToldAndTriedAgainAtTheNextStart) {
+  auto keyring = std::make_shared<RefusingKeyring>();
+  credentials = keyring;
+  storeSession(*this);
+  start();
+  platform::runTask(auth().restoreSession());
+  ASSERT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+
+  keyring->refuseRemove = true;
+  EXPECT_THROW(platform::runTask(auth().onLogout()), SessionNotRemoved);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(snackBarTexts(), QStringList{cookieNotRemovedText()});
+  EXPECT_EQ(platform::runTask(keyring->values.read(kCookieKey)), kCookie);
+  EXPECT_EQ(store->getBool(kCookieRemovalPendingKey), true);
+
+  // Still refused: told again, and the cookie left behind signs nobody in.
+  navigator->snackBars.clear();
+  store->setString("userId", "2");  // even with a user id beside it
+  start();
+  EXPECT_EQ(snackBarTexts(), QStringList{cookieNotRemovedText()});
+  EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(homeReads(), 1u);
+
+  // The keyring lets go: the cookie and the mark are gone.
+  keyring->refuseRemove = false;
+  navigator->snackBars.clear();
+  start();
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_FALSE(store->contains(kCookieRemovalPendingKey));
+  EXPECT_TRUE(navigator->snackBars.empty());
+}
+
+// A plain cookie of an older file leaves the file only for a store that
+// keeps it. With no keyring (memory only) it stays where it was, the
+// session survives the restart, and the user is told once that new
+// sign-ins last only for the run; sign-out removes it from the file.
+TEST_F(Session, APlainCookieStaysInTheFileWhenOnlyMemoryAnswers) {
+  using Make = std::function<std::shared_ptr<platform::CredentialStore>()>;
+  const std::pair<const char*, Make> stores[] = {
+      {"no keyring",
+       [] {
+         return std::make_shared<platform::FallbackCredentialStore>(std::make_unique<NoKeyring>());
+       }},
+      {"memory", [] { return std::make_shared<platform::MemoryCredentialStore>(); }},
+  };
+  for (const auto& [name, make] : stores) {
+    SCOPED_TRACE(name);
+    navigator->snackBars.clear();
+    store->setString("cookie", kCookie);
+    store->setString("userId", "2");
+    for (int run = 0; run < 2; ++run) {
+      credentials = make();
+      start();
+      EXPECT_EQ(store->getString("cookie"), kCookie);
+      EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+      EXPECT_TRUE(container->read(authPreferencesProvider).isValid());
+    }
+    if (std::string(name) == "no keyring") {
+      EXPECT_EQ(snackBarTexts(), (QStringList{memoryOnlySignInText(), memoryOnlySignInText()}))
+          << "once per run";
+    }
+    platform::runTask(auth().onLogout());
+    EXPECT_FALSE(store->contains("cookie"));
+    start();
+    EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+  }
+}
+
+// A keyring that refuses to give the stored sign-in at start: the user is
+// told and nobody is signed in.
+TEST_F(Session, AKeyringThatRefusesToReadAtStartIsTold) {
+  auto keyring = std::make_shared<RefusingKeyring>();
+  credentials = keyring;
+  storeSession(*this);
+  keyring->refuseRead = true;
+  start();
+  EXPECT_EQ(snackBarTexts(), QStringList{cookieNotReadText()});
+  EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+  platform::runTask(auth().restoreSession());
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  EXPECT_EQ(homeReads(), 0u);
+}
+
+// A keyring that refuses to store a new sign-in: the user is told that it
+// lasts only for the run, and what the keyring still holds is removed at the
+// next start, as it is not this session's.
+TEST_F(Session, AKeyringThatRefusesToStoreASignInIsTold) {
+  auto keyring = std::make_shared<RefusingKeyring>();
+  credentials = keyring;
+  platform::runTask(keyring->values.write(kCookieKey, "ct0=old; auth_token=oldTok"));
+  start();
+  keyring->refuseWrite = true;
+  keyring->refuseRemove = true;
+  ASSERT_TRUE(signIn(*this, kCookie));
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+  EXPECT_EQ(snackBarTexts(), QStringList{cookieNotStoredText()});
+  // The client built anew for the confirmed record ends before the test.
+  platform::runTask(container->readFuture(twitterApiV3ProviderSync));
+  EXPECT_EQ(store->getBool(kCookieRemovalPendingKey), true);
+  keyring->refuseWrite = keyring->refuseRemove = false;
+  start();
+  EXPECT_EQ(storedCookie(), std::nullopt);
+  EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+}
+
+// The program reads the keyring behind the splash page: the container is
+// made at once, and the restore waits, with no time limit of its own, for
+// as long as the keyring takes to answer, then restores the session.
+TEST_F(Session, TheKeyringIsReadBehindTheSplashForAsLongAsItTakes) {
+  auto keyring = std::make_shared<PromptingKeyring>();
+  credentials = keyring;
+  platform::runTask(keyring->values.write(kCookieKey, kCookie));
+  store->setString("userId", "2");
+  start(/*behindSplash=*/true);
+  EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
+  auto restoring = auth().restoreSession();
+  clock.advance(std::chrono::minutes(10));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(keyring->waiting) << "the keyring was not asked";
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
+  keyring->answer();
+  platform::runTask(std::move(restoring));
+  EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+  EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
 }
 
 }  // namespace

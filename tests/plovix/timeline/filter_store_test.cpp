@@ -158,5 +158,46 @@ TEST_F(FilterStore, ADamagedFileOrKeyGivesTheDefaultsAndAWarning) {
   EXPECT_EQ(reopened()->state().timelineFilters().size(), 1);
 }
 
+// Items that cannot be read are kept under a key of their own, the user is
+// told once, and later writes of the lists leave them there.
+TEST_F(FilterStore, DamagedItemsAreKeptUnderAKeyOfTheirOwn) {
+  const QString good = QString::fromStdString(named("a", "A").toJson().toJson());
+  const QString badBinding = R"({"uuid":"a","type":"search","data":null})";
+  store->setStringList("timelineFilters", {good, "{not json", "[1,2]"});
+  store->setStringList("activeTimelineFilters", {badBinding});
+  auto n = notifier();
+  ASSERT_EQ(n->state().timelineFilters().size(), 1);
+  EXPECT_EQ(store->getStringList("timelineFilters.damaged"), (QStringList{"{not json", "[1,2]"}));
+  EXPECT_EQ(store->getStringList("activeTimelineFilters.damaged"), QStringList{badBinding});
+  ASSERT_EQ(navigator->snackBars.size(), 1u);
+  EXPECT_EQ(navigator->snackBars[0].text, plovix::damagedTimelineFiltersText());
+
+  n->addTimelineFilter(named("b", "B"));
+  EXPECT_EQ(store->getStringList("timelineFilters")->size(), 2);
+  n = reopened();
+  EXPECT_EQ(n->state().timelineFilters().size(), 2);
+  EXPECT_EQ(store->getStringList("timelineFilters.damaged"), (QStringList{"{not json", "[1,2]"}));
+  EXPECT_EQ(navigator->snackBars.size(), 1u);
+}
+
+// Filters and the bindings that name them reach the file in one write, so
+// an end between two writes cannot part them.
+TEST_F(FilterStore, FiltersAndBindingsAreOneWrite) {
+  int writes = 0;
+  store = std::make_shared<platform::PreferenceStore>(
+      dir.filePath("prefs.json"), [&writes](QIODevice& file, const QByteArray& bytes) {
+        ++writes;
+        return file.write(bytes) == bytes.size();
+      });
+  auto n = notifier();
+  n->addTimelineFilter(named("a", "A"));
+  n->selectHomeTimelineFilter("a");
+  n->selectListTimelineFilter("a", QString("9"), QString("News"));
+  writes = 0;
+  n->removeTimelineFilter("a");
+  EXPECT_EQ(writes, 1);
+  EXPECT_TRUE(reopened()->state().activeTimelineFilters().isEmpty());
+}
+
 }  // namespace
 }  // namespace plovix_test

@@ -148,7 +148,8 @@ TEST_F(Timelines, AFailedPageIsAskedForAgainAndAnEndedSessionOffersSignIn) {
   settled(*home);
   EXPECT_EQ(text(variablesOf(apiRequests("/HomeTimeline").back()).find("cursor")),
             bottom.toStdString());
-  EXPECT_GT(home->state().tweets().size(), count);
+  // The stand-in answers the same page again: its tweets are not added twice.
+  EXPECT_EQ(home->state().tweets().size(), count);
   EXPECT_FALSE(home->state().asData()->olderFailed);
 
   refuseWith = 401;

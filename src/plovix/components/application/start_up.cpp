@@ -16,6 +16,7 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/router/route_observer.h"
 #include "plovix/core/services/provider_logger_hook.h"
 #include "qel/theme/theme_scope.h"
@@ -127,8 +128,6 @@ platform::state::ContainerOptions sessionContainerOptions(
     std::shared_ptr<platform::PreferenceStore> store, const ServiceAddresses& addresses,
     const SignInWebViewFactory& webView, std::shared_ptr<ShellAppRouter> appRouter) {
   std::shared_ptr<platform::CredentialStore> credentials = platform::makeSystemCredentialStore();
-  const AuthPreferences record =
-      platform::runTask(loadAuthPreferences(platform::Preferences(store), credentials));
   ServiceSettings settings;
   settings.webOrigin = addresses.webOrigin;
   if (!addresses.uploadOrigin.isEmpty()) settings.uploadOrigin = addresses.uploadOrigin;
@@ -137,7 +136,10 @@ platform::state::ContainerOptions sessionContainerOptions(
   platform::state::ContainerOptions options;
   options.overrides = {sharedPreferencesProvider.overrideWithValue(store),
                        credentialStoreProvider.overrideWithValue(credentials),
-                       storedAuthPreferencesProvider.overrideWithValue(record),
+                       // The keyring is read behind the splash page, with no time
+                       // limit: an unlock prompt waits for the user.
+                       storedAuthPreferencesProvider.overrideWithValue(AuthPreferences::empty()),
+                       authPreferencesReadAtRestoreProvider.overrideWithValue(true),
                        serviceSettingsProvider.overrideWithValue(settings),
                        routerProvider.overrideWithValue(appRouter),
                        webViewCookieStoreProvider.overrideWithValue(
@@ -201,6 +203,7 @@ int runModule(const QStringList& arguments) {
          scope = new platform::state::ProviderScope(
              window.get(), sessionContainerOptions(store, ServiceAddresses::load(store.get()),
                                                    webView, appRouter));
+         connectStorageNotices(scope->container());
        }},
       {QStringLiteral("root view"),
        [&] {

@@ -118,6 +118,11 @@ QCoro::Task<std::optional<UserData>> onLoginWith(Ref ref_) {
 }
 
 QCoro::Task<void> restoreSessionWith(Ref ref_) {
+  if (ref_.read(authPreferencesReadAtRestoreProvider)) {
+    auto record = ref_.read(authPreferencesProvider.notifier());
+    auto loading = record->load();
+    co_await loading;
+  }
   const AuthPreferences auth = ref_.read(authPreferencesProvider);
   if (auth.isValid()) {
     logger().fine(QStringLiteral("session restored"));

@@ -36,7 +36,8 @@ extern const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV
 
 // What the user is told when sign-out could not remove the stored cookie.
 inline constexpr const char* kSessionNotRemovedMessage =
-    "sign-out incomplete: the session could not be removed from the credential store";
+    "Signed out, but the keyring did not remove the session cookie: it may still be stored. "
+    "Plovix tries again at the next start.";
 
 // Sign-out ended the session in this run, but the credential store kept
 // the cookie.

@@ -4,6 +4,7 @@
 #include "plovix/api/twitter/data/twitter_list_data.h"
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/preferences/typed_reads.h"
 
 #include <QRandomGenerator>
@@ -12,11 +13,18 @@ namespace plovix {
 
 template <class Edition>
 BasicHomeTabConfigurationNotifier<Edition>::BasicHomeTabConfigurationNotifier(
-    platform::Preferences prefs, const QString& loggerName)
+    platform::Preferences prefs, const QString& loggerName, TellUser tell)
     : platform::state::StateNotifier<Configuration>(Configuration::defaultConfiguration()),
       prefs_(std::move(prefs)),
-      log_(platform::Logger::get(loggerName)) {
+      log_(platform::Logger::get(loggerName)),
+      tell_(std::move(tell)) {
   initialize();
+}
+
+QString damagedHomeTabsText() {
+  return QStringLiteral(
+      "The saved home tabs are damaged: the default tabs are shown, and the damaged ones are "
+      "kept in the settings file.");
 }
 
 template <class Edition>
@@ -45,16 +53,24 @@ void BasicHomeTabConfigurationNotifier<Edition>::initialize() {
   } catch (const std::exception&) {
     log_.severe(QStringLiteral("invalid home tabs configuration ") + stored,
                 std::current_exception());
-    persist(Configuration::defaultConfiguration());
+    // The rejected text is kept under a key of its own, in the same write
+    // that stores the defaults, so the user's tabs are never simply gone.
+    const QString keptKey = key + QStringLiteral(".damaged");
+    QStringList kept = prefs::readStringList(prefs_, keptKey, {});
+    if (!kept.contains(stored)) kept.append(stored);
+    persist(Configuration::defaultConfiguration(), {{keptKey, kept}});
+    if (tell_) tell_(damagedHomeTabsText());
   }
 }
 
 template <class Edition>
-void BasicHomeTabConfigurationNotifier<Edition>::persist(Configuration configuration) {
+void BasicHomeTabConfigurationNotifier<Edition>::persist(
+    Configuration configuration, std::vector<platform::PreferenceStore::Change> alongside) {
   this->setState(std::move(configuration));
   try {
-    prefs_.setString(QString::fromLatin1(Edition::kStoreKey),
-                     QString::fromStdString(this->state().toJson()));
+    alongside.push_back(
+        {QString::fromLatin1(Edition::kStoreKey), QString::fromStdString(this->state().toJson())});
+    prefs_.update(alongside);
   } catch (...) {
     this->setState(Configuration::defaultConfiguration());
     platform::logErrorHandler(std::current_exception());
@@ -64,13 +80,16 @@ void BasicHomeTabConfigurationNotifier<Edition>::persist(Configuration configura
 template class BasicHomeTabConfigurationNotifier<MainHomeTabs>;
 template class BasicHomeTabConfigurationNotifier<ZulHomeTabs>;
 
-HomeTabConfigurationNotifier::HomeTabConfigurationNotifier(platform::Preferences prefs)
-    : BasicHomeTabConfigurationNotifier(std::move(prefs),
-                                        QStringLiteral("HomeTabConfigurationNotifier")) {}
+HomeTabConfigurationNotifier::HomeTabConfigurationNotifier(platform::Preferences prefs,
+                                                           TellUser tell)
+    : BasicHomeTabConfigurationNotifier(
+          std::move(prefs), QStringLiteral("HomeTabConfigurationNotifier"), std::move(tell)) {}
 
-ZulHomeTabConfigurationZulNotifier::ZulHomeTabConfigurationZulNotifier(platform::Preferences prefs)
-    : BasicHomeTabConfigurationNotifier(std::move(prefs),
-                                        QStringLiteral("ZulHomeTabConfigurationZulNotifier")) {}
+ZulHomeTabConfigurationZulNotifier::ZulHomeTabConfigurationZulNotifier(platform::Preferences prefs,
+                                                                       TellUser tell)
+    : BasicHomeTabConfigurationNotifier(
+          std::move(prefs), QStringLiteral("ZulHomeTabConfigurationZulNotifier"), std::move(tell)) {
+}
 
 void HomeTabConfigurationNotifier::addList(const TwitterListData& list) {
   if (!state().canAddMoreLists()) return;
@@ -132,19 +151,26 @@ namespace {
 platform::Preferences userPreferences(const platform::state::Ref& ref) {
   return ref.watch(*preferencesProvider(ref.watch(authPreferencesProvider).userId));
 }
+
+std::function<void(const QString&)> tellOnce(const platform::state::Ref& ref) {
+  auto notices = ref.read(storageNoticesProvider);
+  return [notices](const QString& text) { notices->tellOnce(text); };
+}
 }  // namespace
 
 const platform::state::StateNotifierProvider<HomeTabConfigurationNotifier>
     homeTabConfigurationProvider(
         [](const platform::state::Ref& ref) {
-          return std::make_shared<HomeTabConfigurationNotifier>(userPreferences(ref));
+          return std::make_shared<HomeTabConfigurationNotifier>(userPreferences(ref),
+                                                                tellOnce(ref));
         },
         {QStringLiteral("HomeTabConfigurationProvider"), true});
 
 const platform::state::StateNotifierProvider<ZulHomeTabConfigurationZulNotifier>
     zulHomeTabConfigurationZulProvider(
         [](const platform::state::Ref& ref) {
-          return std::make_shared<ZulHomeTabConfigurationZulNotifier>(userPreferences(ref));
+          return std::make_shared<ZulHomeTabConfigurationZulNotifier>(userPreferences(ref),
+                                                                      tellOnce(ref));
         },
         {QStringLiteral("ZulHomeTabConfigurationZulProvider"), true});
 

@@ -8,6 +8,7 @@
 #include "plovix/components/home/model/home_tab_entry.h"
 
 #include <functional>
+#include <vector>
 
 namespace plovix {
 
@@ -19,17 +20,24 @@ class BasicHomeTabConfigurationNotifier
  public:
   using Configuration = BasicHomeTabConfiguration<Edition>;
 
-  // `loggerName`: the notifier class's name.
-  BasicHomeTabConfigurationNotifier(platform::Preferences prefs, const QString& loggerName);
+  using TellUser = std::function<void(const QString&)>;
+
+  // `loggerName`: the notifier class's name. A stored value it rejects is
+  // kept under "<key>.damaged" and told through `tell`.
+  BasicHomeTabConfigurationNotifier(platform::Preferences prefs, const QString& loggerName,
+                                    TellUser tell = {});
 
   const platform::Logger& log() const { return log_; }
 
  protected:
-  // Makes the configuration the state and starts its write.
-  void persist(Configuration configuration);
+  // Makes the configuration the state and starts its write, together with
+  // `alongside` in the same write.
+  void persist(Configuration configuration,
+               std::vector<platform::PreferenceStore::Change> alongside = {});
 
   platform::Preferences prefs_;
   const platform::Logger& log_;
+  TellUser tell_;
 
  private:
   void initialize();
@@ -37,7 +45,7 @@ class BasicHomeTabConfigurationNotifier
 
 class HomeTabConfigurationNotifier : public BasicHomeTabConfigurationNotifier<MainHomeTabs> {
  public:
-  explicit HomeTabConfigurationNotifier(platform::Preferences prefs);
+  explicit HomeTabConfigurationNotifier(platform::Preferences prefs, TellUser tell = {});
 
   // Positions are those of `entries`; a position out of range is ignored.
   void addList(const TwitterListData& list);
@@ -54,8 +62,10 @@ class HomeTabConfigurationNotifier : public BasicHomeTabConfigurationNotifier<Ma
 
 class ZulHomeTabConfigurationZulNotifier : public BasicHomeTabConfigurationNotifier<ZulHomeTabs> {
  public:
-  explicit ZulHomeTabConfigurationZulNotifier(platform::Preferences prefs);
+  explicit ZulHomeTabConfigurationZulNotifier(platform::Preferences prefs, TellUser tell = {});
 };
+
+QString damagedHomeTabsText();
 
 extern template class BasicHomeTabConfigurationNotifier<MainHomeTabs>;
 extern template class BasicHomeTabConfigurationNotifier<ZulHomeTabs>;

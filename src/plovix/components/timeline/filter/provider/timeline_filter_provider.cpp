@@ -4,6 +4,7 @@
 #include "ketrion_generated/runtime/json_value.h"
 #include "plovix/api/twitter/data/user_data.h"
 #include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/preferences/typed_reads.h"
 
 #include <QStringList>
@@ -39,22 +40,63 @@ std::optional<ActiveTimelineFilter> firstOf(const QList<ActiveTimelineFilter>& l
   return *it;
 }
 
+// What reading one key left out: the texts to keep, and how many of them
+// were damaged (the rest were not objects, skipped without a word).
+struct LeftOut {
+  QStringList texts;
+  int damaged = 0;
+};
+
+// The text of a value of another kind than a list under the key.
+std::optional<QString> otherKindText(const platform::Preferences& prefs, const QString& key) {
+  const auto kind = prefs.store()->kindOf(prefs.buildKey(key));
+  if (!kind || *kind == platform::PreferenceKind::stringList) return std::nullopt;
+  return QString::fromUtf8(prefs.store()->jsonOf(prefs.buildKey(key)));
+}
+
 // Reads the items of one key; an item that is not an object is skipped
-// silently, one the record rejects is logged and skipped.
+// silently, one the record rejects is logged and skipped. Both are kept in
+// `leftOut`.
 template <class T>
 QList<T> readItems(const platform::Preferences& prefs, const QString& key,
-                   const platform::Logger& log) {
+                   const platform::Logger& log, LeftOut& leftOut) {
   QList<T> out;
+  if (auto text = otherKindText(prefs, key)) {
+    log.severe(QStringLiteral("unable to decode timeline filter"),
+               std::make_exception_ptr(std::runtime_error("not a list of texts")));
+    leftOut.texts.append(*text);
+    ++leftOut.damaged;
+    return out;
+  }
   for (const QString& item : prefs::readStringList(prefs, key, {})) {
     try {
       const auto json = kg::parseJson(item.toStdString());
-      if (json.kind() != kg::JsonValue::Kind::Object) continue;
+      if (json.kind() != kg::JsonValue::Kind::Object) {
+        leftOut.texts.append(item);
+        continue;
+      }
       out.append(T::fromJson(json));
     } catch (...) {
       log.severe(QStringLiteral("unable to decode timeline filter"), std::current_exception());
+      leftOut.texts.append(item);
+      ++leftOut.damaged;
     }
   }
   return out;
+}
+
+// Keeps what was left out under "<key>.damaged", each text once; true when
+// a damaged text was not kept before.
+bool keepLeftOut(const platform::Preferences& prefs, const QString& key, const LeftOut& leftOut,
+                 std::vector<platform::PreferenceStore::Change>& changes) {
+  const QString keptKey = key + QStringLiteral(".damaged");
+  QStringList kept = prefs::readStringList(prefs, keptKey, {});
+  const qsizetype before = kept.size();
+  for (const QString& text : leftOut.texts)
+    if (!kept.contains(text)) kept.append(text);
+  if (kept.size() == before) return false;
+  changes.push_back({keptKey, kept});
+  return leftOut.damaged > 0;
 }
 
 template <class T>
@@ -129,15 +171,29 @@ QString TimelineFilterState::toString() const {
 
 // --- notifier ------------------------------------------------------------------
 
-TimelineFilterNotifier::TimelineFilterNotifier(platform::Preferences prefs)
-    : StateNotifier(TimelineFilterState()), prefs_(std::move(prefs)) {
+TimelineFilterNotifier::TimelineFilterNotifier(platform::Preferences prefs, TellUser tell)
+    : StateNotifier(TimelineFilterState()), prefs_(std::move(prefs)), tell_(std::move(tell)) {
   initialize();
 }
 
+QString damagedTimelineFiltersText() {
+  return QStringLiteral(
+      "Some saved timeline filters are damaged and are not used; their text is kept in the "
+      "settings file.");
+}
+
 void TimelineFilterNotifier::initialize() {
-  auto filters = readItems<TimelineFilter>(prefs_, kFiltersKey, log());
-  auto bindings = readItems<ActiveTimelineFilter>(prefs_, kBindingsKey, log());
+  LeftOut leftOutFilters, leftOutBindings;
+  auto filters = readItems<TimelineFilter>(prefs_, kFiltersKey, log(), leftOutFilters);
+  auto bindings = readItems<ActiveTimelineFilter>(prefs_, kBindingsKey, log(), leftOutBindings);
   setState(TimelineFilterState(std::move(filters), std::move(bindings)));
+  // What could not be read is kept apart, so the next write loses nothing.
+  std::vector<platform::PreferenceStore::Change> changes;
+  const bool newFilters = keepLeftOut(prefs_, kFiltersKey, leftOutFilters, changes);
+  const bool newBindings = keepLeftOut(prefs_, kBindingsKey, leftOutBindings, changes);
+  if (changes.empty()) return;
+  prefs_.update(changes);
+  if ((newFilters || newBindings) && tell_) tell_(damagedTimelineFiltersText());
 }
 
 void TimelineFilterNotifier::change(TimelineFilterState next) {
@@ -155,8 +211,8 @@ void TimelineFilterNotifier::write() {
         .severe(QStringLiteral("unable to encode timeline filter"), std::current_exception());
     return;
   }
-  prefs_.setStringList(kFiltersKey, filters);
-  prefs_.setStringList(kBindingsKey, bindings);
+  // One write: filters and the bindings that name them never part.
+  prefs_.update({{kFiltersKey, filters}, {kBindingsKey, bindings}});
 }
 
 void TimelineFilterNotifier::addTimelineFilter(const TimelineFilter& filter) {
@@ -271,7 +327,10 @@ void TimelineFilterNotifier::removeListTimelineFilter(const std::optional<QStrin
 
 const platform::state::StateNotifierProvider<TimelineFilterNotifier> timelineFilterProvider(
     [](const platform::state::Ref& ref) {
-      return std::make_shared<TimelineFilterNotifier>(ref.watch(*preferencesProvider(QString())));
+      auto notices = ref.read(storageNoticesProvider);
+      return std::make_shared<TimelineFilterNotifier>(
+          ref.watch(*preferencesProvider(QString())),
+          [notices](const QString& text) { notices->tellOnce(text); });
     },
     {QStringLiteral("TimelineFilterProvider")});
 

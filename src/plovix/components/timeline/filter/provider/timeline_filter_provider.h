@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace plovix {
@@ -54,8 +55,11 @@ class TimelineFilterState {
 class TimelineFilterNotifier : public platform::state::StateNotifier<TimelineFilterState>,
                                public platform::LoggerMixin {
  public:
+  using TellUser = std::function<void(const QString&)>;
   // Reads both keys at once, so the first reader sees the stored lists.
-  explicit TimelineFilterNotifier(platform::Preferences prefs);
+  // Items it cannot read are kept under "<key>.damaged" and told through
+  // `tell`.
+  explicit TimelineFilterNotifier(platform::Preferences prefs, TellUser tell = {});
 
   void initialize();
   void addTimelineFilter(const TimelineFilter& filter);
@@ -79,7 +83,10 @@ class TimelineFilterNotifier : public platform::state::StateNotifier<TimelineFil
   void write();
 
   platform::Preferences prefs_;
+  TellUser tell_;
 };
+
+QString damagedTimelineFiltersText();
 
 extern const platform::state::StateNotifierProvider<TimelineFilterNotifier> timelineFilterProvider;
 

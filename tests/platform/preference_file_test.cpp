@@ -1,0 +1,277 @@
+// The preference file in a hostile world: failing writes, damaged files,
+// values of unknown kinds, two programs on one file, killed writers.
+#include "platform/prefs/preference_json.h"
+#include "platform/prefs/preference_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using platform::FileWriteFailure;
+using platform::PreferenceStore;
+using Notice = PreferenceStore::Notice;
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+struct PreferenceFile : ::testing::Test {
+  QTemporaryDir dir;
+  QString path() const { return dir.filePath("shared_preferences.json"); }
+  QStringList files() const {
+    return QDir(dir.path())
+        .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  std::vector<Notice> notices;
+  std::unique_ptr<PreferenceStore> open(PreferenceStore::Writer writer = {}) {
+    auto store = std::make_unique<PreferenceStore>(path(), std::move(writer));
+    store->setNoticeHandler([this](const Notice& n) { notices.push_back(n); });
+    return store;
+  }
+  // A file with two settings, as a user has it before the trial.
+  QByteArray prepare() {
+    auto store = open();
+    store->setString("theme", "dark");
+    store->setStringList("tabs", {"home", "lists"});
+    return readAll(path());
+  }
+};
+
+// A write that fails part-way, or that reports success while the bytes never
+// reached the file (a buffered write on a full disk), leaves the old file as
+// it was and no temporary file; the user is told once, not at every write;
+// the changes stay in memory and reach the file with the next good write.
+TEST_F(PreferenceFile, AFailingWriteKeepsTheOldFileAndIsToldOnce) {
+  struct Case {
+    const char* name;
+    PreferenceStore::Writer writer;
+  } cases[] = {
+      {"fails half-way",
+       [](QIODevice& file, const QByteArray& bytes) {
+         file.write(bytes.left(bytes.size() / 2));
+         return false;
+       }},
+      {"claims success, wrote nothing", [](QIODevice&, const QByteArray&) { return true; }},
+      {"throws", [](QIODevice&, const QByteArray&) -> bool { throw std::runtime_error("EIO"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path());
+    notices.clear();
+    const QByteArray before = prepare();
+    bool failing = true;
+    auto store = open([&](QIODevice& file, const QByteArray& bytes) {
+      return failing ? c.writer(file, bytes) : file.write(bytes) == bytes.size();
+    });
+    EXPECT_FALSE(store->setString("theme", "light, a longer value than before"));
+    EXPECT_FALSE(store->setBool("compact", true));
+    EXPECT_EQ(readAll(path()), before);
+    EXPECT_EQ(files(), QStringList{"shared_preferences.json"});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, Notice::Kind::cannotSave);
+    EXPECT_EQ(store->getString("theme"), "light, a longer value than before");
+
+    failing = false;
+    EXPECT_TRUE(store->setInt("size", 2));
+    PreferenceStore reopened(path());
+    EXPECT_EQ(reopened.getString("theme"), "light, a longer value than before");
+    EXPECT_EQ(reopened.getBool("compact"), true);
+    EXPECT_EQ(reopened.getStringList("tabs"), (QStringList{"home", "lists"}));
+    EXPECT_EQ(notices.size(), 1u);
+  }
+}
+
+#ifdef Q_OS_UNIX
+// The kernel refuses the bytes (a file size limit, as a full disk would):
+// the old file stays whole.
+TEST_F(PreferenceFile, AWriteTheSystemRefusesKeepsTheOldFile) {
+  const QByteArray before = prepare();
+  auto store = open();
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool written = store->setString("theme", QString(500, QLatin1Char('x')));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readAll(path()), before);
+  EXPECT_EQ(files(), QStringList{"shared_preferences.json"});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, Notice::Kind::cannotSave);
+}
+#endif
+
+// A folder where the file should be: nothing is written over it, the user
+// is told, and the store keeps working in memory.
+TEST_F(PreferenceFile, AFileThatCannotBeReplacedIsTold) {
+  prepare();
+  auto store = open();
+  ASSERT_TRUE(QFile::remove(path()));
+  ASSERT_TRUE(QDir().mkpath(path()));
+  EXPECT_FALSE(store->setString("theme", "light"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, Notice::Kind::cannotSave);
+  EXPECT_EQ(notices[0].reason, FileWriteFailure::notWritable);
+  EXPECT_TRUE(QFileInfo(path()).isDir());
+  EXPECT_EQ(store->getString("theme"), "light");
+  EXPECT_FALSE(QFileInfo::exists(path() + ".tmp"));
+}
+
+// Truncated, garbage, empty or not an object: the file is moved aside whole
+// under a dated name, the user is told where, and writes go to a new file.
+TEST_F(PreferenceFile, ADamagedFileIsMovedAsideAndTold) {
+  const QByteArray damaged[] = {"{\"theme\": \"dark\", \"tabs\": [\"ho", "\x01\x02garbage", "",
+                                "[1, 2]"};
+  const QRegularExpression dated("^shared_preferences\\.json\\.damaged-\\d{8}-\\d{6}(-\\d+)?$");
+  for (const QByteArray& bytes : damaged) {
+    SCOPED_TRACE(bytes.toStdString());
+    for (const QString& name : files()) QFile::remove(dir.filePath(name));
+    notices.clear();
+    writeAll(path(), bytes);
+    auto store = open();
+    EXPECT_TRUE(store->keys().isEmpty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, Notice::Kind::damagedKept);
+    const QString kept = QFileInfo(notices[0].keptAs).fileName();
+    EXPECT_TRUE(dated.match(kept).hasMatch()) << kept.toStdString();
+    EXPECT_EQ(readAll(dir.filePath(kept)), bytes);
+    EXPECT_TRUE(store->setString("theme", "light"));
+    EXPECT_EQ(readAll(dir.filePath(kept)), bytes);
+    EXPECT_EQ(files(), (QStringList{"shared_preferences.json", kept}));
+  }
+}
+
+// Values the store does not read (null, objects, numbers beyond 64 bits,
+// lists of numbers) are written back as they were read.
+TEST_F(PreferenceFile, ValuesOfUnknownKindsAreWrittenBackAsRead) {
+  writeAll(path(),
+           R"({"big": 18446744073709551615, "none": null, "nested": {"a": [1, {"b": "c"}]},)"
+           R"( "numbers": [1, 2.5], "theme": "dark"})");
+  {
+    auto store = open();
+    EXPECT_EQ(store->kindOf("none"), platform::PreferenceKind::other);
+    EXPECT_THROW(store->getString("none"), platform::PreferenceTypeError);
+    EXPECT_TRUE(store->setString("theme", "light"));
+  }
+  QString error;
+  const auto values = platform::parsePreferenceJson(readAll(path()), &error);
+  ASSERT_TRUE(values) << error.toStdString();
+  const std::map<QString, QByteArray> expected{{"big", "18446744073709551615"},
+                                               {"none", "null"},
+                                               {"nested", R"({"a":[1,{"b":"c"}]})"},
+                                               {"numbers", "[1,2.5]"}};
+  for (const auto& [key, json] : expected) {
+    auto it = values->find(key);
+    ASSERT_NE(it, values->end()) << key.toStdString();
+    EXPECT_EQ(platform::writePreferenceValue(it->second), json) << key.toStdString();
+  }
+  EXPECT_EQ(std::get<QString>(values->at("theme")), "light");
+}
+
+// Two programs on one data folder: each write merges its own changed keys
+// into the file as it is on disk, so neither loses the other's changes.
+TEST_F(PreferenceFile, TwoStoresOnOneFileBothKeepTheirChanges) {
+  {
+    auto first = open();
+    first->setString("shared", "old");
+    first->setString("dropped", "x");
+  }
+  auto a = open();
+  auto b = open();
+  EXPECT_TRUE(a->setString("fromA", "1"));
+  EXPECT_TRUE(b->setString("fromB", "2"));
+  EXPECT_TRUE(b->remove("dropped"));
+  EXPECT_TRUE(a->setString("shared", "new"));
+  EXPECT_TRUE(a->update({{"listA", QStringList{"x"}}, {"fromA", std::nullopt}}));
+  PreferenceStore next(path());
+  EXPECT_EQ(next.keys(), (QStringList{"fromB", "listA", "shared"}));
+  EXPECT_EQ(next.getString("shared"), "new");
+  EXPECT_EQ(next.getString("fromB"), "2");
+  // Each store also sees what the other wrote once it writes itself.
+  EXPECT_EQ(a->getString("fromB"), "2");
+}
+
+// Several keys in one write: both or neither reach the file.
+TEST_F(PreferenceFile, SeveralKeysAreOneWrite) {
+  int writes = 0;
+  bool fail = false;
+  auto store = open([&](QIODevice& file, const QByteArray& bytes) {
+    ++writes;
+    return !fail && file.write(bytes) == bytes.size();
+  });
+  EXPECT_TRUE(store->update({{"filters", QStringList{"a"}}, {"bindings", QStringList{"b"}}}));
+  EXPECT_EQ(writes, 1);
+  fail = true;
+  EXPECT_FALSE(store->update({{"filters", QStringList{}}, {"bindings", std::nullopt}}));
+  PreferenceStore reopened(path());
+  EXPECT_EQ(reopened.getStringList("filters"), QStringList{"a"});
+  EXPECT_EQ(reopened.getStringList("bindings"), QStringList{"b"});
+}
+
+// What an interrupted write left is removed at start; the user's own files
+// beside it stay.
+TEST_F(PreferenceFile, StrayTemporaryFilesAreRemovedAtStart) {
+  const QByteArray before = prepare();
+  writeAll(path() + ".tmp", "{\"half");
+  writeAll(path() + ".Ab12Cd", "{\"half");  // the former writer's temporary name
+  writeAll(path() + ".backup", "{}");
+  auto store = open();
+  EXPECT_EQ(files(), (QStringList{"shared_preferences.json", "shared_preferences.json.backup"}));
+  EXPECT_EQ(readAll(path()), before);
+  EXPECT_TRUE(notices.empty());
+}
+
+// Writers killed at any moment, 20 times over: the file parses after each
+// kill, and after the next start nothing but the file is left.
+TEST_F(PreferenceFile, KilledWritersLeaveAFileThatParses) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    QProcess writer;
+    writer.start(QStringLiteral(PREFS_WRITER_PATH), {path()});
+    ASSERT_TRUE(writer.waitForStarted());
+    // Killed after a varying number of finished writes, mid-way in the next.
+    int finished = 0;
+    while (finished < 1 + round % 4) {
+      ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+      finished += static_cast<int>(writer.readAllStandardOutput().count('\n'));
+    }
+    writer.kill();
+    writer.waitForFinished();
+    QString error;
+    const auto values = platform::parsePreferenceJson(readAll(path()), &error);
+    ASSERT_TRUE(values) << error.toStdString();
+    EXPECT_TRUE(values->count("round"));
+    EXPECT_EQ(values->at("counter"), values->at("round"));  // one write holds both
+    for (const QString& name : files())
+      EXPECT_FALSE(name.contains("damaged")) << name.toStdString();
+  }
+  auto next = open();
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(next->contains("round"));
+  EXPECT_EQ(files(), QStringList{"shared_preferences.json"});
+}
+
+}  // namespace
