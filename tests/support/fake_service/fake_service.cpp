@@ -80,6 +80,8 @@ int pageOfCursor(const std::string& cursor) {
 FakeService::FakeService(QString fixturesDir, std::string baseUrl)
     : fixturesDir_(std::move(fixturesDir)), baseUrl_(std::move(baseUrl)) {
   if (auto text = fixture("raw_user_tweets.json")) userTweets_ = QByteArray::fromStdString(*text);
+  if (auto text = fixture("raw_search.json")) search_ = QByteArray::fromStdString(*text);
+  if (auto text = fixture("raw_followers.json")) followers_ = QByteArray::fromStdString(*text);
 }
 
 std::optional<std::string> FakeService::fixture(const char* name) const {
@@ -167,6 +169,180 @@ Reply FakeService::timelineAnswer(const std::string& operation, const Request& r
     return json(wrap({"data", "bookmark_timeline_v2", "timeline"}, page));
   // "Likes"
   return json(wrap({"data", "user", "result", "timeline", "timeline"}, page));
+}
+
+Reply FakeService::searchAnswer(const Request& request) const {
+  const bool people = variableOf(request, "product") == "People";
+  const QByteArray& source = people ? followers_ : search_;
+  if (source.isEmpty())
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  const int page = pageOfCursor(cursorOf(request));
+  const int pages = people ? kPeoplePages : kSearchPages;
+  QString text = QString::fromUtf8(source);
+  if (!people && page > 0) {
+    // Older pages: the same tweets under lower ids, as the home timeline.
+    static const QRegularExpression idPattern(QStringLiteral("tweet-(\\d{10,20})"));
+    QSet<QString> ids;
+    auto it = idPattern.globalMatch(text);
+    while (it.hasNext()) ids.insert(it.next().captured(1));
+    for (const QString& id : ids)
+      text.replace(
+          id, QString::number(id.toULongLong() - static_cast<quint64>(page) * 1000000000000ull));
+  }
+  const QJsonObject root = QJsonDocument::fromJson(text.toUtf8()).object();
+  const QJsonArray all =
+      people ? root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray()
+             : root["data"]["search_by_raw_query"]["search_timeline"]["timeline"]["instructions"]
+                   .toArray();
+  QJsonArray users;
+  QJsonArray instructions;
+  for (const QJsonValue& v : all) {
+    QJsonObject instruction = v.toObject();
+    if (instruction.value(QStringLiteral("type")).toString() != QLatin1String("TimelineAddEntries"))
+      continue;
+    QJsonArray entries;
+    QJsonArray cursors;
+    for (const QJsonValue& e : instruction["entries"].toArray()) {
+      QJsonObject entry = e.toObject();
+      QJsonObject content = entry["content"].toObject();
+      const QString cursorType = content.value(QStringLiteral("cursorType")).toString();
+      if (cursorType == QLatin1String("Bottom")) {
+        if (page + 1 >= pages) continue;  // the last page has no next one
+        content["value"] = QStringLiteral("page-%1").arg(page + 1);
+      } else if (cursorType == QLatin1String("Top")) {
+        content["value"] = QStringLiteral("top-%1").arg(page);
+      } else if (people) {
+        const QString type = content["itemContent"].toObject()["itemType"].toString();
+        if (type == QLatin1String("TimelineUser")) users.append(entry);
+        continue;
+      }
+      entry["content"] = content;
+      (cursorType.isEmpty() ? entries : cursors).append(entry);
+    }
+    if (people) {
+      // Each page holds its share of the users, in order.
+      const int share = static_cast<int>((users.size() + pages - 1) / pages);
+      for (int i = page * share; i < std::min<int>(users.size(), (page + 1) * share); ++i)
+        entries.append(users[i]);
+    }
+    for (const QJsonValue& c : cursors) entries.append(c);
+    instruction["entries"] = entries;
+    instructions.append(instruction);
+  }
+  const QJsonObject timeline{{"instructions", instructions}};
+  return json(wrap({"data", "search_by_raw_query", "search_timeline", "timeline"}, timeline));
+}
+
+Reply FakeService::usersAnswer(const std::string& operation, const Request& request) const {
+  const auto text = fixture("raw_followers.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject timeline = root["data"]["user"]["result"]["timeline"]["timeline"].toObject();
+  if (!cursorOf(request).empty()) {
+    QJsonArray none;
+    none.append(QJsonObject{{"type", "TimelineAddEntries"}, {"entries", QJsonArray()}});
+    timeline = QJsonObject{{"instructions", none}};
+  }
+  QJsonObject data;
+  if (operation == "ListMembers")
+    data["list"] = QJsonObject{{"members_timeline", QJsonObject{{"timeline", timeline}}}};
+  else
+    data["user"] =
+        QJsonObject{{"result", QJsonObject{{"__typename", "User"},
+                                           {"timeline", QJsonObject{{"timeline", timeline}}}}}};
+  return {200, "application/json",
+          QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+Reply FakeService::listsAnswer(const std::string& operation) const {
+  QJsonObject data;
+  if (operation == "CombinedLists") {
+    const QJsonObject empty{{"instructions", QJsonArray()}};
+    data["user"] =
+        QJsonObject{{"result", QJsonObject{{"timeline", QJsonObject{{"timeline", empty}}}}}};
+  } else {
+    struct List {
+      const char* id;
+      const char* name;
+      const char* description;
+      const char* mode;
+      bool pinned;
+    };
+    const List lists[] = {
+        {"1700000000000000001", "Space and science", "Launches, telescopes and the night sky",
+         "Public", true},
+        {"1700000000000000002", "Friends", "", "Private", false},
+        {"1700000000000000003", "Local news", "What happens around town", "Public", false}};
+    QJsonArray items;
+    int index = 0;
+    for (const List& l : lists) {
+      const QJsonObject list{{"id_str", l.id},
+                             {"name", l.name},
+                             {"description", l.description},
+                             {"mode", l.mode},
+                             {"member_count", 12 + index},
+                             {"pinning", l.pinned}};
+      const QJsonObject content{{"__typename", "TimelineTwitterList"},
+                                {"itemType", "TimelineTwitterList"},
+                                {"displayType", "List"},
+                                {"list", list}};
+      items.append(QJsonObject{{"entryId", QStringLiteral("owned-%1").arg(index++)},
+                               {"item", QJsonObject{{"itemContent", content}}}});
+    }
+    const QJsonObject module{{"__typename", "TimelineTimelineModule"},
+                             {"entryType", "TimelineTimelineModule"},
+                             {"displayType", "Vertical"},
+                             {"clientEventInfo", QJsonObject()},
+                             {"items", items}};
+    const QJsonObject entry{
+        {"entryId", "owned-subscribed-list-module-0"}, {"sortIndex", "1"}, {"content", module}};
+    const QJsonObject add{{"type", "TimelineAddEntries"}, {"entries", QJsonArray{entry}}};
+    data["viewer"] =
+        QJsonObject{{"list_management_timeline",
+                     QJsonObject{{"timeline", QJsonObject{{"instructions", QJsonArray{add}}}}}}};
+  }
+  return {200, "application/json",
+          QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+Reply FakeService::guideAnswer() const {
+  // A hand-made guide: the module "trends" among other entries.
+  struct Trend {
+    const char* name;
+    const char* description;
+  };
+  const Trend trends[] = {
+      {"#SolarEclipse", "48.2K posts"},   {"Northern Lights", "Trending in Science"},
+      {"#WorldCup", "215K posts"},        {"Marathon", nullptr},
+      {"#OpenSource", "12.9K posts"},     {"Tea Harvest", "Trending in Food"},
+      {"#NewMusicFriday", "33.1K posts"}, {"Comet", nullptr},
+      {"Chess Olympiad", "5,120 posts"},  {"#RainyDay", "8,004 posts"}};
+  QJsonArray items;
+  int index = 0;
+  for (const Trend& t : trends) {
+    QJsonObject metadata;
+    if (t.description) metadata["metaDescription"] = QString::fromUtf8(t.description);
+    const QString name = QString::fromUtf8(t.name);
+    const QJsonObject url{{"url", QStringLiteral("twitter://search/?query=") +
+                                      QString::fromUtf8(QUrl::toPercentEncoding(name))},
+                          {"urlType", "DeepLink"}};
+    const QJsonObject trend{{"name", name}, {"trendMetadata", metadata}, {"url", url}};
+    items.append(QJsonObject{{"entryId", QStringLiteral("trends-%1").arg(index++)},
+                             {"item", QJsonObject{{"content", QJsonObject{{"trend", trend}}}}}});
+  }
+  const QJsonArray entries{
+      QJsonObject{
+          {"entryId", "stories"},
+          {"sortIndex", "2"},
+          {"content", QJsonObject{{"timelineModule", QJsonObject{{"items", QJsonArray()}}}}}},
+      QJsonObject{{"entryId", "trends"},
+                  {"sortIndex", "1"},
+                  {"content", QJsonObject{{"timelineModule", QJsonObject{{"items", items}}}}}}};
+  const QJsonArray instructions{QJsonObject{{"clearCache", QJsonObject()}},
+                                QJsonObject{{"addEntries", QJsonObject{{"entries", entries}}}}};
+  return json(
+      QJsonObject{{"timeline", QJsonObject{{"id", "guide"}, {"instructions", instructions}}}});
 }
 
 Reply FakeService::conversationAnswer(const Request& r) const {
@@ -260,11 +436,17 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
       operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
     return timelineAnswer(operation, r);
+  if (operation == "SearchTimeline") return searchAnswer(r);
+  if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
+    return guideAnswer();
+  if (operation == "Followers" || operation == "Following" || operation == "ListMembers")
+    return usersAnswer(operation, r);
+  if (operation == "ListsManagementPageTimeline" || operation == "CombinedLists")
+    return listsAnswer(operation);
+  if (r.path.find("/1.1/friendships/") != std::string::npos) return {200, "application/json", "{}"};
   if (operation == "TweetDetail") return conversationAnswer(r);
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"UserByScreenName", "raw_user_by_login.json"},
-                                                    {"SearchTimeline", "raw_search.json"},
-                                                    {"Followers", "raw_followers.json"}};
+                                                    {"UserByScreenName", "raw_user_by_login.json"}};
   if (auto it = captured.find(operation); it != captured.end()) {
     if (auto text = fixture(it->second)) return {200, "application/json", *text};
     return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};

@@ -47,6 +47,9 @@ class FakeService {
   static constexpr int kHomePages = 100;
   // The tweets of one home timeline page.
   int tweetsPerPage() const;
+  // Pages of a tweet search and of a people search before they end.
+  static constexpr int kSearchPages = 5;
+  static constexpr int kPeoplePages = 2;
 
   // The preference file that points the app's hosts here.
   std::string preferencesJson() const;
@@ -57,6 +60,15 @@ class FakeService {
   // A page of the home timeline (0 the newest) as {"instructions": [...]}.
   QJsonObject timelinePage(int page) const;
   Reply timelineAnswer(const std::string& operation, const Request& request) const;
+  // The captured search answer, paged by "page-N" cursors; the "People"
+  // product answers the users of the captured followers answer instead.
+  Reply searchAnswer(const Request& request) const;
+  Reply guideAnswer() const;
+  // Followers, following and list members: the users of the captured
+  // followers answer, one page (a cursor gets an empty page, which ends it).
+  Reply usersAnswer(const std::string& operation, const Request& request) const;
+  // The signed-in user's lists (hand-made) and the combined lists.
+  Reply listsAnswer(const std::string& operation) const;
   // The captured conversation as the asked tweet's, paged the way today's
   // service pages a long one: the first answer holds the first three threads
   // and a "show more threads" item, the answer to that item's cursor the rest.
@@ -67,6 +79,8 @@ class FakeService {
   QString fixturesDir_;
   std::string baseUrl_;
   QByteArray userTweets_;
+  QByteArray search_;
+  QByteArray followers_;
 };
 
 // The cursor variable of a GraphQL request: from the POST body's
