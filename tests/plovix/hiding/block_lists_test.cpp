@@ -199,6 +199,7 @@ TEST_F(BlockLists, AnUpdateResetsTheSubscriptionsButNotTheLocalLists) {
   EXPECT_FALSE(switchOf(n->state()));
   EXPECT_EQ(membersOf("local_mute"), std::vector<QString>{"m1"});
   EXPECT_EQ(listRow("local_mute")->status, Status::open);
+  EXPECT_EQ(listRow("local_mute")->count, 1);
 
   // Once per version.
   putList(BuiltInBlockList::id, Status::open, {"new1"});
