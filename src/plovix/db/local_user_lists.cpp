@@ -7,6 +7,9 @@ namespace plovix {
 
 namespace {
 
+// BlackUser's "listId" property.
+constexpr int kMemberListId = 4;
+
 QString listName(LocalUserList list) {
   return list == LocalUserList::blocked ? QStringLiteral("Blocked on this device")
                                         : QStringLiteral("Muted on this device");
@@ -21,7 +24,7 @@ void ensureOpenList(LocalDatabase& db, LocalUserList list) {
   row.name = listName(list);
   row.listId = id;
   row.status = BlackUserListStatueEnum::open;
-  row.count = db.blackUsers().filter().equalTo(3, id).count();
+  row.count = db.blackUsers().filter().equalTo(kMemberListId, id).count();
   row.listUpdateTime = QDateTime::currentDateTime();
   lists.put(row);
 }

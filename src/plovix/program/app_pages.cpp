@@ -1,6 +1,7 @@
 #include "plovix/program/app_pages.h"
 
 #include "plovix/components/home/home_routes.h"
+#include "plovix/components/list/local_pages_routes.h"
 #include "plovix/components/search/search_routes.h"
 #include "plovix/components/settings/widgets/settings_routes.h"
 #include "plovix/components/timeline/timeline_routes.h"
@@ -20,6 +21,7 @@ PageBuilders appPages(bool mainEdition) {
   registerSearchPages(pages);
   registerUserPages(pages);
   registerSettingsPages(pages);
+  registerLocalPages(pages);
   // Last: what no feature has built yet.
   registerNotBuiltYetPages(pages);
   return pages;

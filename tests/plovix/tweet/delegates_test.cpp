@@ -9,6 +9,7 @@
 #include "plovix/components/widgets/twitter_text.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/db/app_records.h"
+#include "plovix/db/local_user_lists.h"
 #include "plovix/global.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/navigator.h"
@@ -109,8 +110,14 @@ TEST_F(DelegatesFixture, MessagesClipboardAndShareUseOnlyTheTweetsIdAndAuthor) {
   d.onBlock(ref);
   d.onMute(ref);
   d.onReport(ref);
-  EXPECT_EQ(texts(), (std::vector<QString>{"copied tweet text", "blocked Ann", "muted Ann",
-                                           "reported Ann"}));
+  // Block and mute put the author on this app's own lists; a report opens
+  // the tweet's page on the service and says nothing of its own.
+  EXPECT_EQ(texts(), (std::vector<QString>{"copied tweet text", "blocked @ann", "muted @ann"}));
+  EXPECT_TRUE(isInLocalUserList(*database, LocalUserList::blocked, "10"));
+  EXPECT_TRUE(isInLocalUserList(*database, LocalUserList::muted, "10"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].startsWith("https://"));
+  EXPECT_TRUE(opened[0].endsWith("/ann/status/42"));
   d.onShareTweet(ref);
   ASSERT_EQ(shared.size(), 1u);
   EXPECT_TRUE(shared[0].endsWith("/ann/status/42"));

@@ -201,7 +201,7 @@ TEST_F(UserPageTest, TheMenuMutesBlocksOnThisDeviceAndReportOnlyOpensTheAccount)
     return out;
   };
   EXPECT_EQ(texts(), (QStringList{"Mute", "Block", "Report"}));
-  auto& db = *plovix::localDatabase;
+  auto& db = *database;
 
   // Report: the account's page on the service in the browser, nothing else.
   c->runMoreAction(UserMoreAction::report, false, false);

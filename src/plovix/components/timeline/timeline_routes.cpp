@@ -2,7 +2,6 @@
 
 #include "platform/router/router.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
-#include "plovix/components/timeline/widgets/own_tweets_pages.h"
 #include "plovix/core/router/container_page.h"
 
 namespace plovix {
@@ -32,17 +31,6 @@ void registerTimelinePages(PageBuilders& pages) {
                                return new ListTimelinePage(c, listId, name);
                              });
   });
-  const auto bookmarks = containerPage(QStringLiteral("BookMarkPage"),
-                                       [](ProviderContainer& c) { return new BookMarkPage(c); });
-  addPage(pages, QStringLiteral("bookmark"), bookmarks);
-  addPage(pages, QStringLiteral("mybookmark"), bookmarks);
-  addPage(pages, QStringLiteral("mylikes"),
-          containerPage(QStringLiteral("MyLikesPage"),
-                        [](ProviderContainer& c) { return new MyLikesPage(c); }));
-  const auto myTweets = containerPage(QStringLiteral("MyTweetsPage"),
-                                      [](ProviderContainer& c) { return new MyTweetsPage(c); });
-  addPage(pages, QStringLiteral("mytweets_list"), myTweets);
-  addPage(pages, QStringLiteral("mytweetslist"), myTweets);
 }
 
 }  // namespace plovix

@@ -12,11 +12,6 @@
 namespace plovix {
 
 const QStringList kNotBuiltYet{
-    // The user pages and their lists.
-    QStringLiteral("black_list_show"),
-    QStringLiteral("mutes_list_show"),
-    QStringLiteral("myblack"),
-    QStringLiteral("mymutes"),
     // Downloads and about.
     QStringLiteral("about"),
     QStringLiteral("download_page"),

@@ -4,11 +4,12 @@
 #include "platform/state/container.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
+#include "plovix/components/mylikes/my_likes_page.h"
+#include "plovix/components/mytweets/my_tweets_page.h"
 #include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
-#include "plovix/components/timeline/widgets/own_tweets_pages.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

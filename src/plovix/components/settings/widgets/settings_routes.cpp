@@ -83,12 +83,12 @@ void registerSettingsPages(PageBuilders& pages, SettingsPagesContext context) {
   });
   const auto database = context.database;
   pages.insert(QStringLiteral("clear"), [database](const RouterState&) -> QWidget* {
-    return new SettingsRoutePage(
-        QStringLiteral("ClearPage"), [database](ProviderContainer& c) -> QWidget* {
-          return new ClearPage(database(c), [&c](const QString& text) {
-            c.read(toastUtilsProvider).showInfoToast(text);
-          });
-        });
+    return new SettingsRoutePage(QStringLiteral("ClearPage"),
+                                 [database](ProviderContainer& c) -> QWidget* {
+                                   return new ClearPage(database(c), [&c](const QString& text) {
+                                     c.read(toastUtilsProvider).showInfoToast(text);
+                                   });
+                                 });
   });
   // The editor keeps its edits when the language changes.
   pages.insert(QStringLiteral("custom_theme"), [](const RouterState& state) -> QWidget* {

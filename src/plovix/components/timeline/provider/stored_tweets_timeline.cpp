@@ -6,6 +6,9 @@
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/stored_tweets.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 #include <chrono>
 
 namespace plovix {
@@ -47,7 +50,25 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString 
     ref().read(toastUtilsProvider).showInfoToast(texts_.loadAllFirst);
     co_return page;
   }
-  for (auto& item : searchStoredTweets(*collection(), query)) page.items.append(item);
+  // The match in SQL here; the rebuilding of every hit on a worker, so a
+  // search over tens of thousands of kept tweets leaves the window alone.
+  struct Rebuilt {
+    std::vector<ConsumedTweet> tweets;
+    std::exception_ptr error;
+  };
+  std::vector<QString> json = findStoredTweetJson(*collection(), query);
+  QFuture<Rebuilt> rebuilt = QtConcurrent::run([json = std::move(json)] {
+    Rebuilt r;
+    try {
+      r.tweets = rebuildStoredTweets(json);
+    } catch (...) {
+      r.error = std::current_exception();
+    }
+    return r;
+  });
+  const Rebuilt found = co_await rebuilt;
+  if (found.error) std::rethrow_exception(found.error);
+  for (const auto& item : found.tweets) page.items.append(item);
   co_return page;
 }
 

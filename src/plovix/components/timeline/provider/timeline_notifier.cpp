@@ -81,16 +81,19 @@ QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const 
   try {
     auto lists = database->blackUserLists().filter();
     BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
-    const auto users = database->blackUsers();
-    for (const BlackUserList& list : lists.findAll()) {
+    const auto open = lists.findAll();
+    // The members' identifiers in one read, not one query per tweet: a
+    // local search may bring tens of thousands of tweets.
+    QSet<QString> members;
+    if (!open.empty())
+      for (const BlackUser& u : database->blackUsers().filter().findAll())
+        if (!u.id().isEmpty()) members.insert(u.id());
+    for (const BlackUserList& list : open) {
       for (const Item& item : items) {
         const QString authorId = item && item->tweet() && item->tweet()->legacy()
                                      ? QString::fromStdString(item->tweet()->legacy()->userIdStr())
                                      : QString();
-        auto query = users.filter();
-        BlackUserQueryFilter::idEqualTo(query, list.listId.value_or(QString()) + authorId);
-        const auto found = query.findFirst();
-        if (!found || found->id().isEmpty()) continue;
+        if (!members.contains(list.listId.value_or(QString()) + authorId)) continue;
         ids.append(item->user() ? QString::fromStdString(item->user()->id()) : QString());
       }
     }

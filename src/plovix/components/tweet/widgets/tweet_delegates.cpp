@@ -8,6 +8,7 @@
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
+#include "plovix/db/local_user_lists.h"
 #include "plovix/global.h"
 #include "qel/l10n/l10n.h"
 
@@ -77,6 +78,28 @@ void downloadMedia(QWidget* ref, const MediaData& media) {
     messages.showText(QStringLiteral("Already in the download Manager"));
 }
 
+// Block and mute hide the author on this computer only: their tweets leave
+// every timeline from the next page on, and the block lists page undoes it.
+void hideAuthor(QWidget* ref, LocalUserList list, const UserData& user) {
+  auto* c = containerOf(ref);
+  const auto database = c ? c->read(localDatabaseProvider) : nullptr;
+  if (!database) return;
+  try {
+    addToLocalUserList(*database, list, user);
+  } catch (const std::exception&) {
+    showText(ref, QStringLiteral("unable to save the change"));
+    return;
+  }
+  showText(ref, (list == LocalUserList::blocked ? QStringLiteral("blocked @")
+                                                : QStringLiteral("muted @")) +
+                    user.screenName());
+}
+
+// Reporting happens on the service's own page of the tweet.
+void reportTweet(QWidget* ref, const QString& tweetUrl) {
+  if (tweetUrl.startsWith(QStringLiteral("https://"))) launch(ref, tweetUrl);
+}
+
 }  // namespace
 
 TweetDelegates defaultTweetDelegates(const LegacyTweetData& tweet,
@@ -135,9 +158,9 @@ TweetDelegates defaultTweetDelegates(const LegacyTweetData& tweet,
   d.onOpenMediaExternally = [](QWidget* ref, const MediaData& m) { launch(ref, m.bestUrl()); };
   d.onDownloadMedia = downloadMedia;
   d.onShareMedia = [](QWidget* ref, const MediaData& m) { share(ref, m.bestUrl()); };
-  d.onBlock = [t](QWidget* ref) { showText(ref, QStringLiteral("blocked ") + t.user().name()); };
-  d.onMute = [t](QWidget* ref) { showText(ref, QStringLiteral("muted ") + t.user().name()); };
-  d.onReport = [t](QWidget* ref) { showText(ref, QStringLiteral("reported ") + t.user().name()); };
+  d.onBlock = [t](QWidget* ref) { hideAuthor(ref, LocalUserList::blocked, t.user()); };
+  d.onMute = [t](QWidget* ref) { hideAuthor(ref, LocalUserList::muted, t.user()); };
+  d.onReport = [t](QWidget* ref) { reportTweet(ref, t.tweetUrl()); };
   return d;
 }
 

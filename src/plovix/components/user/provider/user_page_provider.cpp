@@ -179,8 +179,8 @@ const platform::state::Family<platform::state::StateNotifierProvider<UserPageNot
           ref.watch(translatePreferencesProvider);
           ref.watch(translateServiceProvider);
           auto database = ref.read(localDatabaseProvider);
-          auto notifier = std::make_shared<UserPageNotifier>(
-              ref, screenName, [database] { return database.get(); });
+          auto notifier = std::make_shared<UserPageNotifier>(ref, screenName,
+                                                             [database] { return database.get(); });
           notifier->build();
           return notifier;
         },
