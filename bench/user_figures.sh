@@ -35,8 +35,14 @@ wait_for() {  # file, twentieths of a second, pattern
 rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 stop() { kill "$@" 2>/dev/null; wait "$@" 2>/dev/null; }
 wheel() {  # window title pattern, output file
-  local window; window=$(xdotool search --sync --onlyvisible --name "$1" | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local window="" X Y WIDTH HEIGHT
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window $1"; return; }
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.5
   "$probe" "$wheel_steps" 50 > "$2"
@@ -107,11 +113,11 @@ PY
     floor_once "$floors/floor_libs" libs
     app_once
   done
-  app_once scroll
   "$floors/floor_scroll" > /dev/null 2>&1 &
   scroll=$!
   wheel '^Floor scroll$' "$work/wheel_floor.txt"
   stop $scroll
+  app_once scroll
   "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse'
 } | tee "$work/figures.log"
 
