@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -165,6 +167,44 @@ TEST(FakeService, ConversationsPageByTheShowMoreThreadsItem) {
   EXPECT_GT(rest.size(), 20);
   EXPECT_FALSE(rest.contains("tweet"));
   EXPECT_FALSE(rest.join(',').contains("="));
+}
+
+// The server answers uncompressed unless asked to compress, whatever the
+// client accepts: the program's own figures then time the program.
+TEST(FakeService, CompressesOnlyWhenAsked) {
+  for (const bool compress : {false, true}) {
+    QProcess server;
+    QStringList args{QStringLiteral("--fixtures"), QString()};
+    if (compress) args << QStringLiteral("--compress");
+    server.start(QStringLiteral(PLOVIX_FAKE_SERVICE), args);
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray out;
+    while (!out.contains("listening on http://127.0.0.1:") && server.waitForReadyRead(10000))
+      out += server.readAllStandardOutput();
+    const auto port = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"))
+                          .match(QString::fromUtf8(out))
+                          .captured(1)
+                          .toUShort();
+    ASSERT_NE(port, 0) << out.constData();
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    socket.write(
+        "GET /home HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate, br\r\n"
+        "Connection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+      answer += socket.readAll();
+    answer += socket.readAll();
+    const QByteArray head = answer.left(answer.indexOf("\r\n\r\n")).toLower();
+    EXPECT_TRUE(head.startsWith("http/1.1 200")) << head.constData();
+    EXPECT_EQ(head.contains("content-encoding:"), compress) << head.constData();
+    if (!compress) {
+      EXPECT_TRUE(answer.contains("window.__INITIAL_STATE__"));
+    }
+    server.terminate();
+    server.waitForFinished();
+  }
 }
 
 }  // namespace
