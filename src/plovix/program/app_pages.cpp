@@ -1,5 +1,7 @@
 #include "plovix/program/app_pages.h"
 
+#include "plovix/components/about/about_routes.h"
+#include "plovix/components/download/download_routes.h"
 #include "plovix/components/home/home_routes.h"
 #include "plovix/components/timeline/timeline_routes.h"
 #include "plovix/components/tweet/tweet_routes.h"
@@ -14,6 +16,8 @@ PageBuilders appPages(bool mainEdition) {
   registerTweetPages(pages);
   registerTimelinePages(pages);
   addTimelineFilterPages(pages);
+  registerDownloadPages(pages);
+  registerAboutPages(pages);
   // Last: what no feature has built yet.
   registerNotBuiltYetPages(pages);
   return pages;

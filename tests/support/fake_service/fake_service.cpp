@@ -313,7 +313,7 @@ std::string FakeService::signedInPage() const {
 std::string FakeService::preferencesJson() const {
   QJsonObject o;
   for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin",
-                          "serviceShortLinkOrigin", "troubleshootingUrl"})
+                          "serviceShortLinkOrigin", "troubleshootingUrl", "appInfoOrigin"})
     o[QString::fromLatin1(key)] = QString::fromStdString(baseUrl_);
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -322,6 +322,13 @@ Reply FakeService::answer(const Request& r) const {
   if (r.path == "/" || r.path == "/login")
     return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
   if (r.path == "/home") return {200, "text/html", signedInPage()};
+  if (r.path == "/api/info")
+    return json(wrap({"data"}, QJsonObject{{"version", "1.4.0"},
+                                           {"windowsVersion", "1.4.0"},
+                                           {"windowsForceUpgrade", false},
+                                           {"windowsUrl", "https://plovix.example/download"},
+                                           {"updateDesc", "Timelines load faster."},
+                                           {"windowsUpdateDesc", "Downloads resume."}}));
   if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
   const std::string operation = operationOf(r.path);
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||

@@ -30,10 +30,7 @@ const QStringList kNotBuiltYet{
     QStringLiteral("tweet_search"),
     QStringLiteral("tweet_search_filter"),
     QStringLiteral("mysearch"),
-    // Settings, downloads and about.
-    QStringLiteral("about"),
-    QStringLiteral("download_page"),
-    QStringLiteral("mydownloadpage"),
+    // Settings.
     QStringLiteral("settings"),
     QStringLiteral("mysetting"),
     QStringLiteral("media_settings"),
