@@ -43,17 +43,15 @@ TEST(UpdateCheck, VersionsAreComparedNumberByNumber) {
     bool show;
   };
   const Case cases[] = {
-      {"1.3.6", "1.3.7", true},    // newer
-      {"1.3.7", "1.3.7", false},   // same
-      {"1.3.7", "1.3.6", false},   // older
-      {"1.9.9", "1.10.0", true},   // not "199" against "1100"
-      {"1.10.0", "1.9.9", false},  // nor the other way round
-      {"1.3.6", "1.4", true},      // not "136" against "14"
-      {"1.4.0", "1.3.10", false},  // not "140" against "1310"
-      {"1.4", "1.4.0", false},
-      {"1.3.6", std::nullopt, false},  // no version: never newer
-      {"1.3.6", "1.x", false},
-      {"", "0.0.1", true},  // an unknown installed version counts as 0
+      {"1.3.6", "1.3.7", true},                                    // newer
+      {"1.3.7", "1.3.7", false},                                   // same
+      {"1.3.7", "1.3.6", false},                                   // older
+      {"1.9.9", "1.10.0", true},                                   // not "199" against "1100"
+      {"1.10.0", "1.9.9", false},                                  // nor the other way round
+      {"1.3.6", "1.4", true},                                      // not "136" against "14"
+      {"1.4.0", "1.3.10", false},                                  // not "140" against "1310"
+      {"1.4", "1.4.0", false},    {"1.3.6", std::nullopt, false},  // no version: never newer
+      {"1.3.6", "1.x", false},    {"", "0.0.1", true},  // an unknown installed version counts as 0
   };
   for (const Case& c : cases) {
     DeviceInfo device;
@@ -99,8 +97,8 @@ TEST(UpdateCheck, TheDialogOffersWhatTheRecordAllows) {
     ChangelogData data = record("1.4.0", "1.4.0", c.url);
     data.updateDesc = QStringLiteral("<b>Faster</b> timelines");
     std::vector<QString> opened;
-    ChangelogDialog dialog(data, c.forced, [](QVariant) {},
-                           [&](const QString& url) { opened.push_back(url); });
+    ChangelogDialog dialog(
+        data, c.forced, [](QVariant) {}, [&](const QString& url) { opened.push_back(url); });
     EXPECT_EQ(dialog.cancelButton() != nullptr, c.cancel);
     ASSERT_EQ(dialog.updateButton() != nullptr, c.update);
     if (c.update) {
@@ -135,12 +133,12 @@ TEST_F(AppInfoFetch, OnlyAnOkAnswerWithADataObjectCounts) {
   EXPECT_EQ(ok->windowsVersion, "1.4.0");
   EXPECT_EQ(server.requests().back().path, "/api/info");
   EXPECT_EQ(server.requests().back().method, "GET");
-  for (const ScriptedReply& bad : {ScriptedReply{203, {}, {}, body, "application/json"},
-                                   ScriptedReply{500, {}, {}, body, "application/json"},
-                                   ScriptedReply{200, {}, {}, "[1]", "application/json"},
-                                   ScriptedReply{200, {}, {}, R"({"data":3})", "application/json"},
-                                   ScriptedReply{200, {}, {}, R"({"data":{"version":1}})",
-                                                 "application/json"}})
+  for (const ScriptedReply& bad :
+       {ScriptedReply{203, {}, {}, body, "application/json"},
+        ScriptedReply{500, {}, {}, body, "application/json"},
+        ScriptedReply{200, {}, {}, "[1]", "application/json"},
+        ScriptedReply{200, {}, {}, R"({"data":3})", "application/json"},
+        ScriptedReply{200, {}, {}, R"({"data":{"version":1}})", "application/json"}})
     EXPECT_FALSE(fetch(bad)) << bad.status << " " << bad.body;
 }
 
@@ -159,7 +157,9 @@ TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
   plovix_test::AppUnderTest t;
   t.before = [](const plovix_test::RecordedRequest& r) -> std::optional<ScriptedReply> {
     if (r.path != "/api/info") return std::nullopt;
-    return ScriptedReply{200, {}, {},
+    return ScriptedReply{200,
+                         {},
+                         {},
                          R"({"data":{"version":"1.3.7","windowsVersion":"1.3.7",)"
                          R"("windowsUrl":"https://plovix.example/setup.exe",)"
                          R"("updateDesc":"Faster timelines"}})",

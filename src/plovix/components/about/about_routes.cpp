@@ -7,9 +7,9 @@ namespace plovix {
 
 void registerAboutPages(PageBuilders& pages) {
   addPage(pages, QStringLiteral("about"), [](const platform::router::RouterState&) -> QWidget* {
-    return new ContainerPage(QStringLiteral("AboutPage"), [](platform::state::ProviderContainer& c) {
-      return new AboutPage(c);
-    });
+    return new ContainerPage(
+        QStringLiteral("AboutPage"),
+        [](platform::state::ProviderContainer& c) { return new AboutPage(c); });
   });
 }
 

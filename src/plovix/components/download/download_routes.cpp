@@ -7,10 +7,9 @@ namespace plovix {
 
 void registerDownloadPages(PageBuilders& pages) {
   const PageBuilder page = [](const platform::router::RouterState&) -> QWidget* {
-    return new ContainerPage(QStringLiteral("DownloadPage"),
-                             [](platform::state::ProviderContainer& c) {
-                               return new DownloadPage(c);
-                             });
+    return new ContainerPage(
+        QStringLiteral("DownloadPage"),
+        [](platform::state::ProviderContainer& c) { return new DownloadPage(c); });
   };
   addPage(pages, QStringLiteral("download_page"), page);
   addPage(pages, QStringLiteral("mydownloadpage"), page);

@@ -96,28 +96,32 @@ AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
   };
   QPointer<AboutPage> self(this);
   entries->addWidget(card({
-      tile(QStringLiteral("info"), QStringLiteral("version ") + version, std::nullopt,
-           [self] {
-             if (self) self->showChangelog();
-           },
-           QStringLiteral("versionTile")),
-      tile(QStringLiteral("group"), QStringLiteral("Telegram Group for English"),
-           addresses.communityEnglishUrl,
-           [launch, url = addresses.communityEnglishUrl] { launch(url, false); },
-           QStringLiteral("englishGroup")),
-      tile(QStringLiteral("group"), QStringLiteral("Telegram Group for Chinese"),
-           addresses.communityChineseUrl,
-           [launch, url = addresses.communityChineseUrl] { launch(url, false); },
-           QStringLiteral("chineseGroup")),
-      tile(QStringLiteral("alternate_email"), QStringLiteral("Plovix on Twitter"),
-           QStringLiteral("Follow @plovix_app "),
-           [&container] {
-             if (auto router = container.read(routerProvider))
-               router->pushNamed(QStringLiteral("user"),
-                                 {{QStringLiteral("screenName"), QStringLiteral("plovix_app")}},
-                                 {}, {});
-           },
-           QStringLiteral("makerAccount")),
+      tile(
+          QStringLiteral("info"), QStringLiteral("version ") + version, std::nullopt,
+          [self] {
+            if (self) self->showChangelog();
+          },
+          QStringLiteral("versionTile")),
+      tile(
+          QStringLiteral("group"), QStringLiteral("Telegram Group for English"),
+          addresses.communityEnglishUrl,
+          [launch, url = addresses.communityEnglishUrl] { launch(url, false); },
+          QStringLiteral("englishGroup")),
+      tile(
+          QStringLiteral("group"), QStringLiteral("Telegram Group for Chinese"),
+          addresses.communityChineseUrl,
+          [launch, url = addresses.communityChineseUrl] { launch(url, false); },
+          QStringLiteral("chineseGroup")),
+      tile(
+          QStringLiteral("alternate_email"), QStringLiteral("Plovix on Twitter"),
+          QStringLiteral("Follow @plovix_app "),
+          [&container] {
+            if (auto router = container.read(routerProvider))
+              router->pushNamed(QStringLiteral("user"),
+                                {{QStringLiteral("screenName"), QStringLiteral("plovix_app")}}, {},
+                                {});
+          },
+          QStringLiteral("makerAccount")),
   }));
 
   // The other platforms, once the maker's service has answered at least once.
@@ -150,19 +154,21 @@ AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
   }
 
   // Straight to the system's browser.
-  auto openDirectly = [opener = container.read(launcherContextProvider).openExternally](
-                          const QString& url) {
-    const QUrl u(url);
-    if (opener && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http")))
-      opener(u);
-  };
+  auto openDirectly =
+      [opener = container.read(launcherContextProvider).openExternally](const QString& url) {
+        const QUrl u(url);
+        if (opener && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http")))
+          opener(u);
+      };
   entries->addWidget(card({
-      tile(QStringLiteral("menu_book"), qel::S::current().privacyPolicy(), std::nullopt,
-           [openDirectly, url = addresses.privacyPolicyUrl] { openDirectly(url); },
-           QStringLiteral("privacyPolicy")),
-      tile(QStringLiteral("menu_book"), qel::S::current().termsOfUse(), std::nullopt,
-           [openDirectly, url = addresses.termsOfUseUrl] { openDirectly(url); },
-           QStringLiteral("termsOfUse")),
+      tile(
+          QStringLiteral("menu_book"), qel::S::current().privacyPolicy(), std::nullopt,
+          [openDirectly, url = addresses.privacyPolicyUrl] { openDirectly(url); },
+          QStringLiteral("privacyPolicy")),
+      tile(
+          QStringLiteral("menu_book"), qel::S::current().termsOfUse(), std::nullopt,
+          [openDirectly, url = addresses.termsOfUseUrl] { openDirectly(url); },
+          QStringLiteral("termsOfUse")),
   }));
   entries->addStretch();
 

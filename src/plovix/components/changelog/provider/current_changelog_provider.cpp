@@ -15,11 +15,12 @@
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
 
-
 namespace plovix {
 
 namespace {
-platform::Logger& log() { return platform::Logger::get(QStringLiteral("CurrentChangelogNotifier")); }
+platform::Logger& log() {
+  return platform::Logger::get(QStringLiteral("CurrentChangelogNotifier"));
+}
 }  // namespace
 
 CurrentChangelogNotifier::CurrentChangelogNotifier(
@@ -43,9 +44,11 @@ QCoro::Task<std::optional<ChangelogData>> CurrentChangelogNotifier::getAppVersio
     if (response.statusCode != 200)
       throw std::runtime_error("Error " + std::to_string(response.statusCode));
     const auto json = ketrion_generated::parseJson(response.body.toStdString());
-    if (!(json.kind() == ketrion_generated::JsonValue::Kind::Object)) throw std::runtime_error("the answer is not an object");
+    if (!(json.kind() == ketrion_generated::JsonValue::Kind::Object))
+      throw std::runtime_error("the answer is not an object");
     const auto* data = json.find("data");
-    if (!data || data->kind() != ketrion_generated::JsonValue::Kind::Object) throw std::runtime_error("the answer has no data object");
+    if (!data || data->kind() != ketrion_generated::JsonValue::Kind::Object)
+      throw std::runtime_error("the answer has no data object");
     co_return ChangelogData::fromJson(*data);
   } catch (const std::exception& e) {
     log().info(QString::fromUtf8(e.what()));

@@ -22,7 +22,8 @@ namespace plovix {
 
 class LocalDatabase;
 
-class CurrentChangelogNotifier : public platform::state::StateNotifier<std::optional<ChangelogData>> {
+class CurrentChangelogNotifier
+    : public platform::state::StateNotifier<std::optional<ChangelogData>> {
  public:
   CurrentChangelogNotifier(std::shared_ptr<platform::http::HttpClient> client, QString origin,
                            std::shared_ptr<LocalDatabase> database);

@@ -46,14 +46,15 @@ ChangelogDialog::ChangelogDialog(const ChangelogData& record, bool forced,
                                  std::function<void(QVariant)> close, Open open, QWidget* parent)
     : ChangelogDialog(
           {QStringLiteral("New Update Available"), nullptr, new ChangelogWidget(record), {}},
-          forced && updateAddress(record) ? nullptr : button(QStringLiteral("cancel"), [close] { close(QVariant()); }),
+          forced && updateAddress(record)
+              ? nullptr
+              : button(QStringLiteral("cancel"), [close] { close(QVariant()); }),
           // Without an https address there is nothing to open: no button.
-          updateAddress(record)
-              ? button(QStringLiteral("update"),
-                       [open, url = *updateAddress(record)] {
-                         if (open) open(url);
-                       })
-              : nullptr,
+          updateAddress(record) ? button(QStringLiteral("update"),
+                                         [open, url = *updateAddress(record)] {
+                                           if (open) open(url);
+                                         })
+                                : nullptr,
           parent) {}
 
 ChangelogDialog::ChangelogDialog(Options options, qel::QelButton* cancel, qel::QelButton* update,

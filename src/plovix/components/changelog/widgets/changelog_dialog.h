@@ -36,8 +36,7 @@ class ChangelogDialog : public qel::QelDialog {
   qel::QelButton* updateButton() const { return update_; }
 
  private:
-  ChangelogDialog(Options options, qel::QelButton* cancel, qel::QelButton* update,
-                  QWidget* parent);
+  ChangelogDialog(Options options, qel::QelButton* cancel, qel::QelButton* update, QWidget* parent);
   qel::QelButton* cancel_;
   qel::QelButton* update_;
 };

@@ -210,8 +210,8 @@ void DownloadItem::show(const DownloadView& view) {
   action_ = nullptr;
   if (action != DownloadAction::none) {
     action_ = qel::QelButton::transparent(
-        new TweetIcon(icons::material(glyphOf(action)),
-                      32, qel::toQColor(qel::themeOf(this).colorScheme.primary)),
+        new TweetIcon(icons::material(glyphOf(action)), 32,
+                      qel::toQColor(qel::themeOf(this).colorScheme.primary)),
         nullptr, [this] { act(); });
     action_->setObjectName(glyphOf(action));
     actionBox_->layout()->addWidget(action_);
@@ -262,7 +262,8 @@ void DownloadItem::choose() {
             close(QVariant());
           });
           auto* saveButton = textButton(QStringLiteral("Save"), [=] {
-            const QString chosen = save ? save(nullptr, QStringLiteral("Save File"), title) : QString();
+            const QString chosen =
+                save ? save(nullptr, QStringLiteral("Save File"), title) : QString();
             if (chosen.isEmpty()) {
               log().info(QStringLiteral("User canceled the save operation"));
             } else {
@@ -274,9 +275,9 @@ void DownloadItem::choose() {
             }
             close(QVariant());
           });
-          auto* dialog = new qel::QelDialog(
-              {QStringLiteral("Choose"), nullptr, nullptr,
-               QList<QWidget*>{openButton, folderButton, saveButton}});
+          auto* dialog =
+              new qel::QelDialog({QStringLiteral("Choose"), nullptr, nullptr,
+                                  QList<QWidget*>{openButton, folderButton, saveButton}});
           dialog->setObjectName(QStringLiteral("ChooseDialog"));
           return dialog;
         });
@@ -293,18 +294,17 @@ void DownloadItem::contextMenuEvent(QContextMenuEvent* event) {
 void DownloadItem::askDelete() {
   QPointer<DownloadItem> self(this);
   try {
-    auto asking = container_.read(dialogServiceProvider)
-                      .show<bool>([](std::function<void(QVariant)> close) -> QWidget* {
-                        auto* dialog = new qel::QelDialog(
-                            {QStringLiteral("Delete"), nullptr, nullptr,
-                             QList<QWidget*>{
-                                 textButton(QStringLiteral("Cancel"),
-                                            [close] { close(QVariant()); }),
-                                 textButton(QStringLiteral("Delete"),
-                                            [close] { close(QVariant(true)); })}});
-                        dialog->setObjectName(QStringLiteral("DeleteDialog"));
-                        return dialog;
-                      });
+    auto asking =
+        container_.read(dialogServiceProvider)
+            .show<bool>([](std::function<void(QVariant)> close) -> QWidget* {
+              auto* dialog = new qel::QelDialog(
+                  {QStringLiteral("Delete"), nullptr, nullptr,
+                   QList<QWidget*>{
+                       textButton(QStringLiteral("Cancel"), [close] { close(QVariant()); }),
+                       textButton(QStringLiteral("Delete"), [close] { close(QVariant(true)); })}});
+              dialog->setObjectName(QStringLiteral("DeleteDialog"));
+              return dialog;
+            });
     [](QCoro::Task<std::optional<bool>> asking, QPointer<DownloadItem> self) -> QCoro::Task<void> {
       const std::optional<bool> answer = co_await asking;
       if (self && answer == true) self->deleteNow();
@@ -363,8 +363,8 @@ DownloadPage::DownloadPage(ProviderContainer& container, QWidget* parent)
 
   if (auto database = container.read(localDatabaseProvider)) {
     QPointer<DownloadPage> self(this);
-    subscription_ = std::make_unique<platform::db::Subscription>(database->downloads().filter().watch(
-        [self](const std::vector<Download>& rows) {
+    subscription_ = std::make_unique<platform::db::Subscription>(
+        database->downloads().filter().watch([self](const std::vector<Download>& rows) {
           if (self) self->setRows(rows);
         }));
   }
