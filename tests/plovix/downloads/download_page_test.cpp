@@ -190,3 +190,40 @@ TEST_F(DownloadPageTest, DeletingRemovesTheRowAndItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page with an item in each state, drawn for a look.
+TEST_F(DownloadPageTest, RendersAnItemInEachState) {
+  QFile done(QDir(folder).filePath("done.mp4"));
+  ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+  done.write("complete");
+  done.close();
+  put({row("done.mp4", media("done.mp4")), row("slow.mp4", media("slow.mp4")),
+       row("ftp.mp4", QStringLiteral("ftp://127.0.0.1/ftp.mp4"))});
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  waitForText(page, "slow.mp4", "Downloading");
+  // More slow ones than workers: the rest wait; one of them is paused.
+  put({row("slow2.mp4", media("slow.mp4") + "?2"), row("slow3.mp4", media("slow.mp4") + "?3"),
+       row("slow4.mp4", media("slow.mp4") + "?4"), row("waiting.mp4", media("slow.mp4") + "?5")});
+  platform::waitUntil([&] { return requestsFor("/media/slow.mp4") == 3; });
+  QStringList queued;
+  platform::waitUntil([&] {
+    queued.clear();
+    for (auto* item : page->items())
+      if (item->progress()->text() == "Queued") queued << item->row().id;
+    return queued.size() == 2;
+  });
+  t.container().read(downloadManagerProvider)->pause(page->item(queued[0])->requestId());
+  waitForText(page, queued[0], "Paused 0%");
+  t.settle();
+  EXPECT_EQ(text(page, queued[1]), "Queued");
+  EXPECT_EQ(text(page, "ftp.mp4"), "Failed to download");
+  t.app->window()->resize(800, 980);
+  t.settle();
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/download_page.png"));
+}
+
+}  // namespace

@@ -18,6 +18,8 @@
 #include "startup/app_under_test.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -180,6 +182,10 @@ TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_NE(dialog->cancelButton(), nullptr);
   ASSERT_NE(dialog->updateButton(), nullptr);
+  t.app->window()->resize(800, 980);
+  t.settle();
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/changelog_dialog.png"));
   dialog->updateButton()->click();
   EXPECT_EQ(t.opened, std::vector<QString>{"https://plovix.example/setup.exe"});
   EXPECT_EQ(c.read(generalPreferencesProvider).lastShownVersion, 2024041801);
@@ -198,6 +204,16 @@ TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
   for (auto* b : about->otherPlatforms()->findChildren<qel::QelButton*>())
     if (!b->objectName().isEmpty()) labels << b->objectName();
   EXPECT_EQ(labels, QStringList({"Android", "Android APK", "MacOS", "iOS", "Windows", "Linux"}));
+  about->otherPlatforms()->toggle();
+  auto* android = about->otherPlatforms()->findChild<qel::QelButton*>("Android");
+  ASSERT_NE(android, nullptr);
+  platform::waitUntil([&] {
+    t.settle();
+    auto* fade =
+        qobject_cast<QGraphicsOpacityEffect*>(about->otherPlatforms()->body()->graphicsEffect());
+    return android->isVisible() && (!fade || fade->opacity() >= 1.0);
+  });
+  EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/about_page.png"));
   auto* version = about->findChild<qel::QelListTile*>("versionTile");
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->titleText()->text(), "version 1.3.6");

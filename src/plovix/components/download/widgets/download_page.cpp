@@ -194,7 +194,7 @@ void DownloadItem::request() {
                         : -1;
   if (requestId_ < 0) {
     show({DownloadItemState::failed, std::nullopt,
-          QStringLiteral("This address cannot be downloaded: only http and https links are")});
+          QStringLiteral("Only http and https links can be downloaded")});
     return;
   }
   if (auto p = manager_->progress(requestId_)) show(DownloadView::of(*p));

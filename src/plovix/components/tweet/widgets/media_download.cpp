@@ -71,8 +71,8 @@ QCoro::Task<void> downloadMedia(QWidget* ref, MediaData media) {
   const MessageService messages = c->read(messageServiceProvider);
   QPointer<QWidget> view(ref);
   const QString url = media.bestUrl();
-  const QString name = platform::sanitisedBaseName(
-      filenameFromUrl(url).value_or(QStringLiteral("media")));
+  const QString name =
+      platform::sanitisedBaseName(filenameFromUrl(url).value_or(QStringLiteral("media")));
   if (!platform::isWebUrl(QUrl(url))) {
     messages.showText(QStringLiteral("Only http and https links are downloaded"));
     co_return;
@@ -99,9 +99,8 @@ QCoro::Task<void> downloadMedia(QWidget* ref, MediaData media) {
       offer(*c, view, file.fileName(), name);
       co_return;
     }
-    const qint64 seconds = media.video() && media.video()->duration()
-                               ? media.video()->duration()->count() / 1000
-                               : 0;
+    const qint64 seconds =
+        media.video() && media.video()->duration() ? media.video()->duration()->count() / 1000 : 0;
     if (seconds > 120) {
       queueLong(*c, media);
       co_return;
