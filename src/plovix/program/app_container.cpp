@@ -1,6 +1,7 @@
 #include "plovix/program/app_container.h"
 
 #include "platform/async/run_task.h"
+#include "platform/downloads/download_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/secrets/credential_store.h"
 #include "platform/state/provider_scope.h"
@@ -11,9 +12,12 @@
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/authentication/authentication.h"
+#include "plovix/components/changelog/provider/current_changelog_provider.h"
 #include "plovix/components/home/home_routes.h"
+#include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/session_auth_backend.h"
+#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
@@ -139,6 +143,7 @@ void AppContainer::runGlobal() {
   options.packageName = settings_.packageName;
   options.downloadWorkers = settings_.downloadWorkers;
   platform::runTask(initGlobal(globals_, options));
+  if (globals_.downloadManager) globals_.downloadManager->setClock(settings_.clock);
 }
 
 void AppContainer::buildContainer() {
@@ -175,6 +180,17 @@ void AppContainer::buildContainer() {
       downloadsPathProvider.overrideWithValue(globals_.downloadsPath),
       downloadManagerProvider.overrideWithValue(globals_.downloadManager),
       systemInfoProvider.overrideWithValue(globals_.deviceInfo),
+      appBuildNumberProvider.overrideWith([](const Ref& ref) {
+        const QString build = ref.watch(deviceInfoProvider).buildNumber;
+        return build.isEmpty() ? std::optional<QString>() : std::optional<QString>(build);
+      }),
+      // The update check of the home page's delayed start.
+      homeDelayedStartProvider.overrideWith([](const Ref& ref) {
+        HomeDelayedStart steps;
+        steps.fetchAppInfo = [ref] { ref.read(currentChangelogProvider.notifier()); };
+        steps.offerUpdate = [ref] { ChangelogDialogActions::maybeShow(ref); };
+        return steps;
+      }),
       // What the user is shown.
       toastUtilsProvider.overrideWithValue(ToastUtils(toasts_)),
       // What tweet views ask of the app.

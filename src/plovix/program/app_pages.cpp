@@ -1,5 +1,7 @@
 #include "plovix/program/app_pages.h"
 
+#include "plovix/components/about/about_routes.h"
+#include "plovix/components/download/download_routes.h"
 #include "plovix/components/home/home_routes.h"
 #include "plovix/components/list/local_pages_routes.h"
 #include "plovix/components/search/search_routes.h"
@@ -8,7 +10,6 @@
 #include "plovix/components/tweet/tweet_routes.h"
 #include "plovix/components/user/user_routes.h"
 #include "plovix/components/widgets/filter/timeline_filter_routes.h"
-#include "plovix/core/router/not_built_yet.h"
 
 namespace plovix {
 
@@ -22,8 +23,8 @@ PageBuilders appPages(bool mainEdition) {
   registerUserPages(pages);
   registerSettingsPages(pages);
   registerLocalPages(pages);
-  // Last: what no feature has built yet.
-  registerNotBuiltYetPages(pages);
+  registerDownloadPages(pages);
+  registerAboutPages(pages);
   return pages;
 }
 

@@ -44,6 +44,8 @@ int runModule(const QStringList& arguments) {
   Q_UNUSED(arguments);  // the module reads no arguments
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setApplicationName(QStringLiteral("plovix"));
+  // The version and build the runner's version resource carries.
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));
   GuardedApplication app(argc, argv);
   int status = 1;
   {

@@ -72,7 +72,7 @@ class AppUnderTest {
       opened.push_back(url.toString());
       return true;
     };
-    settings.downloadWorkers = 1;
+    settings.downloadWorkers = downloadWorkers;
     app = std::make_unique<plovix::AppContainer>(settings);
     const int status =
         plovix::runStartUp(app->startUpSteps(), [this](const QString& text) { startError = text; });
@@ -132,6 +132,7 @@ class AppUnderTest {
   std::shared_ptr<platform::MemoryCredentialStore> credentials =
       std::make_shared<platform::MemoryCredentialStore>();
   std::vector<QString> opened;
+  int downloadWorkers = 1;
   std::unique_ptr<plovix::AppContainer> app;
   QString startError;
   FakeServer server_;

@@ -9,7 +9,6 @@
 #include "plovix/components/login/login.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/tweet/provider/app_routes.h"
-#include "plovix/core/router/not_built_yet.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
@@ -195,10 +194,8 @@ TEST(Composition, EveryRouteOpensItsPage) {
       std::printf("%-12s %-26s -> %s\n", edition.packageName, qPrintable(name), qPrintable(shown));
       EXPECT_EQ(t.router().state().name, name);
       EXPECT_NE(shown, QStringLiteral("RouterErrorPage")) << name.toStdString();
-      EXPECT_EQ(shown == QStringLiteral("NotBuiltYetPage"), kNotBuiltYet.contains(name))
-          << name.toStdString() << " shows " << shown.toStdString();
     }
-    // Until the settings page exists, its stand-in leads to the tab editor.
+    // The settings page leads to the tab editor.
     t.router().pushNamed(QStringLiteral("settings"));
     t.settle();
     auto* tabs = t.top()->findChild<QWidget*>(QStringLiteral("custom_home_tab_settings"));

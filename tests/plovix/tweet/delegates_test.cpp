@@ -1,6 +1,7 @@
 // The standard delegates, the more-actions sheet, the stored card height
 // and the share picture.
 
+#include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
@@ -134,9 +135,10 @@ TEST_F(DelegatesFixture, DownloadsAreQueuedUnderASafeNameOnce) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_FALSE(all[0].id.contains('/'));
   EXPECT_EQ(all[0].durationSecond, 200);
-  EXPECT_EQ(texts(), (std::vector<QString>{"Loaded into the download center queue",
-                                           "Loaded into the download center queue",
-                                           "Already in the download Manager"}));
+  EXPECT_EQ(texts(),
+            (std::vector<QString>{
+                "Loaded into the download center queue", "Loaded into the download center queue",
+                "Already in the download Manager", "Only http and https links are downloaded"}));
 }
 
 TEST_F(DelegatesFixture, SheetEntriesFollowOwnershipAndText) {
@@ -280,4 +282,43 @@ TEST_F(DelegatesFixture, EntityTapsSearchShowUsersAndOpenOnlyWebLinks) {
   defaultOnUrlTap(ref, UrlData({"x", "javascript:alert(1)", "https://t.co/b"}));
   defaultOnUrlTap(ref, UrlData({"x", "file:///etc/passwd", "https://t.co/c"}));
   EXPECT_EQ(opened, std::vector<QString>{"https://qt.io/"});
+}
+
+// A picture is fetched and saved where the user says; a failure on the way
+// is told, not swallowed.
+TEST_F(DelegatesFixture, APictureIsSavedWhereTheUserSaysAndFailuresAreTold) {
+  server.reply("/pic/cat.jpg", {200, {}, {}, "picture bytes", "image/jpeg"});
+  server.reply("/pic/gone.jpg", {404, {}, {}, "", "text/plain"});
+  const QString chosen = dir.filePath("saved.jpg");
+  auto* scoped = new QWidget(root.get());
+  new platform::state::ProviderScope(
+      scoped, *container,
+      {{saveFilePathProvider.overrideWithValue(
+           SaveFilePath([chosen](QWidget*, const QString& title, const QString& name) {
+             EXPECT_EQ(title, "Save File");
+             EXPECT_EQ(name, "cat.jpg");
+             return chosen;
+           }))},
+       {},
+       nullptr});
+  auto* inner = new QWidget(scoped);
+  const auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  d.onDownloadMedia(
+      inner,
+      MediaData(ImageMediaData({.baseUrl = QString::fromStdString(server.url("/pic/cat.jpg"))})));
+  platform::waitUntil([&] { return QFile::exists(chosen); });
+  QFile saved(chosen);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "picture bytes");
+  const auto referer = server.requests().front().header("referer").value_or("");
+  EXPECT_TRUE(QString::fromStdString(referer).endsWith("/home")) << referer;
+
+  const size_t before = texts().size();
+  d.onDownloadMedia(
+      ref,
+      MediaData(ImageMediaData({.baseUrl = QString::fromStdString(server.url("/pic/gone.jpg"))})));
+  platform::waitUntil([&] { return texts().size() == before + 2; });
+  EXPECT_EQ(texts()[before], "Start downloading");
+  EXPECT_TRUE(texts()[before + 1].startsWith("Download failed: "))
+      << texts()[before + 1].toStdString();
 }

@@ -546,7 +546,7 @@ std::string FakeService::signedInPage() const {
 std::string FakeService::preferencesJson() const {
   QJsonObject o;
   for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin",
-                          "serviceShortLinkOrigin", "troubleshootingUrl"})
+                          "serviceShortLinkOrigin", "troubleshootingUrl", "appInfoOrigin"})
     o[QString::fromLatin1(key)] = QString::fromStdString(baseUrl_);
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -555,6 +555,17 @@ Reply FakeService::answer(const Request& r) const {
   if (r.path == "/" || r.path == "/login")
     return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
   if (r.path == "/home") return {200, "text/html", signedInPage()};
+  if (r.path == "/api/info") {
+    // The installed version, so runs are not interrupted by the update
+    // dialog; PLOVIX_FAKE_APP_VERSION offers another one.
+    const QString version = qEnvironmentVariable("PLOVIX_FAKE_APP_VERSION", "1.3.6");
+    return json(wrap({"data"}, QJsonObject{{"version", version},
+                                           {"windowsVersion", version},
+                                           {"windowsForceUpgrade", false},
+                                           {"windowsUrl", "https://plovix.example/download"},
+                                           {"updateDesc", "Timelines load faster."},
+                                           {"windowsUpdateDesc", "Downloads resume."}}));
+  }
   if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
   const std::string operation = operationOf(r.path);
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||

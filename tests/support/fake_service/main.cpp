@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     res.status = reply.status;
     if (reply.contentType == "application/json")
       for (const auto& [name, value] : plovix_fake::apiHeaders()) res.set_header(name, value);
-    if (compress) {
+    if (compress || reply.body.empty()) {
+      // An empty answer (a 204) has no content to provide.
       res.set_content(reply.body, reply.contentType.c_str());
     } else {
       // An answer of known length goes out as it is, whatever the client

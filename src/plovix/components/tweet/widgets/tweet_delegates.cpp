@@ -3,6 +3,7 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/media_download.h"
 #include "plovix/components/tweet/widgets/share_image.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/services/link_launcher.h"
@@ -52,30 +53,6 @@ void share(QWidget* ref, const QString& text) {
   auto* c = containerOf(ref);
   if (!c) return;
   if (auto f = c->read(shareTextProvider)) f(text);
-}
-
-// Every download goes into the download manager's queue under a safe base
-// name inside the downloads folder.
-void downloadMedia(QWidget* ref, const MediaData& media) {
-  auto* c = containerOf(ref);
-  if (!c) return;
-  const auto database = c->read(localDatabaseProvider);
-  if (!database) return;
-  QueuedMedia queued;
-  queued.url = media.bestUrl();
-  if (const auto* video = media.video()) {
-    queued.image = video->thumbnail().bestUrl();
-    if (video->duration())
-      queued.durationSeconds = static_cast<double>(video->duration()->count() / 1000);
-  } else {
-    queued.image = media.bestUrl();
-  }
-  const auto messages = c->read(messageServiceProvider);
-  const auto result = queueDownload(*database, queued, c->clock());
-  if (result == QueueResult::notWebUrl) return;
-  messages.showText(qel::S::current().downloadStartTip());
-  if (result == QueueResult::alreadyQueued)
-    messages.showText(QStringLiteral("Already in the download Manager"));
 }
 
 // Block and mute hide the author on this computer only: their tweets leave
@@ -156,7 +133,7 @@ TweetDelegates defaultTweetDelegates(const LegacyTweetData& tweet,
   d.onShareTweet = [t](QWidget* ref) { share(ref, t.tweetUrl()); };
   d.onShareTweetToImage = shareTweetToImage;
   d.onOpenMediaExternally = [](QWidget* ref, const MediaData& m) { launch(ref, m.bestUrl()); };
-  d.onDownloadMedia = downloadMedia;
+  d.onDownloadMedia = [](QWidget* ref, const MediaData& m) { downloadMedia(ref, m); };
   d.onShareMedia = [](QWidget* ref, const MediaData& m) { share(ref, m.bestUrl()); };
   d.onBlock = [t](QWidget* ref) { hideAuthor(ref, LocalUserList::blocked, t.user()); };
   d.onMute = [t](QWidget* ref) { hideAuthor(ref, LocalUserList::muted, t.user()); };
