@@ -30,6 +30,7 @@
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/provider_logger_hook.h"
+#include "plovix/core/services/session_ended.h"
 #include "plovix/program/app_pages.h"
 #include "qel/theme/theme_scope.h"
 
@@ -193,6 +194,13 @@ void AppContainer::buildContainer() {
       }),
       // What the user is shown.
       toastUtilsProvider.overrideWithValue(ToastUtils(toasts_)),
+      // The session-ended message's "sign in": the sign-out path, which
+      // leads to the sign-in page.
+      signInAgainProvider.overrideWith([](const Ref& ref) {
+        return SignInAgain([ref] {
+          if (const QPointer<Logout> logout = ref.read(logoutProvider)) logout->logout();
+        });
+      }),
       // What tweet views ask of the app.
       shareTextProvider.overrideWith([](const Ref& ref) { return clipboardShare(ref); }),
       homeTimelineRemoveTweetProvider.overrideWith([](const Ref& ref) {
