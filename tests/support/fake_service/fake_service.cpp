@@ -169,8 +169,10 @@ Reply FakeService::timelineAnswer(const std::string& operation, const Request& r
     return json(wrap({"data", "list", "tweets_timeline", "timeline"}, page));
   if (operation == "Bookmarks")
     return json(wrap({"data", "bookmark_timeline_v2", "timeline"}, page));
-  // "Likes"
-  return json(wrap({"data", "user", "result", "timeline", "timeline"}, page));
+  // "Likes": a user's timeline, its result typed as the service types it.
+  QJsonObject result = wrap({"timeline", "timeline"}, page);
+  result.insert(QStringLiteral("__typename"), QStringLiteral("User"));
+  return json(wrap({"data", "user", "result"}, result));
 }
 
 Reply FakeService::searchAnswer(const Request& request) const {
