@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 using namespace plovix;
@@ -52,6 +53,8 @@ std::optional<plovix_test::ScriptedReply> twoTweetHome(const plovix_test::Record
 }  // namespace
 
 TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
+  // The editions' home pages read the captured answers through the stand-in.
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
   for (const Edition& edition : kEditions) {
     SCOPED_TRACE(edition.packageName);
     // Links open in the app unless asked otherwise.
