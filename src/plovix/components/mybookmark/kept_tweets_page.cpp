@@ -1,6 +1,7 @@
 #include "plovix/components/mybookmark/kept_tweets_page.h"
 
 #include "platform/state/container.h"
+#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/list/widgets/local_list_widgets.h"
 #include "plovix/components/timeline/provider/stored_tweets_timeline.h"
 #include "plovix/core/services/message_service.h"
@@ -27,6 +28,19 @@ QCoro::Task<bool> loadAllKeptTweets(ProviderContainer& container,
   }
   co_return done;
 }
+
+namespace {
+std::optional<UserData> signedInUser(ProviderContainer& container) {
+  return container.read(authenticationStateProvider).user();
+}
+}  // namespace
+
+KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
+                               const ForUser& parts, QWidget* parent)
+    : KeptTweetsPage(container, title,
+                     signedInUser(container) ? parts.notifier(*signedInUser(container)) : nullptr,
+                     signedInUser(container) ? parts.body(*signedInUser(container)) : new QWidget,
+                     parent) {}
 
 KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
                                std::shared_ptr<StoredTweetsTimelineNotifier> notifier,

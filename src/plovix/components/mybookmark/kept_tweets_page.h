@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace platform::state {
@@ -17,6 +18,7 @@ class ProviderContainer;
 namespace plovix {
 
 class StoredTweetsTimelineNotifier;
+class UserData;
 
 // Shows the loading overlay while every page is fetched into the
 // collection, and closes it. A page failing part way closes it too and is
@@ -35,6 +37,15 @@ class KeptTweetsPage : public QWidget {
   KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
                  std::shared_ptr<StoredTweetsTimelineNotifier> notifier, QWidget* body,
                  QWidget* parent);
+
+  // The signed-in user's collection and its timeline, each made from the
+  // user; an empty page when nobody is signed in.
+  struct ForUser {
+    std::function<std::shared_ptr<StoredTweetsTimelineNotifier>(const UserData&)> notifier;
+    std::function<QWidget*(const UserData&)> body;
+  };
+  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
+                 const ForUser& parts, QWidget* parent);
 
  private:
   QWidget* loadAll_ = nullptr;
