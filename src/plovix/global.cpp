@@ -1,6 +1,7 @@
 #include "plovix/global.h"
 
 #include "platform/downloads/download_manager.h"
+#include "platform/http/http_client.h"
 #include "platform/logging/logger.h"
 #include "plovix/db/local_database.h"
 
@@ -12,22 +13,38 @@
 
 namespace plovix {
 
-bool isMainEdition = false;
-std::shared_ptr<LocalDatabase> localDatabase;
-QString downloadsPath;
+using platform::state::Ref;
+
+const platform::state::Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider(
+    [](const Ref&) { return std::shared_ptr<LocalDatabase>(); });
+
+const platform::state::Provider<std::shared_ptr<platform::http::HttpClient>> appHttpClientProvider(
+    [](const Ref&) { return initAppHttpClient(); });
+
+const platform::state::Provider<bool> isMainEditionProvider([](const Ref&) { return true; });
+
+const platform::state::Provider<QString> downloadsPathProvider([](const Ref&) {
+  return QString();
+});
+
+const platform::state::Provider<std::shared_ptr<platform::downloads::DownloadManager>>
+    downloadManagerProvider([](const Ref&) {
+      return std::shared_ptr<platform::downloads::DownloadManager>();
+    });
+
+const platform::state::Provider<SystemInfo> systemInfoProvider([](const Ref&) {
+  return readSystemInfo();
+});
 
 namespace {
 void print(const QString& line) { platform::Logger::get(QStringLiteral("Global")).info(line); }
 }  // namespace
 
-const SystemInfo& deviceInfo() {
-  static const SystemInfo info = [] {
-    SystemInfo i;
-    i.productName = QSysInfo::prettyProductName();
-    i.majorVersion = QSysInfo::productVersion().section(u'.', 0, 0).toInt();
-    return i;
-  }();
-  return info;
+SystemInfo readSystemInfo() {
+  SystemInfo i;
+  i.productName = QSysInfo::prettyProductName();
+  i.majorVersion = QSysInfo::productVersion().section(u'.', 0, 0).toInt();
+  return i;
 }
 
 QString programPackageName() {
@@ -61,38 +78,43 @@ QCoro::Task<QString> getUserApplicationDocumentsDirectory() {
   co_return path;
 }
 
-QCoro::Task<void> DownloadGlobals::init() {
+QCoro::Task<QString> DownloadGlobals::init() {
   const QString dir = co_await getUserApplicationDocumentsDirectory();
-  downloadsPath = dir + QStringLiteral("/downloads");
+  const QString downloadsPath = dir + QStringLiteral("/downloads");
   print(downloadsPath);
   if (!QFileInfo(downloadsPath).isDir() && !QDir().mkpath(downloadsPath))
     throw std::runtime_error("cannot create the downloads folder " + downloadsPath.toStdString());
+  co_return downloadsPath;
 }
 
-QCoro::Task<void> initDeviceInfo() {
-  print(QStringLiteral("Running on ") + QString::number(deviceInfo().majorVersion));
-  co_return;
+QCoro::Task<SystemInfo> initDeviceInfo() {
+  const SystemInfo info = readSystemInfo();
+  print(QStringLiteral("Running on ") + QString::number(info.majorVersion));
+  co_return info;
 }
 
-QCoro::Task<void> initGlobal(GlobalOptions options) {
-  initAppHttpClient();
+QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options) {
+  globals.appHttpClient = initAppHttpClient();
 
   const QString packageName =
       options.packageName.isEmpty() ? programPackageName() : options.packageName;
   print(QStringLiteral("packageName: ") + packageName);
-  if (isMainEditionName(packageName)) isMainEdition = true;
+  if (isMainEditionName(packageName)) globals.isMainEdition = true;
 
-  const QString dir = co_await getUserApplicationDocumentsDirectory();
-  localDatabase = LocalDatabase::open(dir);
+  globals.dataDirectory = co_await getUserApplicationDocumentsDirectory();
+  auto database = LocalDatabase::open(globals.dataDirectory);
   // The card heights of an earlier run no longer fit.
-  localDatabase->writeTxn([] { localDatabase->frameTemps().clear(); });
+  database->writeTxn([&database] { database->frameTemps().clear(); });
+  globals.localDatabase = std::move(database);
 
-  co_await DownloadGlobals::init();
+  globals.downloadsPath = co_await DownloadGlobals::init();
 
   const QString managerDir = co_await getUserApplicationDocumentsDirectory();
-  platform::downloads::DownloadManager::instance().init(managerDir, options.downloadWorkers);
+  auto manager = std::make_shared<platform::downloads::DownloadManager>();
+  manager->init(managerDir, options.downloadWorkers);
+  globals.downloadManager = std::move(manager);
 
-  co_await initDeviceInfo();
+  globals.deviceInfo = co_await initDeviceInfo();
 }
 
 }  // namespace plovix

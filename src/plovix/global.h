@@ -1,7 +1,11 @@
 #pragma once
-// The services that live for the whole process, set up once by initGlobal
-// before the first screen: the app's HTTP client, the edition, the local
-// database, the downloads folder and the device information.
+// The services that live for the whole run, set up once by initGlobal before
+// the first screen: the app's HTTP client, the edition, the local database,
+// the downloads folder with the download manager and the device information.
+// The composition root (src/plovix/program) owns them and hands them out
+// through the providers below; nothing here is a process-wide variable.
+
+#include "platform/state/providers.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -11,33 +15,54 @@
 namespace platform::http {
 class HttpClient;
 }
+namespace platform::downloads {
+class DownloadManager;
+}
 
 namespace plovix {
 
 class LocalDatabase;
 
-// The app's client for requests outside the service's API (app info, saved
-// media, video playlists); created on first use, configured by
-// initAppHttpClient.
-platform::http::HttpClient& appHttpClient();
-// True for the main edition, false for the bookmark-manager edition.
-extern bool isMainEdition;
-// The one open local database.
-extern std::shared_ptr<LocalDatabase> localDatabase;
-// The data directory followed by "/downloads".
-extern QString downloadsPath;
-
-// The running system, read on first use.
+// The running system.
 struct SystemInfo {
   QString productName;
   int majorVersion = 0;
 };
-const SystemInfo& deviceInfo();
+SystemInfo readSystemInfo();
+
+// What initGlobal sets up, owned by the composition root.
+struct AppGlobals {
+  // The app's client for requests outside the service's API (app info,
+  // saved media, video playlists).
+  std::shared_ptr<platform::http::HttpClient> appHttpClient;
+  // True for the main edition, false for the bookmark-manager edition.
+  bool isMainEdition = false;
+  QString dataDirectory;
+  // The one open local database.
+  std::shared_ptr<LocalDatabase> localDatabase;
+  // The data directory followed by "/downloads".
+  QString downloadsPath;
+  std::shared_ptr<platform::downloads::DownloadManager> downloadManager;
+  SystemInfo deviceInfo;
+};
+
+// Null until the root hands over its database: callers then keep nothing.
+extern const platform::state::Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider;
+// A configured client of the container's own until the root hands over its.
+extern const platform::state::Provider<std::shared_ptr<platform::http::HttpClient>>
+    appHttpClientProvider;
+extern const platform::state::Provider<bool> isMainEditionProvider;
+extern const platform::state::Provider<QString> downloadsPathProvider;
+// Null until the root hands over its manager.
+extern const platform::state::Provider<std::shared_ptr<platform::downloads::DownloadManager>>
+    downloadManagerProvider;
+extern const platform::state::Provider<SystemInfo> systemInfoProvider;
 
 // Adds the retry step, the user agent, the 200 to 399 status check and
 // no redirects to a client.
 void configureAppHttpClient(platform::http::HttpClient& client);
-void initAppHttpClient();
+// A new client, configured.
+std::shared_ptr<platform::http::HttpClient> initAppHttpClient();
 
 // The program's package name: the executable's file name here (the version
 // resource's InternalName on Windows).
@@ -45,23 +70,24 @@ QString programPackageName();
 // A name containing "plovixmarks" selects the bookmark-manager edition.
 bool isMainEditionName(const QString& packageName);
 
-// "ProgramData" joined with "plovix" (the per-user application data folder
-// stands in where there is no "ProgramData"), created when missing; prints
-// whether it was found or created. Throws when it cannot be created.
+// The one place the data folder is computed: "ProgramData" joined with
+// "plovix" (the per-user application data folder stands in where there is
+// no "ProgramData"), created when missing; prints whether it was found or
+// created. Throws when it cannot be created.
 QCoro::Task<QString> getUserApplicationDocumentsDirectory();
 
-QCoro::Task<void> initDeviceInfo();
+QCoro::Task<SystemInfo> initDeviceInfo();
 
 struct GlobalOptions {
   QString packageName;  // empty: programPackageName()
   int downloadWorkers = 3;
 };
-// Runs every start-up step in order; a failing step fails it.
-QCoro::Task<void> initGlobal(GlobalOptions options = {});
+// Runs every start-up step in order into `globals`; a failing step fails it.
+QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options = {});
 
 namespace DownloadGlobals {
-// Sets downloadsPath, prints it and creates the folder when missing.
-QCoro::Task<void> init();
+// The downloads folder, printed and created when missing.
+QCoro::Task<QString> init();
 }  // namespace DownloadGlobals
 
 }  // namespace plovix

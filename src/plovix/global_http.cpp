@@ -11,11 +11,6 @@ constexpr char kUserAgent[] =
     "Gecko) Chrome/73.0.3683.75 Mobile Safari/537.36";
 }  // namespace
 
-platform::http::HttpClient& appHttpClient() {
-  static platform::http::HttpClient client;
-  return client;
-}
-
 void configureAppHttpClient(platform::http::HttpClient& client) {
   using namespace platform::http;
   RetryOptions retry;
@@ -31,11 +26,10 @@ void configureAppHttpClient(platform::http::HttpClient& client) {
   client.options().followRedirects = false;
 }
 
-void initAppHttpClient() {
-  static bool configured = false;
-  if (configured) return;
-  configured = true;
-  configureAppHttpClient(appHttpClient());
+std::shared_ptr<platform::http::HttpClient> initAppHttpClient() {
+  auto client = std::make_shared<platform::http::HttpClient>();
+  configureAppHttpClient(*client);
+  return client;
 }
 
 }  // namespace plovix

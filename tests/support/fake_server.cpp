@@ -69,6 +69,12 @@ struct FakeServer::Impl {
       }
     }
     res.status = reply.status;
+    // Only a 206 answer is cut to the asked range, and only when the script
+    // names no range of its own; any other carries its body whole, as a
+    // real server sends it.
+    bool ownRange = false;
+    for (const auto& [name, value] : reply.headers) ownRange |= lower(name) == "content-range";
+    if (reply.status != 206 || ownRange) const_cast<httplib::Request&>(req).ranges.clear();
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     for (const auto& cookie : reply.setCookies) res.set_header("Set-Cookie", cookie);
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.contentType);

@@ -89,6 +89,10 @@ class Query {
     return CollectionTraits<T>::deserialize(rows.front());
   }
   int64_t count() const { return db_->count(index_, spec_); }
+  // One property (1-based) of every match.
+  std::vector<Value> findValues(int property) const {
+    return db_->findValues(index_, spec_, property);
+  }
 
   // Delivers the results after every commit that changed the collection,
   // and at once when `fireImmediately`.

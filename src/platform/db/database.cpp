@@ -363,6 +363,27 @@ std::vector<Row> Database::find(int collection, const QuerySpec& query) const {
   }
 }
 
+std::vector<Value> Database::findValues(int collection, const QuerySpec& query,
+                                        int property) const {
+  const auto& s = schema(collection);
+  if (property < 1 || size_t(property) > s.properties.size()) unknownProperty(property);
+  std::vector<Value> binds;
+  const QString where = clauses(s, query, binds, false);
+  QuerySpec order = query;
+  order.conditions.clear();
+  const QString tail = clauses(s, order, binds, true);
+  const auto& column = s.properties[size_t(property) - 1];
+  // The matching keys come from the narrow scan of the conditions; the wide
+  // column is read by key only for them.
+  auto st =
+      prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"key\" IN (SELECT \"key\" FROM %2%3)%4")
+                  .arg(quoted(column.name), quoted(s.name), where, tail));
+  for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i) + 1, binds[i]);
+  std::vector<Value> out;
+  while (st.step()) out.push_back(st.column(0, column.type));
+  return out;
+}
+
 int64_t Database::count(int collection, const QuerySpec& query) const {
   const auto& s = schema(collection);
   std::vector<Value> binds;

@@ -81,6 +81,9 @@ class Database {
   std::optional<Row> get(int collection, int64_t key) const;
   int64_t count(int collection) const;
   std::vector<Row> find(int collection, const QuerySpec& query) const;
+  // One property (1-based) of every match, in one statement: for reading a
+  // large column of many rows.
+  std::vector<Value> findValues(int collection, const QuerySpec& query, int property) const;
   int64_t count(int collection, const QuerySpec& query) const;
 
   // Calls `onChange` after every commit that changed the collection.

@@ -5,10 +5,12 @@
 #include "platform/http/web_url.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::downloads {
@@ -16,6 +18,8 @@ namespace platform::downloads {
 DownloadManager::DownloadManager() { qRegisterMetaType<platform::downloads::DownloadProgress>(); }
 
 DownloadManager::~DownloadManager() {
+  lifetime_.end();
+  for (auto& [id, task] : tasks_) task.stall.cancel();
   for (auto& [thread, worker] : workers_) {
     // The worker goes in its own thread, where its replies and files live,
     // while that thread still runs its loop; then the thread ends. Should
@@ -32,19 +36,6 @@ DownloadManager::~DownloadManager() {
   }
 }
 
-namespace {
-DownloadManager* processManager = nullptr;
-}  // namespace
-
-DownloadManager& DownloadManager::instance() {
-  if (!processManager) {
-    processManager = new DownloadManager();
-    // Ended with the application, while the threads' loops still serve.
-    qAddPostRoutine([] { delete std::exchange(processManager, nullptr); });
-  }
-  return *processManager;
-}
-
 bool DownloadManager::init(const QString& directory, int workers) {
   if (isInitialised() || workers < 1) return false;
   directory_ = directory;
@@ -57,8 +48,14 @@ bool DownloadManager::init(const QString& directory, int workers) {
             Qt::QueuedConnection);
     thread->start();
     workers_.emplace_back(thread, worker);
+    idle_.push_back(worker);
   }
   return true;
+}
+
+void DownloadManager::setClock(Clock* clock, Duration stallTimeout) {
+  clock_ = clock;
+  stallTimeout_ = stallTimeout;
 }
 
 std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
@@ -73,9 +70,11 @@ std::optional<QString> DownloadManager::filePathFor(const QString& fileName,
     folder = *inside;
   }
   auto path = pathInside(folder, fileName);
-  // The partial file is written first: a link planted under its name is
-  // refused as well.
-  if (path && QFileInfo(partPath(*path)).isSymLink()) return std::nullopt;
+  // The partial file and its validator are written first: a link planted
+  // under either name is refused as well.
+  if (path &&
+      (QFileInfo(partPath(*path)).isSymLink() || QFileInfo(validatorPath(*path)).isSymLink()))
+    return std::nullopt;
   return path;
 }
 
@@ -83,45 +82,104 @@ int DownloadManager::start(const QUrl& url, const QString& fileName, const QStri
   if (!isInitialised() || !isWebUrl(url)) return -1;
   auto path = filePathFor(fileName, subfolder);
   if (!path) return -1;
+  for (auto& [id, task] : tasks_) {
+    if (task.path != *path) continue;
+    if (task.progress.state == DownloadState::failed) enqueue(id);
+    return id;
+  }
   const int id = nextId_++;
-  Task task{url, *path, workers_[nextWorker_++ % workers_.size()].second, {}};
+  Task task;
+  task.url = url;
+  task.path = *path;
   task.progress.id = id;
   tasks_.emplace(id, std::move(task));
-  dispatch(id);
+  enqueue(id);
   return id;
 }
 
-void DownloadManager::dispatch(int id) {
+void DownloadManager::enqueue(int id) {
   auto& task = tasks_.at(id);
   task.progress.state = DownloadState::queued;
   task.progress.error.clear();
-  QMetaObject::invokeMethod(
-      task.worker,
-      [worker = task.worker, id, url = task.url, path = task.path] {
-        worker->fetch(id, url, path);
-      },
-      Qt::QueuedConnection);
+  waiting_.push_back(id);
   emit changed(task.progress);
+  pump();
+}
+
+void DownloadManager::pump() {
+  while (!idle_.empty() && !waiting_.empty()) {
+    const int id = waiting_.front();
+    waiting_.pop_front();
+    auto it = tasks_.find(id);
+    if (it == tasks_.end() || it->second.progress.state != DownloadState::queued) continue;
+    Task& task = it->second;
+    task.worker = idle_.back();
+    idle_.pop_back();
+    QMetaObject::invokeMethod(
+        task.worker,
+        [worker = task.worker, id, url = task.url, path = task.path] {
+          worker->fetch(id, url, path);
+        },
+        Qt::QueuedConnection);
+    armStall(id);
+  }
+}
+
+void DownloadManager::armStall(int id) {
+  auto& task = tasks_.at(id);
+  task.stall.cancel();
+  if (stallTimeout_ <= Duration(0)) return;
+  Clock& clock = clock_ ? *clock_ : Clock::system();
+  task.stall = clock.singleShot(stallTimeout_, guarded(lifetime_.ticket(), [this, id] {
+                                  stop(id, false, QStringLiteral("the download stalled"));
+                                }));
+}
+
+void DownloadManager::release(Task& task) {
+  task.stall.cancel();
+  if (task.worker) idle_.push_back(task.worker);
+  task.worker = nullptr;
 }
 
 void DownloadManager::pause(int id) { stop(id, false); }
 
-void DownloadManager::stop(int id, bool discard) {
+void DownloadManager::cancel(int id) { stop(id, true); }
+
+void DownloadManager::stop(int id, bool discard, const QString& reason) {
   auto it = tasks_.find(id);
   if (it == tasks_.end()) return;
-  auto* worker = it->second.worker;
-  QMetaObject::invokeMethod(
-      worker, [worker, id, discard] { worker->stop(id, discard); }, Qt::QueuedConnection);
+  Task& task = it->second;
+  if (task.worker) {
+    task.stall.cancel();
+    auto* worker = task.worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, id, discard, reason] { worker->stop(id, discard, reason); },
+        Qt::QueuedConnection);
+    return;
+  }
+  // Not running: nothing of it is on the way.
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), id), waiting_.end());
+  if (discard) {
+    QFile::remove(partPath(task.path));
+    QFile::remove(validatorPath(task.path));
+    DownloadProgress last = task.progress;
+    last.state = DownloadState::cancelled;
+    tasks_.erase(it);
+    emit changed(last);
+    return;
+  }
+  if (task.progress.state == DownloadState::queued) {
+    task.progress.state = DownloadState::paused;
+    emit changed(task.progress);
+  }
 }
 
 void DownloadManager::resume(int id) {
   auto it = tasks_.find(id);
-  if (it == tasks_.end()) return;
+  if (it == tasks_.end() || it->second.worker) return;
   const auto state = it->second.progress.state;
-  if (state == DownloadState::paused || state == DownloadState::failed) dispatch(id);
+  if (state == DownloadState::paused || state == DownloadState::failed) enqueue(id);
 }
-
-void DownloadManager::cancel(int id) { stop(id, true); }
 
 std::optional<DownloadProgress> DownloadManager::progress(int id) const {
   auto it = tasks_.find(id);
@@ -132,8 +190,29 @@ std::optional<DownloadProgress> DownloadManager::progress(int id) const {
 void DownloadManager::onWorkerProgress(const DownloadProgress& progress) {
   auto it = tasks_.find(progress.id);
   if (it == tasks_.end()) return;
-  it->second.progress = progress;
-  emit changed(progress);
+  Task& task = it->second;
+  // A late word of a worker the task has already left.
+  if (!task.worker) return;
+  task.progress = progress;
+  switch (progress.state) {
+    case DownloadState::queued:
+    case DownloadState::running:
+      armStall(progress.id);
+      emit changed(progress);
+      return;
+    case DownloadState::paused:
+    case DownloadState::failed:
+      release(task);
+      emit changed(progress);
+      break;
+    case DownloadState::completed:
+    case DownloadState::cancelled:
+      release(task);
+      tasks_.erase(it);
+      emit changed(progress);
+      break;
+  }
+  pump();
 }
 
 }  // namespace platform::downloads

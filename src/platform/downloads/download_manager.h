@@ -2,15 +2,21 @@
 // Downloads of URLs straight into files of one folder, in background
 // workers, with progress, pause and resume (by a ranged request). Only
 // http(s) URLs are fetched, and only into plain file names inside the
-// folder. Workers share nothing with the UI thread; they report by queued
-// signals, which Qt drops once the manager is gone.
+// folder. Each worker runs one download at a time; the others wait in
+// order. Workers share nothing with the UI thread; they report by queued
+// signals, which Qt drops once the manager is gone. A transfer that brings
+// nothing for the stall time-out (on the manager's clock) fails.
+
+#include "platform/async/clock.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -36,13 +42,14 @@ class DownloadManager : public QObject {
   DownloadManager();
   ~DownloadManager() override;
 
-  // The process's manager; it goes with the application.
-  static DownloadManager& instance();
-
-  // Once per manager: later calls change nothing and answer false.
+  // Once per manager: later calls change nothing and answer false. At most
+  // `workers` downloads run at once.
   bool init(const QString& directory, int workers);
   bool isInitialised() const { return !workers_.empty(); }
   QString directory() const { return directory_; }
+  // The clock of the stall time-out (the system clock by default); set
+  // before the first download.
+  void setClock(Clock* clock, Duration stallTimeout = std::chrono::seconds(30));
 
   // The file a remote name is saved as, in the folder or in one of its
   // existing subfolders ("downloads"): the name made safe by pathInside();
@@ -50,15 +57,20 @@ class DownloadManager : public QObject {
   // leave the folder.
   std::optional<QString> filePathFor(const QString& fileName, const QString& subfolder = {}) const;
 
-  // A new download of `url` into the folder; -1 when the URL is not
-  // http(s), there is no safe path for it or the manager is not initialised.
+  // A download of `url` into the folder; -1 when the URL is not http(s),
+  // there is no safe path for it or the manager is not initialised. A file
+  // that already has a download in memory keeps it (one request per file):
+  // its id is answered, and a failed one is queued again.
   int start(const QUrl& url, const QString& fileName, const QString& subfolder = {});
   void pause(int id);
   // Continues from the bytes already saved.
   void resume(int id);
   // Stops and removes what was saved.
   void cancel(int id);
+  // Nothing once the download is over (completed or cancelled): finished
+  // downloads leave the manager.
   std::optional<DownloadProgress> progress(int id) const;
+  size_t taskCount() const { return tasks_.size(); }
 
  signals:
   void changed(const platform::downloads::DownloadProgress& progress);
@@ -67,18 +79,26 @@ class DownloadManager : public QObject {
   struct Task {
     QUrl url;
     QString path;
-    DownloadWorker* worker = nullptr;
+    DownloadWorker* worker = nullptr;  // while it runs
     DownloadProgress progress;
+    TimerHandle stall;
   };
   void onWorkerProgress(const platform::downloads::DownloadProgress& progress);
-  void dispatch(int id);
-  void stop(int id, bool discard);
+  void enqueue(int id);
+  void pump();
+  void armStall(int id);
+  void release(Task& task);
+  void stop(int id, bool discard, const QString& reason = {});
 
   QString directory_;
+  Clock* clock_ = nullptr;
+  Duration stallTimeout_{std::chrono::seconds(30)};
+  Lifetime lifetime_;
   std::vector<std::pair<QThread*, DownloadWorker*>> workers_;
+  std::vector<DownloadWorker*> idle_;
+  std::deque<int> waiting_;
   std::map<int, Task> tasks_;
   int nextId_ = 1;
-  size_t nextWorker_ = 0;
 };
 
 }  // namespace platform::downloads

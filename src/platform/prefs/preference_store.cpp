@@ -20,6 +20,10 @@ const Logger& storeLog() { return Logger::get(QStringLiteral("PreferenceStore"))
 // A write holds the lock for a moment; a holder that is gone (killed) is
 // seen at once, so the wait only matters for a program stuck mid-write.
 constexpr int kLockWait = 5000;
+// A lock file left empty by a writer killed while making it names no
+// process to check: it counts as stale after this long (a write takes
+// milliseconds), well within the wait.
+constexpr int kStaleLock = 2000;
 
 QString lockPathOf(const QString& path) { return path + QStringLiteral(".lock"); }
 
@@ -59,6 +63,7 @@ PreferenceTypeError::PreferenceTypeError(const QString& key, PreferenceKind expe
 PreferenceStore::PreferenceStore(QString filePath, Writer writer)
     : filePath_(std::move(filePath)), writer_(std::move(writer)) {
   QLockFile lock(lockPathOf(filePath_));
+  lock.setStaleLockTime(kStaleLock);
   // Without the lock another program may be mid-write: its temporary file
   // stays, and a damaged-looking file is only read, not moved.
   const bool locked = QDir().mkpath(QFileInfo(filePath_).absolutePath()) && lock.tryLock(kLockWait);
@@ -235,6 +240,7 @@ bool PreferenceStore::persist() {
     return failSave(FileWriteFailure::notWritable,
                     QStringLiteral("cannot create the folder of the preference file"));
   QLockFile lock(lockPathOf(filePath_));
+  lock.setStaleLockTime(kStaleLock);
   if (!lock.tryLock(kLockWait)) {
     // The lock file itself may not fit on a full disk.
     const FileWriteFailure reason = lock.error() == QLockFile::LockFailedError

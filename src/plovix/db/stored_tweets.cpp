@@ -14,6 +14,9 @@ namespace plovix {
 namespace kg = ketrion_generated;
 
 namespace {
+// The stored tweet's "json" property.
+constexpr int kJsonProperty = 6;
+
 std::optional<QString> qs(const std::optional<std::string>& s) {
   if (!s) return std::nullopt;
   return QString::fromStdString(*s);
@@ -74,18 +77,29 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
   return result;
 }
 
-std::vector<ConsumedTweet> searchStoredTweets(
-    const platform::db::Collection<StoredTweet>& collection, const QString& query) {
+std::vector<QString> findStoredTweetJson(const platform::db::Collection<StoredTweet>& collection,
+                                         const QString& query) {
   auto q = collection.filter();
+  std::vector<QString> out;
+  for (auto& value : StoredTweetQueryFilter::contentContains(q, query).findValues(kJsonProperty))
+    out.push_back(std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString());
+  return out;
+}
+
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<QString>& json) {
   std::vector<ConsumedTweet> out;
-  for (const auto& record : StoredTweetQueryFilter::contentContains(q, query).findAll()) {
-    auto tweet = ketrion::TweetApiUtils::fromJson(
-        kg::parseJson(record.json.value_or(QString()).toStdString()));
-    if (!tweet)
-      throw std::runtime_error("stored tweet " + record.id().toStdString() + " cannot be read");
+  out.reserve(json.size());
+  for (const QString& text : json) {
+    auto tweet = ketrion::TweetApiUtils::fromJson(kg::parseJson(text.toStdString()));
+    if (!tweet) throw std::runtime_error("a stored tweet cannot be read");
     out.push_back(std::move(tweet));
   }
   return out;
+}
+
+std::vector<ConsumedTweet> searchStoredTweets(
+    const platform::db::Collection<StoredTweet>& collection, const QString& query) {
+  return rebuildStoredTweets(findStoredTweetJson(collection, query));
 }
 
 }  // namespace plovix

@@ -39,4 +39,11 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
 std::vector<ConsumedTweet> searchStoredTweets(
     const platform::db::Collection<StoredTweet>& collection, const QString& query);
 
+// The two halves of the search: the match runs in SQL on the database's
+// thread and gives the stored JSON of each hit; the rebuilding touches no
+// database and may run on a worker.
+std::vector<QString> findStoredTweetJson(const platform::db::Collection<StoredTweet>& collection,
+                                         const QString& query);
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<QString>& json);
+
 }  // namespace plovix

@@ -1,5 +1,5 @@
 // The app module's entry function, which the engine resolves by name.
-#include "plovix/components/application/start_up.h"
+#include "plovix/program/run_module.h"
 
 #include <QtGlobal>
 

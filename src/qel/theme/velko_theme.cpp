@@ -1,5 +1,7 @@
 #include "qel/theme/velko_theme.h"
 
+#include <QFontDatabase>
+
 #include <array>
 
 namespace qel {
@@ -15,6 +17,26 @@ TextStyle applyFontFamily(const QString& family, const TextStyle& style,
     if (auto s = catalogue->style(family, style)) return *s;
   if (fallback) r.fontFamily = *fallback;
   return r;
+}
+
+std::optional<TextStyle> InstalledFontCatalogue::style(const QString& family,
+                                                       const TextStyle& base) const {
+  if (!QFontDatabase::hasFamily(family)) return std::nullopt;
+  TextStyle r = base;
+  r.fontFamily = family;
+  return r;
+}
+
+QStringList InstalledFontCatalogue::families() const {
+  QStringList out;
+  for (const QString& family : QFontDatabase::families()) {
+    // Icon fonts draw no text.
+    const auto systems = QFontDatabase::writingSystems(family);
+    const bool symbolsOnly =
+        systems.isEmpty() || (systems.size() == 1 && systems.first() == QFontDatabase::Symbol);
+    if (!QFontDatabase::isPrivateFamily(family) && !symbolsOnly) out << family;
+  }
+  return out;
 }
 
 VelkoThemeColors::VelkoThemeColors(const VelkoThemeData& data)

@@ -4,6 +4,7 @@
 #include "qel/theme/velko_theme_data.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -24,6 +25,19 @@ class FontCatalogue {
   virtual ~FontCatalogue() = default;
   [[nodiscard]] virtual std::optional<TextStyle> style(const QString& family,
                                                        const TextStyle& base) const = 0;
+  // Every family it can load, in its own order.
+  [[nodiscard]] virtual QStringList families() const { return {}; }
+  // The page that previews the families; empty when there is none.
+  [[nodiscard]] virtual QString previewSite() const { return {}; }
+};
+
+// Where no downloadable fonts exist, the families installed on the system
+// stand in for the catalogue.
+class InstalledFontCatalogue : public FontCatalogue {
+ public:
+  [[nodiscard]] std::optional<TextStyle> style(const QString& family,
+                                               const TextStyle& base) const override;
+  [[nodiscard]] QStringList families() const override;
 };
 
 // Families that ship with the application: only the empty name.

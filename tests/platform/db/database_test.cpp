@@ -143,6 +143,12 @@ TEST_F(DatabaseTest, QueriesFilterSortAndLimit) {
   EXPECT_EQ(sorted[1].id, "1");
   EXPECT_EQ(notes->filter().contains(2, "l").equalTo(3, int64_t(1)).findAll().size(), 1u);
   EXPECT_THROW(notes->filter().equalTo(9, int64_t(1)).findAll(), std::invalid_argument);
+
+  // One column of the matches only.
+  auto ranks = notes->filter().contains(2, "e").sortBy(3).findValues(3);
+  EXPECT_EQ(ranks, (std::vector<platform::db::Value>{int64_t(1), int64_t(3), int64_t(4)}));
+  EXPECT_TRUE(notes->filter().contains(2, "absent").findValues(2).empty());
+  EXPECT_THROW(notes->filter().findValues(9), std::invalid_argument);
 }
 
 TEST_F(DatabaseTest, WatchersSeeCommittedChangesOnly) {

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Runs the real program against the fake service on a virtual display (run
-# under xvfb-run): a stored made-up session, the home timeline, a scroll to
-# its next page, a tweet's page and back, then two back presses that close
-# the window. Leaves app.log, service.log and app.status in the output folder.
+# under xvfb-run): a stored made-up session, the home timeline; a tweet with
+# a picture composed and posted, its link shared, another tweet bookmarked,
+# the posted tweet deleted; mentions and bookmarks; a scroll to the home
+# timeline's next page, a tweet's page and back, then two back presses that
+# close the window. A second start searches the kept bookmarks offline and
+# signs out from the drawer; a third shows the bookmarks in the
+# bookmark-manager edition. Leaves app.log,
+# service.log, steps.log and app.status in the output folder, and a
+# screenshot of each screen in OUT/shots.
 #   end_to_end.sh PROGRAM FAKE_SERVICE FIXTURES OUT
 set -u
 app=$1 fake=$2 fixtures=$3 out=$4
-mkdir -p "$out/data/plovix"
+mkdir -p "$out/data/plovix" "$out/shots"
 prefs="$out/data/plovix/shared_preferences.json"
 
 # Waits up to $2 tenths of a second for the extended pattern $3 in file $1.
@@ -19,13 +25,55 @@ wait_for() {
   return 1
 }
 count() { grep -Ec "$2" "$1" 2>/dev/null || true; }
+# The window is 800 x 980, centred on the 1280 x 1024 screen: the rail's
+# destinations and the home timeline's first card sit at these points.
+rail_x=276
+rail_home=88 rail_compose=176 rail_mentions=219 rail_bookmarks=307
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-2}"; }
+# Screenshots to look at, where imagemagick is at hand.
+shot() { command -v import > /dev/null && import -window root "$out/shots/$1.png"; }
+step() { echo "$1" >> "$out/steps.log"; }
+# Starts the program ($1, its output in $2.log) and waits until it has
+# restored the session and laid out cards, which fetch their authors'
+# pictures.
+start_program() {
+  local restored pictures
+  restored=$(count "$out/service.log" "GET /home -> 200")
+  pictures=$(count "$out/service.log" "profile_images/[0-9]+/")
+  QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$1" > "$out/$2.log" 2>&1 &
+  program=$!
+  for _ in $(seq 1 300); do
+    [ "$(count "$out/service.log" "GET /home -> 200")" -gt "$restored" ] &&
+      [ "$(count "$out/service.log" "profile_images/[0-9]+/")" -gt "$pictures" ] && break
+    sleep 0.1
+  done
+  for _ in $(seq 1 50); do
+    window=$(xdotool search --onlyvisible --name '^Plovix$' | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window" >&2; kill $program; return 1; }
+  sleep 2
+}
+stop_program() {
+  kill $program 2>/dev/null
+  for _ in $(seq 1 50); do
+    kill -0 $program 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 $program 2>/dev/null
+  wait $program 2>/dev/null
+}
 
 "$fake" --fixtures "$fixtures" --preferences "$prefs" > "$out/service.log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null' EXIT
 wait_for "$out/service.log" 50 "listening on" || exit 1
 # A made-up session, as an older version left it in the preference file.
-python3 - "$prefs" <<'PY'
+# Without a secret service here the credential store keeps it in memory
+# only, so every start is given it again.
+store_session() {
+  python3 - "$prefs" <<'PY'
 import json, sys
 path = sys.argv[1]
 values = json.load(open(path))
@@ -33,20 +81,66 @@ values.update({"cookie": "ct0=madeupcsrf; auth_token=madeuptoken",
                "userId": "1500000000000000001", "userName": "plovix_tester"})
 json.dump(values, open(path, "w"))
 PY
+}
+store_session
 
 # A real window on the virtual display, whatever the test runner set.
-QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$app" > "$out/app.log" 2>&1 &
-program=$!
+start_program "$app" app || exit 1
 wait_for "$out/service.log" 300 "HomeTimeline -> 200" || exit 1
-# Cards laid out fetch their authors' pictures.
-wait_for "$out/service.log" 300 "profile_images/[0-9]+/" || exit 1
-window=
-for _ in $(seq 1 50); do
-  window=$(xdotool search --onlyvisible --name '^Plovix$' | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window" >&2; kill $program; exit 1; }
+shot home
+
+# Compose a tweet with a picture and post it; the post dialog closes with
+# Esc, and home shows the tweet on top.
+python3 - "$out/picture.png" <<'PY'
+import struct, sys, zlib
+w, h = 120, 80
+rows = b"".join(b"\0" + b"\x87\xce\xeb" * w for _ in range(h))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+click $rail_x $rail_compose
+click 500 170 1
+xdotool type --delay 10 "Posted by the end-to-end run"
+click 364 389 3
+xdotool type --delay 10 "$out/picture.png"
+xdotool key Return
+sleep 2
+shot compose
+# With the picture attached the post button sits lower.
+click 988 853 5
+shot posted_dialog
+click 680 500 1
+xdotool key Escape
+sleep 2
+click $rail_x $rail_home 3
+shot home_with_posted_tweet
+# The posted tweet's card fetches its author's picture, which no other has.
+grep -q "posted_author" "$out/service.log" && step "posted tweet shown"
+
+# Share its link: the clipboard holds it.
+click 991 104 2
+click 392 783 2
+xclip -o -selection clipboard > "$out/clipboard.txt" 2>/dev/null
+# Bookmark the next tweet.
+click 515 375 2
+# Delete the posted tweet.
+click 991 104 2
+shot own_tweet_menu
+click 394 645 3
+shot delete_asked
+xdotool key Return
+sleep 2
+shot home_after_delete
+
+# Mentions and the bookmarks page.
+click $rail_x $rail_mentions 4
+shot mentions
+click $rail_x $rail_bookmarks 5
+shot bookmarks
+click $rail_x $rail_home 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 
@@ -86,3 +180,37 @@ if kill -0 $program 2>/dev/null; then
 fi
 wait $program
 echo $? > "$out/app.status"
+
+# A second start: the bookmarks kept by the first are found offline.
+store_session
+start_program "$app" app2 || exit 1
+click $rail_x $rail_bookmarks 5
+click 680 106 1
+xdotool type --delay 10 "Overhauled"
+xdotool key Return
+sleep 3
+shot bookmarks_offline_search
+
+# Sign out from the drawer (the home page's first tab): the sign-in page
+# follows, and no cookie is left in the preference file.
+click $rail_x $rail_home 2
+click 554 969 3
+shot drawer
+click 412 843 2
+shot logout_dialog
+click 739 549 4
+shot signed_out
+python3 - "$prefs" > "$out/cookie_after_sign_out.txt" <<'PY'
+import json, sys
+print(json.load(open(sys.argv[1])).get("cookie", ""))
+PY
+stop_program
+
+# The bookmark-manager edition shows the kept bookmarks on its home page.
+store_session
+start_program "$(dirname "$app")/plovixmarks" marks || exit 1
+sleep 2
+shot bookmark_manager_edition
+stop_program
+
+exit 0

@@ -1,7 +1,11 @@
 // The real program under a virtual display against the fake service: it
-// restores a made-up session, shows the home timeline, scrolls to the next
-// page, opens a tweet's page and goes back, and exits 0 when the back guard
-// closes its window. No session text reaches its output.
+// restores a made-up session, shows the home timeline, posts a tweet with a
+// picture, shares its link, bookmarks a tweet, deletes the posted one, opens
+// mentions and the bookmarks, scrolls to the next page, opens a tweet's page
+// and goes back, and exits 0 when the back guard closes its window; started
+// again it finds the bookmark offline and signs out from the drawer, and the
+// bookmark-manager edition shows the bookmarks. No session text reaches its
+// output.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,8 +23,9 @@ QString read(const QString& path) {
 
 TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   if (QStandardPaths::findExecutable("xvfb-run").isEmpty() ||
-      QStandardPaths::findExecutable("xdotool").isEmpty())
-    GTEST_SKIP() << "xvfb-run or xdotool absent";
+      QStandardPaths::findExecutable("xdotool").isEmpty() ||
+      QStandardPaths::findExecutable("xclip").isEmpty())
+    GTEST_SKIP() << "xvfb-run, xdotool or xclip absent";
   if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_user_tweets.json"))
     GTEST_SKIP() << "captured answers absent";
   QTemporaryDir out;
@@ -29,7 +34,7 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   run.start("xvfb-run",
             {"-a", "-s", "-screen 0 1280x1024x24", "bash", PLOVIX_TEST_DATA_DIR "/end_to_end.sh",
              PLOVIX_PROGRAM, PLOVIX_FAKE_SERVICE, PLOVIX_FIXTURES_DIR, out.path()});
-  ASSERT_TRUE(run.waitForFinished(180000)) << "the run did not end";
+  ASSERT_TRUE(run.waitForFinished(600000)) << "the run did not end";
   const QString app = read(out.filePath("app.log"));
   const QString service = read(out.filePath("service.log"));
   const QString steps = read(out.filePath("steps.log"));
@@ -52,6 +57,28 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   EXPECT_TRUE(steps.contains("open after the first press")) << "no tweet page was opened";
   EXPECT_FALSE(steps.contains("still running"));
   EXPECT_EQ(read(out.filePath("app.status")).trimmed(), "0");
+  // The posted tweet: its picture uploaded in chunks, then the tweet created
+  // and shown on top of home.
+  for (const char* request : {"POST /i/media/upload.json -> 200",
+                              "POST /i/media/upload.json -> 204", "CreateTweet -> 200"})
+    EXPECT_TRUE(service.contains(request)) << request;
+  EXPECT_TRUE(steps.contains("posted tweet shown"));
+  // Its link went to the clipboard; then another tweet was bookmarked and the
+  // posted one deleted.
+  EXPECT_EQ(read(out.filePath("clipboard.txt")).trimmed(),
+            "https://x.com/plovix_tester/status/1990000000000000001");
+  EXPECT_TRUE(service.contains("CreateBookmark -> 200"));
+  EXPECT_TRUE(service.contains("DeleteTweet -> 200"));
+  EXPECT_TRUE(service.contains("notifications/mentions.json -> 200"));
+  EXPECT_TRUE(service.contains("Bookmarks -> 200"));
+  // Started again, and as the bookmark-manager edition.
+  EXPECT_GE(service.count("GET /home -> 200"), 3) << "a start did not restore the session";
+  EXPECT_TRUE(read(out.filePath("marks.log")).contains("packageName: plovixmarks"));
+  EXPECT_TRUE(QDir(out.filePath("data/plovix")).exists("default.sqlite"));
+  // Signed out from the drawer: no cookie kept (the credential store keeps
+  // none here without a secret service).
+  EXPECT_TRUE(QFile::exists(out.filePath("cookie_after_sign_out.txt")));
+  EXPECT_EQ(read(out.filePath("cookie_after_sign_out.txt")).trimmed(), "");
   for (const char* secret : {"madeupcsrf", "madeuptoken"})
     EXPECT_FALSE(app.contains(secret)) << secret;
 }

@@ -6,9 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using plovix_fake::FakeService;
 using plovix_fake::Request;
@@ -88,6 +92,51 @@ TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
   EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/TweetDetail", {}, ""}).status, 200);
 }
 
+// Posting, bookmarking, deleting and the mentions, for the end-to-end run.
+TEST(FakeService, AnswersTheActionsOfTheEndToEndRun) {
+  if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_user_tweets.json"))
+    GTEST_SKIP() << "captured answers absent";
+  FakeService service(PLOVIX_FIXTURES_DIR, kBase);
+  auto upload = [&](const char* command) {
+    return service.answer({"POST", "/i/media/upload.json", {{"command", command}}, ""});
+  };
+  for (const char* command : {"INIT", "FINALIZE"}) {
+    const auto o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(upload(command).body)).object();
+    EXPECT_FALSE(o["media_id_string"].toString().isEmpty()) << command;
+    EXPECT_FALSE(o["media_key"].toString().isEmpty()) << command;
+  }
+  EXPECT_EQ(upload("APPEND").status, 204);
+  EXPECT_EQ(upload("BOGUS").status, 400);
+
+  const auto created = service.answer({"POST",
+                                       "/i/api/graphql/q/CreateTweet",
+                                       {},
+                                       R"({"variables":{"tweet_text":"hello there"}})"});
+  ASSERT_EQ(created.status, 200);
+  const QJsonObject createdRoot =
+      QJsonDocument::fromJson(QByteArray::fromStdString(created.body)).object();
+  const QJsonObject tweet =
+      createdRoot["data"]["create_tweet"]["tweet_results"]["result"].toObject();
+  EXPECT_EQ(tweet["legacy"]["full_text"].toString(), "hello there");
+  EXPECT_EQ(tweet["legacy"]["user_id_str"].toString(), FakeService::kUserId);
+  EXPECT_EQ(tweet["core"]["user_results"]["result"]["rest_id"].toString(), FakeService::kUserId);
+
+  for (const char* op : {"CreateBookmark", "DeleteBookmark", "DeleteTweet"})
+    EXPECT_EQ(service.answer({"POST", std::string("/i/api/graphql/q/") + op, {}, "{}"}).status, 200)
+        << op;
+
+  const auto mentions = service.answer({"GET", "/i/api/2/notifications/mentions.json", {}, ""});
+  const QJsonObject mentionsRoot =
+      QJsonDocument::fromJson(QByteArray::fromStdString(mentions.body)).object();
+  const QJsonObject objects = mentionsRoot["globalObjects"].toObject();
+  EXPECT_EQ(objects["tweets"].toObject().size(), service.tweetsPerPage());
+  for (const QJsonValue& user : objects["users"].toObject()) {
+    EXPECT_FALSE(user["id_str"].toString().isEmpty());
+    EXPECT_FALSE(user["created_at"].toString().isEmpty());
+  }
+}
+
 // The conversation of the asked tweet, paged as today's service pages a long
 // one: three threads and a "show more threads" item, then the rest.
 TEST(FakeService, ConversationsPageByTheShowMoreThreadsItem) {
@@ -118,6 +167,44 @@ TEST(FakeService, ConversationsPageByTheShowMoreThreadsItem) {
   EXPECT_GT(rest.size(), 20);
   EXPECT_FALSE(rest.contains("tweet"));
   EXPECT_FALSE(rest.join(',').contains("="));
+}
+
+// The server answers uncompressed unless asked to compress, whatever the
+// client accepts: the program's own figures then time the program.
+TEST(FakeService, CompressesOnlyWhenAsked) {
+  for (const bool compress : {false, true}) {
+    QProcess server;
+    QStringList args{QStringLiteral("--fixtures"), QString()};
+    if (compress) args << QStringLiteral("--compress");
+    server.start(QStringLiteral(PLOVIX_FAKE_SERVICE), args);
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray out;
+    while (!out.contains("listening on http://127.0.0.1:") && server.waitForReadyRead(10000))
+      out += server.readAllStandardOutput();
+    const auto port = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"))
+                          .match(QString::fromUtf8(out))
+                          .captured(1)
+                          .toUShort();
+    ASSERT_NE(port, 0) << out.constData();
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    socket.write(
+        "GET /home HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate, br\r\n"
+        "Connection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+      answer += socket.readAll();
+    answer += socket.readAll();
+    const QByteArray head = answer.left(answer.indexOf("\r\n\r\n")).toLower();
+    EXPECT_TRUE(head.startsWith("http/1.1 200")) << head.constData();
+    EXPECT_EQ(head.contains("content-encoding:"), compress) << head.constData();
+    if (!compress) {
+      EXPECT_TRUE(answer.contains("window.__INITIAL_STATE__"));
+    }
+    server.terminate();
+    server.waitForFinished();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "plovix/components/home/widgets/home_tab_customization.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
 #include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
@@ -267,6 +268,18 @@ TEST_F(HomePageTest, TheIconDialogOffersTheFirstLetterThenTheTable) {
   settle();
   ASSERT_EQ(navigator->dialogs.size(), 1u);
   EXPECT_EQ(tabs()->state().entries[1].icon, "flame");
+}
+
+TEST_F(HomePageTest, ATabOutOfViewLoadsItsTimelineWhenFirstShown) {
+  open();
+  settle();
+  auto following = container().read(followingTimelineProvider.notifier());
+  EXPECT_TRUE(following->state().is(TimelineState::Kind::initial));
+  EXPECT_FALSE(
+      container().read(homeTimelineProvider.notifier())->state().is(TimelineState::Kind::initial));
+  view()->controller()->setAnimationValue(2);
+  settle();
+  EXPECT_FALSE(following->state().is(TimelineState::Kind::initial));
 }
 
 TEST_F(HomePageTest, TheBookmarkManagerEditionHomeShowsTheKeptCollections) {

@@ -179,13 +179,13 @@ struct RecordingOverlay : plovix::ToastOverlay {
 
 TEST(Toasts, LoadingWithoutTextSaysLoading) {
   auto overlay = std::make_shared<RecordingOverlay>();
-  plovix::ToastUtils::setOverlay(overlay);
-  plovix::ToastUtils::showInfoToast("saved");
-  plovix::ToastUtils::showLoading("");
-  plovix::ToastUtils::showLoading("posting ...");
-  platform::runTask(plovix::ToastUtils::closeShowLoading());
-  plovix::ToastUtils::setOverlay(nullptr);
-  plovix::ToastUtils::showInfoToast("dropped");
+  const plovix::ToastUtils toasts(overlay);
+  toasts.showInfoToast("saved");
+  toasts.showLoading("");
+  toasts.showLoading("posting ...");
+  platform::runTask(toasts.closeShowLoading());
+  // Without an overlay (no root view) toasts are dropped.
+  plovix::ToastUtils().showInfoToast("dropped");
   EXPECT_EQ(overlay->shown, (std::vector<QString>{"toast saved", "loading loading...",
                                                   "loading posting ...", "dismissed"}));
 }

@@ -8,6 +8,7 @@
 #include "platform/router/router.h"
 #include "plovix/components/application/app_shell.h"
 #include "plovix/components/application/application.h"
+#include "plovix/program/app_pages.h"
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ struct ShellFixture {
     o.addresses.troubleshootingUrl = QStringLiteral("http://127.0.0.1:9/help");
     o.webView = std::move(webView);
     o.observers = std::move(observers);
+    o.pages = appPages(mainEdition);
     shell = std::make_unique<AppShell>(o);
     shell->resize(size);
     shell->show();

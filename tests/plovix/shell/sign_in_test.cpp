@@ -4,6 +4,7 @@
 #include "output_capture.h"
 #include "platform/async/run_task.h"
 #include "platform/http/web_url.h"
+#include "platform/state/container.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/authentication/authentication.h"
@@ -257,12 +258,20 @@ TEST(SignIn, WithoutWebViewTheButtonDoesNothing) {
 }
 
 TEST(WebView, FreshPageAndAddresses) {
-  WebviewPage page(QStringLiteral("https://example.com/a"));
+  platform::state::ProviderContainer container;
+  WebviewPage page(container, QStringLiteral("https://example.com/a"));
   EXPECT_EQ(page.state(), (WebViewState{QStringLiteral("https://example.com/a"), false, false,
                                         std::nullopt, false, 0}));
   EXPECT_EQ(page.state().toString(),
             QStringLiteral("WebViewState(currentUrl: https://example.com/a, canGoBack: false, "
                            "canGoForward: false, title: null, loading: false, progress: 0)"));
+  // "share url" hands the page's address to the share function.
+  std::vector<QString> shared;
+  WebViewActions actions(
+      container.read(webViewProvider(QStringLiteral("https://example.com/a"))->notifier()),
+      [&](const QString& text) { shared.push_back(text); });
+  actions.act(WebViewAction::share);
+  EXPECT_EQ(shared, std::vector<QString>{QStringLiteral("https://example.com/a")});
   EXPECT_TRUE(platform::isWebUrl(QStringLiteral("http://127.0.0.1:9/")));
   EXPECT_FALSE(platform::isWebUrl(QStringLiteral("file:///etc/passwd")));
   EXPECT_FALSE(platform::isWebUrl(QStringLiteral("javascript:alert(1)")));
@@ -279,7 +288,7 @@ TEST(SignIn, SessionDialogsOpenOnTheShownPage) {
     std::optional<QVariant> answer;
     auto waiting = [](ShellNavigatorContext& c,
                       std::optional<QVariant>& into) -> QCoro::Task<void> {
-      into = co_await c.showDialog(buildRetryAuthenticationDialog);
+      into = co_await c.showDialog(RetryAuthenticationDialog);
     }(context, answer);
     f.settle();
     bool clicked = false;
@@ -313,7 +322,7 @@ TEST(SignIn, TheSessionDialogTakesKeys) {
   ShellNavigatorContext context(f.shell.get());
   std::optional<QVariant> answer;
   auto waiting = [](ShellNavigatorContext& c, std::optional<QVariant>& into) -> QCoro::Task<void> {
-    into = co_await c.showDialog(buildRetryAuthenticationDialog);
+    into = co_await c.showDialog(RetryAuthenticationDialog);
   }(context, answer);
   f.settle();
   QWidget* focused = QApplication::focusWidget();

@@ -5,6 +5,7 @@
 #include "platform/async/run_task.h"
 #include "platform/window/window_control.h"
 #include "plovix/components/splash/splash_page.h"
+#include "plovix/global.h"
 #include "shell_fixture.h"
 
 #include <QScreen>
@@ -77,13 +78,14 @@ TEST(StartUp, StepsRunInOrderAndTheFirstFailureEndsIt) {
 }
 
 TEST(StartUp, EditionAndDataFolder) {
-  EXPECT_TRUE(isMainEditionProgram(QStringLiteral("plovix")));
-  EXPECT_FALSE(isMainEditionProgram(QStringLiteral("plovixmarks")));
-  EXPECT_FALSE(isMainEditionProgram(QStringLiteral("plovixmarks.exe")));
+  EXPECT_TRUE(isMainEditionName(QStringLiteral("plovix")));
+  EXPECT_FALSE(isMainEditionName(QStringLiteral("plovixmarks")));
+  EXPECT_FALSE(isMainEditionName(QStringLiteral("plovixmarks.exe")));
   QTemporaryDir dir;
   const QByteArray old = qgetenv("ProgramData");
   qputenv("ProgramData", dir.path().toLocal8Bit());
-  EXPECT_EQ(dataDirectory(), dir.path() + QStringLiteral("/plovix"));
+  EXPECT_EQ(platform::runTask(getUserApplicationDocumentsDirectory()),
+            dir.path() + QStringLiteral("/plovix"));
   qputenv("ProgramData", old);
 }
 

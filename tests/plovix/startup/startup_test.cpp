@@ -32,7 +32,6 @@ class StartUp : public ::testing::Test {
     qputenv("ProgramData", QFile::encodeName(programData.path()));
   }
   void TearDown() override {
-    localDatabase.reset();
     if (hadVariable)
       qputenv("ProgramData", previous);
     else
@@ -46,9 +45,10 @@ class StartUp : public ::testing::Test {
 };
 
 TEST_F(StartUp, SetsUpTheDataDirectoryDatabaseAndDownloadsFolder) {
+  AppGlobals globals;
   {
     Printed printed;
-    platform::runTask(initGlobal({QStringLiteral("plovix"), 3}));
+    platform::runTask(initGlobal(globals, {QStringLiteral("plovix"), 3}));
     const QStringList expected{
         "packageName: plovix",    "目录已创建：" + dataDir(), "目录已存在：" + dataDir(),
         dataDir() + "/downloads", "目录已存在：" + dataDir(),
@@ -57,28 +57,32 @@ TEST_F(StartUp, SetsUpTheDataDirectoryDatabaseAndDownloadsFolder) {
     EXPECT_EQ(printed.lines().mid(0, 5), expected);
     EXPECT_TRUE(printed.lines()[5].startsWith("Running on "));
   }
-  EXPECT_TRUE(isMainEdition);
+  EXPECT_TRUE(globals.isMainEdition);
+  EXPECT_EQ(globals.dataDirectory, dataDir());
   EXPECT_TRUE(QFileInfo(dataDir()).isDir());
-  EXPECT_EQ(downloadsPath, dataDir() + "/downloads");
-  EXPECT_TRUE(QFileInfo(downloadsPath).isDir());
-  ASSERT_TRUE(localDatabase);
-  EXPECT_EQ(localDatabase->database().path(), QDir(dataDir()).filePath("default.sqlite"));
-  EXPECT_TRUE(platform::downloads::DownloadManager::instance().isInitialised());
+  EXPECT_EQ(globals.downloadsPath, dataDir() + "/downloads");
+  EXPECT_TRUE(QFileInfo(globals.downloadsPath).isDir());
+  ASSERT_TRUE(globals.localDatabase);
+  EXPECT_EQ(globals.localDatabase->database().path(), QDir(dataDir()).filePath("default.sqlite"));
+  ASSERT_TRUE(globals.downloadManager);
+  EXPECT_TRUE(globals.downloadManager->isInitialised());
+  EXPECT_EQ(globals.downloadManager->directory(), dataDir());
+  ASSERT_TRUE(globals.appHttpClient);
 
   // A card height of this run, and a bookmark count, before the next start.
-  storeCardHeight(*localDatabase, "42", 250.5);
-  EXPECT_EQ(cardHeight(*localDatabase, "42"), 250.5);
+  storeCardHeight(*globals.localDatabase, "42", 250.5);
+  EXPECT_EQ(cardHeight(*globals.localDatabase, "42"), 250.5);
   StoredTweet kept;
   kept.tid = "7";
-  localDatabase->bookMarks().put(kept);
-  localDatabase.reset();
+  globals.localDatabase->bookMarks().put(kept);
+  globals = {};
 
   Printed printed;
-  platform::runTask(initGlobal({QStringLiteral("plovix"), 3}));
+  platform::runTask(initGlobal(globals, {QStringLiteral("plovix"), 3}));
   EXPECT_EQ(printed.lines().value(1), "目录已存在：" + dataDir());
-  EXPECT_FALSE(cardHeight(*localDatabase, "42"));  // emptied at every start
-  EXPECT_EQ(localDatabase->frameTemps().count(), 0);
-  EXPECT_EQ(localDatabase->bookMarks().count(), 1);  // the rest is kept
+  EXPECT_FALSE(cardHeight(*globals.localDatabase, "42"));  // emptied at every start
+  EXPECT_EQ(globals.localDatabase->frameTemps().count(), 0);
+  EXPECT_EQ(globals.localDatabase->bookMarks().count(), 1);  // the rest is kept
 }
 
 TEST_F(StartUp, AMissingParentFailsTheStart) {

@@ -14,6 +14,7 @@
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/services/message_service.h"
+#include "plovix/global.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,6 +131,10 @@ struct TimelineFixture : ::testing::Test {
   Script script;
   std::unique_ptr<platform::state::ProviderContainer> container;
   platform::state::ProviderSubscription hold;
+  // What the composition root would hand over; read when first asked for,
+  // so a test may set them after the container is made.
+  std::shared_ptr<plovix::LocalDatabase> database;
+  std::shared_ptr<plovix::ToastOverlay> toastOverlay;
 
   void SetUp() override { gScript = &script; }
   void TearDown() override {
@@ -151,7 +156,11 @@ struct TimelineFixture : ::testing::Test {
             std::shared_ptr<platform::CredentialStore>(
                 std::make_shared<platform::MemoryCredentialStore>())),
         plovix::storedAuthPreferencesProvider.overrideWithValue(plovix::AuthPreferences::empty()),
-        plovix::rootNavigatorContextProvider.overrideWithValue(navigator)};
+        plovix::rootNavigatorContextProvider.overrideWithValue(navigator),
+        plovix::localDatabaseProvider.overrideWith(
+            [this](const platform::state::Ref&) { return database; }),
+        plovix::toastUtilsProvider.overrideWith(
+            [this](const platform::state::Ref&) { return plovix::ToastUtils(toastOverlay); })};
   }
   platform::state::ProviderContainer& make(std::vector<platform::state::Override> extra = {}) {
     auto overrides = baseOverrides();

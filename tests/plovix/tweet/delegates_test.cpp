@@ -1,6 +1,7 @@
 // The standard delegates, the more-actions sheet, the stored card height
 // and the share picture.
 
+#include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
@@ -9,6 +10,7 @@
 #include "plovix/components/widgets/twitter_text.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/db/app_records.h"
+#include "plovix/db/local_user_lists.h"
 #include "plovix/global.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/navigator.h"
@@ -69,9 +71,9 @@ struct DelegatesFixture : TweetFixture {
          nullptr});
     ref = new QWidget(root.get());
     QDir().mkpath(dir.filePath("db"));
-    localDatabase = LocalDatabase::open(dir.filePath("db"));
+    database = LocalDatabase::open(dir.filePath("db"));
   }
-  void TearDown() override { localDatabase.reset(); }
+  void TearDown() override { database.reset(); }
 
   std::vector<QString> texts() const {
     std::vector<QString> out;
@@ -109,8 +111,14 @@ TEST_F(DelegatesFixture, MessagesClipboardAndShareUseOnlyTheTweetsIdAndAuthor) {
   d.onBlock(ref);
   d.onMute(ref);
   d.onReport(ref);
-  EXPECT_EQ(texts(), (std::vector<QString>{"copied tweet text", "blocked Ann", "muted Ann",
-                                           "reported Ann"}));
+  // Block and mute put the author on this app's own lists; a report opens
+  // the tweet's page on the service and says nothing of its own.
+  EXPECT_EQ(texts(), (std::vector<QString>{"copied tweet text", "blocked @ann", "muted @ann"}));
+  EXPECT_TRUE(isInLocalUserList(*database, LocalUserList::blocked, "10"));
+  EXPECT_TRUE(isInLocalUserList(*database, LocalUserList::muted, "10"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].startsWith("https://"));
+  EXPECT_TRUE(opened[0].endsWith("/ann/status/42"));
   d.onShareTweet(ref);
   ASSERT_EQ(shared.size(), 1u);
   EXPECT_TRUE(shared[0].endsWith("/ann/status/42"));
@@ -123,13 +131,14 @@ TEST_F(DelegatesFixture, DownloadsAreQueuedUnderASafeNameOnce) {
   d.onDownloadMedia(ref, media);
   d.onDownloadMedia(ref, media);
   d.onDownloadMedia(ref, video("file:///etc/passwd", std::chrono::seconds(1)));
-  const auto all = localDatabase->downloads().where().findAll();
+  const auto all = database->downloads().where().findAll();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_FALSE(all[0].id.contains('/'));
   EXPECT_EQ(all[0].durationSecond, 200);
-  EXPECT_EQ(texts(), (std::vector<QString>{"Loaded into the download center queue",
-                                           "Loaded into the download center queue",
-                                           "Already in the download Manager"}));
+  EXPECT_EQ(texts(),
+            (std::vector<QString>{
+                "Loaded into the download center queue", "Loaded into the download center queue",
+                "Already in the download Manager", "Only http and https links are downloaded"}));
 }
 
 TEST_F(DelegatesFixture, SheetEntriesFollowOwnershipAndText) {
@@ -154,10 +163,10 @@ TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {
   auto* card = new TweetCard(makeTweet("77"), ref);
   card->resize(500, card->sizeHint().height());
   root->show();
-  EXPECT_FALSE(cardHeight(*localDatabase, "77").has_value());
+  EXPECT_FALSE(cardHeight(*database, "77").has_value());
   platform::waitUntil([&] { return card->firstFrameDone(); });
-  ASSERT_TRUE(cardHeight(*localDatabase, "77").has_value());
-  EXPECT_EQ(*cardHeight(*localDatabase, "77"), card->height());
+  ASSERT_TRUE(cardHeight(*database, "77").has_value());
+  EXPECT_EQ(*cardHeight(*database, "77"), card->height());
   EXPECT_TRUE(state("77").has_value()) << "seeded after the first frame";
 }
 
@@ -273,4 +282,43 @@ TEST_F(DelegatesFixture, EntityTapsSearchShowUsersAndOpenOnlyWebLinks) {
   defaultOnUrlTap(ref, UrlData({"x", "javascript:alert(1)", "https://t.co/b"}));
   defaultOnUrlTap(ref, UrlData({"x", "file:///etc/passwd", "https://t.co/c"}));
   EXPECT_EQ(opened, std::vector<QString>{"https://qt.io/"});
+}
+
+// A picture is fetched and saved where the user says; a failure on the way
+// is told, not swallowed.
+TEST_F(DelegatesFixture, APictureIsSavedWhereTheUserSaysAndFailuresAreTold) {
+  server.reply("/pic/cat.jpg", {200, {}, {}, "picture bytes", "image/jpeg"});
+  server.reply("/pic/gone.jpg", {404, {}, {}, "", "text/plain"});
+  const QString chosen = dir.filePath("saved.jpg");
+  auto* scoped = new QWidget(root.get());
+  new platform::state::ProviderScope(
+      scoped, *container,
+      {{saveFilePathProvider.overrideWithValue(
+           SaveFilePath([chosen](QWidget*, const QString& title, const QString& name) {
+             EXPECT_EQ(title, "Save File");
+             EXPECT_EQ(name, "cat.jpg");
+             return chosen;
+           }))},
+       {},
+       nullptr});
+  auto* inner = new QWidget(scoped);
+  const auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  d.onDownloadMedia(
+      inner,
+      MediaData(ImageMediaData({.baseUrl = QString::fromStdString(server.url("/pic/cat.jpg"))})));
+  platform::waitUntil([&] { return QFile::exists(chosen); });
+  QFile saved(chosen);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "picture bytes");
+  const auto referer = server.requests().front().header("referer").value_or("");
+  EXPECT_TRUE(QString::fromStdString(referer).endsWith("/home")) << referer;
+
+  const size_t before = texts().size();
+  d.onDownloadMedia(
+      ref,
+      MediaData(ImageMediaData({.baseUrl = QString::fromStdString(server.url("/pic/gone.jpg"))})));
+  platform::waitUntil([&] { return texts().size() == before + 2; });
+  EXPECT_EQ(texts()[before], "Start downloading");
+  EXPECT_TRUE(texts()[before + 1].startsWith("Download failed: "))
+      << texts()[before + 1].toStdString();
 }

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace plovix;
@@ -268,4 +269,37 @@ TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleL
     return w->mapTo(top, QPoint(w->width(), 0)).x();
   };
   EXPECT_NEAR(rightEdge(top->handleLabel()), rightEdge(top->nameLabel()), 2);
+}
+
+TEST_F(CardFixture, ACardIsBuiltOnceUnlessItsThemeChanges) {
+  open();
+  auto* card = new TweetCard(makeTweet("1"));
+  column->addWidget(card);
+  root->show();
+  QPointer<TweetCardContent> built = card->content();
+  ASSERT_NE(built, nullptr);
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  // The first frame seeds the tweet's state with the tweet the card shows.
+  settle();
+  card->finishFirstFrame();
+  settle();
+  EXPECT_TRUE(built);
+  EXPECT_EQ(card->content(), built.data());
+  // Moved elsewhere under the same theme.
+  auto* holder = new QWidget;
+  auto* holderColumn = new QVBoxLayout(holder);
+  column->addWidget(holder);
+  holderColumn->addWidget(card);
+  holder->show();
+  settle();
+  EXPECT_EQ(card->content(), built.data());
+  // Another theme builds the rows again.
+  for (const auto& t : container->read(predefinedThemesProvider))
+    if (t.colors.brightness == qel::Brightness::dark) qel::setTheme(root.get(), t.themeData);
+  settle();
+  EXPECT_FALSE(built);
+  EXPECT_NE(card->content(), nullptr);
 }

@@ -17,6 +17,8 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
 #include "services/navigator_fake.h"
 
 #include <QTemporaryDir>
@@ -103,6 +105,9 @@ struct TweetFixture : ::testing::Test {
     return n;
   }
 
+  // What the composition root would hand over; none unless a test opens one.
+  std::shared_ptr<plovix::LocalDatabase> database;
+
   platform::state::ProviderContainer& make() {
     const QString origin = QString::fromStdString(server.baseUrl());
     container =
@@ -113,6 +118,9 @@ struct TweetFixture : ::testing::Test {
                  std::make_shared<platform::MemoryCredentialStore>()),
              plovix::dynamicColorSourceProvider.overrideWithValue(std::make_shared<StillColors>()),
              plovix::rootNavigatorContextProvider.overrideWithValue(navigator),
+             // Read when first asked for: a fixture may open it after make().
+             plovix::localDatabaseProvider.overrideWith(
+                 [this](const platform::state::Ref&) { return database; }),
              plovix::translateHostsProvider.overrideWithValue(
                  plovix::TranslateHosts{origin, origin}),
              plovix::twitterApiV3ProviderSync.overrideWith(

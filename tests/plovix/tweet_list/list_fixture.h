@@ -25,10 +25,10 @@ struct ListFixture : TweetFixture {
   std::unique_ptr<QWidget> root;
   QVBoxLayout* column = nullptr;
 
-  ListFixture() { plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path()); }
+  ListFixture() { database = plovix::LocalDatabase::open(dbDir.path()); }
   ~ListFixture() override {
     root.reset();
-    plovix::localDatabase.reset();
+    database.reset();
   }
 
   // An empty themed window of the given size.

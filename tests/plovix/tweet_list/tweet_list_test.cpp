@@ -65,8 +65,8 @@ TEST_F(TweetListTest, AThousandTweetsBuildOnlyTheCardsNearTheViewport) {
 
 TEST_F(TweetListTest, PlaceholdersTakeTheStoredHeights) {
   auto tweets = manyTweets(40);
-  storeCardHeight(*localDatabase, "10030", 412.5);
-  storeCardHeight(*localDatabase, "10031", 0);
+  storeCardHeight(*database, "10030", 412.5);
+  storeCardHeight(*database, "10031", 0);
   window();
   EXPECT_EQ(placeholderHeight(tweets[30], 30, root.get()), 412.5);
   EXPECT_EQ(placeholderHeight(tweets[5], 5, root.get()), 300);  // never shown
@@ -99,8 +99,8 @@ TEST_F(TweetListTest, CardsMeasuredAboveDoNotMoveTheReadingPosition) {
   settle();
   EXPECT_EQ(reading(), before);
   // The measured cards stored their heights for the next time.
-  EXPECT_TRUE(cardHeight(*localDatabase, "10099"));
-  EXPECT_LT(*cardHeight(*localDatabase, "10099"), 300);
+  EXPECT_TRUE(cardHeight(*database, "10099"));
+  EXPECT_LT(*cardHeight(*database, "10099"), 300);
 }
 
 TEST_F(TweetListTest, TheReadingPositionSurvivesANewListWithTheSameKey) {

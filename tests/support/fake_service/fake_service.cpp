@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace plovix_fake {
 
 namespace {
@@ -80,6 +82,8 @@ int pageOfCursor(const std::string& cursor) {
 FakeService::FakeService(QString fixturesDir, std::string baseUrl)
     : fixturesDir_(std::move(fixturesDir)), baseUrl_(std::move(baseUrl)) {
   if (auto text = fixture("raw_user_tweets.json")) userTweets_ = QByteArray::fromStdString(*text);
+  if (auto text = fixture("raw_search.json")) search_ = QByteArray::fromStdString(*text);
+  if (auto text = fixture("raw_followers.json")) followers_ = QByteArray::fromStdString(*text);
 }
 
 std::optional<std::string> FakeService::fixture(const char* name) const {
@@ -165,8 +169,306 @@ Reply FakeService::timelineAnswer(const std::string& operation, const Request& r
     return json(wrap({"data", "list", "tweets_timeline", "timeline"}, page));
   if (operation == "Bookmarks")
     return json(wrap({"data", "bookmark_timeline_v2", "timeline"}, page));
-  // "Likes"
-  return json(wrap({"data", "user", "result", "timeline", "timeline"}, page));
+  // "Likes": a user's timeline, its result typed as the service types it.
+  QJsonObject result = wrap({"timeline", "timeline"}, page);
+  result.insert(QStringLiteral("__typename"), QStringLiteral("User"));
+  return json(wrap({"data", "user", "result"}, result));
+}
+
+Reply FakeService::searchAnswer(const Request& request) const {
+  const bool people = variableOf(request, "product") == "People";
+  const QByteArray& source = people ? followers_ : search_;
+  if (source.isEmpty())
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  const int page = pageOfCursor(cursorOf(request));
+  const int pages = people ? kPeoplePages : kSearchPages;
+  QString text = QString::fromUtf8(source);
+  if (!people && page > 0) {
+    // Older pages: the same tweets under lower ids, as the home timeline.
+    static const QRegularExpression idPattern(QStringLiteral("tweet-(\\d{10,20})"));
+    QSet<QString> ids;
+    auto it = idPattern.globalMatch(text);
+    while (it.hasNext()) ids.insert(it.next().captured(1));
+    for (const QString& id : ids)
+      text.replace(
+          id, QString::number(id.toULongLong() - static_cast<quint64>(page) * 1000000000000ull));
+  }
+  const QJsonObject root = QJsonDocument::fromJson(text.toUtf8()).object();
+  const QJsonArray all =
+      people ? root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray()
+             : root["data"]["search_by_raw_query"]["search_timeline"]["timeline"]["instructions"]
+                   .toArray();
+  QJsonArray users;
+  QJsonArray instructions;
+  for (const QJsonValue& v : all) {
+    QJsonObject instruction = v.toObject();
+    if (instruction.value(QStringLiteral("type")).toString() != QLatin1String("TimelineAddEntries"))
+      continue;
+    QJsonArray entries;
+    QJsonArray cursors;
+    for (const QJsonValue& e : instruction["entries"].toArray()) {
+      QJsonObject entry = e.toObject();
+      QJsonObject content = entry["content"].toObject();
+      const QString cursorType = content.value(QStringLiteral("cursorType")).toString();
+      if (cursorType == QLatin1String("Bottom")) {
+        if (page + 1 >= pages) continue;  // the last page has no next one
+        content["value"] = QStringLiteral("page-%1").arg(page + 1);
+      } else if (cursorType == QLatin1String("Top")) {
+        content["value"] = QStringLiteral("top-%1").arg(page);
+      } else if (people) {
+        const QString type = content["itemContent"].toObject()["itemType"].toString();
+        if (type == QLatin1String("TimelineUser")) users.append(entry);
+        continue;
+      }
+      entry["content"] = content;
+      (cursorType.isEmpty() ? entries : cursors).append(entry);
+    }
+    if (people) {
+      // Each page holds its share of the users, in order.
+      const int share = static_cast<int>((users.size() + pages - 1) / pages);
+      for (int i = page * share; i < std::min<int>(users.size(), (page + 1) * share); ++i)
+        entries.append(users[i]);
+    }
+    for (const QJsonValue& c : cursors) entries.append(c);
+    instruction["entries"] = entries;
+    instructions.append(instruction);
+  }
+  const QJsonObject timeline{{"instructions", instructions}};
+  return json(wrap({"data", "search_by_raw_query", "search_timeline", "timeline"}, timeline));
+}
+
+Reply FakeService::usersAnswer(const std::string& operation, const Request& request) const {
+  const auto text = fixture("raw_followers.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject timeline = root["data"]["user"]["result"]["timeline"]["timeline"].toObject();
+  if (!cursorOf(request).empty()) {
+    QJsonArray none;
+    none.append(QJsonObject{{"type", "TimelineAddEntries"}, {"entries", QJsonArray()}});
+    timeline = QJsonObject{{"instructions", none}};
+  }
+  QJsonObject data;
+  if (operation == "ListMembers")
+    data["list"] = QJsonObject{{"members_timeline", QJsonObject{{"timeline", timeline}}}};
+  else
+    data["user"] =
+        QJsonObject{{"result", QJsonObject{{"__typename", "User"},
+                                           {"timeline", QJsonObject{{"timeline", timeline}}}}}};
+  return {200, "application/json",
+          QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+Reply FakeService::listsAnswer(const std::string& operation) const {
+  QJsonObject data;
+  if (operation == "CombinedLists") {
+    const QJsonObject empty{{"instructions", QJsonArray()}};
+    data["user"] =
+        QJsonObject{{"result", QJsonObject{{"timeline", QJsonObject{{"timeline", empty}}}}}};
+  } else {
+    struct List {
+      const char* id;
+      const char* name;
+      const char* description;
+      const char* mode;
+      bool pinned;
+    };
+    const List lists[] = {
+        {"1700000000000000001", "Space and science", "Launches, telescopes and the night sky",
+         "Public", true},
+        {"1700000000000000002", "Friends", "", "Private", false},
+        {"1700000000000000003", "Local news", "What happens around town", "Public", false}};
+    QJsonArray items;
+    int index = 0;
+    for (const List& l : lists) {
+      const QJsonObject list{{"id_str", l.id},
+                             {"name", l.name},
+                             {"description", l.description},
+                             {"mode", l.mode},
+                             {"member_count", 12 + index},
+                             {"pinning", l.pinned}};
+      const QJsonObject content{{"__typename", "TimelineTwitterList"},
+                                {"itemType", "TimelineTwitterList"},
+                                {"displayType", "List"},
+                                {"list", list}};
+      items.append(QJsonObject{{"entryId", QStringLiteral("owned-%1").arg(index++)},
+                               {"item", QJsonObject{{"itemContent", content}}}});
+    }
+    const QJsonObject module{{"__typename", "TimelineTimelineModule"},
+                             {"entryType", "TimelineTimelineModule"},
+                             {"displayType", "Vertical"},
+                             {"clientEventInfo", QJsonObject()},
+                             {"items", items}};
+    const QJsonObject entry{
+        {"entryId", "owned-subscribed-list-module-0"}, {"sortIndex", "1"}, {"content", module}};
+    const QJsonObject add{{"type", "TimelineAddEntries"}, {"entries", QJsonArray{entry}}};
+    data["viewer"] =
+        QJsonObject{{"list_management_timeline",
+                     QJsonObject{{"timeline", QJsonObject{{"instructions", QJsonArray{add}}}}}}};
+  }
+  return {200, "application/json",
+          QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+Reply FakeService::guideAnswer() const {
+  // A hand-made guide: the module "trends" among other entries.
+  struct Trend {
+    const char* name;
+    const char* description;
+  };
+  const Trend trends[] = {
+      {"#SolarEclipse", "48.2K posts"},   {"Northern Lights", "Trending in Science"},
+      {"#WorldCup", "215K posts"},        {"Marathon", nullptr},
+      {"#OpenSource", "12.9K posts"},     {"Tea Harvest", "Trending in Food"},
+      {"#NewMusicFriday", "33.1K posts"}, {"Comet", nullptr},
+      {"Chess Olympiad", "5,120 posts"},  {"#RainyDay", "8,004 posts"}};
+  QJsonArray items;
+  int index = 0;
+  for (const Trend& t : trends) {
+    QJsonObject metadata;
+    if (t.description) metadata["metaDescription"] = QString::fromUtf8(t.description);
+    const QString name = QString::fromUtf8(t.name);
+    const QJsonObject url{{"url", QStringLiteral("twitter://search/?query=") +
+                                      QString::fromUtf8(QUrl::toPercentEncoding(name))},
+                          {"urlType", "DeepLink"}};
+    const QJsonObject trend{{"name", name}, {"trendMetadata", metadata}, {"url", url}};
+    items.append(QJsonObject{{"entryId", QStringLiteral("trends-%1").arg(index++)},
+                             {"item", QJsonObject{{"content", QJsonObject{{"trend", trend}}}}}});
+  }
+  const QJsonArray entries{
+      QJsonObject{
+          {"entryId", "stories"},
+          {"sortIndex", "2"},
+          {"content", QJsonObject{{"timelineModule", QJsonObject{{"items", QJsonArray()}}}}}},
+      QJsonObject{{"entryId", "trends"},
+                  {"sortIndex", "1"},
+                  {"content", QJsonObject{{"timelineModule", QJsonObject{{"items", items}}}}}}};
+  const QJsonArray instructions{QJsonObject{{"clearCache", QJsonObject()}},
+                                QJsonObject{{"addEntries", QJsonObject{{"entries", entries}}}}};
+  return json(
+      QJsonObject{{"timeline", QJsonObject{{"id", "guide"}, {"instructions", instructions}}}});
+}
+
+QJsonArray FakeService::pageTweets(int page) const {
+  QJsonArray out;
+  const QJsonObject root = timelinePage(page);
+  for (const QJsonValue& instruction : root["instructions"].toArray())
+    for (const QJsonValue& e : instruction["entries"].toArray()) {
+      QJsonObject result = e["content"]["itemContent"]["tweet_results"]["result"].toObject();
+      if (result.contains(QStringLiteral("tweet"))) result = result["tweet"].toObject();
+      if (result.contains(QStringLiteral("legacy"))) out.append(result);
+    }
+  return out;
+}
+
+// The mentions of the signed-in user, in the older form: tweets and users
+// by id.
+Reply FakeService::mentionsAnswer() const {
+  QJsonObject tweets, users;
+  for (const QJsonValue& v : pageTweets(0)) {
+    const QJsonObject tweet = v.toObject();
+    QJsonObject legacy = tweet["legacy"].toObject();
+    legacy.remove(QStringLiteral("retweeted_status_result"));
+    legacy.remove(QStringLiteral("quoted_status_result"));
+    const QJsonObject user = tweet["core"]["user_results"]["result"].toObject();
+    const QString userId = user["rest_id"].toString();
+    QJsonObject userLegacy = user["legacy"].toObject();
+    userLegacy[QStringLiteral("id_str")] = userId;
+    // Today's answers keep these beside the legacy profile.
+    for (const char* key : {"screen_name", "name", "created_at"})
+      if (!userLegacy.contains(QLatin1String(key)) &&
+          user.value(QStringLiteral("core")).toObject().contains(QLatin1String(key)))
+        userLegacy[QLatin1String(key)] = user.value(QStringLiteral("core"))[QLatin1String(key)];
+    if (!userLegacy.contains(QStringLiteral("profile_image_url_https")))
+      userLegacy[QStringLiteral("profile_image_url_https")] =
+          user.value(QStringLiteral("avatar"))[QStringLiteral("image_url")];
+    tweets[legacy["id_str"].toString()] = legacy;
+    users[userId] = userLegacy;
+  }
+  return json(
+      QJsonObject{{"globalObjects", QJsonObject{{"tweets", tweets}, {"users", users}}},
+                  {"timeline", QJsonObject{{"id", "mentions"}, {"instructions", QJsonArray()}}}});
+}
+
+// A new tweet of the signed-in user with the request's text: the first
+// captured tweet under a new id and author.
+Reply FakeService::createTweetAnswer(const Request& request) const {
+  const QJsonObject body =
+      QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+  const QJsonObject variables = body.value(QStringLiteral("variables")).toObject();
+  const QJsonArray captured = pageTweets(0);
+  if (captured.isEmpty())
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  QJsonObject tweet = captured.first().toObject();
+  const QString id = QStringLiteral("1990000000000000001");
+  tweet["rest_id"] = id;
+  QJsonObject legacy = std::as_const(tweet)["legacy"].toObject();
+  for (const char* key : {"retweeted_status_result", "quoted_status_result", "extended_entities",
+                          "in_reply_to_status_id_str", "quoted_status_id_str"})
+    legacy.remove(QLatin1String(key));
+  QJsonObject entities = std::as_const(legacy)["entities"].toObject();
+  entities.remove(QStringLiteral("media"));
+  entities["urls"] = QJsonArray();
+  entities["user_mentions"] = QJsonArray();
+  entities["hashtags"] = QJsonArray();
+  legacy["entities"] = entities;
+  legacy["id_str"] = id;
+  legacy["conversation_id_str"] = id;
+  const QString text = variables.value(QStringLiteral("tweet_text")).toString();
+  legacy["full_text"] = text;
+  legacy["display_text_range"] = QJsonArray{0, static_cast<int>(text.size())};
+  legacy["user_id_str"] = QString::fromLatin1(kUserId);
+  legacy["favorite_count"] = 0;
+  legacy["retweet_count"] = 0;
+  legacy["reply_count"] = 0;
+  legacy["quote_count"] = 0;
+  legacy["bookmark_count"] = 0;
+  legacy["retweeted"] = false;
+  tweet["legacy"] = legacy;
+  QJsonObject user = std::as_const(tweet)["core"]["user_results"]["result"].toObject();
+  user["rest_id"] = QString::fromLatin1(kUserId);
+  QJsonObject userLegacy = std::as_const(user)["legacy"].toObject();
+  userLegacy["screen_name"] = QString::fromLatin1(kScreenName);
+  userLegacy["name"] = QStringLiteral("Plovix Tester");
+  // A picture no other tweet has: a card showing this tweet asks for it.
+  const QString picture =
+      QString::fromStdString(baseUrl_) + QStringLiteral("/pbs/profile_images/posted_author.png");
+  userLegacy["profile_image_url_https"] = picture;
+  user["legacy"] = userLegacy;
+  QJsonObject avatar = std::as_const(user)["avatar"].toObject();
+  avatar["image_url"] = picture;
+  user["avatar"] = avatar;
+  if (user.contains(QStringLiteral("core"))) {
+    QJsonObject core = std::as_const(user)["core"].toObject();
+    core["screen_name"] = QString::fromLatin1(kScreenName);
+    core["name"] = QStringLiteral("Plovix Tester");
+    user["core"] = core;
+  }
+  QJsonObject core = std::as_const(tweet)["core"].toObject();
+  core["user_results"] = QJsonObject{{"result", user}};
+  tweet["core"] = core;
+  return json(wrap({"data", "create_tweet", "tweet_results"}, QJsonObject{{"result", tweet}}));
+}
+
+// The chunked media upload: INIT names the media, APPEND takes a chunk,
+// FINALIZE ends it (a picture needs no processing).
+Reply FakeService::uploadAnswer(const Request& request) const {
+  const auto command = request.query.find("command");
+  const std::string name = command == request.query.end() ? "" : command->second;
+  const QString mediaId = QStringLiteral("1880000000000000001");
+  if (name == "INIT")
+    return json(QJsonObject{{"media_id", 1880000000000000001LL},
+                            {"media_id_string", mediaId},
+                            {"media_key", QStringLiteral("3_") + mediaId},
+                            {"expires_after_secs", 86400}});
+  if (name == "APPEND") return {204, "text/plain", ""};
+  if (name == "FINALIZE" || name == "STATUS")
+    return json(QJsonObject{{"media_id", 1880000000000000001LL},
+                            {"media_id_string", mediaId},
+                            {"media_key", QStringLiteral("3_") + mediaId},
+                            {"size", 1024},
+                            {"expires_after_secs", 86400}});
+  return {400, "application/json", R"({"errors":[{"message":"unknown upload command"}]})"};
 }
 
 Reply FakeService::conversationAnswer(const Request& r) const {
@@ -246,7 +548,7 @@ std::string FakeService::signedInPage() const {
 std::string FakeService::preferencesJson() const {
   QJsonObject o;
   for (const char* key : {"serviceWebOrigin", "serviceUploadOrigin", "serviceVideoOrigin",
-                          "serviceShortLinkOrigin", "troubleshootingUrl"})
+                          "serviceShortLinkOrigin", "troubleshootingUrl", "appInfoOrigin"})
     o[QString::fromLatin1(key)] = QString::fromStdString(baseUrl_);
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -255,16 +557,42 @@ Reply FakeService::answer(const Request& r) const {
   if (r.path == "/" || r.path == "/login")
     return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
   if (r.path == "/home") return {200, "text/html", signedInPage()};
+  if (r.path == "/api/info") {
+    // The installed version, so runs are not interrupted by the update
+    // dialog; PLOVIX_FAKE_APP_VERSION offers another one.
+    const QString version = qEnvironmentVariable("PLOVIX_FAKE_APP_VERSION", "1.3.6");
+    return json(wrap({"data"}, QJsonObject{{"version", version},
+                                           {"windowsVersion", version},
+                                           {"windowsForceUpgrade", false},
+                                           {"windowsUrl", "https://plovix.example/download"},
+                                           {"updateDesc", "Timelines load faster."},
+                                           {"windowsUpdateDesc", "Downloads resume."}}));
+  }
   if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
   const std::string operation = operationOf(r.path);
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
       operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
     return timelineAnswer(operation, r);
+  if (operation == "SearchTimeline") return searchAnswer(r);
+  if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
+    return guideAnswer();
+  if (operation == "Followers" || operation == "Following" || operation == "ListMembers")
+    return usersAnswer(operation, r);
+  if (operation == "ListsManagementPageTimeline" || operation == "CombinedLists")
+    return listsAnswer(operation);
+  if (r.path.find("/1.1/friendships/") != std::string::npos) return {200, "application/json", "{}"};
+  if (r.path == "/i/api/2/notifications/mentions.json") return mentionsAnswer();
+  if (r.path == "/i/media/upload.json") return uploadAnswer(r);
+  if (operation == "CreateTweet") return createTweetAnswer(r);
+  if (operation == "CreateBookmark")
+    return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_put", "Done"}}));
+  if (operation == "DeleteBookmark")
+    return json(wrap({"data"}, QJsonObject{{"tweet_bookmark_delete", "Done"}}));
+  if (operation == "DeleteTweet")
+    return json(wrap({"data", "delete_tweet"}, QJsonObject{{"tweet_results", QJsonObject()}}));
   if (operation == "TweetDetail") return conversationAnswer(r);
   const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"UserByScreenName", "raw_user_by_login.json"},
-                                                    {"SearchTimeline", "raw_search.json"},
-                                                    {"Followers", "raw_followers.json"}};
+                                                    {"UserByScreenName", "raw_user_by_login.json"}};
   if (auto it = captured.find(operation); it != captured.end()) {
     if (auto text = fixture(it->second)) return {200, "application/json", *text};
     return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};

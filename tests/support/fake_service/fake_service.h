@@ -6,6 +6,7 @@
 // is turned into one of this server's own.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -47,6 +48,9 @@ class FakeService {
   static constexpr int kHomePages = 100;
   // The tweets of one home timeline page.
   int tweetsPerPage() const;
+  // Pages of a tweet search and of a people search before they end.
+  static constexpr int kSearchPages = 5;
+  static constexpr int kPeoplePages = 2;
 
   // The preference file that points the app's hosts here.
   std::string preferencesJson() const;
@@ -57,16 +61,32 @@ class FakeService {
   // A page of the home timeline (0 the newest) as {"instructions": [...]}.
   QJsonObject timelinePage(int page) const;
   Reply timelineAnswer(const std::string& operation, const Request& request) const;
+  // The captured search answer, paged by "page-N" cursors; the "People"
+  // product answers the users of the captured followers answer instead.
+  Reply searchAnswer(const Request& request) const;
+  Reply guideAnswer() const;
+  // Followers, following and list members: the users of the captured
+  // followers answer, one page (a cursor gets an empty page, which ends it).
+  Reply usersAnswer(const std::string& operation, const Request& request) const;
+  // The signed-in user's lists (hand-made) and the combined lists.
+  Reply listsAnswer(const std::string& operation) const;
   // The captured conversation as the asked tweet's, paged the way today's
   // service pages a long one: the first answer holds the first three threads
   // and a "show more threads" item, the answer to that item's cursor the rest.
   Reply conversationAnswer(const Request& request) const;
   Reply picture(const std::string& path) const;
+  // The tweet results of a home timeline page, in order.
+  QJsonArray pageTweets(int page) const;
+  Reply mentionsAnswer() const;
+  Reply createTweetAnswer(const Request& request) const;
+  Reply uploadAnswer(const Request& request) const;
   std::string signedInPage() const;
 
   QString fixturesDir_;
   std::string baseUrl_;
   QByteArray userTweets_;
+  QByteArray search_;
+  QByteArray followers_;
 };
 
 // The cursor variable of a GraphQL request: from the POST body's

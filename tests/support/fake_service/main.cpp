@@ -2,12 +2,14 @@
 // "Trying it with the fake service".
 //
 //   plovix_fake_service [--port N] [--fixtures DIR] [--preferences FILE] [--video FILE]
+//                       [--compress]
 //
 // It prints "fake service listening on http://127.0.0.1:PORT" once it
 // accepts connections, then one line per request, and stops on SIGINT or
 // SIGTERM. With --preferences it writes the preference file that points
 // every host of the app at it (the file is replaced). With --video every video
-// address answers that file, so videos play.
+// address answers that file, so videos play. Answers go out uncompressed
+// unless --compress is given (then as the client accepts them).
 
 #include "fake_service.h"
 
@@ -17,6 +19,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #ifndef PLOVIX_FIXTURES_DIR
@@ -36,16 +39,26 @@ int main(int argc, char** argv) {
   std::string fixtures = PLOVIX_FIXTURES_DIR;
   std::string preferences;
   std::string videoFile;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool compress = false;
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (flag == "--compress") {
+      compress = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "option %s needs a value\n", flag.c_str());
+      return 2;
+    }
+    ++i;
     if (flag == "--port") {
-      port = std::atoi(argv[i + 1]);
+      port = std::atoi(argv[i]);
     } else if (flag == "--fixtures") {
-      fixtures = argv[i + 1];
+      fixtures = argv[i];
     } else if (flag == "--preferences") {
-      preferences = argv[i + 1];
+      preferences = argv[i];
     } else if (flag == "--video") {
-      videoFile = argv[i + 1];
+      videoFile = argv[i];
     } else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
@@ -80,7 +93,7 @@ int main(int argc, char** argv) {
     }
     video = file.readAll().toStdString();
   }
-  auto handle = [&service, &video](const httplib::Request& req, httplib::Response& res) {
+  auto handle = [&service, &video, compress](const httplib::Request& req, httplib::Response& res) {
     plovix_fake::Request r{req.method, req.path, {}, req.body};
     for (const auto& [k, v] : req.params) r.query.emplace(k, v);
     const plovix_fake::Reply reply = !video.empty() && req.path.rfind("/video/", 0) == 0
@@ -89,7 +102,18 @@ int main(int argc, char** argv) {
     res.status = reply.status;
     if (reply.contentType == "application/json")
       for (const auto& [name, value] : plovix_fake::apiHeaders()) res.set_header(name, value);
-    res.set_content(reply.body, reply.contentType.c_str());
+    if (compress || reply.body.empty()) {
+      // An empty answer (a 204) has no content to provide.
+      res.set_content(reply.body, reply.contentType.c_str());
+    } else {
+      // An answer of known length goes out as it is, whatever the client
+      // accepts: compressing here would time this server, not the client.
+      auto body = std::make_shared<std::string>(reply.body);
+      res.set_content_provider(body->size(), reply.contentType.c_str(),
+                               [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                               });
+    }
     // Requests are printed without headers: they carry the session cookie.
     std::printf("%s %s -> %d\n", req.method.c_str(), req.path.c_str(), reply.status);
     std::fflush(stdout);

@@ -16,6 +16,10 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <stdexcept>
 
 namespace plovix {
@@ -160,6 +164,11 @@ QFuture<HandledTweets> startHandleTweets(HandleTweetsInput input) {
     } catch (...) {
       result.error = std::current_exception();
     }
+#if defined(__GLIBC__)
+    // A page's scratch is freed in this worker's heap, which keeps it
+    // otherwise: give it back, so memory follows the tweets kept.
+    malloc_trim(0);
+#endif
     return result;
   });
 }

@@ -11,8 +11,8 @@
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/splash/splash_page.h"
 #include "plovix/components/webview/webview_page.h"
-#include "plovix/components/widgets/filter/timeline_filter_routes.h"
 #include "plovix/core/router/app_router.h"
+#include "plovix/core/router/container_page.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 
@@ -39,6 +39,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   }
   messages_ = new MessageHost(this, *options_.clock);
   application_ = new Application(*auth_, this);
+  application_->setInitializeServices(options_.initializeServices);
   login_ = new Login(
       *auth_, options_.addresses,
       [this](const QString& text) { messages_->showMessage(text, std::chrono::seconds(4)); }, this);
@@ -47,28 +48,30 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   LoginContext lc{auth_, login_, options_.clock, options_.addresses, options_.webView};
   Application* app = application_;
   platform::Clock* clock = options_.clock;
-  PageBuilders pages;
-  pages.insert(QStringLiteral("splash"), [app, clock](const RouterState& s) -> QWidget* {
+  PageBuilders pages = options_.pages;
+  addPage(pages, QStringLiteral("splash"), [app, clock](const RouterState& s) -> QWidget* {
     const auto it = s.queryParameters.find(QStringLiteral("redirect"));
     std::optional<QString> redirect;
     if (it != s.queryParameters.end()) redirect = *it;
     return new SplashPage(*app, *clock, redirect);
   });
-  pages.insert(QStringLiteral("login"),
-               [lc](const RouterState&) -> QWidget* { return new LoginPage(lc); });
-  pages.insert(QStringLiteral("login_cookies"),
-               [lc](const RouterState&) -> QWidget* { return new LoginCookie(lc); });
-  pages.insert(QStringLiteral("desktop_login"),
-               [lc](const RouterState&) -> QWidget* { return new LoginDesktopPage(lc); });
-  pages.insert(QStringLiteral("desktop_login_cookie"),
-               [lc](const RouterState&) -> QWidget* { return new LoginDesktopPageCookie(lc); });
-  pages.insert(QStringLiteral("mlogin"),
-               [](const RouterState&) -> QWidget* { return new MobieLoginWebView; });
-  pages.insert(QStringLiteral("webview"), [](const RouterState& s) -> QWidget* {
-    return new WebviewPage(platform::router::requireParam(s, QStringLiteral("initialUrl")));
+  addPage(pages, QStringLiteral("login"),
+          [lc](const RouterState&) -> QWidget* { return new LoginPage(lc); });
+  addPage(pages, QStringLiteral("login_cookies"),
+          [lc](const RouterState&) -> QWidget* { return new LoginCookie(lc); });
+  addPage(pages, QStringLiteral("desktop_login"),
+          [lc](const RouterState&) -> QWidget* { return new LoginDesktopPage(lc); });
+  addPage(pages, QStringLiteral("desktop_login_cookie"),
+          [lc](const RouterState&) -> QWidget* { return new LoginDesktopPageCookie(lc); });
+  addPage(pages, QStringLiteral("mlogin"),
+          [](const RouterState&) -> QWidget* { return new MobieLoginWebView; });
+  addPage(pages, QStringLiteral("webview"), [](const RouterState& s) -> QWidget* {
+    const QString url = platform::router::requireParam(s, QStringLiteral("initialUrl"));
+    return new ContainerPage(QStringLiteral("WebviewPage"),
+                             [url](platform::state::ProviderContainer& c) -> QWidget* {
+                               return new WebviewPage(c, url);
+                             });
   });
-
-  addTimelineFilterPages(pages);
 
   AppRouterOptions ro;
   ro.mainEdition = options_.mainEdition;

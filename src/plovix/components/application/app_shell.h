@@ -4,6 +4,7 @@
 
 #include "plovix/components/login/service_addresses.h"
 #include "plovix/components/login/sign_in_web_view.h"
+#include "plovix/core/router/app_routes.h"
 
 #include <QWidget>
 
@@ -37,6 +38,12 @@ struct AppShellOptions {
   AuthBackend* auth = nullptr;  // a stand-in that never signs in when absent
   SignInWebViewFactory webView;
   QString initialLocation = QStringLiteral("/a");
+  // The pages of every feature (the composition root's appPages); the shell
+  // adds its own: splash, sign-in and the web view.
+  PageBuilders pages;
+  // Started beside the session restore behind the splash page (device
+  // information, connectivity); none when absent.
+  std::function<QCoro::Task<void>()> initializeServices;
   std::shared_ptr<const qel::ThemeData> theme;  // "Fresh Sky" when absent
   // Told of every page pushed and popped; the shell keeps them alive as long
   // as its pages.

@@ -7,6 +7,14 @@ namespace plovix {
 
 using platform::router::Params;
 
+const platform::state::StateProvider<QPointer<Application>> applicationProvider(
+    [](const platform::state::Ref&) { return QPointer<Application>(); },
+    {QStringLiteral("ApplicationProvider")});
+
+const platform::state::StateProvider<ApplicationState> applicationStateProvider(
+    [](const platform::state::Ref&) { return ApplicationState::uninitialized; },
+    {QStringLiteral("ApplicationStateProvider")});
+
 QString toString(ApplicationState state) {
   return state == ApplicationState::initialized ? QStringLiteral("ApplicationState.initialized")
                                                 : QStringLiteral("ApplicationState.uninitialized");
@@ -18,12 +26,21 @@ QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
   if (started_) co_return;  // once per process
   started_ = true;
   QPointer<Application> self(this);
+  std::optional<QCoro::Task<void>> services;
+  if (initializeServices_) services.emplace(initializeServices_());
   try {
     co_await auth_.restoreSession();
   } catch (...) {
     // Start-up goes on as for a user who is not signed in.
     if (self)
       log().warning(QStringLiteral("unable to restore the session"), std::current_exception());
+  }
+  if (services) {
+    try {
+      co_await std::move(*services);
+    } catch (...) {
+      // Both services log and swallow their own failures.
+    }
   }
   if (!self) co_return;
   state_ = ApplicationState::initialized;

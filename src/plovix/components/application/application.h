@@ -3,11 +3,13 @@
 
 #include "platform/logging/logger.h"
 #include "platform/router/router.h"
+#include "platform/state/providers.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 namespace plovix {
@@ -25,9 +27,13 @@ class Application : public QObject, public platform::LoggerMixin {
 
   ApplicationState state() const { return state_; }
   void setRouter(platform::router::Router* router) { router_ = router; }
+  void setInitializeServices(std::function<QCoro::Task<void>()> start) {
+    initializeServices_ = std::move(start);
+  }
 
-  // Restores the session, marks the app initialised and leaves the splash
-  // page for the home page or the sign-in start page.
+  // Starts the device information and connectivity services beside the
+  // session restore, waits for all of them, marks the app initialised and
+  // leaves the splash page for the home page or the sign-in start page.
   QCoro::Task<void> initialize(std::optional<QString> redirect);
 
  signals:
@@ -35,9 +41,17 @@ class Application : public QObject, public platform::LoggerMixin {
 
  private:
   AuthBackend& auth_;
+  std::function<QCoro::Task<void>()> initializeServices_;
   QPointer<platform::router::Router> router_;
   ApplicationState state_ = ApplicationState::uninitialized;
   bool started_ = false;
 };
+
+// The start-up coordinator of the root view, published by the composition
+// root once the shell exists (null before).
+extern const platform::state::StateProvider<QPointer<Application>> applicationProvider;
+// The application's state, kept in step with Application::state() by the
+// composition root.
+extern const platform::state::StateProvider<ApplicationState> applicationStateProvider;
 
 }  // namespace plovix

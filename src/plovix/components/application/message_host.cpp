@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -26,6 +27,15 @@ MessageHost::MessageHost(QWidget* window, platform::Clock& clock)
   setObjectName(QStringLiteral("messageHost"));
   message_ = overlayLabel(window, "background:#323232;color:white;padding:12px;border-radius:6px;");
   loading_ = overlayLabel(window, "background:rgba(0,0,0,110);color:white;font-size:16px;");
+  action_ = new QPushButton(window);
+  action_->setObjectName(QStringLiteral("snackBarAction"));
+  action_->setFlat(true);
+  action_->setCursor(Qt::PointingHandCursor);
+  action_->setStyleSheet(QStringLiteral(
+      "QPushButton{color:#8AB4F8;background:transparent;border:none;font-weight:bold;"
+      "padding:4px 8px;}"));
+  action_->hide();
+  connect(action_, &QPushButton::clicked, this, [this] { triggerAction(); });
   window->installEventFilter(this);
 }
 
@@ -37,17 +47,37 @@ MessageHost* MessageHost::of(const QWidget* widget) {
   return nullptr;
 }
 
-void MessageHost::showMessage(const QString& text, std::chrono::milliseconds duration) {
+void MessageHost::showMessage(const QString& text, std::chrono::milliseconds duration,
+                              std::optional<SnackBarAction> action) {
   message_->setText(text);
   message_->show();
+  onAction_ = action ? action->onPressed : std::function<void()>();
+  if (action) {
+    action_->setText(action->label);
+    action_->show();
+  } else {
+    action_->hide();
+  }
   place();
   auto ticket = lifetime_.renew();
-  clock_.singleShot(duration, platform::guarded(ticket, [this] { message_->hide(); }));
+  clock_.singleShot(duration, platform::guarded(ticket, [this] { hideMessage(); }));
 }
 
 void MessageHost::hideMessage() {
   lifetime_.renew();
   message_->hide();
+  action_->hide();
+  onAction_ = nullptr;
+}
+
+QString MessageHost::currentAction() const {
+  return action_->isHidden() ? QString() : action_->text();
+}
+
+void MessageHost::triggerAction() {
+  auto run = std::move(onAction_);
+  hideMessage();
+  if (run) run();
 }
 
 void MessageHost::showLoading(const QString& text) {
@@ -92,9 +122,16 @@ void MessageHost::place() {
   loading_->setGeometry(r);
   const int w = std::min(r.width() - 32, 560);
   const int h = message_->heightForWidth(w) + 4;
-  message_->setGeometry((r.width() - w) / 2, r.height() - h - 24, w, std::max(h, 44));
+  const QRect box((r.width() - w) / 2, r.height() - h - 24, w, std::max(h, 44));
+  message_->setGeometry(box);
+  if (!action_->isHidden()) {
+    const QSize hint = action_->sizeHint();
+    action_->setGeometry(box.right() - hint.width() - 8, box.center().y() - hint.height() / 2,
+                         hint.width(), hint.height());
+  }
   if (!loading_->isHidden()) loading_->raise();
   if (!message_->isHidden()) message_->raise();
+  if (!action_->isHidden()) action_->raise();
 }
 
 }  // namespace plovix

@@ -3,12 +3,14 @@
 // bottom at a time, and a "loading..." veil over everything.
 
 #include "platform/async/lifetime.h"
+#include "plovix/core/services/message_service.h"
 
 #include <QWidget>
 
 #include <chrono>
 
 class QLabel;
+class QPushButton;
 
 namespace platform {
 class Clock;
@@ -21,9 +23,11 @@ class MessageHost : public QObject {
  public:
   MessageHost(QWidget* window, platform::Clock& clock);
 
-  // Replaces the current message.
+  // Replaces the current message; an action shows as a button beside the
+  // text, and pressing it runs the action and closes the message.
   void showMessage(const QString& text,
-                   std::chrono::milliseconds duration = std::chrono::seconds(4));
+                   std::chrono::milliseconds duration = std::chrono::seconds(4),
+                   std::optional<SnackBarAction> action = std::nullopt);
   void hideMessage();
   void showLoading(const QString& text = {});
   void closeLoading();
@@ -33,6 +37,10 @@ class MessageHost : public QObject {
   void dialogClosed();
 
   QString currentMessage() const;
+  // The label of the current message's action; empty when it has none.
+  QString currentAction() const;
+  // Presses the current message's action, as a click does.
+  void triggerAction();
   bool loadingShown() const;
 
   // The host of the window that holds `widget`, or null.
@@ -48,6 +56,8 @@ class MessageHost : public QObject {
   platform::Clock& clock_;
   QLabel* message_;
   QLabel* loading_;
+  QPushButton* action_;
+  std::function<void()> onAction_;
   bool loadingWanted_ = false;
   int openDialogs_ = 0;
   platform::Lifetime lifetime_;

@@ -25,7 +25,7 @@ class MessageController final : public SnackBarController {
 
 std::shared_ptr<SnackBarController> ShellNavigatorContext::showSnackBar(const SnackBar& snackBar) {
   if (!shell_) return nullptr;
-  shell_->messages().showMessage(snackBar.text, std::chrono::seconds(4));
+  shell_->messages().showMessage(snackBar.text, std::chrono::seconds(4), snackBar.action);
   return std::make_shared<MessageController>(&shell_->messages());
 }
 

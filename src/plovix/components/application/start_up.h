@@ -20,13 +20,6 @@ platform::WindowOptions startupWindowOptions(QSize size);
 // Sizes, centres, titles, shows and focuses the window.
 void applyStartupGeometry(platform::WindowControl& control);
 
-// The bookmark-manager edition runs under a program name holding "plovixmarks".
-bool isMainEditionProgram(const QString& programName);
-
-// "ProgramData" joined with "plovix"; the per-user data folder where the
-// variable is not set.
-QString dataDirectory();
-
 struct StartUpStep {
   QString name;
   std::function<void()> run;
@@ -36,8 +29,5 @@ struct StartUpStep {
 // `onError` with its text and gives status 1.
 int runStartUp(const std::vector<StartUpStep>& steps,
                const std::function<void(const QString&)>& onError);
-
-// The module's entry body: the application, the start-up, the event loop.
-int runModule(const QStringList& arguments);
 
 }  // namespace plovix

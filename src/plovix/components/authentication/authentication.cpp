@@ -91,7 +91,7 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
                                                *home->user());
       }
       auto asking = ref_.read(dialogServiceProvider)
-                        .show<bool>(unreachable ? DialogBuilder(buildRetryAuthenticationDialog)
+                        .show<bool>(unreachable ? DialogBuilder(RetryAuthenticationDialog)
                                                 : DialogBuilder(buildUnreadUserDialog));
       const std::optional<bool> retry = co_await asking;
       if (retry != true) co_return std::nullopt;
@@ -191,7 +191,7 @@ QWidget* retryDialog(const QString& content, std::function<void(QVariant)> close
 }
 }  // namespace
 
-QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close) {
+QWidget* RetryAuthenticationDialog(std::function<void(QVariant)> close) {
   return retryDialog(
       QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
       std::move(close));

@@ -67,7 +67,7 @@ extern const platform::state::Provider<Authentication> authenticationProvider;
 
 // The question after a failed home-page read: "logout" closes it with no
 // answer, "retry" with true.
-QWidget* buildRetryAuthenticationDialog(std::function<void(QVariant)> close);
+QWidget* RetryAuthenticationDialog(std::function<void(QVariant)> close);
 // The same question when an answer came but held no readable user: the
 // connection is not to blame then.
 QWidget* buildUnreadUserDialog(std::function<void(QVariant)> close);

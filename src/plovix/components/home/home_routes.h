@@ -1,7 +1,6 @@
 #pragma once
-// The home pages of the route table: "home" for each edition, the page of a
-// tweet opened from the home timelines ("detail"), and the main edition's
-// tab editor under "custom_home_tab_settings".
+// The home pages of the route table: "home" for each edition and the main
+// edition's tab editor under "custom_home_tab_settings".
 
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/core/router/app_routes.h"
@@ -14,8 +13,7 @@ class Router;
 
 namespace plovix {
 
-// `pages` with the home pages added where it has none of its own.
-PageBuilders withHomePages(PageBuilders pages, bool mainEdition);
+void registerHomePages(PageBuilders& pages, bool mainEdition);
 
 // How the tweets of the home timelines reach the router: start-up hands it
 // to the provider container before the router exists and sets the router

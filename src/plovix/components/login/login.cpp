@@ -76,6 +76,10 @@ QCoro::Task<void> Logout::logout() {
   if (failure && ticket) log().warning(QStringLiteral("sign-out incomplete"), failure);
 }
 
+const platform::state::StateProvider<QPointer<Login>> loginProvider(
+    [](const platform::state::Ref&) { return QPointer<Login>(); },
+    {QStringLiteral("LoginProvider")});
+
 const platform::state::StateProvider<QPointer<Logout>> logoutProvider(
     [](const platform::state::Ref&) { return QPointer<Logout>(); },
     {QStringLiteral("LogoutProvider")});

@@ -60,6 +60,10 @@ class Logout : public QObject, public platform::LoggerMixin {
   platform::Lifetime lifetime_;
 };
 
+// The program's sign-in action: the app shell's, published by the
+// composition root once the shell exists (null before).
+extern const platform::state::StateProvider<QPointer<Login>> loginProvider;
+
 // The program's sign-out action: the app shell's, published once the shell
 // exists (null before).
 extern const platform::state::StateProvider<QPointer<Logout>> logoutProvider;

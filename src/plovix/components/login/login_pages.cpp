@@ -119,8 +119,8 @@ void LoginFrame::sync() {
   }
 }
 
-QWidget* makeLoginButton(std::function<void()> onTap, platform::Clock* clock, int delayMs,
-                         int durationMs, const QString& label) {
+QWidget* LoginButton(std::function<void()> onTap, platform::Clock* clock, int delayMs,
+                     int durationMs, const QString& label) {
   auto* button = qel::QelButton::elevated(
       qel::QelButton::label(label.isEmpty() ? loginWithTwitter() : label), std::move(onTap));
   button->setObjectName(QStringLiteral("loginButton"));
@@ -143,8 +143,8 @@ LoginDesktopPageCookie::LoginDesktopPageCookie(const LoginContext& context, QWid
   c->addStretch();
   c->addWidget(cookieIcon(), 0, Qt::AlignCenter);
   c->addStretch();
-  c->addWidget(makeLoginButton([this] { goNamed(this, QStringLiteral("login_cookies")); },
-                               context.clock, 1000, 1000, QStringLiteral("Twitter Cookies Login")),
+  c->addWidget(LoginButton([this] { goNamed(this, QStringLiteral("login_cookies")); },
+                           context.clock, 1000, 1000, QStringLiteral("Twitter Cookies Login")),
                0, Qt::AlignCenter);
   column(this)->addWidget(new LoginFrame(*context.auth, controls));
 }
@@ -213,7 +213,7 @@ LoginCookie::LoginCookie(const LoginContext& context, QWidget* parent)
   fb->addWidget(hintLabel);
   c->addWidget(fieldBox);
   c->addSpacing(60);
-  c->addWidget(makeLoginButton([this] { submit(); }, context.clock), 0, Qt::AlignCenter);
+  c->addWidget(LoginButton([this] { submit(); }, context.clock), 0, Qt::AlignCenter);
   c->addStretch();
 
   auto* scroll = new QScrollArea;
@@ -271,7 +271,7 @@ LoginDesktopPage::LoginDesktopPage(const LoginContext& context, QWidget* parent)
   auto* controls = new QWidget;
   auto* c = column(controls);
   c->addStretch();
-  c->addWidget(makeLoginButton([this] { startSignIn(); }, context.clock), 0, Qt::AlignCenter);
+  c->addWidget(LoginButton([this] { startSignIn(); }, context.clock), 0, Qt::AlignCenter);
   c->addStretch();
   c->addStretch();
   c->addStretch();
@@ -279,9 +279,8 @@ LoginDesktopPage::LoginDesktopPage(const LoginContext& context, QWidget* parent)
       cookieIcon(), nullptr, [this] { cookieButton_->setVisible(cookieButton_->isHidden()); });
   c->addWidget(icon, 0, Qt::AlignCenter);
   c->addStretch();
-  cookieButton_ =
-      makeLoginButton([this] { goNamed(this, QStringLiteral("login_cookies")); }, context.clock,
-                      1000, 1000, QStringLiteral("Twitter Cookies Login"));
+  cookieButton_ = LoginButton([this] { goNamed(this, QStringLiteral("login_cookies")); },
+                              context.clock, 1000, 1000, QStringLiteral("Twitter Cookies Login"));
   cookieButton_->hide();
   c->addWidget(cookieButton_, 0, Qt::AlignCenter);
   auto* frame = new LoginFrame(*context.auth, controls);
@@ -368,7 +367,7 @@ LoginPage::LoginPage(const LoginContext& context, QWidget* parent) : QWidget(par
   setObjectName(QStringLiteral("LoginPage"));
   auto* controls = new QWidget;
   auto* c = column(controls);
-  c->addWidget(makeLoginButton(
+  c->addWidget(LoginButton(
                    [this, clock = context.clock] {
                      clock->singleShot(std::chrono::milliseconds(qel::animationOf(this).longMs()),
                                        platform::guarded(lifetime_.ticket(), [this] {

@@ -45,8 +45,8 @@ class LoginFrame : public QWidget {
 };
 
 // An elevated "Login with Twitter" button that grows in after a delay.
-QWidget* makeLoginButton(std::function<void()> onTap, platform::Clock* clock, int delayMs = 2200,
-                         int durationMs = 1200, const QString& label = {});
+QWidget* LoginButton(std::function<void()> onTap, platform::Clock* clock, int delayMs = 2200,
+                     int durationMs = 1200, const QString& label = {});
 
 class LoginDesktopPageCookie : public QWidget {
   Q_OBJECT

@@ -30,7 +30,11 @@ void PaginatedUsersNotifier::onInitialResponse(const UsersPage& page) {
 
 void PaginatedUsersNotifier::onMoreResponse(const UsersPage& page, const QList<UserData>& loaded) {
   log().fine(QStringLiteral("received loading more paginated users response"));
-  setState(PaginatedUsersState::data(loaded + usersOf(page), bottomCursorOf(page)));
+  const auto more = usersOf(page);
+  // The service keeps handing out a cursor past the last user: an empty
+  // page ends the list, or the list would ask for it forever.
+  setState(
+      PaginatedUsersState::data(loaded + more, more.isEmpty() ? QString() : bottomCursorOf(page)));
 }
 
 void PaginatedUsersNotifier::onRequestError(std::exception_ptr error) {

@@ -1,35 +1,18 @@
 #include "plovix/components/pagination/paginated_users_page.h"
 
-#include "qel/l10n/l10n.h"
-#include "qel/widgets/list_tile.h"
-#include "qel/widgets/load_more_listener.h"
+#include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "qel/widgets/placeholders.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
-#include "qel/widgets/velko_image.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace plovix {
 
 using Kind = PaginatedUsersState::Kind;
-
-QWidget* paginatedUserRow(const UserData& user) {
-  qel::QelListTile::Options o;
-  QString avatar;
-  if (user.profileImage() && user.profileImage()->normal())
-    avatar = user.profileImage()->normal()->toString();
-  o.leading = new qel::VelkoCircleAvatar(avatar, 20);
-  o.title = user.name();
-  o.subtitle = qel::ltrIsolate(QStringLiteral("@") + user.screenName());
-  auto* row = new qel::QelListTile(o);
-  row->setObjectName(QStringLiteral("user_row"));
-  return row;
-}
 
 PaginatedUsersPage::PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> notifier,
                                        platform::state::ProviderSubscription keepAlive,
@@ -38,18 +21,12 @@ PaginatedUsersPage::PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> n
       notifier_(std::move(notifier)),
       keepAlive_(std::move(keepAlive)),
       texts_(std::move(texts)) {
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget;
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
-  scroll_->setWidget(content);
+  auto* title = new QLabel(texts_.title);
+  title->setTextFormat(Qt::PlainText);
+  list_ = new LegacyUserList({}, {new qel::VelkoSliverAppBar(title, {}, false)}, {});
   std::weak_ptr<PaginatedUsersNotifier> weak = notifier_;
-  loadMore_ = new qel::LoadMoreListener(
-      scroll_,
+  loadMore_ = new qel::LoadMoreHandler(
+      list_, list_,
       [weak]() -> QCoro::Task<void> {
         auto n = weak.lock();
         if (!n) co_return;
@@ -57,7 +34,7 @@ PaginatedUsersPage::PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> n
         co_await more;
       },
       false);
-  auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, std::nullopt, scroll_);
+  auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, std::nullopt, list_);
   auto* frame = new qel::VelkoScaffold(new qel::ScrollDirectionListener(toTop), true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -71,48 +48,45 @@ PaginatedUsersPage::~PaginatedUsersPage() {
 
 QList<QWidget*> PaginatedUsersPage::rows() const {
   QList<QWidget*> out;
-  for (int i = 0; i < column_->count(); ++i)
-    if (auto* w = column_->itemAt(i)->widget(); w && w->objectName() == "user_row") out.append(w);
+  for (int i = 0; i < list_->itemCount(); ++i)
+    if (auto* w = list_->itemWidget(i)) out.append(w);
   return out;
 }
 
 void PaginatedUsersPage::onState(const PaginatedUsersState& state) {
-  while (auto* item = column_->takeAt(0)) {
-    if (auto* w = item->widget()) w->deleteLater();
-    delete item;
-  }
-  auto* title = new QLabel(texts_.title);
-  title->setTextFormat(Qt::PlainText);
-  column_->addWidget(new qel::VelkoSliverAppBar(title, {}, false));
-  if (state.data())
-    for (const auto& user : *state.data()) column_->addWidget(paginatedUserRow(user));
+  list_->setUsers(state.data() ? *state.data() : QList<UserData>());
+  loadMore_->setListen(state.canLoadMore());
+  const int kind = static_cast<int>(state.kind());
+  if (kind == shownKind_) return;
+  shownKind_ = kind;
+  QList<QWidget*> end;
   std::weak_ptr<PaginatedUsersNotifier> weak = notifier_;
   switch (state.kind()) {
     case Kind::loading:
-      column_->addWidget(new qel::UserListLoadingSliver);
+      end.append(new qel::UserListLoadingSliver);
       break;
     case Kind::loadingMore:
-      column_->addWidget(new qel::SliverLoadingIndicator);
-      column_->addWidget(qel::verticalSpacer());
+      end.append(new qel::SliverLoadingIndicator);
+      end.append(qel::verticalSpacer());
       break;
     case Kind::noData:
-      column_->addWidget(new qel::SliverFillInfoMessage(nullptr, texts_.noData));
+      end.append(new qel::SliverFillInfoMessage(nullptr, texts_.noData));
       break;
     case Kind::error:
-      column_->addWidget(new qel::SliverFillLoadingError(texts_.error,
-                                                         [weak] {
-                                                           if (auto n = weak.lock())
-                                                             n->loadInitial();
-                                                         },
-                                                         {}));
+      end.append(new qel::SliverFillLoadingError(texts_.error,
+                                                 [weak] {
+                                                   if (auto n = weak.lock()) n->loadInitial();
+                                                 },
+                                                 {}));
       break;
     case Kind::initial:
     case Kind::data:
       break;
   }
-  column_->addWidget(new qel::SliverBottomPadding);
-  column_->addStretch(1);
-  loadMore_->setListen(state.canLoadMore());
+  end.append(new qel::SliverBottomPadding);
+  for (const auto& old : list_->endSegments())
+    if (old) old->hide();
+  list_->setEndSegments(end);
 }
 
 }  // namespace plovix

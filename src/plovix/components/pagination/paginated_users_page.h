@@ -1,5 +1,5 @@
 #pragma once
-// One paged list of users: a floating bar with the title, the users, and
+// One paged list of users: the bar with the title, the users' cards, and
 // below them the placeholder rows, the loading indicator, the no-data text
 // or the error with retry; the next page loads as the list nears its end.
 
@@ -8,14 +8,13 @@
 
 #include <QWidget>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace qel {
-class LoadMoreListener;
+class LoadMoreHandler;
 }
 
 namespace plovix {
+
+class LegacyUserList;
 
 struct PaginatedUsersTexts {
   QString title;
@@ -39,8 +38,8 @@ class PaginatedUsersPage : public QWidget {
                                   std::move(texts), parent);
   }
 
-  QScrollArea* scrollArea() const { return scroll_; }
-  // The user rows shown now, in order.
+  LegacyUserList* list() const { return list_; }
+  // The user cards built now, in order.
   QList<QWidget*> rows() const;
 
  private:
@@ -50,12 +49,9 @@ class PaginatedUsersPage : public QWidget {
   platform::state::ProviderSubscription keepAlive_;
   PaginatedUsersTexts texts_;
   int listenerId_ = -1;
-  QScrollArea* scroll_;
-  QVBoxLayout* column_;
-  qel::LoadMoreListener* loadMore_;
+  LegacyUserList* list_;
+  qel::LoadMoreHandler* loadMore_;
+  int shownKind_ = -1;
 };
-
-// A user's row: the avatar, the name and "@" with the screen name.
-QWidget* paginatedUserRow(const UserData& user);
 
 }  // namespace plovix

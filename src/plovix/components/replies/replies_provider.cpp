@@ -40,12 +40,12 @@ QString userRecordIdOf(const ReplyItem& item) {
 
 // The author record ids of the items on each open block list; an item
 // matched through two lists is counted twice.
-QList<QString> blockListedUserIds(const QList<ReplyItem>& items) {
+QList<QString> blockListedUserIds(const LocalDatabase* database, const QList<ReplyItem>& items) {
   QList<QString> ids;
-  if (!localDatabase) return ids;
-  auto lists = localDatabase->blackUserLists().filter();
+  if (!database) return ids;
+  auto lists = database->blackUserLists().filter();
   BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
-  const auto users = localDatabase->blackUsers();
+  const auto users = database->blackUsers();
   for (const BlackUserList& list : lists.findAll()) {
     for (const ReplyItem& item : items) {
       auto query = users.filter();
@@ -115,15 +115,17 @@ QString nextCursorOf(const std::shared_ptr<const ketrion::TweetListApiUtilsRespo
 }  // namespace
 
 QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
-                                         const platform::Preferences& prefs) {
-  const QList<QString> blocked = blockListedUserIds(items);
+                                         const platform::Preferences& prefs,
+                                         const platform::state::Ref& ref) {
+  const QList<QString> blocked = blockListedUserIds(ref.read(localDatabaseProvider).get(), items);
   const QSet<QString> blockedSet(blocked.begin(), blocked.end());
   logger().info(QStringLiteral("remove black userId count: %1").arg(blockedSet.size()));
   logger().info(QStringLiteral("remove black tweet before count: %1").arg(items.size()));
   items.removeIf([&](const ReplyItem& item) { return blockedSet.contains(userRecordIdOf(item)); });
   logger().info(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
   if (!blocked.isEmpty())
-    ToastUtils::showInfoToast(QStringLiteral("remove %1 tweets by block").arg(blocked.size()));
+    ref.read(toastUtilsProvider)
+        .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(blocked.size()));
 
   QList<QString> keywords;
   for (const auto& k : prefs::readString(prefs, QStringLiteral("mute_keywords"), QString())
@@ -169,7 +171,7 @@ QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QStri
   Page out;
   out.cursor = nextCursorOf(response, page.bottomCursor);
   if (page.items.isEmpty()) co_return out;
-  filterTweetByBlackUser(page.items, prefs_);
+  filterTweetByBlackUser(page.items, prefs_, ref_);
   out.replies = directReplies(page.items, tweetId, tweet_.user().id());
   log().fine(QStringLiteral("found %1 replies").arg(out.replies->size()));
   co_return out;

@@ -28,8 +28,10 @@ using ReplyItem = std::shared_ptr<const ketrion::TweetApiUtils>;
 // Removes, in place, the items whose authors are on an open block list and
 // those whose text holds a mute keyword (any case); tells the user how many
 // went for a block. Answers the same list.
+// The block lists and the toast come through `ref`.
 QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
-                                         const platform::Preferences& prefs);
+                                         const platform::Preferences& prefs,
+                                         const platform::state::Ref& ref);
 
 class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
                         public platform::LoggerMixin {

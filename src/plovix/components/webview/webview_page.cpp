@@ -2,19 +2,17 @@
 
 #include "platform/http/web_url.h"
 #include "platform/router/router.h"
-#include "plovix/components/application/message_host.h"
+#include "platform/state/container.h"
+#include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/webview/web_engine_check.h"
 #include "qel/misc/neighbours.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
 #include "qel/widgets/scaffold.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -36,6 +34,7 @@ class WebOnlyPage final : public QWebEnginePage {
 };
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
 }  // namespace
 
 QString WebViewState::toString() const {
@@ -46,25 +45,58 @@ QString WebViewState::toString() const {
          boolText(loading) + QStringLiteral(", progress: ") + QString::number(progress) + u')';
 }
 
-WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("WebviewPage"));
-  state_.currentUrl = initialUrl;
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
+WebViewStateNotifier::WebViewStateNotifier(const QString& initialUrl)
+    : StateNotifier(WebViewState{initialUrl, false, false, std::nullopt, false, 0}) {}
 
-  auto* bar = new QHBoxLayout;
-  auto* close = new qel::QelIcon(qel::IconGlyph::clear);
-  bar->addWidget(qel::QelButton::transparent(close, nullptr, [this] {
-    if (auto* router = platform::router::Router::of(this)) router->back();
-  }));
-  bar->addStretch();
-  auto* actions = new QToolButton;
-  actions->setObjectName(QStringLiteral("webViewActions"));
-  actions->setIcon(QIcon());
-  actions->setText(QStringLiteral("\u22EE"));
-  actions->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(actions);
+void WebViewStateNotifier::attach(QWebEngineView* view) {
+  view_ = view;
+  auto update = [this, view](auto change) {
+    WebViewState s = state();
+    change(s);
+    s.canGoBack = view->history()->canGoBack();
+    s.canGoForward = view->history()->canGoForward();
+    setState(std::move(s));
+  };
+  QObject::connect(view, &QWebEngineView::urlChanged, view, [update](const QUrl& url) {
+    update([&](WebViewState& s) { s.currentUrl = url.toString(); });
+  });
+  QObject::connect(view, &QWebEngineView::titleChanged, view, [update](const QString& title) {
+    update([&](WebViewState& s) { s.title = title; });
+  });
+  QObject::connect(view, &QWebEngineView::loadStarted, view,
+                   [update] { update([](WebViewState& s) { s.loading = true; }); });
+  QObject::connect(view, &QWebEngineView::loadProgress, view,
+                   [update](int p) { update([&](WebViewState& s) { s.progress = p; }); });
+  QObject::connect(view, &QWebEngineView::loadFinished, view,
+                   [update](bool) { update([](WebViewState& s) { s.loading = false; }); });
+}
+
+void WebViewStateNotifier::goBack() {
+  if (view_) view_->back();
+}
+
+void WebViewStateNotifier::goForward() {
+  if (view_) view_->forward();
+}
+
+void WebViewStateNotifier::reload() {
+  if (view_) view_->reload();
+}
+
+const platform::state::Family<platform::state::StateNotifierProvider<WebViewStateNotifier>, QString>
+    webViewProvider(
+        [](platform::state::Ref, const QString& initialUrl) {
+          return std::make_shared<WebViewStateNotifier>(initialUrl);
+        },
+        {QString(), true});
+
+WebViewActions::WebViewActions(std::shared_ptr<WebViewStateNotifier> notifier,
+                               std::function<void(const QString&)> share, QWidget* parent)
+    : QToolButton(parent), notifier_(std::move(notifier)), share_(std::move(share)) {
+  setObjectName(QStringLiteral("webViewActions"));
+  setText(QStringLiteral("\u22EE"));
+  setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(this);
   auto addAction = [&](const QString& text, WebViewAction a) {
     QAction* action = menu->addAction(text, this, [this, a] { act(a); });
     action->setObjectName(text);
@@ -76,11 +108,48 @@ WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(p
   menu->addSeparator();
   addAction(QStringLiteral("share url"), WebViewAction::share);
   connect(menu, &QMenu::aboutToShow, this, [this, back, forward] {
-    back->setEnabled(state_.canGoBack);
-    forward->setEnabled(state_.canGoForward);
+    back->setEnabled(notifier_->state().canGoBack);
+    forward->setEnabled(notifier_->state().canGoForward);
   });
-  actions->setMenu(menu);
-  bar->addWidget(actions);
+  setMenu(menu);
+}
+
+void WebViewActions::act(WebViewAction action) {
+  switch (action) {
+    case WebViewAction::back:
+      notifier_->goBack();
+      break;
+    case WebViewAction::forward:
+      notifier_->goForward();
+      break;
+    case WebViewAction::reload:
+      notifier_->reload();
+      break;
+    case WebViewAction::share:
+      if (share_) share_(notifier_->state().currentUrl);
+      break;
+  }
+}
+
+WebviewPage::WebviewPage(platform::state::ProviderContainer& container, const QString& initialUrl,
+                         QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("WebviewPage"));
+  const auto provider = webViewProvider(initialUrl);
+  watch_ = container.listen(*provider, [](const WebViewState&) {});
+  notifier_ = container.read(provider->notifier());
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  auto* bar = new QHBoxLayout;
+  auto* close = new qel::QelIcon(qel::IconGlyph::clear);
+  bar->addWidget(qel::QelButton::transparent(close, nullptr, [this] {
+    if (auto* router = platform::router::Router::of(this)) router->back();
+  }));
+  bar->addStretch();
+  actions_ = new WebViewActions(notifier_, container.read(shareTextProvider));
+  bar->addWidget(actions_);
   column->addLayout(bar);
 
   if (!platform::isWebUrl(initialUrl)) {
@@ -94,64 +163,13 @@ WebviewPage::WebviewPage(const QString& initialUrl, QWidget* parent) : QWidget(p
   } else {
     auto* view = new QWebEngineView;
     view->setPage(new WebOnlyPage(view));
-    view_ = view;
-    connect(view, &QWebEngineView::urlChanged, this, [this, view](const QUrl& url) {
-      WebViewState s = state_;
-      s.currentUrl = url.toString();
-      s.canGoBack = view->history()->canGoBack();
-      s.canGoForward = view->history()->canGoForward();
-      setState(s);
-    });
-    connect(view, &QWebEngineView::titleChanged, this, [this](const QString& title) {
-      WebViewState s = state_;
-      s.title = title;
-      setState(s);
-    });
-    connect(view, &QWebEngineView::loadStarted, this, [this] {
-      WebViewState s = state_;
-      s.loading = true;
-      setState(s);
-    });
-    connect(view, &QWebEngineView::loadProgress, this, [this](int p) {
-      WebViewState s = state_;
-      s.progress = p;
-      setState(s);
-    });
-    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool) {
-      WebViewState s = state_;
-      s.loading = false;
-      s.canGoBack = view->history()->canGoBack();
-      s.canGoForward = view->history()->canGoForward();
-      setState(s);
-    });
+    notifier_->attach(view);
     view->load(QUrl(initialUrl));
     column->addWidget(view, 1);
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new qel::VelkoScaffold(page, false));
-}
-
-void WebviewPage::setState(WebViewState state) { state_ = std::move(state); }
-
-void WebviewPage::act(WebViewAction action) {
-  auto* view = qobject_cast<QWebEngineView*>(view_);
-  switch (action) {
-    case WebViewAction::back:
-      if (view) view->back();
-      break;
-    case WebViewAction::forward:
-      if (view) view->forward();
-      break;
-    case WebViewAction::reload:
-      if (view) view->reload();
-      break;
-    case WebViewAction::share:
-      // The desktop's share: the address goes to the clipboard.
-      QApplication::clipboard()->setText(state_.currentUrl);
-      if (auto* host = MessageHost::of(this)) host->showMessage(QStringLiteral("copied"));
-      break;
-  }
 }
 
 }  // namespace plovix

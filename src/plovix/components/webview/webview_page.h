@@ -2,12 +2,23 @@
 // The in-app web view page (route "webview"): one http or https address with
 // back, forward, reload and share.
 
+#include "platform/state/family.h"
+#include "platform/state/providers.h"
+#include "platform/state/state_notifier.h"
+
+#include <QPointer>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
+class QWebEngineView;
+
+namespace platform::state {
+class ProviderContainer;
+}
 
 namespace plovix {
 
@@ -26,18 +37,52 @@ struct WebViewState {
 
 enum class WebViewAction { back, forward, reload, share };
 
-class WebviewPage : public QWidget {
+// The state of one web view page, fed by its view, and what the page's
+// actions ask of that view.
+class WebViewStateNotifier : public platform::state::StateNotifier<WebViewState> {
+ public:
+  explicit WebViewStateNotifier(const QString& initialUrl);
+  // The page's view; until it is attached the actions do nothing.
+  void attach(QWebEngineView* view);
+  void update(WebViewState state) { setState(std::move(state)); }
+  void goBack();
+  void goForward();
+  void reload();
+
+ private:
+  QPointer<QWebEngineView> view_;
+};
+
+// Keyed by the initial address; released when no page watches it.
+extern const platform::state::Family<platform::state::StateNotifierProvider<WebViewStateNotifier>,
+                                     QString>
+    webViewProvider;
+
+// The app bar's menu: back, forward and reload, and "share url".
+class WebViewActions : public QToolButton {
   Q_OBJECT
  public:
-  explicit WebviewPage(const QString& initialUrl, QWidget* parent = nullptr);
-  const WebViewState& state() const { return state_; }
+  WebViewActions(std::shared_ptr<WebViewStateNotifier> notifier,
+                 std::function<void(const QString&)> share, QWidget* parent = nullptr);
   void act(WebViewAction action);
 
  private:
-  void setState(WebViewState state);
+  std::shared_ptr<WebViewStateNotifier> notifier_;
+  std::function<void(const QString&)> share_;
+};
 
-  WebViewState state_;
-  QWidget* view_ = nullptr;  // the engine's view, when it runs here
+class WebviewPage : public QWidget {
+  Q_OBJECT
+ public:
+  WebviewPage(platform::state::ProviderContainer& container, const QString& initialUrl,
+              QWidget* parent = nullptr);
+  const WebViewState& state() const { return notifier_->state(); }
+  WebViewActions* actions() const { return actions_; }
+
+ private:
+  std::shared_ptr<WebViewStateNotifier> notifier_;
+  platform::state::ProviderSubscription watch_;
+  WebViewActions* actions_ = nullptr;
 };
 
 }  // namespace plovix

@@ -3,8 +3,8 @@
 #include "platform/router/router.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/login/auth_backend.h"
-#include "plovix/core/router/placeholder_page.h"
 #include "plovix/core/router/redirect.h"
+#include "plovix/core/router/router_error_page.h"
 
 #include <QPointer>
 

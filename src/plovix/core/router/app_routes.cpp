@@ -1,7 +1,6 @@
 #include "plovix/core/router/app_routes.h"
 
-#include "plovix/components/home/home_routes.h"
-#include "plovix/core/router/placeholder_page.h"
+#include <stdexcept>
 
 namespace plovix {
 
@@ -21,7 +20,7 @@ struct RouteSpec {
 
 RouteDef build(const RouteSpec& spec, const PageBuilders& pages) {
   PageBuilder page = pages.value(spec.name);
-  if (!page) page = [](const RouterState& s) -> QWidget* { return new PlaceholderPage(s); };
+  if (!page) throw std::logic_error("route " + spec.name.toStdString() + " has no page");
   const QStringList required = spec.requiredQuery;
   RouteDef def;
   def.path = spec.path;
@@ -85,34 +84,60 @@ std::vector<RouteSpec> homeChildren() {
   };
 }
 
+void collectNames(const RouteSpec& spec, QStringList& out) {
+  out << spec.name;
+  for (const RouteSpec& child : spec.children) collectNames(child, out);
+}
+
+struct BranchSpec {
+  const char* label;
+  const char* path;
+  const char* name;
+  bool mainOnly;
+};
+
+// The shell branches after "plovix_Home", in rail order.
+const BranchSpec kBranches[] = {
+    {"plovix_Search", "/mysearch", "mysearch", true},
+    {"plovix_Post", "/compose/tweet", "compose", true},
+    {"plovix_Mentions", "/mymentions", "mymentions", true},
+    {"plovix_mytweets", "/mytweetslist", "mytweetslist", false},
+    {"plovix_MyBookMark", "/mybookmark", "mybookmark", false},
+    {"plovix_MyLove", "/mylikes", "mylikes", false},
+    {"plovix_MyList", "/mylist", "mylist", true},
+    {"plovix_Download", "/mydownloadpage", "mydownloadpage", true},
+    {"plovix_Black", "/myblack", "myblack", true},
+    {"plovix_Mutes", "/mymutes", "mymutes", true},
+    {"plovix_User", "/my", "my", false},
+    {"plovix_Setting", "/mysetting", "mysetting", false},
+};
+
 }  // namespace
+
+void addPage(PageBuilders& pages, const QString& name, PageBuilder builder) {
+  if (pages.contains(name))
+    throw std::logic_error("route " + name.toStdString() + " has two pages");
+  pages.insert(name, std::move(builder));
+}
+
+QStringList routeNames(bool mainEdition) {
+  QStringList names;
+  collectNames(s("home", "/a", false, {}, homeChildren()), names);
+  for (const BranchSpec& b : kBranches)
+    if (mainEdition || !b.mainOnly) names << QString::fromLatin1(b.name);
+  return names;
+}
 
 std::vector<RouteDef> plovixRoutes(const PageBuilders& pages) {
   return {build(s("home", "/a", false, {}, homeChildren()), pages)};
 }
 
-std::vector<BranchDef> plovixBranches(bool mainEdition, const PageBuilders& given) {
-  const PageBuilders pages = withHomePages(given, mainEdition);
-  auto branch = [&](const char* label, const char* path, const char* name) {
-    return BranchDef{QString::fromLatin1(label), {build(s(name, path), pages)}};
-  };
+std::vector<BranchDef> plovixBranches(bool mainEdition, const PageBuilders& pages) {
   std::vector<BranchDef> branches{{QStringLiteral("plovix_Home"), plovixRoutes(pages)}};
-  if (mainEdition) {
-    branches.push_back(branch("plovix_Search", "/mysearch", "mysearch"));
-    branches.push_back(branch("plovix_Post", "/compose/tweet", "compose"));
-    branches.push_back(branch("plovix_Mentions", "/mymentions", "mymentions"));
-  }
-  branches.push_back(branch("plovix_mytweets", "/mytweetslist", "mytweetslist"));
-  branches.push_back(branch("plovix_MyBookMark", "/mybookmark", "mybookmark"));
-  branches.push_back(branch("plovix_MyLove", "/mylikes", "mylikes"));
-  if (mainEdition) {
-    branches.push_back(branch("plovix_MyList", "/mylist", "mylist"));
-    branches.push_back(branch("plovix_Download", "/mydownloadpage", "mydownloadpage"));
-    branches.push_back(branch("plovix_Black", "/myblack", "myblack"));
-    branches.push_back(branch("plovix_Mutes", "/mymutes", "mymutes"));
-  }
-  branches.push_back(branch("plovix_User", "/my", "my"));
-  branches.push_back(branch("plovix_Setting", "/mysetting", "mysetting"));
+  for (const BranchSpec& b : kBranches)
+    if (mainEdition || !b.mainOnly)
+      branches.push_back(
+          BranchDef{QString::fromLatin1(b.label), {build(s(b.name, b.path), pages)}});
   return branches;
 }
 

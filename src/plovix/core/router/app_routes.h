@@ -1,7 +1,7 @@
 #pragma once
 // The app's route table: the routes under "/a" and the shell branches of
-// both editions. Every route resolves: a screen not in the app yet is a
-// placeholder page naming the route.
+// both editions. Every route has a page: a name without a builder fails the
+// router's construction.
 
 #include "platform/router/route.h"
 
@@ -10,10 +10,20 @@
 namespace plovix {
 
 using PageBuilder = std::function<QWidget*(const platform::router::RouterState&)>;
-// Builders by route name; a name without one gets the placeholder page.
+// Builders by route name. Each feature fills its own routes through one
+// register function (registerHomePages, registerTweetPages, ...), which the
+// composition root calls.
 using PageBuilders = QHash<QString, PageBuilder>;
 
-// The one top route "/a" ("home") with its children.
+// Adds the page of `name`; a second page for one name fails.
+void addPage(PageBuilders& pages, const QString& name, PageBuilder builder);
+
+// Every route name of one edition's table: the routes under "/a" and the
+// shell branches.
+QStringList routeNames(bool mainEdition);
+
+// The one top route "/a" ("home") with its children; throws std::logic_error
+// for a route without a page.
 std::vector<platform::router::RouteDef> plovixRoutes(const PageBuilders& pages);
 // The shell branches of the main or the bookmark-manager edition.
 std::vector<platform::router::BranchDef> plovixBranches(bool mainEdition,

@@ -32,25 +32,20 @@ const platform::state::Provider<MessageService> messageServiceProvider(
 const platform::state::Provider<DialogService> dialogServiceProvider(
     [](const Ref& ref) { return DialogService(ref); }, {QStringLiteral("DialogServiceProvider")});
 
-namespace {
-std::shared_ptr<ToastOverlay>& overlay() {
-  static std::shared_ptr<ToastOverlay> instance;
-  return instance;
-}
-}  // namespace
+const platform::state::Provider<ToastUtils> toastUtilsProvider([](const Ref&) {
+  return ToastUtils();
+});
 
-void ToastUtils::setOverlay(std::shared_ptr<ToastOverlay> next) { overlay() = std::move(next); }
-
-void ToastUtils::showInfoToast(const QString& text) {
-  if (overlay()) overlay()->showToast(text);
+void ToastUtils::showInfoToast(const QString& text) const {
+  if (overlay_) overlay_->showToast(text);
 }
 
-void ToastUtils::showLoading(const QString& text) {
-  if (overlay()) overlay()->showLoading(text.isEmpty() ? QStringLiteral("loading...") : text);
+void ToastUtils::showLoading(const QString& text) const {
+  if (overlay_) overlay_->showLoading(text.isEmpty() ? QStringLiteral("loading...") : text);
 }
 
-QCoro::Task<void> ToastUtils::closeShowLoading() {
-  if (overlay()) overlay()->dismiss();
+QCoro::Task<void> ToastUtils::closeShowLoading() const {
+  if (overlay_) overlay_->dismiss();
   co_return;
 }
 

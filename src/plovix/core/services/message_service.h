@@ -88,7 +88,7 @@ class DialogService {
 extern const platform::state::Provider<MessageService> messageServiceProvider;
 extern const platform::state::Provider<DialogService> dialogServiceProvider;
 
-// Toasts and the blocking loading overlay, on the one global overlay.
+// Toasts and the blocking loading overlay, on the window's one overlay.
 class ToastOverlay {
  public:
   virtual ~ToastOverlay() = default;
@@ -99,12 +99,20 @@ class ToastOverlay {
 
 class ToastUtils {
  public:
-  // The app shell installs its overlay; without one toasts are dropped.
-  static void setOverlay(std::shared_ptr<ToastOverlay> overlay);
-  static void showInfoToast(const QString& text);
+  explicit ToastUtils(std::shared_ptr<ToastOverlay> overlay = nullptr)
+      : overlay_(std::move(overlay)) {}
+  void showInfoToast(const QString& text) const;
   // "loading..." when the text is empty.
-  static void showLoading(const QString& text);
-  static QCoro::Task<void> closeShowLoading();
+  void showLoading(const QString& text) const;
+  QCoro::Task<void> closeShowLoading() const;
+  const std::shared_ptr<ToastOverlay>& overlay() const { return overlay_; }
+
+ private:
+  std::shared_ptr<ToastOverlay> overlay_;
 };
+
+// The composition root gives the window's overlay; without one toasts are
+// dropped.
+extern const platform::state::Provider<ToastUtils> toastUtilsProvider;
 
 }  // namespace plovix

@@ -343,12 +343,12 @@ struct BlockList : Engine {
   std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>();
   void SetUp() override {
     Engine::SetUp();
-    plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
-    plovix::ToastUtils::setOverlay(toasts);
+    database = plovix::LocalDatabase::open(dbDir.path());
+    toastOverlay = toasts;
   }
   void TearDown() override {
-    plovix::ToastUtils::setOverlay(nullptr);
-    plovix::localDatabase.reset();
+    toastOverlay.reset();
+    database.reset();
     Engine::TearDown();
   }
   void subscribe(const QString& listId, plovix::BlackUserListStatueEnum status,
@@ -357,12 +357,12 @@ struct BlockList : Engine {
     list.listId = listId;
     list.userId = QString("owner");
     list.status = status;
-    plovix::localDatabase->writeTxn([&] {
-      plovix::localDatabase->blackUserLists().put(list);
+    database->writeTxn([&] {
+      database->blackUserLists().put(list);
       plovix::BlackUser user;
       user.listId = listId;
       user.userId = userId;
-      plovix::localDatabase->blackUsers().put(user);
+      database->blackUsers().put(user);
     });
   }
 };

@@ -64,7 +64,7 @@ struct Timelines : TimelineFixture {
     make({plovix::twitterApiV3ProviderSync.overrideWithValue(client)});
   }
   void TearDown() override {
-    plovix::localDatabase.reset();
+    database.reset();
     TimelineFixture::TearDown();
   }
 
@@ -199,7 +199,7 @@ TEST_F(Timelines, FollowingSendsNoSeenIds) {
 
 TEST_F(Timelines, UserListMediaAndRepliesReadTheirPages) {
   auto dbDirPath = dbDir.path();
-  plovix::localDatabase = plovix::LocalDatabase::open(dbDirPath);
+  database = plovix::LocalDatabase::open(dbDirPath);
   struct Case {
     std::string operation;
     std::function<std::shared_ptr<plovix::TimelineNotifier>()> open;
@@ -233,14 +233,14 @@ TEST_F(Timelines, UserListMediaAndRepliesReadTheirPages) {
               bottom.toStdString());
   }
   // The user's tweets are kept in the local collection.
-  EXPECT_GT(plovix::localDatabase->myTweets().count(), 5);
+  EXPECT_GT(database->myTweets().count(), 5);
 }
 
 TEST_F(Timelines, OwnTweetsAreSearchedAndWalkedPageByPage) {
-  plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+  database = plovix::LocalDatabase::open(dbDir.path());
   auto own = watch(*plovix::userTimelineProvider("42"));
   settled(*own);  // it loads at creation
-  plovix::localDatabase->myTweets().clear();
+  database->myTweets().clear();
   // Nothing stored: the search finds nothing.
   own->searchLocalTweets("Tesla");
   settled(*own);
@@ -268,7 +268,7 @@ TEST_F(Timelines, OwnTweetsAreSearchedAndWalkedPageByPage) {
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(text(variablesOf(sent[1]).find("cursor")), "");
   EXPECT_NE(text(variablesOf(sent[2]).find("cursor")), "");
-  const auto stored = plovix::localDatabase->myTweets().count();
+  const auto stored = database->myTweets().count();
   EXPECT_GT(stored, 5);
 
   own->searchLocalTweets("Tesla");
@@ -309,8 +309,8 @@ TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {
     void dismiss() override {}
   };
   auto toasts = std::make_shared<Toasts>();
-  plovix::ToastUtils::setOverlay(toasts);
-  plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
+  toastOverlay = toasts;
+  database = plovix::LocalDatabase::open(dbDir.path());
   plovix::UserData::Fields me;
   me.id = "42";
   me.screenName = "me";
@@ -329,7 +329,7 @@ TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {
   std::unique_ptr<plovix::Timeline> view(plovix::userTimeline(*container, plovix::UserData(me)));
   auto own = container->read(plovix::userTimelineProvider("42")->notifier());
   settled(*own);
-  plovix::localDatabase->myTweets().clear();
+  database->myTweets().clear();
   ASSERT_TRUE(search(*view));
   search(*view)->setText("Tesla");
   emit search(*view)->returnPressed();
@@ -345,7 +345,7 @@ TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {
   settled(*own);
   ASSERT_TRUE(own->state().is(Kind::data));
   for (const auto& tweet : own->state().tweets()) EXPECT_TRUE(tweet.text().contains("Tesla"));
-  plovix::ToastUtils::setOverlay(nullptr);
+  toastOverlay.reset();
 }
 
 // Two mentions, "10" then "20", oldest first as the service may send them.

@@ -120,9 +120,8 @@ TEST_F(Paged, FollowersAndListMembersPageByCursorUntilAnEmptyPage) {
     SCOPED_TRACE(list.operation);
     answers[list.operation][""] = list.body({"1", "2"}, "c1");
     answers[list.operation]["c1"] = list.body({"3"}, "c2");
-    // No users: the list keeps its users and takes the cursor; none ends it.
+    // No users: the list keeps its users and ends, though a cursor came.
     answers[list.operation]["c2"] = list.body({}, "c3");
-    answers[list.operation]["c3"] = list.body({}, "");
     auto n = list.open();
     settled(*n);
     ASSERT_TRUE(n->state().is(PKind::data));
@@ -136,17 +135,16 @@ TEST_F(Paged, FollowersAndListMembersPageByCursorUntilAnEmptyPage) {
     EXPECT_EQ(sent(list.operation).size(), 2u);
     EXPECT_EQ(cursorOf(sent(list.operation)[1]), "c1");
     EXPECT_EQ(ids(n->state()), (std::vector<QString>{"1", "2", "3"}));
-    for (const char* next : {"c3", ""}) {
-      clock.advance(std::chrono::seconds(1));
-      n->loadMore();
-      settled(*n);
-      EXPECT_EQ(ids(n->state()), (std::vector<QString>{"1", "2", "3"}));
-      EXPECT_EQ(n->state().cursor(), next);
-    }
+    clock.advance(std::chrono::seconds(1));
+    n->loadMore();
+    settled(*n);
+    EXPECT_EQ(cursorOf(sent(list.operation)[2]), "c2");
+    EXPECT_EQ(ids(n->state()), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_EQ(n->state().cursor(), "");
     EXPECT_FALSE(n->state().canLoadMore());
     clock.advance(std::chrono::seconds(1));
     n->loadMore();
-    EXPECT_EQ(sent(list.operation).size(), 4u);
+    EXPECT_EQ(sent(list.operation).size(), 3u);
   }
 }
 

@@ -155,18 +155,18 @@ TEST_F(Replies, MuteKeywordsMatchInAnyCaseAndBlanksMuteNothing) {
 
 TEST_F(Replies, RepliesOfBlockListedAuthorsGoWithAToast) {
   // Authors "u101" and "u102" are on an open list, "u103" only on a closed one.
-  auto subscribe = [](const QString& listId, plovix::BlackUserListStatueEnum status,
-                      const QStringList& users) {
+  auto subscribe = [this](const QString& listId, plovix::BlackUserListStatueEnum status,
+                          const QStringList& users) {
     plovix::BlackUserList list;
     list.listId = listId;
     list.status = status;
-    plovix::localDatabase->writeTxn([&] {
-      plovix::localDatabase->blackUserLists().put(list);
+    database->writeTxn([&] {
+      database->blackUserLists().put(list);
       for (const auto& id : users) {
         plovix::BlackUser user;
         user.listId = listId;
         user.userId = id;
-        plovix::localDatabase->blackUsers().put(user);
+        database->blackUsers().put(user);
       }
     });
   };

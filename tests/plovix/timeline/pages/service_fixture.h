@@ -69,8 +69,8 @@ struct ServiceFixture : TimelineFixture {
 
   void SetUp() override {
     TimelineFixture::SetUp();
-    plovix::localDatabase = plovix::LocalDatabase::open(dbDir.path());
-    plovix::ToastUtils::setOverlay(toasts);
+    database = plovix::LocalDatabase::open(dbDir.path());
+    toastOverlay = toasts;
     ketrion_test::scriptRoot(server, {"gt=1"});
     server.setFallback([this](const RecordedRequest& r) {
       if (r.path.find("/graphql/") == std::string::npos)
@@ -87,8 +87,8 @@ struct ServiceFixture : TimelineFixture {
   }
   void TearDown() override {
     qel::ImageLoader::setShared(nullptr);
-    plovix::ToastUtils::setOverlay(nullptr);
-    plovix::localDatabase.reset();
+    toastOverlay.reset();
+    database.reset();
     TimelineFixture::TearDown();
   }
   // Pictures are asked of the fake service, never of their hosts.

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace ketrion_generated {
@@ -27,20 +28,27 @@ class UserProfileImage {
     bool operator==(const Fields&) const = default;
   };
   UserProfileImage() = default;
-  explicit UserProfileImage(Fields f) : f_(std::move(f)) {}
-  // The service's "_normal" avatar address and its three siblings.
+  explicit UserProfileImage(Fields f) : fields_(std::make_shared<const Fields>(std::move(f))) {}
+  // The service's "_normal" avatar address and its three siblings. Only the
+  // address is kept (a page holds thousands of these, most never shown); the
+  // sizes are parsed when asked for.
   static UserProfileImage fromUrl(const QString& address);
 
-  const std::optional<QUrl>& mini() const { return f_.mini; }
-  const std::optional<QUrl>& normal() const { return f_.normal; }
-  const std::optional<QUrl>& bigger() const { return f_.bigger; }
-  const std::optional<QUrl>& original() const { return f_.original; }
-  bool operator==(const UserProfileImage& o) const { return f_ == o.f_; }
+  std::optional<QUrl> mini() const;
+  std::optional<QUrl> normal() const;
+  std::optional<QUrl> bigger() const;
+  std::optional<QUrl> original() const;
+  Fields fields() const;
+  bool operator==(const UserProfileImage& o) const { return fields() == o.fields(); }
   size_t hash() const;
   QString toString() const;
 
  private:
-  Fields f_;
+  std::optional<QUrl> sized(const QString& suffix) const;
+
+  // Either the address the sizes derive from, or sizes given one by one.
+  std::optional<QString> address_;
+  std::shared_ptr<const Fields> fields_;
 };
 
 class UserData {

@@ -19,7 +19,7 @@ QWidget* homeTabEntryView(platform::state::ProviderContainer& container, const H
   if (item.type == HomeTabEntryType::defaultType) {
     if (item.id == QLatin1String("home")) return homeTimelineView(container, offsets);
     if (item.id == QLatin1String("following")) return followingTimelineView(container, offsets);
-    if (item.id == QLatin1String("media")) return homeMediaTimelineView();
+    if (item.id == QLatin1String("media")) return homeMediaTimelineView(container, offsets);
   } else if (item.type == HomeTabEntryType::list) {
     return listTimelineView(container, item.id, item.name, offsets);
   }

@@ -4,30 +4,17 @@
 #include "platform/state/container.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
+#include "plovix/components/mylikes/my_likes_page.h"
+#include "plovix/components/mytweets/my_tweets_page.h"
+#include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
+#include "plovix/components/timeline/widgets/media_timeline_view.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace plovix {
-
-namespace {
-
-// Stands for a timeline whose view is not in the app yet.
-QWidget* namedPage(const QString& objectName, const QString& text) {
-  auto* page = new QWidget;
-  page->setObjectName(objectName);
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignCenter);
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(label);
-  return page;
-}
-
-}  // namespace
 
 QWidget* homeTimelineView(platform::state::ProviderContainer& container,
                           const HomeTimelineOffsets& offsets) {
@@ -55,8 +42,11 @@ QWidget* followingTimelineView(platform::state::ProviderContainer& container,
   return view;
 }
 
-QWidget* homeMediaTimelineView() {
-  return namedPage(QStringLiteral("HomeMediaTimeline"), QStringLiteral("HomeMediaTimeline"));
+QWidget* homeMediaTimelineView(platform::state::ProviderContainer& container,
+                               const HomeTimelineOffsets& offsets) {
+  auto* view = new HomeMediaTimeline(container, offsets.scrollToTopOffset);
+  view->setObjectName(QStringLiteral("HomeMediaTimeline"));
+  return view;
 }
 
 QWidget* listTimelineView(platform::state::ProviderContainer& container, const QString& listId,
@@ -79,16 +69,18 @@ QWidget* listTimelineView(platform::state::ProviderContainer& container, const Q
   return view;
 }
 
-QWidget* bookmarksTimelineView() {
-  return namedPage(QStringLiteral("BookMarksTimeline"), QStringLiteral("BookMarksTimeline"));
+QWidget* bookmarksTimelineView(platform::state::ProviderContainer& container) {
+  QWidget* view = bookMarksTimeline(container);
+  view->setObjectName(QStringLiteral("BookMarksTimeline"));
+  return view;
 }
 
-QWidget* myTweetsPageView() {
-  return namedPage(QStringLiteral("MyTweetsPage"), QStringLiteral("MyTweetsPage"));
+QWidget* myTweetsPageView(platform::state::ProviderContainer& container) {
+  return new MyTweetsPage(container);
 }
 
-QWidget* myLikesPageView() {
-  return namedPage(QStringLiteral("MyLikesPage"), QStringLiteral("MyLikesPage"));
+QWidget* myLikesPageView(platform::state::ProviderContainer& container) {
+  return new MyLikesPage(container);
 }
 
 }  // namespace plovix

@@ -1,6 +1,5 @@
 #pragma once
-// The timeline views the home tabs show. Where a timeline's view is not in
-// the app yet, a page names it.
+// The timeline views the home tabs show.
 
 #include <QString>
 
@@ -18,11 +17,15 @@ QWidget* homeTimelineView(platform::state::ProviderContainer& container,
                           const HomeTimelineOffsets& offsets);
 QWidget* followingTimelineView(platform::state::ProviderContainer& container,
                                const HomeTimelineOffsets& offsets);
-QWidget* homeMediaTimelineView();
+// The home tab "media": the media grid over the home timeline.
+QWidget* homeMediaTimelineView(platform::state::ProviderContainer& container,
+                               const HomeTimelineOffsets& offsets);
 QWidget* listTimelineView(platform::state::ProviderContainer& container, const QString& listId,
                           const QString& name, const HomeTimelineOffsets& offsets);
-QWidget* bookmarksTimelineView();
-QWidget* myTweetsPageView();
-QWidget* myLikesPageView();
+// The bookmark-manager edition's tabs: the bookmarks timeline and the own
+// tweets and likes pages of the signed-in user.
+QWidget* bookmarksTimelineView(platform::state::ProviderContainer& container);
+QWidget* myTweetsPageView(platform::state::ProviderContainer& container);
+QWidget* myLikesPageView(platform::state::ProviderContainer& container);
 
 }  // namespace plovix

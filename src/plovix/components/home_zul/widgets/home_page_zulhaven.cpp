@@ -12,10 +12,10 @@ QWidget* homeTabEntryViewZul(platform::state::ProviderContainer& container, cons
     // "home", "media" and "following" are no default ids of this edition, so
     // no accepted configuration holds them; the view still knows them.
     if (item.id == QLatin1String("bookmarks") || item.id == QLatin1String("home"))
-      return bookmarksTimelineView();
-    if (item.id == QLatin1String("mytweets")) return myTweetsPageView();
-    if (item.id == QLatin1String("myFavorites")) return myLikesPageView();
-    if (item.id == QLatin1String("media")) return homeMediaTimelineView();
+      return bookmarksTimelineView(container);
+    if (item.id == QLatin1String("mytweets")) return myTweetsPageView(container);
+    if (item.id == QLatin1String("myFavorites")) return myLikesPageView(container);
+    if (item.id == QLatin1String("media")) return homeMediaTimelineView(container, offsets);
     if (item.id == QLatin1String("following")) return followingTimelineView(container, offsets);
   } else if (item.type == HomeTabEntryType::list) {
     return listTimelineView(container, item.id, item.name, offsets);

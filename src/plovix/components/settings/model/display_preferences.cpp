@@ -40,6 +40,14 @@ void DisplayPreferencesNotifier::setFontSizeDeltaId(qint64 value) {
   put(&DisplayPreferences::fontSizeDeltaId, "fontSizeDeltaId", value);
 }
 
+void DisplayPreferencesNotifier::setDisplayFont(const QString& family) {
+  put(&DisplayPreferences::displayFont, "displayFontFamily", family);
+}
+
+void DisplayPreferencesNotifier::setBodyFont(const QString& family) {
+  put(&DisplayPreferences::bodyFont, "bodyFontFamily", family);
+}
+
 const platform::state::StateNotifierProvider<DisplayPreferencesNotifier> displayPreferencesProvider(
     [](const platform::state::Ref& ref) {
       return std::make_shared<DisplayPreferencesNotifier>(

@@ -29,6 +29,8 @@ class DisplayPreferencesNotifier : public PreferenceNotifier<DisplayPreferences>
  public:
   explicit DisplayPreferencesNotifier(platform::Preferences prefs);
   void setFontSizeDeltaId(qint64 value);
+  void setDisplayFont(const QString& family);
+  void setBodyFont(const QString& family);
 };
 
 extern const platform::state::StateNotifierProvider<DisplayPreferencesNotifier>

@@ -63,6 +63,27 @@ void ThemePreferencesNotifier::addCustomTheme(const qel::VelkoThemeData& theme,
   }
 }
 
+void ThemePreferencesNotifier::removeCustomTheme(qint64 themeId) {
+  const qint64 index = themeId - 10;
+  auto next = state();
+  if (index < 0 || index >= next.customThemes.size()) return;
+  next.customThemes.removeAt(index);
+  auto shifted = [themeId](qint64 id) {
+    if (id == themeId) return qint64(0);
+    return id > themeId ? id - 1 : id;
+  };
+  const qint64 light = shifted(next.lightThemeId);
+  const qint64 dark = shifted(next.darkThemeId);
+  const bool lightMoved = light != next.lightThemeId;
+  const bool darkMoved = dark != next.darkThemeId;
+  next.lightThemeId = light;
+  next.darkThemeId = dark;
+  setState(next);
+  prefs_.setStringList("customThemes", next.customThemes);
+  if (lightMoved) prefs_.setInt("lightThemeId", light);
+  if (darkMoved) prefs_.setInt("darkThemeId", dark);
+}
+
 const platform::state::StateNotifierProvider<ThemePreferencesNotifier> themePreferencesProvider(
     [](const platform::state::Ref& ref) {
       const QString userId = ref.watch(authPreferencesProvider).userId;

@@ -38,6 +38,10 @@ class ThemePreferencesNotifier : public PreferenceNotifier<ThemePreferences>,
   // the flagged modes. A failure is logged and keeps what was done before.
   void addCustomTheme(const qel::VelkoThemeData& theme, std::optional<qint64> themeId,
                       bool selectDark, bool selectLight);
+  // Removes the custom theme of the id; the themes after it move up one id,
+  // and a mode that used the removed theme goes back to the first
+  // predefined one. An id outside the list changes nothing.
+  void removeCustomTheme(qint64 themeId);
 };
 
 extern const platform::state::StateNotifierProvider<ThemePreferencesNotifier>

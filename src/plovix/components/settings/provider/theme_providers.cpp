@@ -2,6 +2,7 @@
 
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
+#include "platform/state/container.h"
 #include "plovix/components/settings/model/display_preferences.h"
 #include "plovix/components/settings/model/theme_preferences.h"
 #include "plovix/components/settings/provider/dynamic_color.h"
@@ -72,9 +73,10 @@ std::optional<VelkoThemeData> loadedTheme(
   return data ? *data : std::nullopt;
 }
 
-qel::VelkoTheme buildTheme(const VelkoThemeData& data, const DisplayPreferences& display) {
+qel::VelkoTheme buildTheme(const VelkoThemeData& data, const DisplayPreferences& display,
+                           const qel::FontCatalogue* catalogue) {
   return qel::VelkoTheme(data, display.fontSizeDelta(), display.compactMode, display.displayFont,
-                         display.bodyFont);
+                         display.bodyFont, catalogue);
 }
 
 qel::VelkoTheme themeFor(const Ref& ref, bool light) {
@@ -88,7 +90,7 @@ qel::VelkoTheme themeFor(const Ref& ref, bool light) {
   // The fallbacks differ by mode: a light choice falls back to "Dark
   // Ocean", a dark one to "Fresh Sky".
   if (!data) data = predefinedThemeData()[light ? 1 : 0];
-  return buildTheme(*data, display);
+  return buildTheme(*data, display, ref.watch(fontCatalogueProvider).get());
 }
 
 QCoro::Task<std::optional<VelkoThemeData>> materialYou(Ref ref, qel::Brightness brightness,
@@ -103,6 +105,11 @@ QCoro::Task<std::optional<VelkoThemeData>> materialYou(Ref ref, qel::Brightness 
 
 const platform::state::Provider<std::shared_ptr<DynamicColorSource>> dynamicColorSourceProvider(
     [](const Ref&) { return std::shared_ptr<DynamicColorSource>(new DesktopColorSource()); });
+
+const platform::state::Provider<std::shared_ptr<const qel::FontCatalogue>> fontCatalogueProvider(
+    [](const Ref&) {
+      return std::shared_ptr<const qel::FontCatalogue>(new qel::InstalledFontCatalogue());
+    });
 
 const platform::state::StateProvider<std::vector<VelkoThemeData>> customVelkoThemesProvider(
     [](const Ref& ref) { return decodeCustomThemes(ref.watch(customThemeTexts)); },
@@ -142,7 +149,16 @@ const platform::state::StateProvider<qel::VelkoTheme> darkThemeProvider(
     [](const Ref& ref) { return themeFor(ref, false); }, {QStringLiteral("DarkThemeProvider")});
 
 const platform::state::StateProvider<qel::Brightness> platformBrightnessProvider(
-    [](const Ref& ref) { return ref.read(dynamicColorSourceProvider)->brightness(); },
+    [](const Ref& ref) {
+      auto source = ref.read(dynamicColorSourceProvider);
+      const qel::Brightness now = source->brightness();
+      // Built anew when the system's brightness changes.
+      auto* watcher = new SystemColorWatcher([ref, source, now] {
+        if (source->brightness() != now) ref.invalidateSelf();
+      });
+      ref.onDispose([watcher] { watcher->deleteLater(); });
+      return now;
+    },
     {QStringLiteral("PlatformBrightnessProvider")});
 
 const platform::state::StateProvider<qel::VelkoTheme> velkoThemeProvider(
@@ -156,10 +172,18 @@ const platform::state::StateProvider<qel::VelkoTheme> velkoThemeProvider(
 const platform::state::Provider<QList<qel::VelkoTheme>> predefinedThemesProvider(
     [](const Ref& ref) {
       const auto display = ref.watch(displayPreferencesProvider);
+      const auto catalogue = ref.watch(fontCatalogueProvider);
       QList<qel::VelkoTheme> themes;
-      for (const auto& data : predefinedThemeData()) themes.push_back(buildTheme(data, display));
+      for (const auto& data : predefinedThemeData())
+        themes.push_back(buildTheme(data, display, catalogue.get()));
       return themes;
     },
     {QStringLiteral("PredefinedThemesProvider"), true});
+
+qel::VelkoTheme buildVelkoTheme(const VelkoThemeData& data,
+                                const platform::state::ProviderContainer& container) {
+  return buildTheme(data, container.read(displayPreferencesProvider),
+                    container.read(fontCatalogueProvider).get());
+}
 
 }  // namespace plovix

@@ -14,6 +14,9 @@
 namespace platform {
 class Logger;
 }
+namespace platform::state {
+class ProviderContainer;
+}
 
 namespace plovix {
 
@@ -35,6 +38,15 @@ platform::Logger& customThemeDecodeLogger();
 // The platform's colours; tests put a fake here.
 extern const platform::state::Provider<std::shared_ptr<DynamicColorSource>>
     dynamicColorSourceProvider;
+
+// The fonts the display settings may choose from; the themes load them
+// through it.
+extern const platform::state::Provider<std::shared_ptr<const qel::FontCatalogue>>
+    fontCatalogueProvider;
+
+// The theme of a record with the display settings' fonts and text size.
+qel::VelkoTheme buildVelkoTheme(const qel::VelkoThemeData& data,
+                                const platform::state::ProviderContainer& container);
 
 extern const platform::state::StateProvider<std::vector<qel::VelkoThemeData>>
     customVelkoThemesProvider;

@@ -33,8 +33,9 @@ BookMarksTimelineNotifier::BookMarksTimelineNotifier(Ref ref)
                                     QStringLiteral("bookmark bottom cursor: ")}) {}
 
 std::optional<platform::db::Collection<StoredTweet>> BookMarksTimelineNotifier::collection() const {
-  if (!localDatabase) return std::nullopt;
-  return localDatabase->bookMarks();
+  const auto database = ref().read(localDatabaseProvider);
+  if (!database) return std::nullopt;
+  return database->bookMarks();
 }
 
 QCoro::Task<TimelinePage> BookMarksTimelineNotifier::fetch(std::optional<QString> cursor) {
@@ -52,8 +53,9 @@ LikesTimelineNotifier::LikesTimelineNotifier(Ref ref, QString userId)
       userId_(std::move(userId)) {}
 
 std::optional<platform::db::Collection<StoredTweet>> LikesTimelineNotifier::collection() const {
-  if (!localDatabase) return std::nullopt;
-  return localDatabase->myLikes();
+  const auto database = ref().read(localDatabaseProvider);
+  if (!database) return std::nullopt;
+  return database->myLikes();
 }
 
 QCoro::Task<TimelinePage> LikesTimelineNotifier::fetch(std::optional<QString> cursor) {

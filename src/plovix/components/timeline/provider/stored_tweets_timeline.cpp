@@ -6,6 +6,9 @@
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/stored_tweets.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 #include <chrono>
 
 namespace plovix {
@@ -28,7 +31,7 @@ void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
   if (!stored) return;
   const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
   const auto kept = keepPage(*stored, items, clock());
-  if (kept.full) ToastUtils::showInfoToast(platform::db::databaseFullMessage());
+  if (kept.full) ref().read(toastUtilsProvider).showInfoToast(platform::db::databaseFullMessage());
 }
 
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,
@@ -44,16 +47,34 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QS
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString query) {
   TimelinePage page;
   if (storedCount() == 0) {
-    ToastUtils::showInfoToast(texts_.loadAllFirst);
+    ref().read(toastUtilsProvider).showInfoToast(texts_.loadAllFirst);
     co_return page;
   }
-  for (auto& item : searchStoredTweets(*collection(), query)) page.items.append(item);
+  // The match in SQL here; the rebuilding of every hit on a worker, so a
+  // search over tens of thousands of kept tweets leaves the window alone.
+  struct Rebuilt {
+    std::vector<ConsumedTweet> tweets;
+    std::exception_ptr error;
+  };
+  std::vector<QString> json = findStoredTweetJson(*collection(), query);
+  QFuture<Rebuilt> rebuilt = QtConcurrent::run([json = std::move(json)] {
+    Rebuilt r;
+    try {
+      r.tweets = rebuildStoredTweets(json);
+    } catch (...) {
+      r.error = std::current_exception();
+    }
+    return r;
+  });
+  const Rebuilt found = co_await rebuilt;
+  if (found.error) std::rethrow_exception(found.error);
+  for (const auto& item : found.tweets) page.items.append(item);
   co_return page;
 }
 
 void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {
   if (storedCount() == 0) {
-    ToastUtils::showInfoToast(texts_.downloadAllFirst);
+    ref().read(toastUtilsProvider).showInfoToast(texts_.downloadAllFirst);
     return;
   }
   query_ = text;
@@ -73,7 +94,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
         co_return true;
       log().info(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
-      ToastUtils::showLoading(QStringLiteral("loading %1").arg(total));
+      ref().read(toastUtilsProvider).showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);
       co_await pause;
       cursor = page.bottomCursor;
@@ -82,7 +103,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
     failure = std::current_exception();
   }
   // The overlay would otherwise block the window for good.
-  auto close = ToastUtils::closeShowLoading();
+  auto close = ref().read(toastUtilsProvider).closeShowLoading();
   co_await close;
   twitterErrorHandler(ref(), failure);
   co_return false;

@@ -76,20 +76,24 @@ QList<QString> TimelineNotifier::muteKeywords() const {
 
 QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const {
   QList<QString> ids;
-  if (!localDatabase) return ids;
+  const auto database = ref().read(localDatabaseProvider);
+  if (!database) return ids;
   try {
-    auto lists = localDatabase->blackUserLists().filter();
+    auto lists = database->blackUserLists().filter();
     BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
-    const auto users = localDatabase->blackUsers();
-    for (const BlackUserList& list : lists.findAll()) {
+    const auto open = lists.findAll();
+    // The members' identifiers in one read, not one query per tweet: a
+    // local search may bring tens of thousands of tweets.
+    QSet<QString> members;
+    if (!open.empty())
+      for (const BlackUser& u : database->blackUsers().filter().findAll())
+        if (!u.id().isEmpty()) members.insert(u.id());
+    for (const BlackUserList& list : open) {
       for (const Item& item : items) {
         const QString authorId = item && item->tweet() && item->tweet()->legacy()
                                      ? QString::fromStdString(item->tweet()->legacy()->userIdStr())
                                      : QString();
-        auto query = users.filter();
-        BlackUserQueryFilter::idEqualTo(query, list.listId.value_or(QString()) + authorId);
-        const auto found = query.findFirst();
-        if (!found || found->id().isEmpty()) continue;
+        if (!members.contains(list.listId.value_or(QString()) + authorId)) continue;
         ids.append(item->user() ? QString::fromStdString(item->user()->id()) : QString());
       }
     }
@@ -98,7 +102,9 @@ QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const 
                platform::describeError(std::current_exception()));
   }
   if (!ids.isEmpty())
-    ToastUtils::showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
+    ref()
+        .read(toastUtilsProvider)
+        .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
   return ids;
 }
 

@@ -46,8 +46,9 @@ std::optional<TimelineFilter> UserTimelineNotifier::currentFilter() const {
 }
 
 std::optional<platform::db::Collection<StoredTweet>> UserTimelineNotifier::collection() const {
-  if (!localDatabase) return std::nullopt;
-  return localDatabase->myTweets();
+  const auto database = ref().read(localDatabaseProvider);
+  if (!database) return std::nullopt;
+  return database->myTweets();
 }
 
 QCoro::Task<TimelinePage> UserTimelineNotifier::fetch(std::optional<QString> cursor) {

@@ -5,7 +5,11 @@
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
 
+#include <QEvent>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace plovix {
 
@@ -31,6 +35,29 @@ TimelineOptions homeOptions(platform::state::ProviderContainer& container, const
   return o;
 }
 
+// Runs `load` once, soon after `view` is first shown: a home tab out of view
+// fetches nothing until the user turns to it.
+class LoadWhenShown : public QObject {
+ public:
+  LoadWhenShown(QWidget* view, std::function<void()> load)
+      : QObject(view), view_(view), load_(std::move(load)) {
+    view->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == view_ && e->type() == QEvent::Show && load_) {
+      view_->removeEventFilter(this);
+      QTimer::singleShot(0, view_, std::exchange(load_, {}));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* view_;
+  std::function<void()> load_;
+};
+
 }  // namespace
 
 QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container) {
@@ -47,7 +74,7 @@ Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOff
     if (auto n = weak.lock()) n->addVisibleTweetIds(tweet.id());
   };
   auto* view = Timeline::of(container, homeTimelineProvider, std::move(o), parent);
-  QTimer::singleShot(0, view, [weak] {
+  new LoadWhenShown(view, [weak] {
     if (auto n = weak.lock()) n->loadInitial(true);
   });
   return view;
@@ -59,7 +86,7 @@ Timeline* followingTimeline(platform::state::ProviderContainer& container, HomeT
                             homeOptions(container, "following_timeline", offsets), parent);
   std::weak_ptr<FollowingTimelineNotifier> weak =
       container.read(followingTimelineProvider.notifier());
-  QTimer::singleShot(0, view, [weak] {
+  new LoadWhenShown(view, [weak] {
     if (auto n = weak.lock()) n->loadInitial();
   });
   return view;

@@ -18,6 +18,11 @@ const platform::state::Provider<std::function<void(const LegacyTweetData&)>>
       return std::function<void(const LegacyTweetData&)>();
     });
 
+const platform::state::Provider<std::function<void(const LegacyTweetData&)>>
+    homeTimelineAddTweetProvider([](const Ref&) {
+      return std::function<void(const LegacyTweetData&)>();
+    });
+
 const platform::state::Provider<SaveFilePath> saveFilePathProvider([](const Ref&) {
   return SaveFilePath([](QWidget* parent, const QString& title, const QString& proposed) {
     return QFileDialog::getSaveFileName(parent, title, proposed);

@@ -1,8 +1,8 @@
 #pragma once
 // What tweet views need of the app shell and the timelines: the router (its
 // location and named pushes), the system share and the home timeline's
-// removal of a deleted tweet. The shell overrides these; until then they
-// are empty and the views do nothing with them.
+// removal of a deleted tweet. The composition root overrides these; without
+// it they are empty and the views do nothing with them.
 
 #include "platform/state/providers.h"
 
@@ -34,6 +34,9 @@ extern const platform::state::Provider<std::function<void(const QString&)>> shar
 // HomeTimelineNotifier.removeTweet of the home timeline.
 extern const platform::state::Provider<std::function<void(const LegacyTweetData&)>>
     homeTimelineRemoveTweetProvider;
+// HomeTimelineNotifier.addTweet of the home timeline: a posted tweet goes on top.
+extern const platform::state::Provider<std::function<void(const LegacyTweetData&)>>
+    homeTimelineAddTweetProvider;
 
 // The save-file dialog: the chosen path, or empty when cancelled.
 using SaveFilePath =

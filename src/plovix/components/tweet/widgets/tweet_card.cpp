@@ -16,10 +16,14 @@
 #include "qel/widgets/velko_image.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace plovix {
 
@@ -220,6 +224,69 @@ QWidget* TweetCardContent::row(TweetCardElement element) const {
   return it == rows_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A rounded card's corners and edges, drawn antialiased once per look into a
+// small picture: a card then paints from it and fills its middle plainly,
+// which keeps large antialiased fills (and the painter's worker threads they
+// bring in) out of every frame.
+QPixmap cardFrame(const QColor& fill, const QColor& border, double radius, double ratio) {
+  const int corner = static_cast<int>(std::ceil(radius)) + 1;
+  const QString key = QStringLiteral("plovix_card_%1_%2_%3_%4")
+                          .arg(fill.rgba(), 0, 16)
+                          .arg(border.rgba(), 0, 16)
+                          .arg(radius)
+                          .arg(ratio);
+  QPixmap frame;
+  if (QPixmapCache::find(key, &frame)) return frame;
+  const int side = 2 * corner + 1;
+  frame = QPixmap(QSize(side, side) * ratio);
+  frame.setDevicePixelRatio(ratio);
+  frame.fill(Qt::transparent);
+  QPainter p(&frame);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(border, 1));
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius, radius);
+  p.end();
+  QPixmapCache::insert(key, frame);
+  return frame;
+}
+
+void paintCardBackground(QPainter& p, const QRect& r, const QRect& exposed, const QColor& fill,
+                         const QColor& border, double radius, double ratio) {
+  const QPixmap frame = cardFrame(fill, border, radius, ratio);
+  const int c = static_cast<int>(std::ceil(radius)) + 1;
+  if (r.width() < 2 * c + 1 || r.height() < 2 * c + 1) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(r), radius, radius);
+    return;
+  }
+  const int midW = r.width() - 2 * c, midH = r.height() - 2 * c;
+  const int x0 = r.left(), x1 = r.left() + c, x2 = r.right() + 1 - c;
+  const int y0 = r.top(), y1 = r.top() + c, y2 = r.bottom() + 1 - c;
+  auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+    const QRect target(x, y, w, h);
+    const double k = frame.devicePixelRatio();
+    if (target.intersects(exposed))
+      p.drawPixmap(QRectF(target), frame, QRectF(sx * k, sy * k, sw * k, sh * k));
+  };
+  // Corners, then edges stretched from the picture's middle row and column.
+  piece(x0, y0, c, c, 0, 0, c, c);
+  piece(x2, y0, c, c, c + 1, 0, c, c);
+  piece(x0, y2, c, c, 0, c + 1, c, c);
+  piece(x2, y2, c, c, c + 1, c + 1, c, c);
+  piece(x1, y0, midW, c, c, 0, 1, c);
+  piece(x1, y2, midW, c, c, c + 1, 1, c);
+  piece(x0, y1, c, midH, 0, c, c, 1);
+  piece(x2, y1, c, midH, c + 1, c, c, 1);
+  p.fillRect(QRect(x1, y1, midW, midH).intersected(exposed), fill);
+}
+
+}  // namespace
+
 // --- card ------------------------------------------------------------------------------
 
 TweetCard::TweetCard(LegacyTweetData tweet, Options options, QWidget* parent)
@@ -248,12 +315,19 @@ void TweetCard::start() {
   QPointer<TweetCard> self(this);
   subscription_ = container_->listen(*tweetProvider(tweet_.originalId()),
                                      [self](const std::optional<LegacyTweetData>&) {
-                                       if (self) self->rebuild();
+                                       if (self && !self->seeding_) self->rebuild();
                                      });
 }
 
 void TweetCard::applyTheme() {
   start();
+  auto theme = qel::themePtrOf(this);
+  if (content_ && theme == builtTheme_ && locale() == builtLocale_ &&
+      layoutDirection() == builtDirection_)
+    return;
+  builtTheme_ = std::move(theme);
+  builtLocale_ = locale();
+  builtDirection_ = layoutDirection();
   rebuild();
 }
 
@@ -275,16 +349,14 @@ void TweetCard::rebuild() {
   setCursor(delegates_.onShowTweet ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TweetCard::paintEvent(QPaintEvent*) {
+void TweetCard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const auto& theme = qel::themeOf(this);
+  const auto& theme = builtTheme_ ? *builtTheme_ : qel::themeOf(this);
   const QColor color = options_.color.value_or(
       qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface)));
-  const QRectF r = QRectF(rect()).adjusted(6, 4, -6, -4);
-  p.setPen(QPen(withOpacity(theme.colorScheme.onSurface, 0.06), 1));
-  p.setBrush(color);
-  p.drawRoundedRect(r, theme.shape.radius(), theme.shape.radius());
+  paintCardBackground(p, rect().adjusted(6, 4, -6, -4), e->rect(), color,
+                      withOpacity(theme.colorScheme.onSurface, 0.06), theme.shape.radius(),
+                      devicePixelRatioF());
   if (!firstFrameQueued_) {
     firstFrameQueued_ = true;
     QPointer<TweetCard> self(this);
@@ -300,9 +372,16 @@ void TweetCard::paintEvent(QPaintEvent*) {
 void TweetCard::finishFirstFrame() {
   if (firstFrameDone_) return;
   firstFrameDone_ = true;
-  if (notifier_) notifier_->initialize(tweet_);
+  if (notifier_) {
+    // The content already shows this tweet: seeding it changes nothing seen.
+    seeding_ = true;
+    notifier_->initialize(tweet_);
+    seeding_ = false;
+  }
   measuredHeight_ = height();
-  if (localDatabase) storeCardHeight(*localDatabase, tweet_.id(), measuredHeight_);
+  if (auto* container = platform::state::ProviderScope::containerOf(this))
+    if (const auto database = container->read(localDatabaseProvider))
+      storeCardHeight(*database, tweet_.id(), measuredHeight_);
   platform::Logger::get(QStringLiteral("TweetCard"))
       .fine(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
             QStringLiteral(" , id:") + tweet_.id());
@@ -334,7 +413,7 @@ TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> 
     QPointer<TweetCardQuote> self(this);
     subscription_ = context_.container->listen(*tweetProvider(quote_.originalId()),
                                                [self](const std::optional<LegacyTweetData>&) {
-                                                 if (self) self->rebuild();
+                                                 if (self && !self->seeding_) self->rebuild();
                                                });
     // Seeded once its first frame is out.
     QMetaObject::invokeMethod(
@@ -342,7 +421,9 @@ TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> 
         [self] {
           if (self && self->notifier_ && !self->seeded_) {
             self->seeded_ = true;
+            self->seeding_ = true;
             self->notifier_->initialize(self->quote_);
+            self->seeding_ = false;
           }
         },
         Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include "plovix/components/tweet/widgets/tweet_card_top_row.h"
 #include "qel/widgets/themed.h"
 
+#include <QLocale>
 #include <QWidget>
 
 #include <functional>
@@ -93,6 +94,13 @@ class TweetCard : public qel::Themed<QWidget> {
   platform::state::ProviderSubscription subscription_;
   TweetDelegates delegates_;
   TweetCardContent* content_ = nullptr;
+  // What the content was built under: a polish or a move that changes none
+  // of it keeps the content.
+  qel::ThemePtr builtTheme_;
+  QLocale builtLocale_;
+  Qt::LayoutDirection builtDirection_ = Qt::LeftToRight;
+  // Set while the notifier is seeded with the tweet the content shows.
+  bool seeding_ = false;
   double measuredHeight_ = 0;
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
@@ -123,6 +131,7 @@ class TweetCardQuote : public QWidget {
   TweetDelegates delegates_;
   QWidget* content_ = nullptr;
   bool seeded_ = false;
+  bool seeding_ = false;
 };
 
 }  // namespace plovix

@@ -18,11 +18,10 @@ namespace plovix {
 
 namespace {
 
-// Keeps a widget's colours on the theme it is shown under. They are looked
-// up again before painting, as the widget may land under another theme scope
-// without being told (an ancestor moved under it after the card was built) or
-// the theme may change later. A move under another theme's root changes the
-// palette Qt hands down, which tells the widget.
+// Keeps a widget's colours on the theme it is shown under. The theme is
+// looked up when the widget is built, shown or moved, and when the theme or
+// the palette Qt hands down changes (a move under another theme's root
+// changes that palette), never per paint: a card scrolling in stays cheap.
 class FollowTheme : public QObject {
  public:
   using Apply = std::function<void(const qel::ThemeData&)>;
@@ -35,9 +34,8 @@ class FollowTheme : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     const auto t = e->type();
-    if (watched == widget_ && (t == QEvent::Paint || t == QEvent::Polish || t == QEvent::Show ||
-                               t == QEvent::ParentChange || t == QEvent::PaletteChange ||
-                               t == qel::themeChangeEventType()))
+    if (watched == widget_ && (t == QEvent::Show || t == QEvent::ParentChange ||
+                               t == QEvent::PaletteChange || t == qel::themeChangeEventType()))
       update();
     return false;
   }

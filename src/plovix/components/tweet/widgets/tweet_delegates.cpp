@@ -3,11 +3,13 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
+#include "plovix/components/tweet/widgets/media_download.h"
 #include "plovix/components/tweet/widgets/share_image.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
+#include "plovix/db/local_user_lists.h"
 #include "plovix/global.h"
 #include "qel/l10n/l10n.h"
 
@@ -53,26 +55,26 @@ void share(QWidget* ref, const QString& text) {
   if (auto f = c->read(shareTextProvider)) f(text);
 }
 
-// Every download goes into the download manager's queue under a safe base
-// name inside the downloads folder.
-void downloadMedia(QWidget* ref, const MediaData& media) {
+// Block and mute hide the author on this computer only: their tweets leave
+// every timeline from the next page on, and the block lists page undoes it.
+void hideAuthor(QWidget* ref, LocalUserList list, const UserData& user) {
   auto* c = containerOf(ref);
-  if (!c || !localDatabase) return;
-  QueuedMedia queued;
-  queued.url = media.bestUrl();
-  if (const auto* video = media.video()) {
-    queued.image = video->thumbnail().bestUrl();
-    if (video->duration())
-      queued.durationSeconds = static_cast<double>(video->duration()->count() / 1000);
-  } else {
-    queued.image = media.bestUrl();
+  const auto database = c ? c->read(localDatabaseProvider) : nullptr;
+  if (!database) return;
+  try {
+    addToLocalUserList(*database, list, user);
+  } catch (const std::exception&) {
+    showText(ref, QStringLiteral("unable to save the change"));
+    return;
   }
-  const auto messages = c->read(messageServiceProvider);
-  const auto result = queueDownload(*localDatabase, queued, c->clock());
-  if (result == QueueResult::notWebUrl) return;
-  messages.showText(qel::S::current().downloadStartTip());
-  if (result == QueueResult::alreadyQueued)
-    messages.showText(QStringLiteral("Already in the download Manager"));
+  showText(ref, (list == LocalUserList::blocked ? QStringLiteral("blocked @")
+                                                : QStringLiteral("muted @")) +
+                    user.screenName());
+}
+
+// Reporting happens on the service's own page of the tweet.
+void reportTweet(QWidget* ref, const QString& tweetUrl) {
+  if (tweetUrl.startsWith(QStringLiteral("https://"))) launch(ref, tweetUrl);
 }
 
 }  // namespace
@@ -131,11 +133,11 @@ TweetDelegates defaultTweetDelegates(const LegacyTweetData& tweet,
   d.onShareTweet = [t](QWidget* ref) { share(ref, t.tweetUrl()); };
   d.onShareTweetToImage = shareTweetToImage;
   d.onOpenMediaExternally = [](QWidget* ref, const MediaData& m) { launch(ref, m.bestUrl()); };
-  d.onDownloadMedia = downloadMedia;
+  d.onDownloadMedia = [](QWidget* ref, const MediaData& m) { downloadMedia(ref, m); };
   d.onShareMedia = [](QWidget* ref, const MediaData& m) { share(ref, m.bestUrl()); };
-  d.onBlock = [t](QWidget* ref) { showText(ref, QStringLiteral("blocked ") + t.user().name()); };
-  d.onMute = [t](QWidget* ref) { showText(ref, QStringLiteral("muted ") + t.user().name()); };
-  d.onReport = [t](QWidget* ref) { showText(ref, QStringLiteral("reported ") + t.user().name()); };
+  d.onBlock = [t](QWidget* ref) { hideAuthor(ref, LocalUserList::blocked, t.user()); };
+  d.onMute = [t](QWidget* ref) { hideAuthor(ref, LocalUserList::muted, t.user()); };
+  d.onReport = [t](QWidget* ref) { reportTweet(ref, t.tweetUrl()); };
   return d;
 }
 

@@ -129,7 +129,9 @@ HeightEstimateContext estimateContextOf(const QWidget* view) {
 
 double placeholderHeight(const LegacyTweetData& tweet, int position, const QWidget* context) {
   std::optional<double> stored;
-  if (localDatabase) stored = cardHeight(*localDatabase, tweet.id());
+  if (auto* container = platform::state::ProviderScope::containerOf(context))
+    if (const auto database = container->read(localDatabaseProvider))
+      stored = cardHeight(*database, tweet.id());
   double h = stored.value_or(kUnknownHeight);
   if (h == 0) {
     h = estimateTweetHeight(tweet, estimateContextOf(context));

@@ -54,6 +54,12 @@ void FilterSwitchTile::setValue(bool value) {
   build();
 }
 
+void FilterSwitchTile::setTileEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  build();
+}
+
 FilterListEntry::FilterListEntry(const QString& label, QList<QString> entries,
                                  std::function<void(const QString&)> onSubmitted,
                                  std::function<void(int)> onDeleted, QWidget* parent)

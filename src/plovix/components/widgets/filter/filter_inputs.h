@@ -24,6 +24,9 @@ class FilterSwitchTile : public QWidget {
                    bool enabled = true, QWidget* parent = nullptr);
   void setValue(bool value);
   bool value() const { return value_; }
+  // A disabled row shows its value and reports no tap.
+  void setTileEnabled(bool enabled);
+  bool tileEnabled() const { return enabled_; }
 
  private:
   void build();

@@ -93,9 +93,8 @@ QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
 
   QList<QualityPtr> qualities;
   try {
-    const platform::http::HttpClient* client = env_.httpClient;
-    if (!client) client = &appHttpClient();
-    qualities = co_await getStreamUrls(*client, source, mediaData_, env_.origins);
+    if (!env_.httpClient) throw std::logic_error("no HTTP client for the video playlist");
+    qualities = co_await getStreamUrls(*env_.httpClient, source, mediaData_, env_.origins);
   } catch (...) {
     // Shown as an error, so a tap can try again.
     if (ticket)
@@ -303,6 +302,7 @@ const VideoPlayerFamily videoPlayerProvider(
       env.origins = {ref.read(serviceSettingsProvider).webOrigin, ref.read(videoOriginProvider)};
       env.startMuted = [ref] { return ref.read(mediaPreferencesProvider).startVideoPlaybackMuted; };
       env.clock = &ref.clock();
+      env.httpClient = ref.read(appHttpClientProvider);
       std::function<void()> onStart;
       if (args.isVideo)
         onStart = [weak = std::weak_ptr(handler)] {

@@ -39,7 +39,8 @@ void runDetached(QCoro::Task<void> task);
 // What a player needs of the app.
 struct VideoPlayerEnvironment {
   platform::VideoControllerFactory createController;
-  const platform::http::HttpClient* httpClient = nullptr;  // null: the app's client
+  // The app's client (appHttpClientProvider).
+  std::shared_ptr<const platform::http::HttpClient> httpClient;
   StreamOrigins origins;
   std::function<bool()> startMuted;  // the media setting
   platform::Clock* clock = nullptr;  // null: the system clock

@@ -1,0 +1,28 @@
+// A scroll area of 1,000 labels of a tweet's length: the floor of a wheel
+// step's cost.
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QScrollArea area;
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  for (int i = 0; i < 1000; ++i) {
+    auto* label = new QLabel(QString("Label %1: a line of text about as long as a short tweet, "
+                                     "wrapped where the window ends.")
+                                 .arg(i));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  }
+  area.setWidget(content);
+  area.setWidgetResizable(true);
+  area.setWindowTitle("Floor scroll");
+  area.resize(600, 800);
+  area.show();
+  return app.exec();
+}

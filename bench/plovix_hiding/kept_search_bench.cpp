@@ -1,0 +1,89 @@
+// The offline search over 30,000 kept tweets, in its two halves: the
+// case-sensitive match in SQL on the window's thread, and the rebuilding of
+// the hits from their stored JSON, which runs on a worker. A rare word, a
+// word in one tweet of ten, and a word in every tweet.
+#include "platform/async/clock.h"
+#include "plovix/db/local_database.h"
+#include "plovix/db/stored_tweets.h"
+#include "stored_tweet_fixture.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kTweets = 30000;
+
+struct Store {
+  QTemporaryDir dir;
+  std::shared_ptr<plovix::LocalDatabase> db;
+  Store() {
+    // Past the app's size cap: this measures the search, not the limit.
+    db = plovix::LocalDatabase::open(dir.path(), 4ll << 30);
+    platform::VirtualClock clock;
+    const auto json = plovix::storedTweetFrom(plovix_test::consumedTweet("1", "x"), clock).json;
+    std::vector<plovix::StoredTweet> all;
+    all.reserve(kTweets);
+    for (int i = 0; i < kTweets; ++i) {
+      plovix::StoredTweet t;
+      t.tid = QString::number(i);
+      t.userId = QString::number(i % 977);
+      t.screenName = QStringLiteral("user%1").arg(i % 977);
+      // "Needle" in one tweet of 3,000, "often" in one of 10, "tweet" in all.
+      t.content = QStringLiteral("tweet %1 %2 and the rest of what people write %3")
+                      .arg(i)
+                      .arg(i % 10 == 0 ? QStringLiteral("often") : QStringLiteral("seldom"))
+                      .arg(i % 3000 == 0 ? QStringLiteral("Needle") : QStringLiteral("hay"));
+      t.json = json;
+      t.createdTime = t.markedTime = t.insertTime = 1700000000000 + i;
+      all.push_back(std::move(t));
+    }
+    db->bookMarks().putAll(all);
+  }
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+void match(benchmark::State& state, const QString& query, size_t hits) {
+  auto bookmarks = store().db->bookMarks();
+  for (auto _ : state) {
+    auto found = plovix::findStoredTweetJson(bookmarks, query);
+    if (found.size() != hits) state.SkipWithError("wrong number of hits");
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["hits"] = double(hits);
+}
+
+void rebuild(benchmark::State& state, const QString& query) {
+  const auto json = plovix::findStoredTweetJson(store().db->bookMarks(), query);
+  for (auto _ : state) benchmark::DoNotOptimize(plovix::rebuildStoredTweets(json));
+  state.counters["hits"] = double(json.size());
+}
+
+void BM_MatchRare(benchmark::State& s) { match(s, QStringLiteral("Needle"), 10); }
+void BM_MatchOneInTen(benchmark::State& s) { match(s, QStringLiteral("often"), 3000); }
+void BM_MatchEvery(benchmark::State& s) { match(s, QStringLiteral("tweet"), kTweets); }
+void BM_MatchNone(benchmark::State& s) { match(s, QStringLiteral("needle"), 0); }
+void BM_RebuildOneInTen(benchmark::State& s) { rebuild(s, QStringLiteral("often")); }
+void BM_RebuildEvery(benchmark::State& s) { rebuild(s, QStringLiteral("tweet")); }
+
+BENCHMARK(BM_MatchRare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchOneInTen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchEvery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchNone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildOneInTen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildEvery)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

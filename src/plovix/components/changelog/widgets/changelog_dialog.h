@@ -1,0 +1,44 @@
+#pragma once
+// The update dialog: "New Update Available" with the record's update texts,
+// "cancel" unless the update is forced, and "update" when the record has an
+// https download address.
+
+#include "plovix/components/changelog/model/changelog_data.h"
+#include "qel/widgets/dialog.h"
+
+#include <QVariant>
+
+#include <functional>
+
+namespace qel {
+class QelButton;
+}
+
+namespace plovix {
+
+// The record's texts: a line break, `updateDesc`, a line break,
+// `windowsUpdateDesc` and a line break; absent texts are left out.
+class ChangelogWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChangelogWidget(const ChangelogData& record, QWidget* parent = nullptr);
+  static QString text(const ChangelogData& record);
+};
+
+class ChangelogDialog : public qel::QelDialog {
+  Q_OBJECT
+ public:
+  using Open = std::function<void(const QString& url)>;
+  ChangelogDialog(const ChangelogData& record, bool forced, std::function<void(QVariant)> close,
+                  Open open, QWidget* parent = nullptr);
+  // Null when not offered.
+  qel::QelButton* cancelButton() const { return cancel_; }
+  qel::QelButton* updateButton() const { return update_; }
+
+ private:
+  ChangelogDialog(Options options, qel::QelButton* cancel, qel::QelButton* update, QWidget* parent);
+  qel::QelButton* cancel_;
+  qel::QelButton* update_;
+};
+
+}  // namespace plovix

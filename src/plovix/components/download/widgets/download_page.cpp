@@ -1,0 +1,433 @@
+#include "plovix/components/download/widgets/download_page.h"
+
+#include "platform/db/database.h"
+#include "platform/logging/logger.h"
+#include "platform/state/container.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+#include "qel/l10n/l10n.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/dialog.h"
+#include "qel/widgets/qel_button.h"
+#include "qel/widgets/scaffold.h"
+#include "qel/widgets/segments.h"
+#include "qel/widgets/velko_image.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace plovix {
+
+using platform::downloads::DownloadManager;
+using platform::downloads::DownloadProgress;
+using platform::state::ProviderContainer;
+
+namespace {
+
+platform::Logger& log() { return platform::Logger::get(QStringLiteral("DownloadPage")); }
+
+// The manager works in the data directory; the page's files are in its
+// "downloads" folder.
+const QString kDownloadsFolder = QStringLiteral("downloads");
+
+QString glyphOf(DownloadAction action) {
+  switch (action) {
+    case DownloadAction::download:
+      return QStringLiteral("download");
+    case DownloadAction::retry:
+      return QStringLiteral("replay");
+    case DownloadAction::pause:
+      return QStringLiteral("pause");
+    case DownloadAction::resume:
+      return QStringLiteral("play_arrow");
+    case DownloadAction::open:
+      return QStringLiteral("insert_drive_file");
+    case DownloadAction::none:
+      break;
+  }
+  return {};
+}
+
+qel::QelButton* textButton(const QString& label, std::function<void()> onTap) {
+  auto* b = qel::QelButton::text(nullptr, qel::QelButton::label(label), std::move(onTap));
+  b->setObjectName(label);
+  return b;
+}
+
+}  // namespace
+
+// A 12-point ring: a faint full circle and the fraction over it, or a
+// quarter arc when the fraction is not known.
+class ProgressWidget::Ring : public QWidget {
+ public:
+  Ring() { setFixedSize(12, 12); }
+  std::optional<double> fraction;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    QPen pen(QColor(128, 128, 128, 60), 2);
+    p.setPen(pen);
+    p.drawEllipse(box);
+    pen.setColor(QColor(128, 128, 128));
+    p.setPen(pen);
+    const double span = fraction ? *fraction : 0.25;
+    p.drawArc(box, 90 * 16, -static_cast<int>(span * 360 * 16));
+  }
+};
+
+ProgressWidget::ProgressWidget(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ProgressWidget"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  icon_ = new TweetIcon(icons::material(QStringLiteral("menu")), 18, QColor(128, 128, 128));
+  ring_ = new Ring;
+  text_ = new QLabel;
+  text_->setObjectName(QStringLiteral("progressText"));
+  text_->setTextFormat(Qt::PlainText);
+  row->addWidget(icon_);
+  row->addWidget(ring_);
+  row->addWidget(text_, 1);
+}
+
+QString ProgressWidget::text() const { return text_->text(); }
+
+void ProgressWidget::setView(const DownloadView& view) {
+  text_->setText(view.text());
+  QString glyph;
+  switch (view.state) {
+    case DownloadItemState::queued:
+      glyph = QStringLiteral("menu");
+      break;
+    case DownloadItemState::failed:
+      glyph = QStringLiteral("error");
+      break;
+    case DownloadItemState::paused:
+      glyph = QStringLiteral("pause");
+      break;
+    case DownloadItemState::downloaded:
+      glyph = QStringLiteral("done");
+      break;
+    default:
+      break;
+  }
+  const bool downloading = view.state == DownloadItemState::downloading;
+  ring_->fraction = view.fraction;
+  ring_->setVisible(downloading);
+  ring_->update();
+  icon_->setVisible(!glyph.isEmpty());
+  if (!glyph.isEmpty()) {
+    delete icon_;
+    icon_ = new TweetIcon(icons::material(glyph), 18, QColor(128, 128, 128));
+    static_cast<QHBoxLayout*>(layout())->insertWidget(0, icon_);
+  }
+}
+
+DownloadItem::DownloadItem(ProviderContainer& container, const Download& row, DownloadPage* page)
+    : container_(container), row_(row), page_(page) {
+  setObjectName(QStringLiteral("DownloadItem"));
+  manager_ = container.read(downloadManagerProvider);
+
+  auto* card = new QHBoxLayout(this);
+  card->setContentsMargins(8, 8, 8, 8);
+  card->setSpacing(12);
+  qel::VelkoImage::Options image;
+  image.imageUrl = row.image.value_or(QString());
+  image.width = 64;
+  image.height = 64;
+  auto* thumbnail = new qel::VelkoImage(image);
+  thumbnail->setFixedSize(64, 64);
+  card->addWidget(thumbnail);
+  auto* middle = new QVBoxLayout;
+  auto* title = new QLabel(row.title.value_or(QString()));
+  title->setObjectName(QStringLiteral("title"));
+  title->setTextFormat(Qt::PlainText);
+  QFont font = title->font();
+  font.setWeight(QFont::Medium);
+  title->setFont(font);
+  middle->addWidget(title);
+  progress_ = new ProgressWidget;
+  middle->addWidget(progress_);
+  card->addLayout(middle, 1);
+  actionBox_ = new QWidget;
+  actionBox_->setFixedWidth(64);
+  auto* actionRow = new QHBoxLayout(actionBox_);
+  actionRow->setContentsMargins(0, 0, 0, 0);
+  card->addWidget(actionBox_);
+
+  if (manager_) {
+    connect(manager_.get(), &DownloadManager::changed, this, [this](const DownloadProgress& p) {
+      if (p.id == requestId_) show(DownloadView::of(p));
+    });
+  }
+  // A complete file is not fetched again; otherwise the manager answers
+  // the running request of this file, or starts one.
+  const QString path = filePath();
+  if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    show({DownloadItemState::downloaded, 1.0, {}});
+  } else {
+    log().fine(QStringLiteral("downloads folder ") + container.read(downloadsPathProvider));
+    request();
+  }
+}
+
+QString DownloadItem::filePath() const {
+  if (!manager_) return {};
+  return manager_->filePathFor(row_.title.value_or(row_.id), kDownloadsFolder).value_or(QString());
+}
+
+void DownloadItem::request() {
+  requestId_ = manager_ ? manager_->start(QUrl(row_.url.value_or(QString())),
+                                          row_.title.value_or(row_.id), kDownloadsFolder)
+                        : -1;
+  if (requestId_ < 0) {
+    show({DownloadItemState::failed, std::nullopt,
+          QStringLiteral("Only http and https links can be downloaded")});
+    return;
+  }
+  if (auto p = manager_->progress(requestId_)) show(DownloadView::of(*p));
+}
+
+void DownloadItem::show(const DownloadView& view) {
+  const bool newFailure = view.state == DownloadItemState::failed &&
+                          (view_.state != DownloadItemState::failed || view_.error != view.error);
+  view_ = view;
+  progress_->setView(view);
+  const DownloadAction action = view.action();
+  if (action_) action_->deleteLater();
+  action_ = nullptr;
+  if (action != DownloadAction::none) {
+    action_ = qel::QelButton::transparent(
+        new TweetIcon(icons::material(glyphOf(action)), 32,
+                      qel::toQColor(qel::themeOf(this).colorScheme.primary)),
+        nullptr, [this] { act(); });
+    action_->setObjectName(glyphOf(action));
+    actionBox_->layout()->addWidget(action_);
+  }
+  if (newFailure && page_) page_->showBanner(view.error.isEmpty() ? view.text() : view.error);
+}
+
+void DownloadItem::act() {
+  switch (view_.action()) {
+    case DownloadAction::download:
+    case DownloadAction::retry:
+      request();
+      break;
+    case DownloadAction::pause:
+      if (manager_) manager_->pause(requestId_);
+      break;
+    case DownloadAction::resume:
+      if (manager_) manager_->resume(requestId_);
+      break;
+    case DownloadAction::open:
+      choose();
+      break;
+    case DownloadAction::none:
+      break;
+  }
+}
+
+void DownloadItem::choose() {
+  const QString path = filePath();
+  const QString title = row_.title.value_or(row_.id);
+  const OpenLocalPath open = container_.read(openLocalPathProvider);
+  const SaveFilePath save = container_.read(saveFilePathProvider);
+  const MessageService messages = container_.read(messageServiceProvider);
+  try {
+    container_.read(dialogServiceProvider)
+        .showRaw([=](std::function<void(QVariant)> close) -> QWidget* {
+          auto* openButton = textButton(QStringLiteral("Open"), [=] {
+            if (!opensWithSystemHandler(path))
+              messages.showText(QStringLiteral("Only pictures and videos are opened here"));
+            else if (!open(path))
+              messages.showText(QStringLiteral("The file could not be opened"));
+            close(QVariant());
+          });
+          auto* folderButton = textButton(QStringLiteral("Show in folder"), [=] {
+            if (!open(QFileInfo(path).absolutePath()))
+              messages.showText(QStringLiteral("The folder could not be opened"));
+            close(QVariant());
+          });
+          auto* saveButton = textButton(QStringLiteral("Save"), [=] {
+            const QString chosen =
+                save ? save(nullptr, QStringLiteral("Save File"), title) : QString();
+            if (chosen.isEmpty()) {
+              log().info(QStringLiteral("User canceled the save operation"));
+            } else {
+              QFile::remove(chosen);
+              if (QFile::copy(path, chosen))
+                log().info(QStringLiteral("File saved successfully."));
+              else
+                messages.showText(QStringLiteral("The file could not be saved"));
+            }
+            close(QVariant());
+          });
+          auto* dialog =
+              new qel::QelDialog({QStringLiteral("Choose"), nullptr, nullptr,
+                                  QList<QWidget*>{openButton, folderButton, saveButton}});
+          dialog->setObjectName(QStringLiteral("ChooseDialog"));
+          return dialog;
+        });
+  } catch (const NoNavigatorError&) {
+  }
+}
+
+void DownloadItem::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("Delete"), this, [this] { askDelete(); });
+  menu.exec(event->globalPos());
+}
+
+void DownloadItem::askDelete() {
+  try {
+    auto asking =
+        container_.read(dialogServiceProvider)
+            .show<bool>([](std::function<void(QVariant)> close) -> QWidget* {
+              auto* dialog = new qel::QelDialog(
+                  {QStringLiteral("Delete"), nullptr, nullptr,
+                   QList<QWidget*>{
+                       textButton(QStringLiteral("Cancel"), [close] { close(QVariant()); }),
+                       textButton(QStringLiteral("Delete"), [close] { close(QVariant(true)); })}});
+              dialog->setObjectName(QStringLiteral("DeleteDialog"));
+              return dialog;
+            });
+    [](QCoro::Task<std::optional<bool>> asking, DownloadItem* item,
+       platform::Lifetime::Ticket alive) -> QCoro::Task<void> {
+      const std::optional<bool> answer = co_await asking;
+      if (alive && answer == true) item->deleteNow();
+    }(std::move(asking), this, lifetime_.ticket());
+  } catch (const NoNavigatorError&) {
+  }
+}
+
+void DownloadItem::deleteNow() {
+  if (manager_ && requestId_ > 0) manager_->pause(requestId_);
+  const QString path = filePath();
+  if (auto database = container_.read(localDatabaseProvider)) {
+    const QString id = row_.id;
+    database->writeTxn([&] { database->downloads().remove(id); });
+  }
+  if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+}
+
+DownloadPage::DownloadPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("DownloadPage"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new qel::VelkoSliverAppBar(
+      new qel::ThemedText(qel::S::current().downloadManager(), qel::TextRole::titleLarge,
+                          Qt::AlignLeft | Qt::AlignVCenter),
+      {}, false));
+  auto* body = new QWidget;
+  auto* bodyColumn = new QVBoxLayout(body);
+  bodyColumn->setContentsMargins(0, 0, 0, 0);
+  bannerBox_ = new QWidget;
+  bannerBox_->setObjectName(QStringLiteral("banners"));
+  auto* bannerRow = new QHBoxLayout(bannerBox_);
+  bannerRow->setContentsMargins(12, 8, 12, 8);
+  banners_ = new QVBoxLayout;
+  bannerRow->addLayout(banners_, 1);
+  auto* closeBanners = qel::QelButton::transparent(
+      new TweetIcon(icons::material(QStringLiteral("close")), 20, QColor(128, 128, 128)), nullptr,
+      [this] { clearBanners(); });
+  closeBanners->setObjectName(QStringLiteral("closeBanners"));
+  bannerRow->addWidget(closeBanners, 0, Qt::AlignTop);
+  bannerBox_->hide();
+  bodyColumn->addWidget(bannerBox_);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* listWidget = new QWidget;
+  list_ = new QVBoxLayout(listWidget);
+  list_->setContentsMargins(8, 12, 8, 12);
+  list_->setSpacing(8);
+  list_->addStretch();
+  scroll->setWidget(listWidget);
+  bodyColumn->addWidget(scroll, 1);
+  column->addWidget(new qel::VelkoScaffold(body, true), 1);
+
+  if (auto database = container.read(localDatabaseProvider)) {
+    subscription_ = std::make_unique<platform::db::Subscription>(
+        database->downloads().filter().watch(platform::guarded(
+            lifetime_.ticket(), [this](const std::vector<Download>& rows) { setRows(rows); })));
+  }
+}
+
+DownloadPage::~DownloadPage() = default;
+
+void DownloadPage::setRows(const std::vector<Download>& rows) {
+  std::map<QString, DownloadItem*> kept;
+  for (const Download& row : rows) {
+    auto it = items_.find(row.id);
+    DownloadItem* item = nullptr;
+    if (it != items_.end()) {
+      item = it->second;
+      items_.erase(it);
+    } else {
+      item = new DownloadItem(container_, row, this);
+    }
+    kept[row.id] = item;
+  }
+  for (auto& [id, item] : items_) {
+    // Possibly inside the item's own deletion: it goes once that is over.
+    list_->removeWidget(item);
+    item->hide();
+    item->deleteLater();
+  }
+  items_ = std::move(kept);
+  // Row order: take every item out and put them back in the rows' order.
+  for (const auto& [id, item] : items_) list_->removeWidget(item);
+  int index = 0;
+  for (const Download& row : rows) list_->insertWidget(index++, items_.at(row.id));
+}
+
+QList<DownloadItem*> DownloadPage::items() const {
+  QList<DownloadItem*> out;
+  for (int i = 0; i < list_->count(); ++i)
+    if (auto* item = qobject_cast<DownloadItem*>(list_->itemAt(i)->widget())) out << item;
+  return out;
+}
+
+DownloadItem* DownloadPage::item(const QString& id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void DownloadPage::showBanner(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  banners_->addWidget(label);
+  bannerBox_->show();
+}
+
+QStringList DownloadPage::banners() const {
+  QStringList out;
+  for (int i = 0; i < banners_->count(); ++i)
+    if (auto* label = qobject_cast<QLabel*>(banners_->itemAt(i)->widget())) out << label->text();
+  return out;
+}
+
+void DownloadPage::clearBanners() {
+  while (QLayoutItem* item = banners_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  bannerBox_->hide();
+}
+
+}  // namespace plovix

@@ -1,0 +1,25 @@
+#include "plovix/components/followers/followers_provider.h"
+
+#include "ketrion/ketrion.h"
+#include "plovix/components/authentication/authentication.h"
+
+namespace plovix {
+
+QCoro::Task<UsersPage> FollowersNotifier::request(std::optional<QString> cursor) {
+  auto reading = ref().readFuture(twitterApiV3ProviderSync);
+  const ketrion::KetrionClient client = co_await reading;
+  auto call = client.getUserListApi().getFollowers(userId_.toStdString(),
+                                                   cursor.value_or(QString()).toStdString());
+  co_return co_await call;
+}
+
+const platform::state::Family<platform::state::StateNotifierProvider<FollowersNotifier>, QString>
+    followersProvider(
+        [](platform::state::Ref ref, const QString& userId) {
+          auto notifier = std::make_shared<FollowersNotifier>(ref, userId);
+          notifier->loadInitial();
+          return notifier;
+        },
+        {QStringLiteral("FollowersProvider"), true});
+
+}  // namespace plovix

@@ -1,0 +1,67 @@
+#pragma once
+// The block lists: reading the entries for the page, switching a
+// subscription on (its members stored) or off, the reset of the
+// subscriptions after an update, and taking an account off a local list.
+// Everything stays on this computer; the timelines read the open lists.
+
+#include "platform/logging/logger.h"
+#include "platform/state/family.h"
+#include "platform/state/state_notifier.h"
+#include "plovix/components/list/model/black_list_show_state.h"
+
+#include <QCoroTask>
+
+namespace plovix {
+
+struct BlockListMemberPage {
+  QList<BlockListMember> members;
+  QString nextCursor;  // empty on the last page
+};
+
+// Where a subscription's members come from, page by page.
+class BlockListMemberSource {
+ public:
+  virtual ~BlockListMemberSource() = default;
+  virtual QCoro::Task<BlockListMemberPage> page(QString listId, QString cursor) = 0;
+};
+
+// The lists shipped with the app: their asset, in one page.
+extern const platform::state::Provider<std::shared_ptr<BlockListMemberSource>>
+    blockListMemberSourceProvider;
+
+// The preference that says the subscriptions were reset for this version.
+QString blackUserListVersionKey();
+
+class BlackListShowNotifier : public platform::state::StateNotifier<BlackListShowState>,
+                              public platform::LoggerMixin {
+ public:
+  explicit BlackListShowNotifier(platform::state::Ref ref);
+
+  void load();
+  // Reads every page of the list's members, then, in one write transaction,
+  // replaces that list's members and marks it open with their count. A
+  // failure throws before anything is written. The list's row is made
+  // when it is missing.
+  QCoro::Task<void> pinned(QString listId);
+  void unpinned(const QString& listId);
+  // The switch of a subscription card: the loading overlay while it syncs,
+  // closed whatever happens; a failure is shown and the page shows the
+  // stored state again. Answers whether the switch took effect.
+  QCoro::Task<bool> setSubscribed(QString listId, bool on);
+  // Takes an account off one of the app's own lists.
+  void removeLocalMember(LocalUserList list, const QString& userId);
+
+ private:
+  TwitterListData builtInEntry() const;
+  QList<LocalListEntry> localEntries() const;
+  void resetSubscriptionsOnNewVersion(const QList<TwitterListData>& subscriptions);
+
+  platform::state::Ref ref_;
+};
+
+// Keyed by the page's user id, which only keeps pages apart.
+extern const platform::state::Family<platform::state::StateNotifierProvider<BlackListShowNotifier>,
+                                     QString>
+    blacklistShowProvider;
+
+}  // namespace plovix

@@ -1,0 +1,25 @@
+#include "plovix/components/mybookmark/bookmark_page.h"
+
+#include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
+#include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
+#include "qel/l10n/l10n.h"
+
+namespace plovix {
+
+namespace {
+std::shared_ptr<StoredTweetsTimelineNotifier> notifierOf(
+    platform::state::ProviderContainer& container) {
+  const auto user = container.read(authenticationStateProvider).user();
+  if (!user) return nullptr;
+  return container.read(bookMarksTimelineProvider(user->id())->notifier());
+}
+}  // namespace
+
+BookMarkPage::BookMarkPage(platform::state::ProviderContainer& container, QWidget* parent)
+    : KeptTweetsPage(container, qel::S::current().bookmarks(), notifierOf(container),
+                     bookMarksTimeline(container), parent) {
+  setObjectName(QStringLiteral("BookMarkPage"));
+}
+
+}  // namespace plovix

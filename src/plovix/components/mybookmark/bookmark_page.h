@@ -1,0 +1,14 @@
+#pragma once
+// The signed-in user's bookmarks with the action that keeps all of them.
+
+#include "plovix/components/mybookmark/kept_tweets_page.h"
+
+namespace plovix {
+
+class BookMarkPage : public KeptTweetsPage {
+  Q_OBJECT
+ public:
+  explicit BookMarkPage(platform::state::ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+}  // namespace plovix

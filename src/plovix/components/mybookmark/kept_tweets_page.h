@@ -1,0 +1,54 @@
+#pragma once
+// A page of one of the signed-in user's kept collections: an app bar with
+// the title and the load-all action over the collection's timeline, whose
+// top row searches the kept tweets offline.
+
+#include "platform/state/core.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform::state {
+class ProviderContainer;
+}
+
+namespace plovix {
+
+class StoredTweetsTimelineNotifier;
+class UserData;
+
+// Shows the loading overlay while every page is fetched into the
+// collection, and closes it. A page failing part way closes it too and is
+// reported; the pages stored so far stay. Answers whether it ran through.
+QCoro::Task<bool> loadAllKeptTweets(platform::state::ProviderContainer& container,
+                                    std::shared_ptr<StoredTweetsTimelineNotifier> notifier);
+
+class KeptTweetsPage : public QWidget {
+  Q_OBJECT
+ public:
+  QWidget* loadAllButton() const { return loadAll_; }
+
+ protected:
+  // An empty page without a signed-in user: the router opens these pages
+  // only for one.
+  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
+                 std::shared_ptr<StoredTweetsTimelineNotifier> notifier, QWidget* body,
+                 QWidget* parent);
+
+  // The signed-in user's collection and its timeline, each made from the
+  // user; an empty page when nobody is signed in.
+  struct ForUser {
+    std::function<std::shared_ptr<StoredTweetsTimelineNotifier>(const UserData&)> notifier;
+    std::function<QWidget*(const UserData&)> body;
+  };
+  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
+                 const ForUser& parts, QWidget* parent);
+
+ private:
+  QWidget* loadAll_ = nullptr;
+};
+
+}  // namespace plovix

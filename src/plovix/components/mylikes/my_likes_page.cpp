@@ -1,0 +1,21 @@
+#include "plovix/components/mylikes/my_likes_page.h"
+
+#include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
+#include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
+#include "qel/l10n/l10n.h"
+
+namespace plovix {
+
+MyLikesPage::MyLikesPage(platform::state::ProviderContainer& container, QWidget* parent)
+    : KeptTweetsPage(container, qel::S::current().likes(),
+                     {[&container](const UserData& user) {
+                        return container.read(likesTimelineProvider(user.id())->notifier());
+                      },
+                      [&container](const UserData& user) -> QWidget* {
+                        return likesTimeline(container, user);
+                      }},
+                     parent) {
+  setObjectName(QStringLiteral("MyLikesPage"));
+}
+
+}  // namespace plovix

@@ -1,0 +1,14 @@
+#pragma once
+// The signed-in user's own tweets with the action that keeps all of them.
+
+#include "plovix/components/mybookmark/kept_tweets_page.h"
+
+namespace plovix {
+
+class MyTweetsPage : public KeptTweetsPage {
+  Q_OBJECT
+ public:
+  explicit MyTweetsPage(platform::state::ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+}  // namespace plovix

@@ -1,0 +1,219 @@
+#include "plovix/components/search/widgets/search_page.h"
+
+#include "plovix/components/search/provider/user_search_provider.h"
+#include "plovix/components/search/widgets/search_navigation.h"
+#include "plovix/components/search/widgets/search_timeline_pages.h"
+#include "plovix/components/search/widgets/user_search_page.h"
+#include "plovix/components/trends/widgets/trends_list.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/widgets/clearable_text_field.h"
+#include "qel/widgets/scaffold.h"
+#include "qel/widgets/scroll_listeners.h"
+#include "qel/widgets/segments.h"
+#include "qel/widgets/spacers.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace plovix {
+
+// --- header -------------------------------------------------------------------------
+
+namespace {
+
+// The header centres its title at the title's width; the field takes all
+// the room the header has.
+class FillingTitle final : public QWidget {
+ public:
+  explicit FillingTitle(QWidget* child) : child_(child) {
+    auto* layout = new QVBoxLayout(this);
+    const int base = static_cast<int>(qel::spacingOf(this).base);
+    layout->setContentsMargins(base, 0, base, 0);
+    layout->addWidget(child);
+  }
+  QSize sizeHint() const override { return {4096, child_->sizeHint().height()}; }
+
+ private:
+  QWidget* child_;
+};
+
+}  // namespace
+
+SearchAppBar::SearchAppBar(const QString& initialText, std::function<void(const QString&)> onSubmit,
+                           std::function<void()> onClear, QList<QWidget*> actions, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("SearchAppBar"));
+  qel::ClearableTextField::Options o;
+  o.text = initialText;
+  o.onSubmitted = std::move(onSubmit);
+  o.onClear = [this, onClear = std::move(onClear)] {
+    if (onClear) onClear();
+    field_->lineEdit()->clearFocus();
+  };
+  o.decoration.hintText = QStringLiteral("Search");
+  field_ = new qel::ClearableTextField(o);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(
+      new qel::VelkoSliverAppBar(new FillingTitle(field_), std::move(actions), false));
+}
+
+// --- search page --------------------------------------------------------------------
+
+SearchPageContent::SearchPageContent(platform::state::ProviderContainer& container,
+                                     QList<QWidget*> leading, QList<QWidget*> trailing,
+                                     QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("SearchPageContent"));
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  for (auto* w : leading) column->addWidget(w);
+  appBar_ =
+      new SearchAppBar(QString(), [this](const QString& text) { openAllSearch(this, text); }, {});
+  column->addWidget(appBar_);
+  column->addWidget(qel::largeVerticalSpacer());
+  column->addWidget(qel::largeVerticalSpacer());
+  column->addWidget(new TrendsList(container));
+  for (auto* w : trailing) column->addWidget(w);
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("search_scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(content);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new qel::ScrollToTop(scroll, nullptr, std::nullopt, scroll));
+}
+
+QWidget* searchPage(platform::state::ProviderContainer& container, QWidget* parent) {
+  auto* title = new QLabel(QStringLiteral("search"));
+  title->setTextFormat(Qt::PlainText);
+  auto* content = new SearchPageContent(container, {new qel::VelkoSliverAppBar(title, {}, false)},
+                                        {new qel::SliverBottomPadding});
+  auto* page = new qel::VelkoScaffold(new qel::ScrollDirectionListener(content), true, parent);
+  page->setObjectName(QStringLiteral("SearchPage"));
+  return page;
+}
+
+// --- results page -------------------------------------------------------------------
+
+SearchTab::SearchTab(const QString& text, QWidget* parent) : Themed<QAbstractButton>(parent) {
+  setText(text);
+  setObjectName(text);
+  setCheckable(true);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SearchTab::sizeHint() const {
+  const QFontMetrics metrics(font());
+  const int base = static_cast<int>(qel::spacingOf(this).base);
+  return {metrics.horizontalAdvance(text()) + 4 * base, metrics.height() + 2 * base + 3};
+}
+
+void SearchTab::paintEvent(QPaintEvent*) {
+  const auto& scheme = qel::themeOf(this).colorScheme;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor color = qel::toQColor(isChecked() ? scheme.primary : scheme.onSurface);
+  p.setPen(color);
+  QFont f = font();
+  f.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
+  p.setFont(f);
+  p.drawText(rect().adjusted(0, 0, 0, -3), Qt::AlignCenter, text());
+  if (isChecked()) p.fillRect(QRect(0, height() - 3, width(), 3), qel::toQColor(scheme.primary));
+}
+
+AllSearchPage::AllSearchPage(platform::state::ProviderContainer& container,
+                             std::optional<QString> query, QWidget* parent)
+    : QWidget(parent), container_(container), query_(query.value_or(QString())) {
+  setObjectName(QStringLiteral("AllSearchPage"));
+  // The people results live while the page is open, across tab switches.
+  userSearchKeepAlive_ = container.listen(userSearchProvider, [](const auto&) {});
+  auto* title = new QLabel(QStringLiteral("Search  ") + query_ + QStringLiteral("  results"));
+  title->setTextFormat(Qt::PlainText);
+  auto* header = new qel::VelkoSliverAppBar(title, {}, false);
+
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("search_tabs"));
+  auto* barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(0, 0, 0, 0);
+  barLayout->addStretch(1);
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  const QStringList labels{QStringLiteral("Latest"), QStringLiteral("Photo"),
+                           QStringLiteral("Videos"), QStringLiteral("People")};
+  for (int i = 0; i < labels.size(); ++i) {
+    auto* tab = new SearchTab(labels[i]);
+    group->addButton(tab, i);
+    barLayout->addWidget(tab);
+    tabs_.append(tab);
+  }
+  barLayout->addStretch(1);
+
+  stack_ = new QStackedWidget;
+  auto named = [](QWidget* page, const char* name) {
+    page->setObjectName(QString::fromLatin1(name));
+    return page;
+  };
+  stack_->addWidget(named(latestTimelinePage(container, query_), "Latest"));
+  stack_->addWidget(named(photosTimelinePage(container, query_), "Photos"));
+  stack_->addWidget(named(videosTimelinePage(container, query_), "Videos"));
+  // The people tab is built afresh each time it is shown, and searches then.
+  peopleSlot_ = new QWidget;
+  peopleSlot_->setObjectName(QStringLiteral("People"));
+  auto* peopleLayout = new QVBoxLayout(peopleSlot_);
+  peopleLayout->setContentsMargins(0, 0, 0, 0);
+  stack_->addWidget(peopleSlot_);
+  connect(group, &QButtonGroup::idClicked, this, [this](int id) { setCurrentIndex(id); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* column = new QWidget;
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  columnLayout->setSpacing(0);
+  columnLayout->addWidget(header);
+  columnLayout->addWidget(bar);
+  columnLayout->addWidget(stack_, 1);
+  layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(column, 2), true));
+  setCurrentIndex(0);
+}
+
+int AllSearchPage::currentIndex() const { return stack_->currentIndex(); }
+
+QWidget* AllSearchPage::currentPage() const {
+  if (stack_->currentWidget() != peopleSlot_) return stack_->currentWidget();
+  auto* item = peopleSlot_->layout()->itemAt(0);
+  return item ? item->widget() : nullptr;
+}
+
+void AllSearchPage::setCurrentIndex(int index) {
+  if (index < 0 || index >= tabs_.size()) return;
+  tabs_[index]->setChecked(true);
+  if (index == 3 && stack_->currentWidget() != peopleSlot_) {
+    peopleSlot_->layout()->addWidget(new UserSearchPage(container_, query_));
+  } else if (index != 3) {
+    while (auto* item = peopleSlot_->layout()->takeAt(0)) {
+      if (auto* w = item->widget()) {
+        w->hide();
+        w->deleteLater();
+      }
+      delete item;
+    }
+  }
+  stack_->setCurrentIndex(index);
+}
+
+}  // namespace plovix

@@ -1,0 +1,69 @@
+#include "plovix/components/user/model/user_page_data.h"
+
+#include "plovix/core/misc/value_record.h"
+#include "qel/l10n/s.h"
+
+namespace plovix {
+
+size_t UserPageData::hash() const {
+  size_t h = value::hashOf(f_.user);
+  h = value::combine(h, value::hashOf(f_.bannerUrl));
+  h = value::combine(h, value::hashOf(f_.descriptionTranslationState));
+  h = value::combine(h, value::hashOf(f_.pinnedTweet));
+  return value::combine(h, value::hashOf(f_.relationship));
+}
+
+QString UserPageData::toString() const {
+  return value::TextForm(u"UserPageData")
+      .add(u"user", f_.user)
+      .add(u"bannerUrl", f_.bannerUrl)
+      .add(u"descriptionTranslationState", QStringLiteral("untranslated"))
+      .add(u"pinnedTweet", f_.pinnedTweet)
+      .add(u"relationship", f_.relationship)
+      .str();
+}
+
+UserPageData copyWithRelationshipField(const UserPageData& data, RelationshipFieldChanges c) {
+  RelationshipData::Changes r;
+  r.blocking = c.blocking;
+  r.following = c.following;
+  r.followingRequested = c.followingRequested;
+  r.muting = c.muting;
+  return data.copyWith([&](UserPageData::Fields& f) {
+    f.relationship = f.relationship.copyWith(r);
+    f.descriptionTranslationState = DescriptionTranslationState::untranslated;
+    f.pinnedTweet.reset();
+  });
+}
+
+RelationshipLabel relationshipLabelOf(const UserPageData& data) {
+  const auto& r = data.relationship();
+  if (r.blocking()) return RelationshipLabel::blocked;
+  if (r.following()) return RelationshipLabel::following;
+  if (r.followingRequested()) return RelationshipLabel::pending;
+  if (data.user().isProtected()) return RelationshipLabel::request;
+  return RelationshipLabel::follow;
+}
+
+QString relationshipLabelText(RelationshipLabel label) {
+  const qel::S& s = qel::S::current();
+  switch (label) {
+    case RelationshipLabel::blocked:
+      return s.blocked();
+    case RelationshipLabel::following:
+      return s.following();
+    case RelationshipLabel::pending:
+      return s.pending();
+    case RelationshipLabel::request:
+      return s.request();
+    case RelationshipLabel::follow:
+      break;
+  }
+  return s.follow();
+}
+
+bool userContentVisible(const UserPageData& data, bool isSelf) {
+  return isSelf || !data.user().isProtected() || data.relationship().following();
+}
+
+}  // namespace plovix

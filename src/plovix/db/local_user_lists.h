@@ -1,0 +1,25 @@
+#pragma once
+// The app's own lists of hidden accounts, kept beside the subscribed block
+// lists: an account on the local block list or the local mute list has its
+// tweets dropped from every timeline like any member of an open block list.
+// Nothing is sent to the service.
+
+#include <QString>
+
+namespace plovix {
+
+class LocalDatabase;
+class UserData;
+
+enum class LocalUserList { blocked, muted };
+
+// The list id of the local list's rows ("local_block" or "local_mute").
+QString localUserListId(LocalUserList list);
+
+// Adds the account (creating the open list row when missing) in one write
+// transaction; adding twice keeps one row.
+void addToLocalUserList(LocalDatabase& db, LocalUserList list, const UserData& user);
+void removeFromLocalUserList(LocalDatabase& db, LocalUserList list, const QString& userId);
+bool isInLocalUserList(const LocalDatabase& db, LocalUserList list, const QString& userId);
+
+}  // namespace plovix

@@ -1,0 +1,229 @@
+#include "plovix/components/download/widgets/download_page.h"
+
+#include "platform/async/run_task.h"
+#include "platform/state/container.h"
+#include "plovix/db/local_database.h"
+#include "plovix/global.h"
+#include "qel/widgets/qel_button.h"
+#include "startup/app_under_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace plovix;
+using platform::downloads::DownloadProgress;
+using platform::downloads::DownloadState;
+using plovix_test::AppUnderTest;
+using plovix_test::RecordedRequest;
+using plovix_test::ScriptedReply;
+
+namespace {
+
+TEST(DownloadView, StatesTextsAndActions) {
+  struct Case {
+    DownloadState state;
+    qint64 received, total;
+    const char* text;
+    DownloadAction action;
+  };
+  const Case cases[] = {
+      {DownloadState::queued, 0, -1, "Queued", DownloadAction::none},
+      {DownloadState::running, 10, -1, "Downloading", DownloadAction::pause},
+      {DownloadState::running, 456, 1000, "Downloading 46%", DownloadAction::pause},
+      {DownloadState::paused, 120, 1000, "Paused 12%", DownloadAction::resume},
+      {DownloadState::paused, 5, -1, "Paused 0%", DownloadAction::resume},
+      {DownloadState::failed, 0, -1, "Failed to download", DownloadAction::retry},
+      {DownloadState::completed, 9, 9, "Downloaded", DownloadAction::open},
+      {DownloadState::cancelled, 0, -1, "Not started", DownloadAction::download},
+  };
+  for (const Case& c : cases) {
+    DownloadProgress p;
+    p.state = c.state;
+    p.received = c.received;
+    p.total = c.total;
+    const DownloadView view = DownloadView::of(p);
+    EXPECT_EQ(view.text(), c.text);
+    EXPECT_EQ(view.action(), c.action) << c.text;
+  }
+  EXPECT_EQ(formatProgress(0.456), "46%");
+  EXPECT_EQ(formatProgress(1), "100%");
+}
+
+TEST(DownloadView, OnlyPicturesAndVideosOpenWithTheSystem) {
+  for (const char* name : {"a.mp4", "b.JPG", "c.png", "d.gif", "e.webm"})
+    EXPECT_TRUE(opensWithSystemHandler(name)) << name;
+  for (const char* name : {"a.exe", "b.sh", "c.desktop", "d", "e.html", "f.mp4.lnk"})
+    EXPECT_FALSE(opensWithSystemHandler(name)) << name;
+}
+
+Download row(const QString& name, const QString& url) {
+  Download d;
+  d.id = name;
+  d.url = url;
+  d.title = name;
+  return d;
+}
+
+class DownloadPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.downloadWorkers = 3;
+    t.before = [this](const RecordedRequest& r) -> std::optional<ScriptedReply> {
+      if (r.path.rfind("/media/", 0) != 0) return std::nullopt;
+      if (r.path == "/media/slow.mp4") {
+        ScriptedReply slow{200, {}, {}, "slow", "video/mp4"};
+        slow.delay = std::chrono::seconds(60);
+        return slow;
+      }
+      if (r.path == "/media/broken.mp4" && brokenAnswers++ == 0)
+        return ScriptedReply{404, {}, {}, "gone", "text/plain"};
+      return ScriptedReply{200, {}, {}, "video of " + r.path, "video/mp4"};
+    };
+    ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+    t.waitForPage(QStringLiteral("home"));
+    folder = t.container().read(downloadsPathProvider);
+  }
+  void TearDown() override { t.server_.releaseDelays(); }
+
+  QString media(const char* path) const {
+    return QString::fromStdString(t.server_.url(std::string("/media/") + path));
+  }
+  void put(const std::vector<Download>& rows) {
+    auto db = t.container().read(localDatabaseProvider);
+    db->writeTxn([&] {
+      for (const Download& d : rows) db->downloads().put(d);
+    });
+  }
+  DownloadPage* open() {
+    t.router().pushNamed(QStringLiteral("download_page"));
+    t.settle();
+    return qobject_cast<DownloadPage*>(t.top());
+  }
+  size_t requestsFor(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : t.server_.requests()) n += r.path == path;
+    return n;
+  }
+  QString text(DownloadPage* page, const QString& id) const {
+    auto* item = page->item(id);
+    return item ? item->progress()->text() : QStringLiteral("<no item>");
+  }
+  void waitForText(DownloadPage* page, const QString& id, const QString& wanted) {
+    platform::waitUntil([&] { return text(page, id) == wanted; });
+  }
+
+  AppUnderTest t;
+  std::atomic<int> brokenAnswers{0};
+  QString folder;
+};
+
+TEST_F(DownloadPageTest, ItemsShowTheirStatesAndAskForEachFileOnce) {
+  QFile done(QDir(folder).filePath("done.mp4"));
+  ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+  done.write("complete");
+  done.close();
+  Download unsafe = row(QStringLiteral("../evil.mp4"), media("evil.mp4"));
+  put({row("done.mp4", media("done.mp4")), row("ok.mp4", media("ok.mp4")),
+       row("broken.mp4", media("broken.mp4")), row("slow.mp4", media("slow.mp4")),
+       row("ftp.mp4", QStringLiteral("ftp://127.0.0.1/ftp.mp4")), unsafe});
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->items().size(), 6);
+
+  // A complete file is shown as such and not fetched again.
+  EXPECT_EQ(text(page, "done.mp4"), "Downloaded");
+  EXPECT_EQ(page->item("done.mp4")->actionButton()->objectName(), "insert_drive_file");
+  waitForText(page, "ok.mp4", "Downloaded");
+  EXPECT_EQ(requestsFor("/media/done.mp4"), 0u);
+  // Only http(s) is fetched; the failure reaches the user.
+  EXPECT_EQ(text(page, "ftp.mp4"), "Failed to download");
+  // A failed one shows the banner and its retry.
+  waitForText(page, "broken.mp4", "Failed to download");
+  EXPECT_TRUE(page->banners().contains("HTTP 404"));
+  EXPECT_EQ(page->item("broken.mp4")->actionButton()->objectName(), "replay");
+  page->item("broken.mp4")->actionButton()->click();
+  waitForText(page, "broken.mp4", "Downloaded");
+  EXPECT_EQ(requestsFor("/media/broken.mp4"), 2u);
+  // An unsafe name is saved under its safe form inside the folder.
+  waitForText(page, "../evil.mp4", "Downloaded");
+  EXPECT_TRUE(QFileInfo(QDir(folder).filePath("_evil.mp4")).isFile());
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("../evil.mp4")));
+
+  // A running one shown again keeps its one request.
+  platform::waitUntil([&] { return requestsFor("/media/slow.mp4") == 1; });
+  waitForText(page, "slow.mp4", "Downloading");
+  t.router().pop();
+  t.settle();
+  page = open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(text(page, "slow.mp4"), "Downloading");
+  EXPECT_EQ(text(page, "ok.mp4"), "Downloaded");
+  // Pause and resume.
+  page->item("slow.mp4")->actionButton()->click();
+  waitForText(page, "slow.mp4", "Paused 0%");
+  EXPECT_EQ(page->item("slow.mp4")->actionButton()->objectName(), "play_arrow");
+  QApplication::processEvents();
+  EXPECT_EQ(requestsFor("/media/slow.mp4"), 1u);
+  EXPECT_EQ(requestsFor("/media/ok.mp4"), 1u);
+
+  page->clearBanners();
+  EXPECT_TRUE(page->banners().isEmpty());
+}
+
+TEST_F(DownloadPageTest, DeletingRemovesTheRowAndItsFile) {
+  put({row("ok.mp4", media("ok.mp4")), row("other.mp4", media("other.mp4"))});
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  waitForText(page, "ok.mp4", "Downloaded");
+  const QString file = QDir(folder).filePath("ok.mp4");
+  ASSERT_TRUE(QFileInfo(file).isFile());
+  page->item("ok.mp4")->deleteNow();
+  t.settle();
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(page->items().size(), 1);
+  EXPECT_EQ(page->item("ok.mp4"), nullptr);
+  EXPECT_FALSE(t.container().read(localDatabaseProvider)->downloads().get("ok.mp4"));
+}
+
+}  // namespace
+
+namespace {
+
+// The page with an item in each state, drawn for a look.
+TEST_F(DownloadPageTest, RendersAnItemInEachState) {
+  QFile done(QDir(folder).filePath("done.mp4"));
+  ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+  done.write("complete");
+  done.close();
+  put({row("done.mp4", media("done.mp4")), row("slow.mp4", media("slow.mp4")),
+       row("ftp.mp4", QStringLiteral("ftp://127.0.0.1/ftp.mp4"))});
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  waitForText(page, "slow.mp4", "Downloading");
+  // More slow ones than workers: the rest wait; one of them is paused.
+  put({row("slow2.mp4", media("slow.mp4") + "?2"), row("slow3.mp4", media("slow.mp4") + "?3"),
+       row("slow4.mp4", media("slow.mp4") + "?4"), row("waiting.mp4", media("slow.mp4") + "?5")});
+  platform::waitUntil([&] { return requestsFor("/media/slow.mp4") == 3; });
+  QStringList queued;
+  platform::waitUntil([&] {
+    queued.clear();
+    for (auto* item : page->items())
+      if (item->progress()->text() == "Queued") queued << item->row().id;
+    return queued.size() == 2;
+  });
+  t.container().read(downloadManagerProvider)->pause(page->item(queued[0])->requestId());
+  waitForText(page, queued[0], "Paused 0%");
+  t.settle();
+  EXPECT_EQ(text(page, queued[1]), "Queued");
+  EXPECT_EQ(text(page, "ftp.mp4"), "Failed to download");
+  t.app->window()->resize(800, 980);
+  t.settle();
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/download_page.png"));
+}
+
+}  // namespace

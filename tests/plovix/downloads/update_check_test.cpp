@@ -1,0 +1,239 @@
+#include "ketrion_generated/runtime/json_parse.h"
+#include "platform/async/run_task.h"
+#include "platform/http/http_client.h"
+#include "platform/prefs/preferences.h"
+#include "platform/state/container.h"
+#include "plovix/components/about/widgets/about_page.h"
+#include "plovix/components/changelog/model/maker_addresses.h"
+#include "plovix/components/changelog/model/version_number.h"
+#include "plovix/components/changelog/provider/current_changelog_provider.h"
+#include "plovix/components/changelog/widgets/changelog_dialog.h"
+#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/db/app_records.h"
+#include "plovix/db/local_database.h"
+#include "qel/widgets/elided_text.h"
+#include "qel/widgets/expansion_card.h"
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/qel_button.h"
+#include "startup/app_under_test.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace plovix;
+using plovix_test::FakeServer;
+using plovix_test::ScriptedReply;
+
+namespace {
+
+ChangelogData record(const char* version, std::optional<QString> windowsVersion,
+                     std::optional<QString> url = std::nullopt) {
+  ChangelogData d;
+  d.version = QString::fromLatin1(version);
+  d.windowsVersion = std::move(windowsVersion);
+  d.windowsUrl = std::move(url);
+  return d;
+}
+
+TEST(UpdateCheck, VersionsAreComparedNumberByNumber) {
+  struct Case {
+    const char* installed;
+    std::optional<QString> available;
+    bool show;
+  };
+  const Case cases[] = {
+      {"1.3.6", "1.3.7", true},                                    // newer
+      {"1.3.7", "1.3.7", false},                                   // same
+      {"1.3.7", "1.3.6", false},                                   // older
+      {"1.9.9", "1.10.0", true},                                   // not "199" against "1100"
+      {"1.10.0", "1.9.9", false},                                  // nor the other way round
+      {"1.3.6", "1.4", true},                                      // not "136" against "14"
+      {"1.4.0", "1.3.10", false},                                  // not "140" against "1310"
+      {"1.4", "1.4.0", false},    {"1.3.6", std::nullopt, false},  // no version: never newer
+      {"1.3.6", "1.x", false},    {"", "0.0.1", true},  // an unknown installed version counts as 0
+  };
+  for (const Case& c : cases) {
+    DeviceInfo device;
+    device.version = QString::fromLatin1(c.installed);
+    EXPECT_EQ(shouldShowChangelogDialog(device, record("9", c.available)).show, c.show)
+        << c.installed << " vs " << c.available.value_or("<none>").toStdString();
+  }
+  ChangelogData forced = record("9", "2.0.0");
+  forced.windowsForceUpgrade = true;
+  EXPECT_TRUE(shouldShowChangelogDialog({}, forced).forced);
+  EXPECT_EQ(compareVersions("1.10.0", "1.9.9"), 1);
+  EXPECT_FALSE(versionNumbers(" "));
+}
+
+TEST(UpdateCheck, OnlyHttpsDownloadAddressesAreOffered) {
+  const std::pair<std::optional<QString>, bool> cases[] = {
+      {"https://plovix.example/download", true},
+      {"http://plovix.example/download", false},
+      {"file:///tmp/setup.exe", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+      {std::nullopt, false},
+  };
+  for (const auto& [url, offered] : cases)
+    EXPECT_EQ(updateAddress(record("1", "2", url)).has_value(), offered)
+        << url.value_or("<none>").toStdString();
+}
+
+// The dialog shows what the record has and no button that cannot work.
+TEST(UpdateCheck, TheDialogOffersWhatTheRecordAllows) {
+  struct Case {
+    bool forced;
+    std::optional<QString> url;
+    bool cancel, update;
+  };
+  const Case cases[] = {
+      {false, "https://plovix.example/setup.exe", true, true},
+      {true, "https://plovix.example/setup.exe", false, true},
+      {false, "http://plovix.example/setup.exe", true, false},
+      {true, std::nullopt, true, false},  // forced, but nothing to update with
+  };
+  for (const Case& c : cases) {
+    ChangelogData data = record("1.4.0", "1.4.0", c.url);
+    data.updateDesc = QStringLiteral("<b>Faster</b> timelines");
+    std::vector<QString> opened;
+    ChangelogDialog dialog(
+        data, c.forced, [](QVariant) {}, [&](const QString& url) { opened.push_back(url); });
+    EXPECT_EQ(dialog.cancelButton() != nullptr, c.cancel);
+    ASSERT_EQ(dialog.updateButton() != nullptr, c.update);
+    if (c.update) {
+      dialog.updateButton()->click();
+      EXPECT_EQ(opened, std::vector<QString>{*c.url});
+    }
+  }
+  ChangelogData partial;
+  partial.windowsUpdateDesc = QStringLiteral("Windows only");
+  EXPECT_EQ(ChangelogWidget::text(partial), "\nWindows only\n");
+}
+
+class AppInfoFetch : public ::testing::Test {
+ protected:
+  std::optional<ChangelogData> fetch(ScriptedReply reply) {
+    server.reply("/api/info", reply);
+    auto notifier = std::make_shared<CurrentChangelogNotifier>(
+        std::make_shared<platform::http::HttpClient>(), QString::fromStdString(server.baseUrl()),
+        database);
+    return platform::runTask(notifier->getAppVersion());
+  }
+  void SetUp() override { database = LocalDatabase::open(dir.path()); }
+  QTemporaryDir dir;
+  FakeServer server;
+  std::shared_ptr<LocalDatabase> database;
+};
+
+TEST_F(AppInfoFetch, OnlyAnOkAnswerWithADataObjectCounts) {
+  const std::string body = R"({"data":{"version":"1.4.0","windowsVersion":"1.4.0"}})";
+  auto ok = fetch({200, {}, {}, body, "application/json"});
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->windowsVersion, "1.4.0");
+  EXPECT_EQ(server.requests().back().path, "/api/info");
+  EXPECT_EQ(server.requests().back().method, "GET");
+  for (const ScriptedReply& bad :
+       {ScriptedReply{203, {}, {}, body, "application/json"},
+        ScriptedReply{500, {}, {}, body, "application/json"},
+        ScriptedReply{200, {}, {}, "[1]", "application/json"},
+        ScriptedReply{200, {}, {}, R"({"data":3})", "application/json"},
+        ScriptedReply{200, {}, {}, R"({"data":{"version":1}})", "application/json"}})
+    EXPECT_FALSE(fetch(bad)) << bad.status << " " << bad.body;
+}
+
+TEST_F(AppInfoFetch, TheNewestStoredRecordGoesByVersionNumber) {
+  storeChangelog(*database, record("1.9.0", "1.9.0"));
+  storeChangelog(*database, record("1.10.0", "1.10.0"));
+  storeChangelog(*database, record("1.10.0", "1.10.0"));
+  EXPECT_EQ(database->changelogs().count(), 2);
+  EXPECT_EQ(newestStoredChangelog(*database)->version, "1.10.0");
+}
+
+// The whole check in the running program: the record is fetched and kept,
+// the dialog is offered for a newer version, the build is recorded.
+TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));
+  plovix_test::AppUnderTest t;
+  t.before = [](const plovix_test::RecordedRequest& r) -> std::optional<ScriptedReply> {
+    if (r.path != "/api/info") return std::nullopt;
+    return ScriptedReply{200,
+                         {},
+                         {},
+                         R"({"data":{"version":"1.3.7","windowsVersion":"1.3.7",)"
+                         R"("windowsUrl":"https://plovix.example/setup.exe",)"
+                         R"("updateDesc":"Faster timelines"}})",
+                         "application/json"};
+  };
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  auto& c = t.container();
+  // The app-info host is a setting; here the fake service.
+  ASSERT_EQ(c.read(makerAddressesProvider).appInfoOrigin,
+            QString::fromStdString(t.server_.baseUrl()));
+  auto notifier = c.read(currentChangelogProvider.notifier());
+  platform::waitUntil([&] { return c.read(currentChangelogProvider).has_value(); });
+  EXPECT_EQ(newestStoredChangelog(*c.read(localDatabaseProvider))->version, "1.3.7");
+  platform::runTask(ChangelogDialogActions::maybeShow(c));
+  t.settle();
+  auto* dialog = t.app->window()->findChild<ChangelogDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(dialog->cancelButton(), nullptr);
+  ASSERT_NE(dialog->updateButton(), nullptr);
+  t.app->window()->resize(800, 980);
+  t.settle();
+  QDir().mkpath(PLOVIX_RENDER_DIR);
+  EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/changelog_dialog.png"));
+  dialog->updateButton()->click();
+  EXPECT_EQ(t.opened, std::vector<QString>{"https://plovix.example/setup.exe"});
+  EXPECT_EQ(c.read(generalPreferencesProvider).lastShownVersion, 2024041801);
+  dialog->cancelButton()->click();
+  t.settle();
+
+  // The about page: the version tile opens the same notes; the other
+  // platforms are there once a record is stored, collapsed.
+  t.router().pushNamed(QStringLiteral("about"));
+  t.settle();
+  auto* about = qobject_cast<AboutPage*>(t.top());
+  ASSERT_NE(about, nullptr);
+  ASSERT_NE(about->otherPlatforms(), nullptr);
+  EXPECT_TRUE(about->otherPlatforms()->collapsed());
+  QStringList labels;
+  for (auto* b : about->otherPlatforms()->findChildren<qel::QelButton*>())
+    if (!b->objectName().isEmpty()) labels << b->objectName();
+  EXPECT_EQ(labels, QStringList({"Android", "Android APK", "MacOS", "iOS", "Windows", "Linux"}));
+  about->otherPlatforms()->toggle();
+  auto* android = about->otherPlatforms()->findChild<qel::QelButton*>("Android");
+  ASSERT_NE(android, nullptr);
+  platform::waitUntil([&] {
+    t.settle();
+    auto* fade =
+        qobject_cast<QGraphicsOpacityEffect*>(about->otherPlatforms()->body()->graphicsEffect());
+    return android->isVisible() && (!fade || fade->opacity() >= 1.0);
+  });
+  EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/about_page.png"));
+  auto* version = about->findChild<qel::QelListTile*>("versionTile");
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->titleText()->text(), "version 1.3.6");
+  about->showChangelog();
+  t.settle();
+  EXPECT_NE(t.app->window()->findChild<ChangelogDialog*>(), nullptr);
+  QCoreApplication::setApplicationVersion(QString());
+}
+
+TEST(UpdateCheckInTheProgram, WithoutARecordTheAboutPageHasNoOtherPlatforms) {
+  plovix_test::AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  t.router().pushNamed(QStringLiteral("about"));
+  t.settle();
+  auto* about = qobject_cast<AboutPage*>(t.top());
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->otherPlatforms(), nullptr);
+  EXPECT_NE(about->findChild<qel::QelListTile*>("privacyPolicy"), nullptr);
+  EXPECT_NE(about->findChild<qel::QelListTile*>("termsOfUse"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The program put together by its composition root, as the module starts it,
+// in both editions: the global services, the overlay, the overrides and
+// every route of the table.
+#include "app_under_test.h"
+#include "platform/downloads/download_manager.h"
+#include "platform/state/container.h"
+#include "plovix/components/application/application.h"
+#include "plovix/components/application/message_host.h"
+#include "plovix/components/login/login.h"
+#include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/core/services/link_launcher.h"
+#include "plovix/core/services/message_service.h"
+#include "plovix/db/app_records.h"
+#include "plovix/db/local_database.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace plovix;
+using platform::router::Params;
+using plovix_test::AppUnderTest;
+
+namespace {
+
+struct Edition {
+  const char* packageName;
+  bool main;
+};
+const Edition kEditions[] = {{"plovix", true}, {"plovixmarks", false}};
+
+LegacyTweetData sampleTweet(const char* id, const char* text) {
+  return LegacyTweetData::fromV3(*plovix_test::readTweet(plovix_test::tweetJson(id, text)));
+}
+
+// A home timeline of two hand-made tweets, whether or not the captured
+// answers are here.
+std::optional<plovix_test::ScriptedReply> twoTweetHome(const plovix_test::RecordedRequest& r) {
+  if (r.path.size() < 12 || r.path.substr(r.path.size() - 12) != "/HomeTimeline") return {};
+  plovix_test::ScriptedReply reply;
+  reply.body = R"({"data":{"home":{"home_timeline_urt":)" +
+               plovix_test::timelineOf(plovix_test::tweetEntries({"101", "102"})) + "}}}";
+  reply.contentType = "application/json";
+  reply.headers = plovix_fake::apiHeaders();
+  return reply;
+}
+
+}  // namespace
+
+TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
+  // The editions' home pages read the captured answers through the stand-in.
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  for (const Edition& edition : kEditions) {
+    SCOPED_TRACE(edition.packageName);
+    // Links open in the app unless asked otherwise.
+    AppUnderTest t(true, QJsonObject{{"openLinksExternally", false}});
+    t.before = twoTweetHome;
+    ASSERT_TRUE(t.start(QString::fromLatin1(edition.packageName))) << t.startError.toStdString();
+    t.waitForPage(QStringLiteral("home"));
+    const AppGlobals& globals = t.app->globals();
+    EXPECT_EQ(globals.isMainEdition, edition.main);
+    EXPECT_EQ(globals.dataDirectory, t.dataDir());
+    EXPECT_TRUE(QFileInfo(QDir(t.dataDir()).filePath("default.sqlite")).isFile());
+    EXPECT_TRUE(QFileInfo(globals.downloadsPath).isDir());
+    ASSERT_TRUE(globals.downloadManager);
+    EXPECT_TRUE(globals.downloadManager->isInitialised());
+
+    // The providers hand out what the root owns.
+    auto& c = t.container();
+    EXPECT_EQ(c.read(localDatabaseProvider), globals.localDatabase);
+    EXPECT_EQ(c.read(appHttpClientProvider), globals.appHttpClient);
+    EXPECT_EQ(c.read(downloadManagerProvider), globals.downloadManager);
+    EXPECT_EQ(c.read(isMainEditionProvider), edition.main);
+    EXPECT_EQ(c.read(downloadsPathProvider), globals.downloadsPath);
+    EXPECT_EQ(c.read(routerProvider)->location(), t.router().location());
+    EXPECT_EQ(c.read(applicationProvider), &t.app->shell().application());
+    EXPECT_EQ(c.read(applicationStateProvider), ApplicationState::initialized);
+    EXPECT_EQ(c.read(loginProvider), &t.app->shell().login());
+    EXPECT_EQ(c.read(logoutProvider), &t.app->shell().logout());
+
+    // Toasts, the loading overlay and snack bars reach the window.
+    MessageHost& host = t.app->shell().messages();
+    c.read(toastUtilsProvider).showInfoToast(QStringLiteral("a toast"));
+    EXPECT_EQ(host.currentMessage(), QStringLiteral("a toast"));
+    c.read(toastUtilsProvider).showLoading(QString());
+    EXPECT_TRUE(host.loadingShown());
+    platform::runTask(c.read(toastUtilsProvider).closeShowLoading());
+    EXPECT_FALSE(host.loadingShown());
+    bool pressed = false;
+    c.read(messageServiceProvider)
+        .showSnackbar({QStringLiteral("rate limit reached"),
+                       SnackBarAction{QStringLiteral("info"), [&] { pressed = true; }}});
+    EXPECT_EQ(host.currentMessage(), QStringLiteral("rate limit reached"));
+    EXPECT_EQ(host.currentAction(), QStringLiteral("info"));
+    host.triggerAction();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(host.currentAction().isEmpty());
+
+    // Share puts the text on the clipboard.
+    c.read(shareTextProvider)(QStringLiteral("https://x.com/u/status/1"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://x.com/u/status/1"));
+
+    // A posted tweet goes on top of the home timeline; a deleted one leaves it.
+    auto home = c.read(homeTimelineProvider.notifier());
+    home->loadInitial();  // the other edition shows no home timeline of its own
+    platform::waitUntil([&] {
+      t.settle();
+      return !home->state().tweets().isEmpty();
+    });
+    const LegacyTweetData posted = sampleTweet("990000000000000001", "just posted");
+    c.read(homeTimelineAddTweetProvider)(posted);
+    ASSERT_FALSE(home->state().tweets().isEmpty());
+    EXPECT_EQ(home->state().tweets().front().id(), posted.id());
+    c.read(homeTimelineRemoveTweetProvider)(posted);
+    EXPECT_NE(home->state().tweets().front().id(), posted.id());
+
+    // Links: the in-app web view, or the system browser when asked for.
+    c.read(launcherProvider)(QStringLiteral("https://example.com/a"));
+    t.settle();
+    EXPECT_EQ(t.router().state().name, QStringLiteral("webview"));
+    c.read(launcherProvider)(QStringLiteral("https://example.com/b"), true);
+    ASSERT_EQ(t.opened.size(), 1u);
+    EXPECT_EQ(t.opened.front(), QStringLiteral("https://example.com/b"));
+  }
+}
+
+TEST(Composition, StoredTweetsSurviveARestartAndCardHeightsDoNot) {
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  auto database = t.container().read(localDatabaseProvider);
+  ASSERT_TRUE(database);
+  StoredTweet kept;
+  kept.tid = QStringLiteral("77");
+  kept.content = QStringLiteral("kept across starts");
+  database->writeTxn([&] { database->bookMarks().put(kept); });
+  storeCardHeight(*database, QStringLiteral("77"), 320);
+  database.reset();
+  t.stop();
+
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  database = t.container().read(localDatabaseProvider);
+  EXPECT_EQ(database->bookMarks().count(), 1);
+  EXPECT_FALSE(cardHeight(*database, QStringLiteral("77")));
+}
+
+// Every route name of the table, opened with sample values, in both
+// editions. Routes of the subsystems built so far open their real pages;
+// the rest, listed in one table, the not-built-yet page.
+TEST(Composition, EveryRouteOpensItsPage) {
+  const Params user{{QStringLiteral("userId"), QStringLiteral("7")}};
+  const Params list{{QStringLiteral("listId"), QStringLiteral("5")}};
+  const Params status{{QStringLiteral("userId"), QStringLiteral("7")},
+                      {QStringLiteral("id"), QStringLiteral("2")}};
+  const std::map<QString, Params> pathValues{
+      {"user", {{QStringLiteral("screenName"), QStringLiteral("example_user")}}},
+      {"following", user},
+      {"followers", user},
+      {"mytweets_list", user},
+      {"bookmark", user},
+      {"list_show", user},
+      {"black_list_show", user},
+      {"mutes_list_show", user},
+      {"user_timeline_filter", user},
+      {"home_timeline_filter", user},
+      {"timeline_filter_creation", user},
+      {"detail", status},
+      {"share_card", status},
+      {"list_timeline", list},
+      {"list_members", list},
+      {"list_timeline_filter", list}};
+  for (const Edition& edition : kEditions) {
+    SCOPED_TRACE(edition.packageName);
+    AppUnderTest t;
+    ASSERT_TRUE(t.start(QString::fromLatin1(edition.packageName)));
+    t.waitForPage(QStringLiteral("home"));
+    const QStringList names = routeNames(edition.main);
+    EXPECT_EQ(names.contains(QStringLiteral("compose")), edition.main);
+    for (const QString& name : names) {
+      Params query;
+      if (name == QStringLiteral("webview"))
+        query.insert(QStringLiteral("initialUrl"), QStringLiteral("https://example.com/"));
+      if (name.startsWith(QStringLiteral("list_")))
+        query.insert(QStringLiteral("name"), QStringLiteral("A list"));
+      std::any extra;
+      if (name == QStringLiteral("share_card") || name == QStringLiteral("detail"))
+        extra = sampleTweet("2", "a tweet");
+      const auto it = pathValues.find(name);
+      t.router().pushNamed(name, it == pathValues.end() ? Params{} : it->second, query, extra);
+      t.settle();
+      ASSERT_NE(t.top(), nullptr) << name.toStdString();
+      const QString shown = t.pageName();
+      std::printf("%-12s %-26s -> %s\n", edition.packageName, qPrintable(name), qPrintable(shown));
+      EXPECT_EQ(t.router().state().name, name);
+      EXPECT_NE(shown, QStringLiteral("RouterErrorPage")) << name.toStdString();
+    }
+    // The settings page leads to the tab editor.
+    t.router().pushNamed(QStringLiteral("settings"));
+    t.settle();
+    auto* tabs = t.top()->findChild<QWidget*>(QStringLiteral("custom_home_tab_settings"));
+    ASSERT_NE(tabs, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &press);
+    QApplication::sendEvent(tabs, &release);
+    t.settle();
+    EXPECT_EQ(t.pageName(), QStringLiteral("HomeTabCustomizationPage"));
+    // A name the table lacks shows the router's error page.
+    t.router().pushNamed(QStringLiteral("no_such_page"));
+    t.settle();
+    EXPECT_EQ(t.pageName(), QStringLiteral("RouterErrorPage"));
+  }
+}
