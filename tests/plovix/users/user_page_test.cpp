@@ -118,8 +118,13 @@ TEST_F(UserPageTest, EachTabLoadsItsTimelineOfTheUserOnFirstUse) {
   EXPECT_EQ(sent("UserTweets").size(), 1u);  // the first tab is shown at once
   EXPECT_TRUE(sent("UserTweetsAndReplies").empty());
   for (int i = 1; i < 4; ++i) ASSERT_TRUE(c->page(i));
-  waitFor([&] { return sent("Likes").size() == 1; });
   const char* operations[] = {"UserTweets", "UserTweetsAndReplies", "UserMedia", "Likes"};
+  // The tabs' first pages go out in no set order.
+  waitFor([&] {
+    for (const char* op : operations)
+      if (sent(op).empty()) return false;
+    return true;
+  });
   for (const char* op : operations) {
     const auto requests = sent(op);
     ASSERT_EQ(requests.size(), 1u) << op;
