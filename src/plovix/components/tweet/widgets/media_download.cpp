@@ -72,7 +72,7 @@ QCoro::Task<void> downloadMedia(QWidget* ref, MediaData media) {
   QPointer<QWidget> view(ref);
   const QString url = media.bestUrl();
   const QString name =
-      platform::sanitisedBaseName(filenameFromUrl(url).value_or(QStringLiteral("media")));
+      platform::sanitisedBaseName(platform::filenameFromUrl(url).value_or(QStringLiteral("media")));
   if (!platform::isWebUrl(QUrl(url))) {
     messages.showText(QStringLiteral("Only http and https links are downloaded"));
     co_return;
