@@ -63,15 +63,15 @@ TEST(HttpStream, OnlyTheFinalAcceptedAnswerReachesTheSink) {
     int status;  // of the answer that ends the request
     bool passes;
   };
-  for (const Case& c : {Case{"/file", 200, true}, Case{"/moved", 200, true},
-                        Case{"/gone", 404, false}, Case{"/to-file", 302, false},
-                        Case{"/to-ftp", 302, false}}) {
+  for (const Case& c :
+       {Case{"/file", 200, true}, Case{"/moved", 200, true}, Case{"/gone", 404, false},
+        Case{"/to-file", 302, false}, Case{"/to-ftp", 302, false}}) {
     SCOPED_TRACE(c.path);
     auto sink = std::make_shared<MemorySink>();
     const size_t before = server.requestCount();
     try {
-      const Response response =
-          platform::runTask(client.send(streamed(QString::fromStdString(server.url(c.path)), sink)));
+      const Response response = platform::runTask(
+          client.send(streamed(QString::fromStdString(server.url(c.path)), sink)));
       EXPECT_TRUE(c.passes);
       EXPECT_EQ(response.statusCode, c.status);
       EXPECT_TRUE(response.body.isEmpty());
@@ -136,8 +136,7 @@ TEST(HttpStream, AnAnswerCutOffBeforeItsEndFails) {
     ManualPeer peer;
     HttpClient client;
     auto sink = std::make_shared<MemorySink>();
-    Running running(
-        client.send(streamed(peer.url("/clip.mp4"), streaming ? sink : nullptr)));
+    Running running(client.send(streamed(peer.url("/clip.mp4"), streaming ? sink : nullptr)));
     platform::waitUntil([&] { return peer.drain() > 0 || peer.received() > 0; });
     peer.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
     peer.write(QByteArray(400, 'a'));
