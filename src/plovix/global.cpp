@@ -21,6 +21,12 @@ const platform::state::Provider<std::shared_ptr<LocalDatabase>> localDatabasePro
 const platform::state::Provider<std::shared_ptr<platform::http::HttpClient>> appHttpClientProvider(
     [](const Ref&) { return initAppHttpClient(); });
 
+const platform::state::Provider<std::shared_ptr<platform::http::HttpClient>>
+    simpleHttpClientProvider([](const Ref& ref) {
+      return std::make_shared<platform::http::HttpClient>(platform::http::HttpOptions{},
+                                                          &ref.clock());
+    });
+
 const platform::state::Provider<bool> isMainEditionProvider([](const Ref&) { return true; });
 
 const platform::state::Provider<QString> downloadsPathProvider([](const Ref&) {

@@ -51,6 +51,11 @@ extern const platform::state::Provider<std::shared_ptr<LocalDatabase>> localData
 // A configured client of the container's own until the root hands over its.
 extern const platform::state::Provider<std::shared_ptr<platform::http::HttpClient>>
     appHttpClientProvider;
+// The plain client of one-shot requests outside the service's API and the
+// app client's retries (translations, saved videos): default options, on
+// the container's clock until the root hands over its.
+extern const platform::state::Provider<std::shared_ptr<platform::http::HttpClient>>
+    simpleHttpClientProvider;
 extern const platform::state::Provider<bool> isMainEditionProvider;
 extern const platform::state::Provider<QString> downloadsPathProvider;
 // Null until the root hands over its manager.

@@ -1,29 +1,27 @@
 #pragma once
-// One background worker of the download manager: its own network manager,
-// its own files; talks to the manager only through queued calls and the
+// One background worker of the download manager: its own HTTP client (made
+// in its thread, which owns the client's network manager and timers), its
+// own files; talks to the manager only through queued calls and the
 // progress signal.
 
+#include "platform/async/lifetime.h"
 #include "platform/downloads/download_manager.h"
+#include "platform/downloads/part_file.h"
 
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QPointer>
+#include <QCoroTask>
 
-class QNetworkReply;
+namespace platform::http {
+class CancelToken;
+class HttpClient;
+}  // namespace platform::http
 
 namespace platform::downloads {
-
-// Where a download is written until it is complete.
-inline QString partPath(const QString& path) { return path + QStringLiteral(".part"); }
-// What identifies the server's version of the partial file (its ETag or
-// Last-Modified), so a resumed download continues only the same file.
-inline QString validatorPath(const QString& path) { return path + QStringLiteral(".part.tag"); }
 
 class DownloadWorker : public QObject {
   Q_OBJECT
 
  public:
-  DownloadWorker() = default;
+  DownloadWorker();
   ~DownloadWorker() override;
 
  public slots:
@@ -39,26 +37,21 @@ class DownloadWorker : public QObject {
 
  private:
   struct Job {
-    QPointer<QNetworkReply> reply;
-    std::unique_ptr<QFile> file;
     QUrl url;
     QString path;
-    qint64 offset = 0;
-    bool checked = false;
-    bool accepted = true;  // false for an error status: its body is not the file
-    bool restart = false;  // the partial file is not continued: fetch it whole
-    bool restarted = false;
-    QString failure;
+    // While a request is on the way.
+    std::shared_ptr<http::CancelToken> cancel;
+    std::shared_ptr<PartFile> part;
+    Lifetime lifetime;  // renewed by each run; a stop leaves the run without a word
     DownloadProgress state;
   };
-  void send(int id, Job& job);
-  void checkHead(Job& job);
-  void onReadyRead(int id);
-  void onFinished(int id);
+  QCoro::Task<void> run(int id, Lifetime::Ticket ticket);
+  void finish(Job& job, PartFile& part);
   void report(Job& job, DownloadState state, QString error = {});
+  http::HttpClient& client();
 
-  QNetworkAccessManager* network();
-  QNetworkAccessManager* network_ = nullptr;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<http::HttpClient> client_;
   std::map<int, Job> jobs_;
 };
 

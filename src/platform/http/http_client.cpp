@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 
 #include <coroutine>
+#include <optional>
 
 namespace platform::http {
 
@@ -114,10 +115,11 @@ class ReplyOwner {
   Lifetime lifetime_;
 };
 
-enum class Abort { none, connectTimeout, receiveTimeout, deadline, tooLarge, cancel };
+enum class Abort { none, connectTimeout, receiveTimeout, deadline, tooLarge, cancel, sink };
 
 struct Hop {
   Response response;
+  std::optional<Response> head;  // of an answer streamed to the body sink
   Abort abort = Abort::none;
   QNetworkReply::NetworkError error = QNetworkReply::NoError;
   QString errorText;
@@ -136,8 +138,28 @@ Headers collectHeaders(QNetworkReply* reply) {
   return headers;
 }
 
+Response headOf(QNetworkReply* reply, const QUrl& url) {
+  Response head;
+  head.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  head.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  head.headers = collectHeaders(reply);
+  head.realUrl = url;
+  return head;
+}
+
+// A transfer broken off below HTTP (the peer closed early, the line
+// dropped, a garbled chunk): what came is not the whole answer.
+bool cutOff(QNetworkReply::NetworkError error) {
+  if (error == QNetworkReply::ProxyAuthenticationRequiredError) return false;  // a 407 answer
+  return error != QNetworkReply::NoError &&
+         (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure);
+}
+
+// takesBody: for a request with a body sink, whether an answer of this
+// status and these headers is the one whose body goes to the sink.
 QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request& request,
-                          QByteArray method, QUrl url, QByteArray body, bool withBody) {
+                          QByteArray method, QUrl url, QByteArray body, bool withBody,
+                          const std::function<bool(int, const Headers&)>& takesBody) {
   QNetworkRequest qrequest(url);
   qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                         QNetworkRequest::ManualRedirectPolicy);
@@ -214,12 +236,41 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   // An answer over the cap is dropped as soon as its length is known or
   // reached, before Qt buffers the rest of it.
   auto overCap = [maxBytes](qint64 bytes) { return maxBytes > 0 && bytes > maxBytes; };
+  // The body sink, once the status is known: whether this answer's body
+  // goes there, the sink opened for it, and each piece poured in as it
+  // arrives. Both answer what to abort with.
+  BodySink* sink = takesBody ? request.bodySink.get() : nullptr;
+  bool headSeen = false;
+  bool streaming = false;
+  qint64 streamed = 0;
+  auto startBody = [&]() -> Abort {
+    if (!sink || headSeen) return Abort::none;
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return Abort::none;
+    headSeen = true;
+    Response head = headOf(reply, url);
+    if (!takesBody(head.statusCode, head.headers)) return Abort::none;
+    streaming = true;
+    hop.head = head;
+    return sink->open(head) ? Abort::none : Abort::sink;
+  };
+  auto pour = [&]() -> Abort {
+    if (!streaming) return Abort::none;
+    const QByteArray piece = reply->readAll();
+    if (piece.isEmpty()) return Abort::none;
+    streamed += piece.size();
+    if (overCap(streamed)) return Abort::tooLarge;
+    return sink->write(piece) ? Abort::none : Abort::sink;
+  };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, live] {
     if (!live()) return;
     onConnected();
     armDeadline();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && overCap(length.toLongLong())) abortWith(Abort::tooLarge);
+    if (length.isValid() && overCap(length.toLongLong())) {
+      abortWith(Abort::tooLarge);
+      return;
+    }
+    if (const Abort why = startBody(); why != Abort::none) abortWith(why);
   });
   QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                    [&, live](qint64 done, qint64 total) {
@@ -230,12 +281,20 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
                      if (request.onSendProgress) request.onSendProgress(done, total);
                    });
   // Every arrival re-arms the idle timer (progress signals are throttled,
-  // arrivals are not); the answer is read only at its end, so what is
-  // buffered is all that came.
+  // arrivals are not); a buffered answer is read only at its end, so what
+  // is buffered is all that came.
   QObject::connect(reply, &QIODevice::readyRead, reply, [&, live] {
     if (!live()) return;
     onConnected();
     armDeadline();
+    if (sink) {
+      Abort why = startBody();
+      if (why == Abort::none) why = pour();
+      if (why != Abort::none) {
+        abortWith(why);
+        return;
+      }
+    }
     if (overCap(reply->bytesAvailable())) {
       abortWith(Abort::tooLarge);
       return;
@@ -262,18 +321,22 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
   hop.error = reply->error();
   hop.errorText = reply->errorString();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid() && hop.abort == Abort::none && overCap(reply->bytesAvailable())) {
+  // A head without its whole body is no answer.
+  if (!status.isValid() || hop.abort != Abort::none || cutOff(hop.error)) co_return hop;
+  if (sink) {
+    Abort why = startBody();
+    if (why == Abort::none) why = pour();
+    if (why != Abort::none) {
+      hop.abort = why;
+      co_return hop;
+    }
+  }
+  if (overCap(reply->bytesAvailable())) {
     hop.abort = Abort::tooLarge;
     co_return hop;
   }
-  if (status.isValid() && hop.abort == Abort::none) {
-    hop.response.statusCode = status.toInt();
-    hop.response.statusMessage =
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    hop.response.headers = collectHeaders(reply);
-    hop.response.body = reply->readAll();
-    hop.response.realUrl = url;
-  }
+  hop.response = headOf(reply, url);
+  if (!streaming) hop.response.body = reply->readAll();
   co_return hop;
 }
 
@@ -294,6 +357,9 @@ HttpException failure(const Hop& hop, const Request& request) {
     case Abort::cancel:
       return HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
                            request);
+    case Abort::sink:
+      return HttpException(HttpErrorKind::unknown, request.bodySink->errorString(), request,
+                           hop.head);
     case Abort::none:
       break;
   }
@@ -315,6 +381,29 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   Headers effective = core->options.headers;
   effective.merge(request.headers);
   const bool credentials = carriesCredentials(effective);
+  const bool downgrades = core->options.followDowngrades;
+  const auto& validate = request.validateStatus         ? request.validateStatus
+                         : core->options.validateStatus ? core->options.validateStatus
+                                                        : std::function<bool(int)>(defaultValidate);
+  // Where an answer leads, when it is a redirect to follow. Credentials
+  // never travel to another origin; a redirect not followed goes to the
+  // status check instead.
+  auto redirectTarget = [&](int status, const Headers& headers) -> std::optional<QUrl> {
+    const auto location = headers.value("location");
+    if (!follow || status < 300 || status > 399 || status == 304 || !location) return {};
+    const QUrl target = url.resolved(QUrl::fromEncoded(*location));
+    if (!isWebUrl(target) || (credentials && !sameOrigin(url, target))) return {};
+    if (!downgrades && url.scheme() == QLatin1String("https") &&
+        target.scheme() != QLatin1String("https"))
+      return {};
+    return target;
+  };
+  std::function<bool(int, const Headers&)> takesBody;
+  if (request.bodySink) {
+    takesBody = [&](int status, const Headers& headers) {
+      return !redirectTarget(status, headers) && validate(status);
+    };
+  }
 
   QByteArray method = request.method.toUpper();
   bool withBody = true;
@@ -325,17 +414,14 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
       throw HttpException(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"),
                           request);
     }
-    auto pending = sendOnce(core, request, method, url, request.body.data(), withBody);
+    auto pending = sendOnce(core, request, method, url, request.body.data(), withBody, takesBody);
     Hop hop = co_await pending;
     if (hop.response.statusCode == 0) throw failure(hop, request);
     response = std::move(hop.response);
     const int status = response.statusCode;
-    const auto location = response.headers.value("location");
-    if (!follow || status < 300 || status > 399 || status == 304 || !location) break;
-    const QUrl target = url.resolved(QUrl::fromEncoded(*location));
-    // Credentials never travel to another origin; the redirect answer itself
-    // goes to the status check instead.
-    if (!isWebUrl(target) || (credentials && !sameOrigin(url, target))) break;
+    const std::optional<QUrl> next = redirectTarget(status, response.headers);
+    if (!next) break;
+    const QUrl target = *next;
     if (static_cast<int>(redirects.size()) >= maxRedirects) {
       response.request = request;
       response.redirects = std::move(redirects);
@@ -351,9 +437,6 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   }
   response.request = request;
   response.redirects = std::move(redirects);
-  const auto& validate = request.validateStatus         ? request.validateStatus
-                         : core->options.validateStatus ? core->options.validateStatus
-                                                        : std::function<bool(int)>(defaultValidate);
   if (!validate(response.statusCode)) {
     throw HttpException(
         HttpErrorKind::badResponse,

@@ -8,7 +8,8 @@
 // Redirects are followed here, hop by hop: only to http(s), at most
 // maxRedirects, and for a request carrying credentials (a cookie,
 // authorization or csrf header) only within the same origin. TLS errors are
-// never ignored.
+// never ignored. A request with a body sink gets its answer's body streamed
+// into the sink instead of buffered (downloads).
 
 #include "platform/http/interceptor.h"
 
@@ -30,6 +31,8 @@ struct HttpOptions {
   std::function<bool(int)> validateStatus;  // empty: 200 to 299
   bool followRedirects = true;
   int maxRedirects = 5;
+  // False: a redirect from https down to http is not followed.
+  bool followDowngrades = true;
 };
 
 class HttpClient {

@@ -29,6 +29,24 @@ class CancelToken {
   std::vector<std::pair<int, std::function<void()>>> callbacks_;
 };
 
+struct Response;
+
+// Takes an answer's body piece by piece as it arrives, so a large one (a
+// download) never sits in memory whole. It runs on the client's thread.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // The head of the answer whose body follows: the last one (redirects
+  // followed) and only when the status check passed it. False refuses the
+  // body and fails the request.
+  virtual bool open(const Response& head) = 0;
+  // One piece of the body; false (a failed write) stops the transfer and
+  // fails the request.
+  virtual bool write(const QByteArray& piece) = 0;
+  // Why open() or write() refused.
+  virtual QString errorString() const = 0;
+};
+
 struct Request {
   QByteArray method = "GET";
   QString baseUrl;  // set from the client's options when sent
@@ -47,6 +65,9 @@ struct Request {
   std::shared_ptr<CancelToken> cancelToken;
   std::function<void(qint64, qint64)> onSendProgress;
   std::function<void(qint64, qint64)> onReceiveProgress;
+  // Set: the body of an answer the status check passes goes here and the
+  // response's body stays empty; an answer it rejects keeps its body.
+  std::shared_ptr<BodySink> bodySink;
 
   // The URL the request goes to: base and path joined as text (the path is
   // appended, not resolved), then the encoded query.
@@ -65,7 +86,7 @@ struct Response {
   int statusCode = 0;
   QString statusMessage;
   Headers headers;
-  QByteArray body;
+  QByteArray body;  // empty when it went to the request's body sink
   QUrl realUrl;
   std::vector<RedirectRecord> redirects;
 

@@ -2,6 +2,7 @@
 
 #include "platform/async/run_task.h"
 #include "platform/downloads/download_manager.h"
+#include "platform/http/http_client.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/secrets/credential_store.h"
 #include "platform/state/provider_scope.h"
@@ -158,6 +159,9 @@ void AppContainer::buildContainer() {
                  : webEngineSignInFactory(
                        QDir(globals_.dataDirectory).filePath(QStringLiteral("webview")));
 
+  simpleHttpClient_ =
+      std::make_shared<platform::http::HttpClient>(platform::http::HttpOptions{}, settings_.clock);
+
   std::shared_ptr<ShellAppRouter> router = appRouter_;
   std::function<bool(const QUrl&)> openExternally = settings_.openExternally;
   platform::state::ContainerOptions options;
@@ -177,6 +181,7 @@ void AppContainer::buildContainer() {
       // What the global start-up set up.
       localDatabaseProvider.overrideWithValue(globals_.localDatabase),
       appHttpClientProvider.overrideWithValue(globals_.appHttpClient),
+      simpleHttpClientProvider.overrideWithValue(simpleHttpClient_),
       isMainEditionProvider.overrideWithValue(globals_.isMainEdition),
       downloadsPathProvider.overrideWithValue(globals_.downloadsPath),
       downloadManagerProvider.overrideWithValue(globals_.downloadManager),

@@ -23,6 +23,9 @@ class Clock;
 class CredentialStore;
 class PreferenceStore;
 }  // namespace platform
+namespace platform::http {
+class HttpClient;
+}  // namespace platform::http
 namespace platform::state {
 class ProviderContainer;
 class ProviderScope;
@@ -76,6 +79,10 @@ class AppContainer {
   std::unique_ptr<QWidget> window_;
   std::shared_ptr<platform::PreferenceStore> store_;
   std::shared_ptr<platform::CredentialStore> credentials_;
+  // The program's HTTP clients beside the app client of the global start-up
+  // and the service's API client of a session (and each download worker's
+  // own, in its thread): the plain one-shot client.
+  std::shared_ptr<platform::http::HttpClient> simpleHttpClient_;
   SignInWebViewFactory webView_;
   std::shared_ptr<ShellAppRouter> appRouter_;
   std::shared_ptr<ShellToastOverlay> toasts_;

@@ -8,6 +8,7 @@
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"
 #include "plovix/core/services/request_errors.h"
+#include "plovix/global.h"
 
 namespace plovix {
 
@@ -21,28 +22,22 @@ namespace {
 
 constexpr platform::Duration kTimeout{10000};
 
-// Sends the request; after 10 s it is cancelled and fails as a time-out.
-QCoro::Task<Response> sendWithTimeout(HttpClient client, Request request) {
-  auto cancel = std::make_shared<platform::http::CancelToken>();
-  auto timedOut = std::make_shared<bool>(false);
-  request.cancelToken = cancel;
+// Sends the request under the client's time-outs, 10 s each on its clock
+// (connecting, waiting, the whole answer); only 200 to 299 pass, the
+// answer itself is the error otherwise.
+QCoro::Task<Response> sendChecked(HttpClient client, Request request) {
+  request.connectTimeout = kTimeout;
+  request.receiveTimeout = kTimeout;
+  request.totalTimeout = kTimeout;
   request.validateStatus = [](int) { return true; };
-  auto timer = client.clock().singleShot(kTimeout, [cancel, timedOut] {
-    *timedOut = true;
-    cancel->cancel();
-  });
   std::optional<Response> response;
   try {
     auto pending = client.send(std::move(request));
     response.emplace(co_await pending);
   } catch (const platform::http::HttpException& e) {
-    timer.cancel();
-    if (*timedOut && e.kind() == platform::http::HttpErrorKind::cancel) throw TimeoutError();
+    if (e.isTimeout()) throw TimeoutError();
     throw;
   }
-  timer.cancel();
-  if (*timedOut) throw TimeoutError();
-  // Only 200 to 299 pass; the answer itself is the error otherwise.
   if (response->statusCode < 200 || response->statusCode > 299) throw ResponseError(*response);
   co_return std::move(*response);
 }
@@ -116,7 +111,7 @@ QCoro::Task<Translation> GoogleTranslate(HttpClient client, QString origin, QStr
   request.path = origin + QStringLiteral("/translate_a/single");
   request.query = {{"client", "gtx"}, {"sl", "auto"},  {"tl", to},     {"dt", "t"},
                    {"q", text},       {"ie", "UTF-8"}, {"oe", "UTF-8"}};
-  auto pending = sendWithTimeout(client, std::move(request));
+  auto pending = sendChecked(client, std::move(request));
   const Response response = co_await pending;
   co_return gooleTransformResponse(response.body);
 }
@@ -138,7 +133,7 @@ QCoro::Task<Translation> DeeplXTranslate(HttpClient client, QString origin, QStr
   request.path = origin + QStringLiteral("/translate");
   request.body = platform::http::RequestBody::bytes(QByteArray::fromStdString(json.take()),
                                                     "text/plain; charset=utf-8");
-  auto pending = sendWithTimeout(client, std::move(request));
+  auto pending = sendChecked(client, std::move(request));
   const Response response = co_await pending;
   co_return deeplxTransformResponse(response.body, text, code);
 }
@@ -168,7 +163,7 @@ const platform::state::Provider<TranslateHosts> translateHostsProvider([](const 
 const platform::state::StateNotifierProvider<TranslateServiceNotifier> translateServiceProvider(
     [](const Ref& ref) {
       return std::make_shared<TranslateServiceNotifier>(ref.watch(*preferencesProvider(QString())),
-                                                        HttpClient({}, &ref.clock()),
+                                                        *ref.watch(simpleHttpClientProvider),
                                                         ref.watch(translateHostsProvider));
     },
     {QStringLiteral("TranslateServiceProvider")});

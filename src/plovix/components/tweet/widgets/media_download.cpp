@@ -109,8 +109,7 @@ QCoro::Task<void> downloadMedia(QWidget* ref, MediaData media) {
     const auto target = manager ? platform::pathInside(manager->directory(), name) : std::nullopt;
     if (!target) throw std::runtime_error("no place for the file");
     messages.showText(QStringLiteral("Start downloading"));
-    platform::http::HttpClient client({}, &c->clock());
-    auto pending = client.get(url);
+    auto pending = c->read(simpleHttpClientProvider)->get(url);
     const platform::http::Response response = co_await pending;
     QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly) || file.write(response.body) != response.body.size() ||
