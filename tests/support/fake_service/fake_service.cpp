@@ -591,8 +591,12 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "DeleteTweet")
     return json(wrap({"data", "delete_tweet"}, QJsonObject{{"tweet_results", QJsonObject()}}));
   if (operation == "TweetDetail") return conversationAnswer(r);
-  const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"UserByScreenName", "raw_user_by_login.json"}};
+  // The user page's tabs all show the captured user timeline.
+  const std::map<std::string, const char*> captured{
+      {"UserTweets", "raw_user_tweets.json"},
+      {"UserTweetsAndReplies", "raw_user_tweets.json"},
+      {"UserMedia", "raw_user_tweets.json"},
+      {"UserByScreenName", "raw_user_by_login.json"}};
   if (auto it = captured.find(operation); it != captured.end()) {
     if (auto text = fixture(it->second)) return {200, "application/json", *text};
     return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
