@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QStackedWidget>
 
+#include <map>
+#include <numeric>
+
 namespace plovix_test {
 namespace {
 
@@ -220,6 +223,38 @@ TEST_F(UserPageTest, TabsButtonsAndAddressFollowTheThemeAndTheTabsAreCentred) {
     QRect span;
     for (auto* tab : tabs) span |= QRect(tab->mapTo(c, QPoint(0, 0)), tab->size());
     EXPECT_NEAR(span.center().x(), c->width() / 2, 3);
+  }
+}
+
+// The back chevron points to the start: left, and right when the page reads
+// right to left.
+TEST_F(UserPageTest, TheBackChevronPointsToTheStart) {
+  // Where the chevron's tip lies against its arms: below 0 left, above 0 right.
+  auto pointing = [](QWidget* button) {
+    const QImage image = button->grab().toImage();
+    std::map<int, std::vector<int>> dark;  // row -> columns
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (QColor(image.pixel(x, y)).lightness() < 90) dark[y].push_back(x);
+    if (dark.size() < 3) return 0.0;
+    auto mean = [](const std::vector<int>& xs) {
+      return std::accumulate(xs.begin(), xs.end(), 0.0) / double(xs.size());
+    };
+    const int middle = (dark.begin()->first + dark.rbegin()->first) / 2;
+    auto row = dark.lower_bound(middle);
+    return mean(row->second) - mean(dark.begin()->second);
+  };
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction);
+    host->setLayoutDirection(direction);
+    auto* c = open(user, direction == Qt::LeftToRight ? "XDevelopers" : "XDevelopers2");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->backButton());
+    const double tip = pointing(c->backButton());
+    if (direction == Qt::LeftToRight)
+      EXPECT_LT(tip, -1);
+    else
+      EXPECT_GT(tip, 1);
   }
 }
 

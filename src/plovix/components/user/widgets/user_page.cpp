@@ -19,6 +19,7 @@
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_menu.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/qel_icon.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
@@ -153,7 +154,11 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   page(0);
 
   // The buttons over the banner: back, and more for another's account.
-  back_ = qel::QelButton::card(new GlyphLabel(QString(QChar(0xe5cb))), nullptr, [this] {
+  // The back chevron points to the start, so the other way right to left.
+  auto* chevron = new qel::QelIcon(qel::IconGlyph::chevronBack);
+  chevron->setMirrorInRtl(true);
+  chevron->setOffset(-1, 0);
+  back_ = qel::QelButton::card(chevron, nullptr, [this] {
     if (auto* router = platform::router::Router::of(this)) router->back();
   });
   back_->setObjectName(QStringLiteral("UserPageBack"));
