@@ -8,6 +8,7 @@
 #include "plovix/components/following/following_provider.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "plovix/components/pagination/paginated_users_page.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "users_fixture.h"
@@ -131,7 +132,16 @@ TEST_F(Follows, ThePagesShowTheUsersAsCardsUnderTheirTitles) {
     bool titled = false;
     for (auto* l : view->findChildren<QLabel*>()) titled |= l->text() == c.title;
     EXPECT_TRUE(titled);
-    for (auto* row : view->rows()) EXPECT_TRUE(qobject_cast<plovix::LegacyUserCard*>(row));
+    // The cards keep the base spacing from the sides, as the other lists do.
+    auto* list = view->findChild<plovix::LegacyUserList*>();
+    ASSERT_TRUE(list);
+    const int base = static_cast<int>(qel::spacingOf(list).base);
+    for (auto* row : view->rows()) {
+      EXPECT_TRUE(qobject_cast<plovix::LegacyUserCard*>(row));
+      const QRect at(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+      EXPECT_GE(at.left(), base);
+      EXPECT_LE(at.right(), list->viewport()->width() - 1 - base);
+    }
   }
 }
 

@@ -166,7 +166,10 @@ LegacyUserList::LegacyUserList(QList<UserData> users, QList<QWidget*> leading,
     : qel::LazyList(parent) {
   setObjectName(QStringLiteral("LegacyUserList"));
   setFrameShape(QFrame::NoFrame);
-  setItemSpacing(static_cast<int>(qel::spacingOf(this).base));
+  const int base = static_cast<int>(qel::spacingOf(this).base);
+  setItemSpacing(base);
+  // Clear of the sides and the scroll bar, as the other lists of cards.
+  setItemMargins(QMargins(base, 0, base, base));
   setBuilder([this](int index) -> QWidget* {
     if (index < 0 || index >= users_.size()) return new QWidget;
     return new LegacyUserCard(users_[index]);
