@@ -13,6 +13,8 @@
 #include "qel/widgets/segments.h"
 #include "users_fixture.h"
 
+#include <QMouseEvent>
+
 namespace plovix_test {
 namespace {
 
@@ -172,7 +174,15 @@ TEST_F(Follows, TheCardsOpenTheUserAndTheirCounts) {
   ASSERT_FALSE(view->rows().isEmpty());
   auto* card = qobject_cast<plovix::LegacyUserCard*>(view->rows()[0]);
   ASSERT_TRUE(card);
-  card->open();
+  // The whole card is one tap target, its description too.
+  auto* description = card->findChild<QWidget*>("description");
+  ASSERT_TRUE(description);
+  const QPointF at(4, description->height() / 2.0);
+  const QPointF global = description->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(description, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+  QApplication::sendEvent(description, &release);
   auto* counts = card->findChild<plovix::LegacyUserConnectionsCount*>();
   ASSERT_TRUE(counts);
   counts->followersButton()->click();

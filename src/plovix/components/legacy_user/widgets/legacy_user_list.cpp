@@ -105,6 +105,11 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
     o.onUrlTap = defaultOnUrlTap;
     o.onUrlLongPress = defaultOnUrlLongPress;
     o.onUserMentionTap = defaultOnUserMentionTap;
+    // A tap on the text away from its links opens the user as the rest of
+    // the card does (a selectable text keeps taps to itself otherwise).
+    TweetDelegates tap;
+    tap.onShowTweet = [this](QWidget*) { open(); };
+    o.delegates = tap;
     auto* description = new TwitterText(o);
     description->setObjectName(QStringLiteral("description"));
     column->addWidget(description);
