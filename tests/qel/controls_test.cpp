@@ -247,6 +247,22 @@ TEST(QelDialogWidget, EmptyContentStillHasAPaddedBody) {
   EXPECT_GE(dialog->sizeHint().height(), 32);
 }
 
+TEST(QelDialogWidget, ATitleWithOnlyActionsIsShownWhole) {
+  auto root = host(themeFor(freshSky()), {1200, 1400});
+  Navigator* nav = dialogHost(root.get());
+  auto* dialog = new QelDialog(
+      {.title = QStringLiteral("Unblock @someone?"),
+       .actions = QList<QWidget*>{QelButton::text(nullptr, QelButton::label("Cancel"), [] {}),
+                                  QelButton::elevated(QelButton::label("Unblock"), [] {})}});
+  showQelDialog(nav, dialog);
+  nav->completeTransitions();
+  settle(root.get());
+  auto* title = dialog->findChild<ElidedText*>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+  EXPECT_EQ(title->visibleLines(), QStringList{QStringLiteral("Unblock @someone?")});
+}
+
 TEST(QelDialogWidget, ActionBarStacksWhenTooNarrow) {
   auto root = host(themeFor(freshSky()), {900, 400});
   QList<QWidget*> actions;

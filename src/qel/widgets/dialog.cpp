@@ -187,8 +187,11 @@ QSize QelDialog::sizeHint() const {
     QWidget* widget = column_->itemAt(i)->widget();
     if (!widget) continue;
     if (widget == body_)
-      h += bodyInner_->hasHeightForWidth() ? bodyInner_->heightForWidth(w)
-                                           : bodyInner_->sizeHint().height();
+      // Never below what the scroll area insists on, else the layout takes
+      // the difference from the title.
+      h += std::max(body_->minimumSizeHint().height(), bodyInner_->hasHeightForWidth()
+                                                           ? bodyInner_->heightForWidth(w)
+                                                           : bodyInner_->sizeHint().height());
     else if (widget->hasHeightForWidth())
       h += widget->heightForWidth(w);
     else

@@ -279,6 +279,24 @@ TEST_F(BlockLists, BlockFromATweetsMenuHidesTheAuthorAfterARestartAndIsUndoneOnT
   EXPECT_EQ(idsOf(again->state()), (std::vector<QString>{"1", "2"}));
 }
 
+TEST_F(BlockLists, AnAccountHiddenFromAMenuWhileThePageIsOpenShowsOnIt) {
+  auto n = page();
+  ASSERT_TRUE(n->state().is(BlackListShowState::Kind::data));
+  EXPECT_TRUE(n->state().locals().empty());
+  plovix::addToLocalUserList(db(), plovix::LocalUserList::blocked,
+                             plovix::UserData({.id = "b1", .name = "B", .screenName = "b"}));
+  ASSERT_EQ(n->state().locals().size(), 1);
+  EXPECT_EQ(n->state().locals()[0].members[0].screenName, "b");
+  plovix::addToLocalUserList(db(), plovix::LocalUserList::muted,
+                             plovix::UserData({.id = "m1", .name = "M", .screenName = "m"}));
+  EXPECT_EQ(n->state().locals().size(), 2);
+  plovix::removeFromLocalUserList(db(), plovix::LocalUserList::blocked, "b1");
+  ASSERT_EQ(n->state().locals().size(), 1);
+  EXPECT_EQ(n->state().locals()[0].list, plovix::LocalUserList::muted);
+  // The subscriptions are as they were.
+  EXPECT_EQ(n->state().subscriptions()[0].id(), BuiltInBlockList::id);
+}
+
 TEST_F(BlockLists, ThePageInLightAndDark) {
   putList("L9", Status::open, {});
   plovix::addToLocalUserList(

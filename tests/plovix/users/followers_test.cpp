@@ -8,9 +8,12 @@
 #include "plovix/components/following/following_provider.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "plovix/components/pagination/paginated_users_page.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "users_fixture.h"
+
+#include <QMouseEvent>
 
 namespace plovix_test {
 namespace {
@@ -131,7 +134,16 @@ TEST_F(Follows, ThePagesShowTheUsersAsCardsUnderTheirTitles) {
     bool titled = false;
     for (auto* l : view->findChildren<QLabel*>()) titled |= l->text() == c.title;
     EXPECT_TRUE(titled);
-    for (auto* row : view->rows()) EXPECT_TRUE(qobject_cast<plovix::LegacyUserCard*>(row));
+    // The cards keep the base spacing from the sides, as the other lists do.
+    auto* list = view->findChild<plovix::LegacyUserList*>();
+    ASSERT_TRUE(list);
+    const int base = static_cast<int>(qel::spacingOf(list).base);
+    for (auto* row : view->rows()) {
+      EXPECT_TRUE(qobject_cast<plovix::LegacyUserCard*>(row));
+      const QRect at(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+      EXPECT_GE(at.left(), base);
+      EXPECT_LE(at.right(), list->viewport()->width() - 1 - base);
+    }
   }
 }
 
@@ -162,7 +174,15 @@ TEST_F(Follows, TheCardsOpenTheUserAndTheirCounts) {
   ASSERT_FALSE(view->rows().isEmpty());
   auto* card = qobject_cast<plovix::LegacyUserCard*>(view->rows()[0]);
   ASSERT_TRUE(card);
-  card->open();
+  // The whole card is one tap target, its description too.
+  auto* description = card->findChild<QWidget*>("description");
+  ASSERT_TRUE(description);
+  const QPointF at(4, description->height() / 2.0);
+  const QPointF global = description->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(description, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+  QApplication::sendEvent(description, &release);
   auto* counts = card->findChild<plovix::LegacyUserConnectionsCount*>();
   ASSERT_TRUE(counts);
   counts->followersButton()->click();

@@ -5,9 +5,12 @@
 #include "plovix/components/user/widgets/user_page.h"
 
 #include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/tab_bar.h"
@@ -17,6 +20,9 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QStackedWidget>
+
+#include <map>
+#include <numeric>
 
 namespace plovix_test {
 namespace {
@@ -179,6 +185,76 @@ TEST_F(UserPageTest, AFailedFollowCallPutsBackOnlyTheFlagsItChanged) {
     ASSERT_FALSE(posted.empty());
     EXPECT_NE(posted.back().body.find("user_id=" + kId.toStdString()), std::string::npos);
     page->notifier()->unmute();
+  }
+}
+
+// The tabs, the relationship button and the profile address take the
+// colours of the theme the page is under, also after it changes; the tabs
+// sit in the middle of the page.
+TEST_F(UserPageTest, TabsButtonsAndAddressFollowTheThemeAndTheTabsAreCentred) {
+  auto useTheme = [&](int id) {
+    qel::setTheme(
+        host.get(),
+        qel::VelkoTheme(plovix::predefinedThemeData()[size_t(id)], 0, true, {}, {}).themeData);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  useTheme(1);  // "Dark Ocean" before the page is made
+  auto* c = open(userWith([](QJsonObject& r) {
+    QJsonObject rel = r["relationship_perspectives"].toObject();
+    rel["following"] = false;
+    r["relationship_perspectives"] = rel;
+  }));
+  ASSERT_TRUE(c);
+  for (int theme : {1, 0}) {
+    SCOPED_TRACE(theme);
+    useTheme(theme);
+    const qel::ColorScheme& scheme = qel::themeOf(c).colorScheme;
+    const auto tabs = c->findChildren<qel::VelkoTab*>();
+    ASSERT_EQ(tabs.size(), 4);
+    EXPECT_EQ(tabs[0]->colors().card, scheme.primary);
+    EXPECT_EQ(tabs[0]->colors().foreground, scheme.onPrimary);
+    ASSERT_EQ(labelOf(c), "Follow");
+    EXPECT_EQ(c->relationshipButton()->property("labelColor").toUInt(), scheme.onBackground);
+    auto* url = c->findChild<QWidget*>("url")->findChild<qel::ElidedText*>();
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->textStyle().color, scheme.secondary);
+
+    QRect span;
+    for (auto* tab : tabs) span |= QRect(tab->mapTo(c, QPoint(0, 0)), tab->size());
+    EXPECT_NEAR(span.center().x(), c->width() / 2, 3);
+  }
+}
+
+// The back chevron points to the start: left, and right when the page reads
+// right to left.
+TEST_F(UserPageTest, TheBackChevronPointsToTheStart) {
+  // Where the chevron's tip lies against its arms: below 0 left, above 0 right.
+  auto pointing = [](QWidget* button) {
+    const QImage image = button->grab().toImage();
+    std::map<int, std::vector<int>> dark;  // row -> columns
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (QColor(image.pixel(x, y)).lightness() < 90) dark[y].push_back(x);
+    if (dark.size() < 3) return 0.0;
+    auto mean = [](const std::vector<int>& xs) {
+      return std::accumulate(xs.begin(), xs.end(), 0.0) / double(xs.size());
+    };
+    const int middle = (dark.begin()->first + dark.rbegin()->first) / 2;
+    auto row = dark.lower_bound(middle);
+    return mean(row->second) - mean(dark.begin()->second);
+  };
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction);
+    host->setLayoutDirection(direction);
+    auto* c = open(user, direction == Qt::LeftToRight ? "XDevelopers" : "XDevelopers2");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->backButton());
+    const double tip = pointing(c->backButton());
+    if (direction == Qt::LeftToRight)
+      EXPECT_LT(tip, -1);
+    else
+      EXPECT_GT(tip, 1);
   }
 }
 

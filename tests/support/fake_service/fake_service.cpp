@@ -519,6 +519,27 @@ Reply FakeService::conversationAnswer(const Request& r) const {
   return json(root);
 }
 
+// The signed-in user's own page: the captured user under the signed-in
+// user's id and names.
+Reply FakeService::ownUserAnswer() const {
+  const auto text = fixture("raw_user_by_login.json");
+  if (!text)
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+  QJsonObject data = root["data"].toObject();
+  QJsonObject user = data["user"].toObject();
+  QJsonObject result = user["result"].toObject();
+  result["rest_id"] = QString::fromLatin1(kUserId);
+  QJsonObject core = result["core"].toObject();
+  core["screen_name"] = QString::fromLatin1(kScreenName);
+  core["name"] = QStringLiteral("Plovix Tester");
+  result["core"] = core;
+  user["result"] = result;
+  data["user"] = user;
+  root["data"] = data;
+  return json(root);
+}
+
 Reply FakeService::picture(const std::string& path) const {
   // A small picture in a colour of its own for every address.
   const size_t h = std::hash<std::string>{}(path);
@@ -591,8 +612,14 @@ Reply FakeService::answer(const Request& r) const {
   if (operation == "DeleteTweet")
     return json(wrap({"data", "delete_tweet"}, QJsonObject{{"tweet_results", QJsonObject()}}));
   if (operation == "TweetDetail") return conversationAnswer(r);
-  const std::map<std::string, const char*> captured{{"UserTweets", "raw_user_tweets.json"},
-                                                    {"UserByScreenName", "raw_user_by_login.json"}};
+  if (operation == "UserByScreenName" && variableOf(r, "screen_name") == kScreenName)
+    return ownUserAnswer();
+  // The user page's tabs all show the captured user timeline.
+  const std::map<std::string, const char*> captured{
+      {"UserTweets", "raw_user_tweets.json"},
+      {"UserTweetsAndReplies", "raw_user_tweets.json"},
+      {"UserMedia", "raw_user_tweets.json"},
+      {"UserByScreenName", "raw_user_by_login.json"}};
   if (auto it = captured.find(operation); it != captured.end()) {
     if (auto text = fixture(it->second)) return {200, "application/json", *text};
     return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};

@@ -74,6 +74,7 @@ class FakeService {
   // service pages a long one: the first answer holds the first three threads
   // and a "show more threads" item, the answer to that item's cursor the rest.
   Reply conversationAnswer(const Request& request) const;
+  Reply ownUserAnswer() const;
   Reply picture(const std::string& path) const;
   // The tweet results of a home timeline page, in order.
   QJsonArray pageTweets(int page) const;

@@ -105,6 +105,11 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
     o.onUrlTap = defaultOnUrlTap;
     o.onUrlLongPress = defaultOnUrlLongPress;
     o.onUserMentionTap = defaultOnUserMentionTap;
+    // A tap on the text away from its links opens the user as the rest of
+    // the card does (a selectable text keeps taps to itself otherwise).
+    TweetDelegates tap;
+    tap.onShowTweet = [this](QWidget*) { open(); };
+    o.delegates = tap;
     auto* description = new TwitterText(o);
     description->setObjectName(QStringLiteral("description"));
     column->addWidget(description);
@@ -166,7 +171,10 @@ LegacyUserList::LegacyUserList(QList<UserData> users, QList<QWidget*> leading,
     : qel::LazyList(parent) {
   setObjectName(QStringLiteral("LegacyUserList"));
   setFrameShape(QFrame::NoFrame);
-  setItemSpacing(static_cast<int>(qel::spacingOf(this).base));
+  const int base = static_cast<int>(qel::spacingOf(this).base);
+  setItemSpacing(base);
+  // Clear of the sides and the scroll bar, as the other lists of cards.
+  setItemMargins(QMargins(base, 0, base, base));
   setBuilder([this](int index) -> QWidget* {
     if (index < 0 || index >= users_.size()) return new QWidget;
     return new LegacyUserCard(users_[index]);

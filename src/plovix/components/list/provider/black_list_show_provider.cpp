@@ -259,12 +259,33 @@ void BlackListShowNotifier::removeLocalMember(LocalUserList list, const QString&
   load();
 }
 
+void BlackListShowNotifier::followLocalLists(std::shared_ptr<LocalDatabase> db) {
+  localWatches_.clear();
+  watchedDb_ = std::move(db);
+  for (LocalUserList list : {LocalUserList::blocked, LocalUserList::muted})
+    localWatches_.push_back(
+        watchedDb_->blackUsers()
+            .filter()
+            .equalTo(kMemberListId, localUserListId(list))
+            .watch([this](const std::vector<BlackUser>&) { refreshLocals(); }, false));
+}
+
+void BlackListShowNotifier::refreshLocals() {
+  // A switch being synced reloads the page itself.
+  if (!state().is(BlackListShowState::Kind::data)) return;
+  QList<LocalListEntry> locals = localEntries();
+  if (locals == state().locals()) return;
+  setState(
+      BlackListShowState::data(state().ownerships(), state().subscriptions(), std::move(locals)));
+}
+
 const platform::state::Family<platform::state::StateNotifierProvider<BlackListShowNotifier>,
                               QString>
     blacklistShowProvider(
         [](Ref ref, const QString&) {
           auto notifier = std::make_shared<BlackListShowNotifier>(ref);
           notifier->load();
+          if (auto db = localListsDatabase(ref)) notifier->followLocalLists(std::move(db));
           return notifier;
         },
         {QStringLiteral("BlackListShowProvider"), true});

@@ -4,6 +4,7 @@
 // subscriptions after an update, and taking an account off a local list.
 // Everything stays on this computer; the timelines read the open lists.
 
+#include "platform/db/database.h"
 #include "platform/logging/logger.h"
 #include "platform/state/family.h"
 #include "platform/state/state_notifier.h"
@@ -50,13 +51,19 @@ class BlackListShowNotifier : public platform::state::StateNotifier<BlackListSho
   QCoro::Task<bool> setSubscribed(QString listId, bool on);
   // Takes an account off one of the app's own lists.
   void removeLocalMember(LocalUserList list, const QString& userId);
+  // Shows the app's own lists as they change: an account blocked or muted
+  // from a tweet's menu while the page is open appears on it.
+  void followLocalLists(std::shared_ptr<LocalDatabase> db);
 
  private:
+  void refreshLocals();
   TwitterListData builtInEntry() const;
   QList<LocalListEntry> localEntries() const;
   void resetSubscriptionsOnNewVersion(const QList<TwitterListData>& subscriptions);
 
   platform::state::Ref ref_;
+  std::shared_ptr<LocalDatabase> watchedDb_;  // outlives the watches below
+  std::vector<platform::db::Subscription> localWatches_;
 };
 
 // Keyed by the page's user id, which only keeps pages apart.

@@ -19,6 +19,7 @@
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_menu.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/qel_icon.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
@@ -76,7 +77,8 @@ void UserPage::onState(const UserPageState& state) {
     }
     const auto auth = container_.read(authenticationStateProvider);
     const bool isSelf = auth.user() && auth.user()->id() == data.user().id();
-    content_ = new UserPageContent(container_, notifier_, data, isSelf);
+    // Made below the page, so its colours are those of the page's theme.
+    content_ = new UserPageContent(container_, notifier_, data, isSelf, this);
     shownKind_ = kind;
     showBody(content_);
     return;
@@ -110,7 +112,7 @@ void UserPage::onState(const UserPageState& state) {
 UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
                                  std::shared_ptr<UserPageNotifier> notifier, UserPageData data,
                                  bool isSelf, QWidget* parent)
-    : QWidget(parent),
+    : Themed<QWidget>(parent),
       container_(container),
       notifier_(std::move(notifier)),
       data_(std::move(data)),
@@ -127,41 +129,13 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   header_->setParent(headerViewport_);
   column->addWidget(headerViewport_);
 
-  const bool visible = contentVisible();
-  const int count = visible ? 4 : 1;
+  const int count = contentVisible() ? 4 : 1;
   controller_ = new qel::TabController(count, 0, this);
-  const qel::ColorScheme& scheme = qel::themeOf(this).colorScheme;
-  QList<qel::VelkoTab*> tabs;
-  const std::array<std::pair<QString, char16_t>, 4> entries{{{s().tweets(), 0xe8b5},
-                                                             {s().replies(), 0xe15f},
-                                                             {s().media(), 0xe410},
-                                                             {s().likes(), 0xe87d}}};
-  for (const auto& [text, glyph] : entries) {
-    qel::VelkoTab::Options o;
-    o.icon = new GlyphLabel(QString(QChar(glyph)));
-    o.text = text;
-    o.textStyle.fontSize = 16;
-    o.textStyle.fontWeight = 700;
-    o.cardColor = 0x00000000;
-    o.selectedCardColor = scheme.primary;
-    o.selectedForegroundColor = scheme.onPrimary;
-    o.enabled = visible;
-    tabs << new qel::VelkoTab(o);
-  }
-  qel::VelkoTabBar::Options bo;
-  bo.tabs = tabs;
-  bo.padding = qel::EdgeInsets{0, qel::spacingOf(this).base, 0, 0};
-  bo.controller = controller_;
-  bo.enabled = visible;
-  auto* bar = new qel::VelkoTabBar(bo);
-  bar->setObjectName(QStringLiteral("UserPageTabBar"));
-  // Centred: the bar takes only the width of its tabs.
-  if (bar->widget()) bar->setMaximumWidth(bar->widget()->sizeHint().width() + 2);
-  auto* barRow = new QHBoxLayout;
-  barRow->addStretch(1);
-  barRow->addWidget(bar);
-  barRow->addStretch(1);
-  column->addLayout(barRow);
+  barRow_ = new QHBoxLayout;
+  barRow_->addStretch(1);
+  barRow_->addStretch(1);
+  column->addLayout(barRow_);
+  buildTabBar();
 
   pages_ = new QStackedWidget;
   for (int i = 0; i < count; ++i) {
@@ -180,7 +154,11 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   page(0);
 
   // The buttons over the banner: back, and more for another's account.
-  back_ = qel::QelButton::card(new GlyphLabel(QString(QChar(0xe5cb))), nullptr, [this] {
+  // The back chevron points to the start, so the other way right to left.
+  auto* chevron = new qel::QelIcon(qel::IconGlyph::chevronBack);
+  chevron->setMirrorInRtl(true);
+  chevron->setOffset(-1, 0);
+  back_ = qel::QelButton::card(chevron, nullptr, [this] {
     if (auto* router = platform::router::Router::of(this)) router->back();
   });
   back_->setObjectName(QStringLiteral("UserPageBack"));
@@ -192,6 +170,59 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
     more_->setParent(this);
   }
   placeOverlay();
+}
+
+namespace {
+std::array<qel::Argb, 4> colorsOf(const QWidget* w) {
+  const qel::ColorScheme& scheme = qel::themeOf(w).colorScheme;
+  return {scheme.primary, scheme.onPrimary, scheme.onBackground, scheme.error};
+}
+}  // namespace
+
+void UserPageContent::buildTabBar() {
+  colors_ = colorsOf(this);
+  const bool visible = contentVisible();
+  QList<qel::VelkoTab*> tabs;
+  const std::array<std::pair<QString, char16_t>, 4> entries{{{s().tweets(), 0xe8b5},
+                                                             {s().replies(), 0xe15f},
+                                                             {s().media(), 0xe410},
+                                                             {s().likes(), 0xe87d}}};
+  for (const auto& [text, glyph] : entries) {
+    qel::VelkoTab::Options o;
+    o.icon = new GlyphLabel(QString(QChar(glyph)));
+    o.text = text;
+    o.textStyle.fontSize = 16;
+    o.textStyle.fontWeight = 700;
+    o.cardColor = 0x00000000;
+    o.selectedCardColor = colors_[0];
+    o.selectedForegroundColor = colors_[1];
+    o.enabled = visible;
+    tabs << new qel::VelkoTab(o);
+  }
+  qel::VelkoTabBar::Options bo;
+  bo.tabs = tabs;
+  bo.padding = qel::EdgeInsets{0, qel::spacingOf(this).base, 0, 0};
+  bo.controller = controller_;
+  bo.enabled = visible;
+  auto* bar = new qel::VelkoTabBar(bo);
+  bar->setObjectName(QStringLiteral("UserPageTabBar"));
+  // Centred: the bar takes only the width of its tabs, which shrinks as the
+  // labels of the other tabs fold away; the tabs stay in its middle.
+  if (bar->widget()) bar->setMaximumWidth(bar->widget()->sizeHint().width() + 2);
+  bar->setAlignment(Qt::AlignCenter);
+  if (tabBar_) {
+    barRow_->replaceWidget(tabBar_, bar);
+    tabBar_->deleteLater();
+  } else {
+    barRow_->insertWidget(1, bar);
+  }
+  tabBar_ = bar;
+}
+
+void UserPageContent::applyTheme() {
+  if (!barRow_ || colorsOf(this) == colors_) return;
+  buildTabBar();
+  refreshRelationshipRow();
 }
 
 QWidget* UserPageContent::page(int index) {

@@ -6,9 +6,14 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/user/provider/user_page_provider.h"
+#include "qel/theme/color_math.h"
+#include "qel/widgets/themed.h"
 
 #include <QWidget>
 
+#include <array>
+
+class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -51,7 +56,7 @@ class UserPage : public QWidget {
 // The more menu's entries, by value.
 enum class UserMoreAction { toggleMute, toggleBlock, report };
 
-class UserPageContent : public QWidget {
+class UserPageContent : public qel::Themed<QWidget> {
   Q_OBJECT
  public:
   UserPageContent(platform::state::ProviderContainer& container,
@@ -90,9 +95,13 @@ class UserPageContent : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // The tabs and the relationship buttons take colours of the theme: made
+  // again when the page comes under another one.
+  void applyTheme() override;
 
  private:
   QWidget* buildHeader();
+  void buildTabBar();
   void buildRelationshipRow();
   void refreshRelationshipRow();
   void openMoreMenu();
@@ -117,6 +126,10 @@ class UserPageContent : public QWidget {
   qel::QelButton* followingCount_ = nullptr;
   qel::QelButton* followersCount_ = nullptr;
   qel::TabController* controller_ = nullptr;
+  QHBoxLayout* barRow_ = nullptr;
+  QWidget* tabBar_ = nullptr;
+  // Primary, on-primary, on-background and error of the colours in use.
+  std::array<qel::Argb, 4> colors_{};
   QStackedWidget* pages_ = nullptr;
   QList<QWidget*> built_;
   QMetaObject::Connection scrollConnection_;

@@ -13,6 +13,7 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
+#include "qel/widgets/themed.h"
 #include "qel/widgets/velko_image.h"
 
 #include <QApplication>
@@ -94,13 +95,44 @@ class Handle final : public qel::ThemedText {
   QString handle_;
 };
 
-QWidget* entry(char16_t glyph, QWidget* text) {
+// The profile address: bold, in the theme's secondary colour.
+class UrlText final : public qel::Themed<qel::ElidedText> {
+ public:
+  explicit UrlText(const QString& text) { setText(text); }
+
+ protected:
+  void applyTheme() override {
+    const auto& theme = qel::themeOf(this);
+    qel::TextStyle style = theme.textTheme.styleOr(qel::TextRole::bodyLarge);
+    style.color = theme.colorScheme.secondary;
+    style.fontWeight = 700;
+    setStyle(style);
+  }
+};
+
+// A glyph in the theme's primary colour.
+class PrimaryGlyph final : public qel::Themed<GlyphLabel> {
+ public:
+  explicit PrimaryGlyph(char16_t glyph) : Themed<GlyphLabel>(QString(QChar(glyph))) {}
+
+ protected:
+  void applyTheme() override { setColor(qel::themeOf(this).colorScheme.primary); }
+};
+
+// `text` fills the rest of the row, or, with `leading`, keeps its own width
+// at the start.
+QWidget* entry(char16_t glyph, QWidget* text, bool leading = false) {
   auto* box = new QWidget;
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(static_cast<int>(qel::spacingOf(box).small));
   row->addWidget(new GlyphLabel(QString(QChar(glyph))));
-  row->addWidget(text, 1);
+  if (leading) {
+    row->addWidget(text, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    row->addStretch(1);
+  } else {
+    row->addWidget(text, 1);
+  }
   return box;
 }
 
@@ -126,17 +158,14 @@ QWidget* metadata(const UserData& user) {
   }
   if (user.url() && !user.url()->displayUrl().isEmpty()) {
     const UrlData url = *user.url();
-    auto* text = new qel::ElidedText(url.displayUrl());
-    qel::TextStyle style = qel::themeOf(box).textTheme.styleOr(qel::TextRole::bodyLarge);
-    style.color = qel::themeOf(box).colorScheme.secondary;
-    style.fontWeight = 700;
-    text->setStyle(style);
+    auto* text = new UrlText(url.displayUrl());
+    text->setMaxLines(1);
     auto* button = qel::QelButton::transparent(nullptr, text, nullptr, qel::EdgeInsets{});
     button->setOnTap([button, url] { defaultOnUrlTap(button, url); });
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(button, &QWidget::customContextMenuRequested, button,
                      [button, url] { defaultOnUrlLongPress(button, url); });
-    auto* w = entry(0xe853, button);
+    auto* w = entry(0xe853, button, true);
     w->setObjectName(QStringLiteral("url"));
     entries << w;
   }
@@ -256,7 +285,7 @@ QWidget* userProtectedPlaceholder(const QString& screenName) {
   const int base = static_cast<int>(qel::spacingOf(box).base);
   column->setContentsMargins(base, base, base, base);
   column->addWidget(qel::largeVerticalSpacer());
-  auto* lock = new GlyphLabel(QString(QChar(0xe897)), qel::themeOf(box).colorScheme.primary);
+  auto* lock = new PrimaryGlyph(0xe897);
   lock->setMinimumSize(48, 48);
   column->addWidget(lock, 0, Qt::AlignHCenter);
   column->addWidget(qel::verticalSpacer());
