@@ -168,6 +168,18 @@ TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   QApplication::processEvents();
   ASSERT_TRUE(
       gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_video_buffering.png"))));
+
+  // A tap on the black beside the video closes the page; one on the video
+  // does not.
+  int closed = 0;
+  gallery->setOnClose([&] { ++closed; });
+  const QRect video(view->mapTo(gallery, QPoint(0, 0)), view->size());
+  const QRect area = gallery->child()->geometry();
+  ASSERT_GT(area.height() - video.height() + area.width() - video.width(), 4);
+  const QPoint beside = video.left() > area.left() + 1 ? QPoint(area.left() + 1, area.center().y())
+                                                       : QPoint(area.center().x(), area.top() + 1);
+  plovix_test::click(gallery->childAt(beside), gallery->childAt(beside)->mapFrom(gallery, beside));
+  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(GalleryTest, TheBarFollowsTheTweetsLiveState) {

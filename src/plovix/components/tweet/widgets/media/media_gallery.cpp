@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -226,6 +227,14 @@ void MediaGalleryOverlay::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
+void MediaGalleryOverlay::mousePressEvent(QMouseEvent* e) {
+  e->setAccepted(e->button() == Qt::LeftButton);
+}
+
+void MediaGalleryOverlay::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) close();
+}
+
 void MediaGalleryOverlay::resizeEvent(QResizeEvent*) { place(); }
 
 void MediaGalleryOverlay::paintEvent(QPaintEvent*) {
@@ -280,6 +289,8 @@ void MediaGallery::followEntry(int index) {
   MediaGalleryEntry entry = entries_(index);
   follow(entry.tweet, entry.media, std::move(entry.delegates));
 }
+
+void MediaGallery::mouseReleaseEvent(QMouseEvent* e) { QWidget::mouseReleaseEvent(e); }
 
 void MediaGallery::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {

@@ -71,6 +71,9 @@ class MediaGalleryOverlay : public QWidget {
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // A tap beside the media closes the page.
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void place();
 
   platform::state::ProviderContainer& container_;
@@ -105,6 +108,8 @@ class MediaGallery : public MediaGalleryOverlay {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // The pages handle their own taps (around a picture closes).
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   void pageChanged(int index);
