@@ -122,6 +122,8 @@ TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
   EXPECT_EQ(gallery->index(), 1);
   EXPECT_EQ(gallery->geometry(), nav->rect());
   EXPECT_TRUE(gallery->isVisible());
+  // Once opened the page has no fade effect left around its media.
+  EXPECT_EQ(gallery->graphicsEffect(), nullptr);
   auto* picture = gallery->gallery()->page(1)->findChild<qel::VelkoImage*>();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->width(), 800);
