@@ -51,7 +51,7 @@ class ShellToastOverlay final : public ToastOverlay {
  public:
   void setHost(MessageHost* host) { host_ = host; }
   void showToast(const QString& text) override {
-    if (host_) host_->showMessage(text);
+    if (host_) host_->showToast(text);
   }
   void showLoading(const QString& text) override {
     if (host_) host_->showLoading(text);

@@ -6,6 +6,7 @@
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/l10n/l10n.h"
 #include "qel/widgets/elided_text.h"
@@ -34,7 +35,8 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
   for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("g%1").arg(i)));
   const auto t = tweet(media);
   auto w = host({800, 600});
-  MediaGallery* gallery = buildMediaGalleryFor(*container, t, {}, 2);
+  auto* gallery = dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, t, {}, 2));
+  ASSERT_NE(gallery, nullptr);
   gallery->setParent(w.get());
   gallery->setGeometry(w->rect());
   int closed = 0;
@@ -120,6 +122,8 @@ TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
   EXPECT_EQ(gallery->index(), 1);
   EXPECT_EQ(gallery->geometry(), nav->rect());
   EXPECT_TRUE(gallery->isVisible());
+  // Once opened the page has no fade effect left around its media.
+  EXPECT_EQ(gallery->graphicsEffect(), nullptr);
   auto* picture = gallery->gallery()->page(1)->findChild<qel::VelkoImage*>();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->width(), 800);
@@ -137,15 +141,16 @@ TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
 
 TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   auto w = host({800, 600});
-  MediaGallery* gallery = buildMediaGalleryFor(*container, tweet({video(20000ms)}), {}, 0);
+  MediaGalleryOverlay* gallery = buildMediaGalleryFor(*container, tweet({video(20000ms)}), {}, 0);
+  EXPECT_EQ(dynamic_cast<MediaGallery*>(gallery), nullptr);  // one page, no paging
   gallery->setParent(w.get());
   gallery->setGeometry(w->rect());
   settle(w.get());
   EXPECT_TRUE(gallery->isVideoPage());
-  EXPECT_EQ(gallery->gallery()->geometry().top(), gallery->topBar()->geometry().bottom() + 1);
-  EXPECT_EQ(gallery->gallery()->geometry().bottom() + 1, gallery->actionBar()->geometry().top());
+  EXPECT_EQ(gallery->child()->geometry().top(), gallery->topBar()->geometry().bottom() + 1);
+  EXPECT_EQ(gallery->child()->geometry().bottom() + 1, gallery->actionBar()->geometry().top());
   // Its page is the shared player; started, it shows the dynamic overlay.
-  auto* view = gallery->gallery()->page(0)->findChild<TweetMediaPlayerView*>();
+  auto* view = gallery->child()->findChild<TweetMediaPlayerView*>();
   ASSERT_NE(view, nullptr);
   platform::runTask(view->player()->initialize());
   auto* controller =
@@ -165,19 +170,31 @@ TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   QApplication::processEvents();
   ASSERT_TRUE(
       gallery->grab().toImage().save(renderPath(QStringLiteral("gallery_video_buffering.png"))));
+
+  // A tap on the black beside the video closes the page; one on the video
+  // does not.
+  int closed = 0;
+  gallery->setOnClose([&] { ++closed; });
+  const QRect video(view->mapTo(gallery, QPoint(0, 0)), view->size());
+  const QRect area = gallery->child()->geometry();
+  ASSERT_GT(area.height() - video.height() + area.width() - video.width(), 4);
+  const QPoint beside = video.left() > area.left() + 1 ? QPoint(area.left() + 1, area.center().y())
+                                                       : QPoint(area.center().x(), area.top() + 1);
+  plovix_test::click(gallery->childAt(beside), gallery->childAt(beside)->mapFrom(gallery, beside));
+  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(GalleryTest, TheBarFollowsTheTweetsLiveState) {
   const auto t = tweet({image("a")}, false, "42");
   auto w = host({800, 600});
-  MediaGallery* gallery = buildMediaGalleryFor(*container, t, {}, 0);
+  MediaGalleryOverlay* gallery = buildMediaGalleryFor(*container, t, {}, 0);
   gallery->setParent(w.get());
   ASSERT_NE(gallery->favoriteButton(), nullptr);
-  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favoriteBorder);
+  EXPECT_FALSE(gallery->favoriteButton()->active());
   // A favourite done elsewhere reaches the tweet's state, and the bar.
   auto notifier = container->read(tweetProvider(QStringLiteral("42"))->notifier());
   notifier->initialize(t.copyWith({.favorited = true}));
-  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favorite);
+  EXPECT_TRUE(gallery->favoriteButton()->active());
   EXPECT_TRUE(gallery->currentTweet().favorited());
 }
 

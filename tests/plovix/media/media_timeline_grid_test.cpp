@@ -9,6 +9,7 @@
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/velko_image.h"
 
@@ -216,7 +217,8 @@ TEST_F(MediaTimelineGrid, TheGalleryActsOnTheTweetOfEachPage) {
   EXPECT_EQ(gallery->gallery()->currentIndex(), 1);
   EXPECT_EQ(gallery->currentTweet().id(), "10");
   QStringList actions;
-  for (auto* b : gallery->actionBar()->findChildren<GlyphButton*>()) actions << b->objectName();
+  for (auto* b : gallery->actionBar()->findChildren<TweetActionButton*>())
+    actions << b->objectName();
   EXPECT_EQ(actions, QStringList({"retweet", "favorite", "show", "actionsButton"}));
   EXPECT_TRUE(gallery->delegates().onFavorite);
 
@@ -229,7 +231,7 @@ TEST_F(MediaTimelineGrid, TheGalleryActsOnTheTweetOfEachPage) {
   notifier->initialize(second.copyWith({.favorited = true}));
   settle(w.get());
   EXPECT_TRUE(gallery->currentTweet().favorited());
-  EXPECT_EQ(gallery->favoriteButton()->glyph(), MediaGlyph::favorite);
+  EXPECT_TRUE(gallery->favoriteButton()->active());
   platform::waitUntil([&] {
     auto* page = gallery->gallery()->page(2);
     auto* image = page ? page->findChild<qel::VelkoImage*>() : nullptr;

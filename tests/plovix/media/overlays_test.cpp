@@ -45,10 +45,14 @@ struct OverlayTest : plovix_test::MediaFixture {
   void show(Kind kind, bool fullscreen = false) {
     window = host({640, 360});
     VideoPlayerOverlay::Options o;
-    o.kind = kind;
     o.fullscreen = fullscreen;
     o.onTap = [this] { ++taps; };
-    overlay = new VideoPlayerOverlay(new VideoSurface(player), player, clock, o, window.get());
+    if (kind == Kind::staticOverlay)
+      overlay =
+          new StaticVideoPlayerOverlay(new VideoSurface(player), player, clock, o, window.get());
+    else
+      overlay =
+          new DynamicVideoPlayerOverlay(new VideoSurface(player), player, clock, o, window.get());
     overlay->setGeometry(window->rect());
     settle(window.get());
   }
@@ -285,6 +289,14 @@ TEST_F(OverlayTest, ProgressBarSeeksAndDraws) {
   EXPECT_EQ(progressFillWidth(100, std::nan("")), 0);
   EXPECT_EQ(progressFillWidth(0, 0.5), 0);
   EXPECT_EQ(progressFillWidth(100, INFINITY), 100);
+  // A layer fills nothing before its track has been measured.
+  CustomVideoPlayerProgressIndicator layer(Qt::white, Qt::transparent);
+  layer.setProgress(0.5);
+  EXPECT_EQ(layer.fillWidth(), 0);
+  layer.resize(100, 10);
+  layer.show();
+  EXPECT_EQ(layer.fillWidth(), 50);
+  layer.hide();
 
   start();
   window = host({400, 40});
@@ -293,9 +305,10 @@ TEST_F(OverlayTest, ProgressBarSeeksAndDraws) {
   settle(window.get());
   EXPECT_FALSE(bar->indeterminate());
   auto press = [&](QEvent::Type type, double x, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(x, 10), bar->mapToGlobal(QPointF(x, 10)), Qt::LeftButton, buttons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(bar, &e);
+    QWidget* seeker = bar->seeker();
+    QMouseEvent e(type, QPointF(x, 10), seeker->mapToGlobal(QPointF(x, 10)), Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(seeker, &e);
   };
   press(QEvent::MouseButtonPress, 200, Qt::LeftButton);
   EXPECT_EQ(controller()->value().position, VideoTime(10s));

@@ -155,7 +155,7 @@ TEST(SignIn, CookiePageChecksLengthSignsInAndNeverGoesBack) {
   page->field()->setText(QStringLiteral("1234567890"));  // long enough, lacks the names
   page->submit();
   f.settle();
-  EXPECT_EQ(f.shell->messages().currentMessage(), QStringLiteral("Login error, Please try again "));
+  EXPECT_EQ(f.shell->messages().currentToast(), QStringLiteral("Login error, Please try again "));
   EXPECT_EQ(f.auth.logins, 0);
 
   page->field()->setText(kCookie);  // the service does not accept it
@@ -164,6 +164,10 @@ TEST(SignIn, CookiePageChecksLengthSignsInAndNeverGoesBack) {
   EXPECT_EQ(f.auth.logins, 1);
   EXPECT_TRUE(f.auth.records.isEmpty());
   EXPECT_FALSE(f.shell->messages().loadingShown());
+  // Both stay on screen: the reason as a snack bar, the page's toast above it.
+  EXPECT_EQ(f.shell->messages().currentMessage(),
+            QStringLiteral("authentication failed, please try again"));
+  EXPECT_EQ(f.shell->messages().currentToast(), QStringLiteral("Login error, Please try again "));
 
   f.auth.acceptsWith = kUser;
   page->submit();

@@ -86,7 +86,7 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     // Toasts, the loading overlay and snack bars reach the window.
     MessageHost& host = t.app->shell().messages();
     c.read(toastUtilsProvider).showInfoToast(QStringLiteral("a toast"));
-    EXPECT_EQ(host.currentMessage(), QStringLiteral("a toast"));
+    EXPECT_EQ(host.currentToast(), QStringLiteral("a toast"));
     c.read(toastUtilsProvider).showLoading(QString());
     EXPECT_TRUE(host.loadingShown());
     platform::runTask(c.read(toastUtilsProvider).closeShowLoading());

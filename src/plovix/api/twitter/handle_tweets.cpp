@@ -127,23 +127,23 @@ QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input) {
 
   const QList<QString> blocked = withoutBlankEntries(std::move(input.blockedIds));
   if (!blocked.isEmpty()) {
-    logger().info(QStringLiteral("remove black userId count: %1").arg(blocked.size()));
-    logger().info(QStringLiteral("remove black tweet before count: %1").arg(tweets.size()));
+    logger().fine(QStringLiteral("remove black userId count: %1").arg(blocked.size()));
+    logger().fine(QStringLiteral("remove black tweet before count: %1").arg(tweets.size()));
     tweets.removeIf([&](const ItemPtr& item) {
       return item->user() && blocked.contains(QString::fromStdString(item->user()->id()));
     });
-    logger().info(QStringLiteral("remove black tweet after count: %1").arg(tweets.size()));
+    logger().fine(QStringLiteral("remove black tweet after count: %1").arg(tweets.size()));
   }
 
   QList<QString> keywords = withoutBlankEntries(std::move(input.muteKeywords));
   if (!keywords.isEmpty()) {
-    logger().info(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
-    logger().info(QStringLiteral("remove mute keyWord before count: %1").arg(tweets.size()));
+    logger().fine(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
+    logger().fine(QStringLiteral("remove mute keyWord before count: %1").arg(tweets.size()));
     for (auto& k : keywords) k = toLowerCase(k);
     tweets.removeIf([&](const ItemPtr& item) {
       return anyContained(keywords, toLowerCase(from_v3::text(legacyOf(*item).fullText())));
     });
-    logger().info(QStringLiteral("remove mute keyWord after count: %1").arg(tweets.size()));
+    logger().fine(QStringLiteral("remove mute keyWord after count: %1").arg(tweets.size()));
   }
 
   QList<ItemPtr> kept;

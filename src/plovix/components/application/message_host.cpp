@@ -26,6 +26,10 @@ MessageHost::MessageHost(QWidget* window, platform::Clock& clock)
     : QObject(window), window_(window), clock_(clock) {
   setObjectName(QStringLiteral("messageHost"));
   message_ = overlayLabel(window, "background:#323232;color:white;padding:12px;border-radius:6px;");
+  toast_ = overlayLabel(window,
+                        "background:rgba(50,50,50,230);color:white;padding:10px 16px;"
+                        "border-radius:16px;");
+  toast_->setObjectName(QStringLiteral("toast"));
   loading_ = overlayLabel(window, "background:rgba(0,0,0,110);color:white;font-size:16px;");
   action_ = new QPushButton(window);
   action_->setObjectName(QStringLiteral("snackBarAction"));
@@ -68,6 +72,23 @@ void MessageHost::hideMessage() {
   message_->hide();
   action_->hide();
   onAction_ = nullptr;
+}
+
+void MessageHost::showToast(const QString& text, std::chrono::milliseconds duration) {
+  toast_->setText(text);
+  toast_->show();
+  place();
+  auto ticket = toastLifetime_.renew();
+  clock_.singleShot(duration, platform::guarded(ticket, [this] { hideToast(); }));
+}
+
+void MessageHost::hideToast() {
+  toastLifetime_.renew();
+  toast_->hide();
+}
+
+QString MessageHost::currentToast() const {
+  return toast_->isHidden() ? QString() : toast_->text();
 }
 
 QString MessageHost::currentAction() const {
@@ -124,6 +145,13 @@ void MessageHost::place() {
   const int h = message_->heightForWidth(w) + 4;
   const QRect box((r.width() - w) / 2, r.height() - h - 24, w, std::max(h, 44));
   message_->setGeometry(box);
+  // The toast sits above the snack bar's place, as wide as its text.
+  const QMargins pad = toast_->contentsMargins();
+  const int tw = std::min(
+      toast_->fontMetrics().horizontalAdvance(toast_->text()) + pad.left() + pad.right() + 34,
+      r.width() - 64);
+  const int th = toast_->heightForWidth(tw);
+  toast_->setGeometry((r.width() - tw) / 2, box.top() - th - 24, tw, th);
   if (!action_->isHidden()) {
     const QSize hint = action_->sizeHint();
     action_->setGeometry(box.right() - hint.width() - 8, box.center().y() - hint.height() / 2,
@@ -131,6 +159,7 @@ void MessageHost::place() {
   }
   if (!loading_->isHidden()) loading_->raise();
   if (!message_->isHidden()) message_->raise();
+  if (!toast_->isHidden()) toast_->raise();
   if (!action_->isHidden()) action_->raise();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The toast and loading overlay of the app window: one short message at the
-// bottom at a time, and a "loading..." veil over everything.
+// The messages of the app window: one snack bar at the bottom at a time, one
+// toast a little above it (so a toast never hides the snack bar that
+// explains it), and a "loading..." veil over everything.
 
 #include "platform/async/lifetime.h"
 #include "plovix/core/services/message_service.h"
@@ -29,6 +30,10 @@ class MessageHost : public QObject {
                    std::chrono::milliseconds duration = std::chrono::seconds(4),
                    std::optional<SnackBarAction> action = std::nullopt);
   void hideMessage();
+  // Replaces the current toast; it leaves the snack bar as it is.
+  void showToast(const QString& text,
+                 std::chrono::milliseconds duration = std::chrono::milliseconds(2500));
+  void hideToast();
   void showLoading(const QString& text = {});
   void closeLoading();
   // A dialog opened while loading is shown lies above the veil: the veil
@@ -37,6 +42,7 @@ class MessageHost : public QObject {
   void dialogClosed();
 
   QString currentMessage() const;
+  QString currentToast() const;
   // The label of the current message's action; empty when it has none.
   QString currentAction() const;
   // Presses the current message's action, as a click does.
@@ -55,12 +61,14 @@ class MessageHost : public QObject {
   QWidget* window_;
   platform::Clock& clock_;
   QLabel* message_;
+  QLabel* toast_;
   QLabel* loading_;
   QPushButton* action_;
   std::function<void()> onAction_;
   bool loadingWanted_ = false;
   int openDialogs_ = 0;
   platform::Lifetime lifetime_;
+  platform::Lifetime toastLifetime_;
 };
 
 }  // namespace plovix

@@ -74,6 +74,12 @@ void notify(const QWidget* from, const QString& text) {
   if (auto* host = MessageHost::of(from)) host->showMessage(text);
 }
 
+// A toast leaves the snack bar in place: a failed sign-in shows both its
+// reason and the page's own word.
+void toast(const QWidget* from, const QString& text) {
+  if (auto* host = MessageHost::of(from)) host->showToast(text);
+}
+
 }  // namespace
 
 LoginFrame::LoginFrame(AuthBackend& auth, QWidget* controls, QWidget* parent)
@@ -250,7 +256,7 @@ QCoro::Task<void> signInWithCookie(QPointer<LoginCookie> page, Login* login, QSt
   if (ok)
     goNamed(page, QStringLiteral("home"));
   else
-    notify(page, QStringLiteral("Login error, Please try again "));
+    toast(page, QStringLiteral("Login error, Please try again "));
 }
 }  // namespace
 

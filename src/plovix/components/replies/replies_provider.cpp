@@ -119,10 +119,10 @@ QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
                                          const platform::state::Ref& ref) {
   const QList<QString> blocked = blockListedUserIds(ref.read(localDatabaseProvider).get(), items);
   const QSet<QString> blockedSet(blocked.begin(), blocked.end());
-  logger().info(QStringLiteral("remove black userId count: %1").arg(blockedSet.size()));
-  logger().info(QStringLiteral("remove black tweet before count: %1").arg(items.size()));
+  logger().fine(QStringLiteral("remove black userId count: %1").arg(blockedSet.size()));
+  logger().fine(QStringLiteral("remove black tweet before count: %1").arg(items.size()));
   items.removeIf([&](const ReplyItem& item) { return blockedSet.contains(userRecordIdOf(item)); });
-  logger().info(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
+  logger().fine(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
   if (!blocked.isEmpty())
     ref.read(toastUtilsProvider)
         .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(blocked.size()));
@@ -133,14 +133,14 @@ QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
     if (!k.isEmpty() && k != QStringLiteral(" ")) keywords.append(toLowerCase(k));
   }
   if (keywords.isEmpty()) return items;
-  logger().info(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
-  logger().info(QStringLiteral("remove mute keyWord before count: %1").arg(items.size()));
+  logger().fine(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
+  logger().fine(QStringLiteral("remove mute keyWord before count: %1").arg(items.size()));
   items.removeIf([&](const ReplyItem& item) {
     const QString text = toLowerCase(textOf(item));
     return std::any_of(keywords.begin(), keywords.end(),
                        [&](const QString& k) { return text.contains(k); });
   });
-  logger().info(QStringLiteral("remove mute keyWord after count: %1").arg(items.size()));
+  logger().fine(QStringLiteral("remove mute keyWord after count: %1").arg(items.size()));
   return items;
 }
 

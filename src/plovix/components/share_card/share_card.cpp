@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -215,19 +216,14 @@ QWidget* stat(const QString& glyph, QColor iconColor, int64_t count, const Palet
   return w;
 }
 
-QWidget* column(const QList<QWidget*>& items) {
-  auto* w = new QWidget;
+void fillColumn(QWidget* w, const QList<QWidget*>& items) {
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   for (auto* item : items) v->addWidget(item);
-  return w;
 }
 
-}  // namespace
-
-QWidget* buildTweetLayoutDefault(const LegacyTweetData& tweet, const QWidget* source) {
-  const Palette c = paletteOf(source);
+QList<QWidget*> defaultLayoutItems(const LegacyTweetData& tweet, const Palette& c) {
   QList<QWidget*> items{authorRow(tweet, 23, c), gap(16), richText(tweet, c, 400, 120)};
   if (tweet.hasImages()) items << new TweetMedia(tweet, c.disabled);
   items << gap(12)
@@ -244,20 +240,99 @@ QWidget* buildTweetLayoutDefault(const LegacyTweetData& tweet, const QWidget* so
       stat(QStringLiteral("chat_bubble_outline"), QColor(0xF9, 0xA8, 0x25), tweet.replyCount(), c),
       1);
   items << stats;
-  auto* w = column(items);
-  w->setObjectName(QStringLiteral("tweetLayoutDefault"));
-  return w;
+  return items;
 }
 
-QWidget* buildTweetLayoutQuote(const LegacyTweetData& tweet, const QWidget* source) {
-  const Palette c = paletteOf(source);
+QList<QWidget*> quoteLayoutItems(const LegacyTweetData& tweet, const Palette& c) {
   QList<QWidget*> items{new TweetIcon(icons::material(QStringLiteral("format_quote")), 32, c.small),
                         gap(8), richText(tweet, c, 300, 150)};
   if (tweet.hasImages()) items << new TweetMedia(tweet, c.disabled);
   items << gap(32) << authorRow(tweet, 18, c);
-  auto* w = column(items);
-  w->setObjectName(QStringLiteral("tweetLayoutQuote"));
-  return w;
+  return items;
+}
+
+}  // namespace
+
+TweetLayoutDefault::TweetLayoutDefault(const LegacyTweetData& tweet, const QWidget* source,
+                                       QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("tweetLayoutDefault"));
+  fillColumn(this, defaultLayoutItems(tweet, paletteOf(source)));
+}
+
+TweetLayoutQuote::TweetLayoutQuote(const LegacyTweetData& tweet, const QWidget* source,
+                                   QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("tweetLayoutQuote"));
+  fillColumn(this, quoteLayoutItems(tweet, paletteOf(source)));
+}
+
+// --- customise sheet and bottom bar -------------------------------------------------------
+
+CustomizeSwitch::CustomizeSwitch(const QString& label, const QString& icon, bool on,
+                                 std::function<void()> onTap, const QWidget* source,
+                                 QWidget* parent)
+    : QWidget(parent), on_(on), onTap_(std::move(onTap)) {
+  setObjectName(label);
+  const Palette c = paletteOf(source);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(text(label, 14, c.highlight), 0, Qt::AlignHCenter);
+  auto* glyph = new TweetIcon(icons::material(icon), 20, c.text);
+  glyph->setObjectName(label);
+  glyph->setAutoFillBackground(true);
+  QPalette ip = glyph->palette();
+  ip.setColor(QPalette::Window, on ? c.card : QColor(Qt::white));
+  glyph->setPalette(ip);
+  glyph->setContentsMargins(13, 13, 13, 13);
+  v->addWidget(glyph, 0, Qt::AlignHCenter);
+}
+
+void CustomizeSwitch::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+CustomizeSheet::CustomizeSheet(const ShareCardData& data, const QWidget* source, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("customizeSheet"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0, 0, 0, 31));
+  setPalette(pal);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 16, 16, 16);
+  const struct {
+    const char* label;
+    const char* icon;
+    bool on;
+  } switches[] = {{"theme", "brightness_6", data.darkMode},
+                  {"likes", "favorite", data.showLikes},
+                  {"retweets", "repeat", data.showRetweets},
+                  {"replies", "chat_bubble_outline", data.showReplies},
+                  {"stats", "insights", data.showStats},
+                  {"date", "date_range", data.showDate}};
+  // The switches show the settings; tapping one changes nothing.
+  for (const auto& s : switches)
+    row->addWidget(new CustomizeSwitch(QString::fromLatin1(s.label), QString::fromLatin1(s.icon),
+                                       s.on, {}, source));
+}
+
+BottomOptions::BottomOptions(std::function<void()> onCustomize, std::function<void()> onShare,
+                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("bottomOptions"));
+  auto* row = new QHBoxLayout(this);
+  auto* customize = qel::QelButton::text(
+      new TweetIcon(icons::material(QStringLiteral("auto_awesome")), 22, QColor()),
+      qel::QelButton::label(QStringLiteral("Custumize")), std::move(onCustomize));
+  auto* share =
+      qel::QelButton::text(new TweetIcon(icons::material(QStringLiteral("share")), 22, QColor()),
+                           qel::QelButton::label(QStringLiteral("Share")), std::move(onShare));
+  share->setObjectName(QStringLiteral("share"));
+  row->addStretch();
+  row->addWidget(customize);
+  row->addStretch();
+  row->addWidget(share);
+  row->addStretch();
 }
 
 // --- canvas ----------------------------------------------------------------------------
@@ -287,8 +362,10 @@ void TweetCanvas::show(const ShareCardData& data) {
     layout_ = nullptr;
   }
   if (data.tweet) {
-    layout_ = data.layout == TweetLayoutName::QUOTE ? buildTweetLayoutQuote(*data.tweet, this)
-                                                    : buildTweetLayoutDefault(*data.tweet, this);
+    if (data.layout == TweetLayoutName::QUOTE)
+      layout_ = new TweetLayoutQuote(*data.tweet, this);
+    else
+      layout_ = new TweetLayoutDefault(*data.tweet, this);
     card_->layout()->addWidget(layout_);
   }
   updateGeometry();
@@ -386,25 +463,13 @@ ShareCard::ShareCard(platform::state::ProviderContainer& container, LegacyTweetD
   scroll->setWidget(canvas_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("bottomOptions"));
-  auto* row = new QHBoxLayout(bar);
-  auto* customize = qel::QelButton::text(
-      new TweetIcon(icons::material(QStringLiteral("auto_awesome")), 22, QColor()),
-      qel::QelButton::label(QStringLiteral("Custumize")), [this] {
+  auto* bar = new BottomOptions(
+      [this] {
         auto* sheet = buildCustomizeSheet();
         sheet->setParent(this, Qt::Popup);
         sheet->show();
-      });
-  auto* share =
-      qel::QelButton::text(new TweetIcon(icons::material(QStringLiteral("share")), 22, QColor()),
-                           qel::QelButton::label(QStringLiteral("Share")), [this] { onShare(); });
-  share->setObjectName(QStringLiteral("share"));
-  row->addStretch();
-  row->addWidget(customize);
-  row->addStretch();
-  row->addWidget(share);
-  row->addStretch();
+      },
+      [this] { onShare(); });
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(scroll, 1);
@@ -431,42 +496,8 @@ QCoro::Task<std::optional<QString>> ShareCard::onShare() {
   co_return path;
 }
 
-QWidget* ShareCard::buildCustomizeSheet() {
-  const ShareCardData data = container_.read(*shareCardProvider(tweet_.originalId()));
-  auto* sheet = new QWidget;
-  sheet->setObjectName(QStringLiteral("customizeSheet"));
-  sheet->setAutoFillBackground(true);
-  QPalette pal = sheet->palette();
-  pal.setColor(QPalette::Window, QColor(0, 0, 0, 31));
-  sheet->setPalette(pal);
-  auto* row = new QHBoxLayout(sheet);
-  row->setContentsMargins(16, 16, 16, 16);
-  const struct {
-    const char* label;
-    const char* icon;
-    bool on;
-  } switches[] = {{"theme", "brightness_6", data.darkMode},
-                  {"likes", "favorite", data.showLikes},
-                  {"retweets", "repeat", data.showRetweets},
-                  {"replies", "chat_bubble_outline", data.showReplies},
-                  {"stats", "insights", data.showStats},
-                  {"date", "date_range", data.showDate}};
-  const Palette c = paletteOf(this);
-  for (const auto& s : switches) {
-    auto* item = new QWidget;
-    auto* v = new QVBoxLayout(item);
-    v->addWidget(text(QString::fromLatin1(s.label), 14, c.highlight), 0, Qt::AlignHCenter);
-    auto* icon = new TweetIcon(icons::material(QString::fromLatin1(s.icon)), 20, c.text);
-    icon->setObjectName(QString::fromLatin1(s.label));
-    icon->setAutoFillBackground(true);
-    QPalette ip = icon->palette();
-    ip.setColor(QPalette::Window, s.on ? c.card : QColor(Qt::white));
-    icon->setPalette(ip);
-    icon->setContentsMargins(13, 13, 13, 13);
-    v->addWidget(icon, 0, Qt::AlignHCenter);
-    row->addWidget(item);
-  }
-  return sheet;
+CustomizeSheet* ShareCard::buildCustomizeSheet() {
+  return new CustomizeSheet(container_.read(*shareCardProvider(tweet_.originalId())), this);
 }
 
 }  // namespace plovix

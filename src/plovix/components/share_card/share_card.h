@@ -50,9 +50,52 @@ class TweetCanvas : public qel::Themed<QWidget> {
 };
 
 // The default layout: author, text, picture, time and the counts.
-QWidget* buildTweetLayoutDefault(const LegacyTweetData& tweet, const QWidget* themeSource);
+class TweetLayoutDefault final : public QWidget {
+  Q_OBJECT
+ public:
+  TweetLayoutDefault(const LegacyTweetData& tweet, const QWidget* themeSource,
+                     QWidget* parent = nullptr);
+};
+
 // The quote layout: a quotation mark, the text, the picture, the author.
-QWidget* buildTweetLayoutQuote(const LegacyTweetData& tweet, const QWidget* themeSource);
+class TweetLayoutQuote final : public QWidget {
+  Q_OBJECT
+ public:
+  TweetLayoutQuote(const LegacyTweetData& tweet, const QWidget* themeSource,
+                   QWidget* parent = nullptr);
+};
+
+// One switch of the customise sheet: its label above a round button
+// showing its icon, filled with the card colour when on, white when off.
+class CustomizeSwitch final : public QWidget {
+  Q_OBJECT
+ public:
+  CustomizeSwitch(const QString& label, const QString& icon, bool on, std::function<void()> onTap,
+                  const QWidget* themeSource, QWidget* parent = nullptr);
+  bool isOn() const { return on_; }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  bool on_;
+  std::function<void()> onTap_;
+};
+
+// The six switches that show the card's settings, in a row.
+class CustomizeSheet final : public QWidget {
+  Q_OBJECT
+ public:
+  CustomizeSheet(const ShareCardData& data, const QWidget* themeSource, QWidget* parent = nullptr);
+};
+
+// The page's bottom bar: "Custumize" and "Share".
+class BottomOptions final : public QWidget {
+  Q_OBJECT
+ public:
+  BottomOptions(std::function<void()> onCustomize, std::function<void()> onShare,
+                QWidget* parent = nullptr);
+};
 
 // Draws the canvas off-screen into a PNG named after the current time in
 // microseconds in `folder`; a name already taken moves on to the next
@@ -68,7 +111,7 @@ class ShareCard : public qel::Themed<QWidget> {
   // Writes the picture into the data folder and hands it to the share.
   QCoro::Task<std::optional<QString>> onShare();
   // The customise sheet: six switches that show the settings.
-  QWidget* buildCustomizeSheet();
+  CustomizeSheet* buildCustomizeSheet();
 
  private:
   platform::state::ProviderContainer& container_;

@@ -25,6 +25,13 @@ void HeroDialogRoute::layoutContent(QWidget* content, const QRect& area) {
 }
 
 void HeroDialogRoute::transitionContent(QWidget* content, double value, bool) {
+  // In place, the page carries no effect: around a playing video, whose
+  // controls fade through an effect of their own, Qt would paint nested
+  // effects on every frame, which it cannot (a warning per frame).
+  if (value >= 1.0) {
+    content->setGraphicsEffect(nullptr);
+    return;
+  }
   auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect());
   if (!effect) {
     effect = new QGraphicsOpacityEffect(content);

@@ -168,6 +168,43 @@ void ComposeTweetCard::mousePressEvent(QMouseEvent* e) {
 
 // --- page -----------------------------------------------------------------------------
 
+ComposeTweetCardWithParent::ComposeTweetCardWithParent(
+    platform::state::ProviderContainer& container, OnTweetPosted onPosted,
+    const std::optional<LegacyTweetData>& parentTweet,
+    const std::optional<LegacyTweetData>& quotedTweet, QWidget* parent)
+    : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  card_ = new ComposeTweetCard(container, std::move(onPosted));
+  column->addWidget(card_);
+  // A reply takes precedence over a quote.
+  const std::optional<LegacyTweetData>& shown = parentTweet ? parentTweet : quotedTweet;
+  if (!shown) return;
+  column->addSpacing(16);
+  auto* label = new QWidget;
+  auto* row = new QHBoxLayout(label);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  auto* icon =
+      new TweetIcon(icons::material(QStringLiteral("reply")), 20, QColor(0x80, 0x80, 0x80));
+  icon->setFixedWidth(48);
+  row->addWidget(icon);
+  row->addWidget(new qel::ThemedText(
+                     parentTweet ? qel::S::current().replyingTo() : qel::S::current().quoting(),
+                     qel::TextRole::titleMedium, Qt::AlignLeft | Qt::AlignVCenter),
+                 1);
+  label->setObjectName(QStringLiteral("parentLabel"));
+  parentLabel_ = label;
+  column->addWidget(label);
+  column->addSpacing(8);
+  TweetCard::Options options;
+  options.createDelegates = parentDelegates;
+  auto* parentCard = new TweetCard(*shown, options);
+  parentCard->setObjectName(QStringLiteral("parentCard"));
+  column->addWidget(parentCard);
+}
+
 ComposePage::ComposePage(platform::state::ProviderContainer& container,
                          std::optional<LegacyTweetData> parentTweet,
                          std::optional<LegacyTweetData> quotedTweet, OnTweetPosted onPosted,
@@ -186,33 +223,15 @@ ComposePage::ComposePage(platform::state::ProviderContainer& container,
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(12, 8, 12, 8);
   column->setSpacing(0);
-  card_ = new ComposeTweetCard(container, std::move(onPosted));
-  column->addWidget(card_);
-
-  const std::optional<LegacyTweetData>& shown = parentTweet ? parentTweet : quotedTweet;
-  if (shown) {
-    column->addSpacing(16);
-    auto* label = new QWidget;
-    auto* row = new QHBoxLayout(label);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* icon =
-        new TweetIcon(icons::material(QStringLiteral("reply")), 20, QColor(0x80, 0x80, 0x80));
-    icon->setFixedWidth(48);
-    row->addWidget(icon);
-    row->addWidget(new qel::ThemedText(
-                       parentTweet ? qel::S::current().replyingTo() : qel::S::current().quoting(),
-                       qel::TextRole::titleMedium, Qt::AlignLeft | Qt::AlignVCenter),
-                   1);
-    label->setObjectName(QStringLiteral("parentLabel"));
-    parentLabel_ = label;
-    column->addWidget(label);
-    column->addSpacing(8);
-    TweetCard::Options options;
-    options.createDelegates = parentDelegates;
-    auto* parentCard = new TweetCard(*shown, options);
-    parentCard->setObjectName(QStringLiteral("parentCard"));
-    column->addWidget(parentCard);
+  if (!parentTweet && !quotedTweet) {
+    card_ = new ComposeTweetCard(container, std::move(onPosted));
+    column->addWidget(card_);
+  } else {
+    auto* withParent =
+        new ComposeTweetCardWithParent(container, std::move(onPosted), parentTweet, quotedTweet);
+    card_ = withParent->card();
+    parentLabel_ = withParent->parentLabel();
+    column->addWidget(withParent);
   }
   list_->setBeginSegments({content, new qel::SliverBottomPadding});
 

@@ -79,6 +79,23 @@ class ComposeTweetCard : public qel::Themed<QWidget> {
   std::optional<ComposeState> shown_;
 };
 
+// The compose card with the answered or quoted tweet's card below it,
+// under "Replying to" or "Quoting"; a reply takes precedence.
+class ComposeTweetCardWithParent final : public QWidget {
+  Q_OBJECT
+ public:
+  ComposeTweetCardWithParent(platform::state::ProviderContainer& container, OnTweetPosted onPosted,
+                             const std::optional<LegacyTweetData>& parentTweet,
+                             const std::optional<LegacyTweetData>& quotedTweet,
+                             QWidget* parent = nullptr);
+  ComposeTweetCard* card() const { return card_; }
+  QWidget* parentLabel() const { return parentLabel_; }
+
+ private:
+  ComposeTweetCard* card_ = nullptr;
+  QWidget* parentLabel_ = nullptr;
+};
+
 class ComposePage : public qel::Themed<QWidget> {
   Q_OBJECT
  public:

@@ -92,7 +92,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
       const TimelinePage page = co_await pending;
       if (page.items.isEmpty() || page.bottomCursor.isEmpty() || page.bottomCursor == cursor)
         co_return true;
-      log().info(texts_.bottomCursorLine + page.bottomCursor);
+      log().fine(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
       ref().read(toastUtilsProvider).showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);

@@ -47,6 +47,18 @@ TweetActionButton::TweetActionButton(Options options, QWidget* parent)
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+TweetActionButton::TweetActionButton(Options options, const TweetDelegates::RefCallback& onTap,
+                                     const TweetDelegates::RefCallback& onTapActive,
+                                     QWidget* parent)
+    : TweetActionButton(
+          [&] {
+            // The callbacks live in the button: they never outlive it.
+            if (onTap) options.onTap = [this, onTap] { onTap(this); };
+            if (onTapActive) options.onTapActive = [this, onTapActive] { onTapActive(this); };
+            return std::move(options);
+          }(),
+          parent) {}
+
 std::optional<QString> TweetActionButton::labelText() const { return options_.value; }
 
 bool TweetActionButton::tappable() const {
@@ -100,40 +112,142 @@ std::function<void()> bind(QWidget* ref, const TweetDelegates::RefCallback& f) {
   };
 }
 
-// A button whose callbacks receive the button itself as the calling view.
-TweetActionButton* makeButton(TweetActionButton::Options o,
-                              const TweetDelegates::RefCallback& onTap,
-                              const TweetDelegates::RefCallback& onTapActive) {
-  // The callbacks get the button itself as the calling view.
-  auto holder = std::make_shared<QPointer<QWidget>>();
-  if (onTap)
-    o.onTap = [holder, onTap] {
-      if (*holder) onTap(*holder);
-    };
-  if (onTapActive)
-    o.onTapActive = [holder, onTapActive] {
-      if (*holder) onTapActive(*holder);
-    };
-  auto* result = new TweetActionButton(std::move(o));
-  *holder = result;
-  return result;
+TweetActionButton::Options baseOptions(double sizeDelta, QColor foreground) {
+  TweetActionButton::Options o;
+  o.foregroundColor = foreground;
+  o.iconColor = foreground;
+  o.sizeDelta = sizeDelta;
+  return o;
 }
 
 // Favourite and bookmark: a filled glyph in the active colour once set,
 // the outlined one otherwise.
-TweetActionButton* toggleButton(TweetActionButton::Options o, const QString& glyph, bool on,
-                                int64_t n, QColor activeColor,
-                                const TweetDelegates::RefCallback& onTap,
-                                const TweetDelegates::RefCallback& onTapActive) {
+TweetActionButton::Options toggleOptions(const QString& glyph, bool on, int64_t n, double sizeDelta,
+                                         QColor foreground, QColor activeColor) {
+  auto o = baseOptions(sizeDelta, foreground);
   o.icon = icons::material(on ? glyph : glyph + QStringLiteral("_border"));
   o.active = on;
-  o.iconColor = on ? activeColor : o.foregroundColor;
+  o.iconColor = on ? activeColor : foreground;
   o.activeColor = activeColor;
   o.value = count(n);
-  return makeButton(std::move(o), onTap, onTapActive);
+  return o;
+}
+
+TweetActionButton::Options retweetOptions(const LegacyTweetData& tweet, double sizeDelta,
+                                          QColor foreground, QColor retweetColor) {
+  auto o = baseOptions(sizeDelta, foreground);
+  o.icon = icons::retweet();
+  o.iconDrawSize = 14;
+  o.active = tweet.retweeted();
+  o.iconColor = tweet.retweeted() ? retweetColor : foreground;
+  o.activeColor = retweetColor;
+  o.value = count(tweet.retweetCount());
+  return o;
+}
+
+TweetActionButton::Options plainOptions(const QString& glyph, int64_t n, QColor foreground) {
+  auto o = baseOptions(0, foreground);
+  o.icon = icons::material(glyph);
+  o.value = count(n);
+  return o;
+}
+
+TweetActionButton::Options translateOptions(bool active, double sizeDelta, QColor foreground,
+                                            QColor translateColor) {
+  auto o = baseOptions(sizeDelta, foreground);
+  o.icon = icons::material(QStringLiteral("translate"));
+  o.active = active;
+  o.activeColor = translateColor;
+  o.value = QStringLiteral("  ");
+  return o;
+}
+
+TweetActionButton::Options moreActionsOptions(double sizeDelta, QColor color) {
+  auto o = baseOptions(sizeDelta, color);
+  o.icon = icons::material(QStringLiteral("more_vert"));
+  o.iconDrawSize = 20 + sizeDelta;
+  o.iconSize = 20 + sizeDelta;
+  o.value = QStringLiteral(" ");
+  return o;
+}
+
+TweetDelegates::RefCallback retweetMenu(const LegacyTweetData& tweet,
+                                        const TweetDelegates& delegates) {
+  return [tweet, delegates](QWidget* ref) { showRetweetMenu(ref, tweet, delegates); };
 }
 
 }  // namespace
+
+RetweetButton::RetweetButton(const LegacyTweetData& tweet, const TweetDelegates& delegates,
+                             double sizeDelta, QColor foregroundColor, QColor retweetColor)
+    : TweetActionButton(retweetOptions(tweet, sizeDelta, foregroundColor, retweetColor),
+                        retweetMenu(tweet, delegates), retweetMenu(tweet, delegates)) {}
+
+FavoriteButton::FavoriteButton(const LegacyTweetData& tweet,
+                               const TweetDelegates::RefCallback& onFavorite,
+                               const TweetDelegates::RefCallback& onUnfavorite, double sizeDelta,
+                               QColor foregroundColor, QColor favoriteColor)
+    : TweetActionButton(
+          toggleOptions(QStringLiteral("favorite"), tweet.favorited(), tweet.favoriteCount(),
+                        sizeDelta, foregroundColor, favoriteColor),
+          onFavorite, onUnfavorite) {}
+
+BookMarkButton::BookMarkButton(const LegacyTweetData& tweet,
+                               const TweetDelegates::RefCallback& onBookMark,
+                               const TweetDelegates::RefCallback& onUnBookMark, double sizeDelta,
+                               QColor foregroundColor, QColor activeColor)
+    : TweetActionButton(
+          toggleOptions(QStringLiteral("bookmark"), tweet.bookMarked(), tweet.bookMarkCount(),
+                        sizeDelta, foregroundColor, activeColor),
+          onBookMark, onUnBookMark) {}
+
+Repliesbutton::Repliesbutton(const LegacyTweetData& tweet,
+                             const TweetDelegates::RefCallback& onShowTweet, QColor foregroundColor)
+    : TweetActionButton(
+          plainOptions(QStringLiteral("chat_bubble_outline"), tweet.replyCount(), foregroundColor),
+          onShowTweet, {}) {}
+
+Replybutton::Replybutton(const LegacyTweetData& tweet,
+                         const TweetDelegates::RefCallback& onComposeReply, QColor foregroundColor)
+    : TweetActionButton(plainOptions(QStringLiteral("reply"), tweet.replyCount(), foregroundColor),
+                        onComposeReply, {}) {}
+
+TranslateButton::TranslateButton(const TweetDelegates::RefCallback& onTranslate, bool active,
+                                 double sizeDelta, QColor foregroundColor, QColor translateColor)
+    : TweetActionButton(translateOptions(active, sizeDelta, foregroundColor, translateColor),
+                        onTranslate, {}) {}
+
+namespace {
+TweetActionButton::Options whiteOptions(const QString& glyph, QColor foreground,
+                                        std::optional<QString> label) {
+  auto o = baseOptions(2, foreground);
+  o.icon = icons::material(glyph);
+  o.iconColor = Qt::white;
+  o.value = std::move(label);
+  return o;
+}
+}  // namespace
+
+DownloadButton::DownloadButton(const MediaData& media,
+                               const TweetDelegates::MediaCallback& onDownloadMedia, double,
+                               QColor foregroundColor)
+    : TweetActionButton(
+          whiteOptions(QStringLiteral("file_download"), foregroundColor, QStringLiteral(" ")),
+          onDownloadMedia ? TweetDelegates::RefCallback([media, onDownloadMedia](QWidget* ref) {
+            onDownloadMedia(ref, media);
+          })
+                          : TweetDelegates::RefCallback(),
+          {}) {}
+
+ShowButton::ShowButton(const TweetDelegates::RefCallback& onShowTweet, double,
+                       QColor foregroundColor)
+    : TweetActionButton(
+          whiteOptions(QStringLiteral("subdirectory_arrow_right"), foregroundColor, std::nullopt),
+          onShowTweet, {}) {}
+
+MoreActionsButton::MoreActionsButton(const TweetDelegates::RefCallback& onTap, double sizeDelta,
+                                     QColor color)
+    : TweetActionButton(moreActionsOptions(sizeDelta, color), onTap, {}) {}
 
 void showRetweetMenu(QWidget* button, const LegacyTweetData& tweet,
                      const TweetDelegates& delegates) {
@@ -179,47 +293,24 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
   const double delta = style.sizeDelta;
   const QColor fg = colors.foreground;
   for (const A action : actions) {
-    TweetActionButton::Options o;
-    o.foregroundColor = fg;
-    o.iconColor = fg;
-    o.sizeDelta = delta;
     TweetActionButton* button = nullptr;
     switch (action) {
-      case A::retweet: {
-        o.icon = icons::retweet();
-        o.iconDrawSize = 14;
-        o.active = tweet.retweeted();
-        o.iconColor = tweet.retweeted() ? colors.retweet : fg;
-        o.activeColor = colors.retweet;
-        o.value = count(tweet.retweetCount());
-        // Both states open the menu.
-        const LegacyTweetData t = tweet;
-        const TweetDelegates d = delegates;
-        auto menu = [t, d](QWidget* ref) { showRetweetMenu(ref, t, d); };
-        button = makeButton(o, menu, menu);
+      case A::retweet:
+        button = new RetweetButton(tweet, delegates, delta, fg, colors.retweet);
         break;
-      }
       case A::favorite:
-        button =
-            toggleButton(o, QStringLiteral("favorite"), tweet.favorited(), tweet.favoriteCount(),
-                         colors.favorite, delegates.onFavorite, delegates.onUnfavorite);
+        button = new FavoriteButton(tweet, delegates.onFavorite, delegates.onUnfavorite, delta, fg,
+                                    colors.favorite);
         break;
       case A::showReplies:
-        o.icon = icons::material(QStringLiteral("chat_bubble_outline"));
-        o.sizeDelta = 0;
-        o.value = count(tweet.replyCount());
-        button = makeButton(o, delegates.onShowTweet, {});
+        button = new Repliesbutton(tweet, delegates.onShowTweet, fg);
         break;
       case A::reply:
-        o.icon = icons::material(QStringLiteral("reply"));
-        o.sizeDelta = 0;
-        o.value = count(tweet.replyCount());
-        button = makeButton(o, delegates.onComposeReply, {});
+        button = new Replybutton(tweet, delegates.onComposeReply, fg);
         break;
       case A::bookmark:
-        button =
-            toggleButton(o, QStringLiteral("bookmark"), tweet.bookMarked(), tweet.bookMarkCount(),
-                         colors.favorite, delegates.onBookMark, delegates.onUnBookMark);
+        button = new BookMarkButton(tweet, delegates.onBookMark, delegates.onUnBookMark, delta, fg,
+                                    colors.favorite);
         break;
       case A::reserved5:
       case A::reserved6:
@@ -228,12 +319,8 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
         throw std::logic_error("action not implemented");
       case A::translate:
         if (!translateShown) break;
-        o.icon = icons::material(QStringLiteral("translate"));
-        o.active = translateActive;
-        o.activeColor = colors.translate;
-        o.value = QStringLiteral("  ");
-        // While a translation exists or runs, the button takes no taps.
-        button = makeButton(o, delegates.onTranslate, {});
+        button = new TranslateButton(delegates.onTranslate, translateActive, delta, fg,
+                                     colors.translate);
         break;
       case A::spacer:
         layout->addStretch(1);
@@ -254,20 +341,12 @@ QWidget* buildTweetCardActions(const LegacyTweetData& tweet, const TweetDelegate
 QWidget* buildTweetCardActionsButton(const LegacyTweetData& tweet, const TweetDelegates& delegates,
                                      const TweetCardElementStyle& style, QWidget* content,
                                      QColor color) {
-  TweetActionButton::Options o;
-  o.icon = icons::material(QStringLiteral("more_vert"));
-  o.iconDrawSize = 20 + style.sizeDelta;
-  o.iconSize = 20 + style.sizeDelta;
-  o.sizeDelta = style.sizeDelta;
-  o.iconColor = o.foregroundColor = color;
-  o.value = QStringLiteral(" ");
   const LegacyTweetData t = tweet;
   const TweetDelegates d = delegates;
   QPointer<QWidget> contentGuard(content);
-  auto* button = makeButton(
-      o,
+  auto* button = new MoreActionsButton(
       [t, d, contentGuard](QWidget* ref) { showTweetActionsBottomSheet(ref, d, t, contentGuard); },
-      {});
+      style.sizeDelta, color);
   button->setObjectName(QStringLiteral("moreActions"));
   return button;
 }

@@ -50,6 +50,9 @@ class TweetActionButton : public QWidget {
   void tap();
 
  protected:
+  // The callbacks receive the button itself as the calling view.
+  TweetActionButton(Options options, const TweetDelegates::RefCallback& onTap,
+                    const TweetDelegates::RefCallback& onTapActive, QWidget* parent = nullptr);
   void paintEvent(QPaintEvent*) override;
   void enterEvent(QEnterEvent*) override;
   void leaveEvent(QEvent*) override;
@@ -60,6 +63,75 @@ class TweetActionButton : public QWidget {
   Options options_;
   QLabel* label_ = nullptr;
   bool hovered_ = false;
+};
+
+// The buttons by their own names. Counts are plain decimal integers.
+// Retweet: both states open the retweet menu.
+class RetweetButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  RetweetButton(const LegacyTweetData& tweet, const TweetDelegates& delegates, double sizeDelta,
+                QColor foregroundColor, QColor retweetColor);
+};
+
+class FavoriteButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  FavoriteButton(const LegacyTweetData& tweet, const TweetDelegates::RefCallback& onFavorite,
+                 const TweetDelegates::RefCallback& onUnfavorite, double sizeDelta,
+                 QColor foregroundColor, QColor favoriteColor);
+};
+
+class BookMarkButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  BookMarkButton(const LegacyTweetData& tweet, const TweetDelegates::RefCallback& onBookMark,
+                 const TweetDelegates::RefCallback& onUnBookMark, double sizeDelta,
+                 QColor foregroundColor, QColor activeColor);
+};
+
+// The replies count; a tap shows the tweet.
+class Repliesbutton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  Repliesbutton(const LegacyTweetData& tweet, const TweetDelegates::RefCallback& onShowTweet,
+                QColor foregroundColor);
+};
+
+class Replybutton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  Replybutton(const LegacyTweetData& tweet, const TweetDelegates::RefCallback& onComposeReply,
+              QColor foregroundColor);
+};
+
+// While a translation exists or runs (`active`), it takes no taps.
+class TranslateButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  TranslateButton(const TweetDelegates::RefCallback& onTranslate, bool active, double sizeDelta,
+                  QColor foregroundColor, QColor translateColor);
+};
+
+// The gallery's: always white, size delta 2.
+class DownloadButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  DownloadButton(const MediaData& media, const TweetDelegates::MediaCallback& onDownloadMedia,
+                 double sizeDelta, QColor foregroundColor);
+};
+
+class ShowButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  ShowButton(const TweetDelegates::RefCallback& onShowTweet, double sizeDelta,
+             QColor foregroundColor);
+};
+
+class MoreActionsButton final : public TweetActionButton {
+  Q_OBJECT
+ public:
+  MoreActionsButton(const TweetDelegates::RefCallback& onTap, double sizeDelta, QColor color);
 };
 
 // The action row: one button per action of the configuration, in order.

@@ -2,9 +2,11 @@
 
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -27,134 +29,232 @@ double ratio(qint64 part, qint64 whole) {
 qint64 ms(VideoTime t) { return std::chrono::duration_cast<std::chrono::milliseconds>(t).count(); }
 }  // namespace
 
-VideoPlayerProgressIndicator::VideoPlayerProgressIndicator(
-    std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent)
-    : QWidget(parent), player_(std::move(player)) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  stateListener_ = player_->addListener([this](const VideoPlayerState&) { follow(); });
-  positionListener_ = player_->fluidPosition().addListener([this] { update(); });
-  indeterminate_ = new QVariantAnimation(this);
-  indeterminate_->setStartValue(0.0);
-  indeterminate_->setEndValue(1.0);
-  indeterminate_->setDuration(1500);
-  indeterminate_->setLoopCount(-1);
-  connect(indeterminate_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    sweep_ = v.toDouble();
+// --- WidgetSize ---------------------------------------------------------------------
+
+WidgetSize::WidgetSize(QWidget* child, std::function<void(QSize)> onChange)
+    : QObject(child), onChange_(std::move(onChange)) {
+  child->installEventFilter(this);
+}
+
+bool WidgetSize::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Resize) {
+    const QSize now = static_cast<QWidget*>(watched)->size();
+    if (now != last_) {
+      last_ = now;
+      if (onChange_) onChange_(now);
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+// --- CustomVideoPlayerProgressIndicator ---------------------------------------------
+
+CustomVideoPlayerProgressIndicator::CustomVideoPlayerProgressIndicator(QColor fillColor,
+                                                                       QColor trackColor,
+                                                                       QWidget* parent)
+    : QWidget(parent), fill_(fillColor), track_(trackColor) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  new WidgetSize(this, [this](QSize size) {
+    trackWidth_ = size.width();
     update();
   });
-  follow();
 }
 
-VideoPlayerProgressIndicator::~VideoPlayerProgressIndicator() {
-  if (bound_) bound_->removeListener(controllerListener_);
-  player_->removeListener(stateListener_);
-  player_->fluidPosition().removeListener(positionListener_);
-}
-
-const std::shared_ptr<platform::VideoController>& VideoPlayerProgressIndicator::controller() const {
-  return player_->controller();
-}
-
-void VideoPlayerProgressIndicator::follow() {
-  if (bound_ != controller()) {
-    if (bound_) bound_->removeListener(controllerListener_);
-    bound_ = controller();
-    controllerListener_ = bound_ ? bound_->addListener([this] { follow(); }) : -1;
-  }
-  const bool moving = indeterminate();
-  if (moving && indeterminate_->state() != QAbstractAnimation::Running) indeterminate_->start();
-  if (!moving) indeterminate_->stop();
+void CustomVideoPlayerProgressIndicator::setProgress(double progress) {
+  // NaN != NaN: compare the bits that matter.
+  if (progress == progress_ || (std::isnan(progress) && std::isnan(progress_))) return;
+  progress_ = progress;
   update();
 }
 
-bool VideoPlayerProgressIndicator::indeterminate() const {
-  return !bound_ || !bound_->value().isInitialized;
-}
-
-double VideoPlayerProgressIndicator::bufferedProgress() const {
-  if (indeterminate()) return 0;
-  const auto& v = bound_->value();
-  qint64 end = 0;
-  for (const auto& r : v.buffered) end = std::max(end, ms(r.end));
-  return ratio(end, ms(v.duration));
-}
-
-double VideoPlayerProgressIndicator::positionProgress() const {
-  if (indeterminate()) return 0;
-  return ratio(ms(player_->fluidPosition().value()), ms(bound_->value().duration));
-}
-
-QSize VideoPlayerProgressIndicator::sizeHint() const {
-  return {200, Settings::barHeight + 2 * Settings::reachableProgressBarPadding};
-}
-
-void VideoPlayerProgressIndicator::paintEvent(QPaintEvent*) {
+void CustomVideoPlayerProgressIndicator::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const int pad = Settings::reachableProgressBarPadding;
-  const QRectF track(pad, (height() - Settings::barHeight) / 2.0, width() - 2 * pad,
-                     Settings::barHeight);
+  const QRectF track(0, (height() - Settings::barHeight) / 2.0, width(), Settings::barHeight);
+  p.setPen(Qt::NoPen);
+  if (track_.alpha() > 0) {
+    p.setBrush(track_);
+    p.drawRoundedRect(track, 10, 10);
+  }
+  const double w = fillWidth();
+  if (w <= 0) return;
+  p.setBrush(fill_);
+  p.drawRoundedRect(QRectF(track.left(), track.top(), w, track.height()), 10, 10);
+}
+
+// --- CustomVideoPlayerProgressBar ---------------------------------------------------
+
+CustomVideoPlayerProgressBar::CustomVideoPlayerProgressBar(
+    std::shared_ptr<platform::VideoController> controller,
+    std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent)
+    : QWidget(parent),
+      controller_(std::move(controller)),
+      player_(std::move(player)),
+      buffered_(new CustomVideoPlayerProgressIndicator(QColor::fromRgba(Settings::bufferedColor),
+                                                       QColor::fromRgba(Settings::backgroundColor),
+                                                       this)),
+      position_(new CustomVideoPlayerProgressIndicator(QColor::fromRgba(Settings::progressColor),
+                                                       Qt::transparent, this)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  if (controller_) controllerListener_ = controller_->addListener([this] { updateWidget(); });
+  // Only the position layer follows the position, which moves often.
+  positionListener_ = player_->fluidPosition().addListener([this] { updatePosition(); });
+  sweep_ = new QVariantAnimation(this);
+  sweep_->setStartValue(0.0);
+  sweep_->setEndValue(1.0);
+  sweep_->setDuration(1500);
+  sweep_->setLoopCount(-1);
+  connect(sweep_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    sweepAt_ = v.toDouble();
+    update();
+  });
+  updateWidget();
+}
+
+CustomVideoPlayerProgressBar::~CustomVideoPlayerProgressBar() {
+  if (controller_) controller_->removeListener(controllerListener_);
+  player_->fluidPosition().removeListener(positionListener_);
+}
+
+bool CustomVideoPlayerProgressBar::indeterminate() const {
+  return !controller_ || !controller_->value().isInitialized;
+}
+
+QSize CustomVideoPlayerProgressBar::sizeHint() const { return {190, Settings::barHeight}; }
+
+void CustomVideoPlayerProgressBar::updateWidget() {
+  const bool moving = indeterminate();
+  buffered_->setVisible(!moving);
+  position_->setVisible(!moving);
+  if (moving) {
+    if (sweep_->state() != QAbstractAnimation::Running) sweep_->start();
+    buffered_->setProgress(0);
+    position_->setProgress(0);
+    update();
+    return;
+  }
+  sweep_->stop();
+  const auto& v = controller_->value();
+  qint64 end = 0;
+  for (const auto& r : v.buffered) end = std::max(end, ms(r.end));
+  buffered_->setProgress(ratio(end, ms(v.duration)));
+  updatePosition();
+  update();
+}
+
+void CustomVideoPlayerProgressBar::updatePosition() {
+  if (indeterminate()) return;
+  position_->setProgress(
+      ratio(ms(player_->fluidPosition().value()), ms(controller_->value().duration)));
+}
+
+void CustomVideoPlayerProgressBar::resizeEvent(QResizeEvent*) {
+  buffered_->setGeometry(rect());
+  position_->setGeometry(rect());
+}
+
+void CustomVideoPlayerProgressBar::paintEvent(QPaintEvent*) {
+  if (!indeterminate()) return;  // the layers draw themselves
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF track(rect());
   QPainterPath clip;
   clip.addRoundedRect(track, 10, 10);
   p.setClipPath(clip);
   p.fillRect(track, QColor::fromRgba(Settings::backgroundColor));
-  auto fill = [&](double progress, QRgb color) {
-    const double w = progressFillWidth(track.width(), progress);
-    if (w <= 0) return;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(track.left(), track.top(), w, track.height()), 10, 10);
-    p.fillPath(path, QColor::fromRgba(color));
-  };
-  if (indeterminate()) {
-    // A white stretch moving along the track.
-    const double w = track.width() * 0.3;
-    const double x = track.left() - w + (track.width() + w) * sweep_;
-    p.fillRect(QRectF(x, track.top(), w, track.height()), Qt::white);
-    return;
-  }
-  fill(bufferedProgress(), Settings::bufferedColor);
-  fill(positionProgress(), Settings::progressColor);
+  // A white stretch moving along the track.
+  const double w = track.width() * 0.3;
+  const double x = track.left() - w + (track.width() + w) * sweepAt_;
+  p.fillRect(QRectF(x, track.top(), w, track.height()), Qt::white);
 }
 
-void VideoPlayerProgressIndicator::seekTo(double x) {
-  if (indeterminate() || width() <= 0) return;
+// --- CustomVideoPlayerSeeker --------------------------------------------------------
+
+CustomVideoPlayerSeeker::CustomVideoPlayerSeeker(
+    QWidget* child, std::shared_ptr<platform::VideoController> controller,
+    std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)), player_(std::move(player)) {
+  auto* layout = new QVBoxLayout(this);
+  const int pad = Settings::reachableProgressBarPadding;
+  layout->setContentsMargins(pad, pad, pad, pad);
+  layout->addWidget(child);
+}
+
+bool CustomVideoPlayerSeeker::initialized() const {
+  return controller_ && controller_->value().isInitialized;
+}
+
+void CustomVideoPlayerSeeker::changeCurrentVideoPosition(double x) {
+  if (width() <= 0) return;
   const double fraction = x / width();
-  const auto duration = bound_->value().duration;
+  const auto duration = controller_->value().duration;
   const auto target = VideoTime(std::llround(static_cast<double>(duration.count()) * fraction));
   [](std::shared_ptr<platform::VideoController> c, VideoTime t) -> QCoro::Task<void> {
     co_await c->seekTo(t);
-  }(bound_, target);
+  }(controller_, target);
   // The bar follows the pointer at once, even past the ends.
   player_->fluidPosition().set(target);
 }
 
-void VideoPlayerProgressIndicator::mousePressEvent(QMouseEvent* e) {
+void CustomVideoPlayerSeeker::mousePressEvent(QMouseEvent* e) {
   e->accept();
-  if (indeterminate()) return;
-  seekTo(e->position().x());
+  if (!initialized()) return;
+  changeCurrentVideoPosition(e->position().x());
 }
 
-void VideoPlayerProgressIndicator::mouseMoveEvent(QMouseEvent* e) {
+void CustomVideoPlayerSeeker::mouseMoveEvent(QMouseEvent* e) {
   e->accept();
-  if (indeterminate() || !(e->buttons() & Qt::LeftButton)) return;
+  if (!initialized() || !(e->buttons() & Qt::LeftButton)) return;
   if (!dragging_) {
     dragging_ = true;
-    wasPlaying_ = bound_->value().isPlaying;
+    wasPlaying_ = controller_->value().isPlaying;
     if (wasPlaying_) player_->pause();
   }
-  seekTo(e->position().x());
+  changeCurrentVideoPosition(e->position().x());
 }
 
-void VideoPlayerProgressIndicator::mouseReleaseEvent(QMouseEvent* e) {
+void CustomVideoPlayerSeeker::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (!dragging_) return;
   dragging_ = false;
-  if (wasPlaying_ && bound_) {
+  if (wasPlaying_ && controller_) {
     [](std::shared_ptr<platform::VideoController> c) -> QCoro::Task<void> {
       co_await c->play();
-    }(bound_);
+    }(controller_);
   }
   wasPlaying_ = false;
+}
+
+// --- VideoPlayerProgressIndicator ---------------------------------------------------
+
+VideoPlayerProgressIndicator::VideoPlayerProgressIndicator(
+    std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent)
+    : QWidget(parent), player_(std::move(player)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  stateListener_ = player_->addListener([this](const VideoPlayerState&) { follow(); });
+  follow();
+}
+
+VideoPlayerProgressIndicator::~VideoPlayerProgressIndicator() {
+  player_->removeListener(stateListener_);
+}
+
+void VideoPlayerProgressIndicator::follow() {
+  if (bar_ && bar_->controller() == player_->controller()) return;
+  if (seeker_) {
+    seeker_->hide();
+    seeker_->deleteLater();
+  }
+  bar_ = new CustomVideoPlayerProgressBar(player_->controller(), player_);
+  seeker_ = new CustomVideoPlayerSeeker(bar_, player_->controller(), player_, this);
+  layout()->addWidget(seeker_);
+}
+
+QSize VideoPlayerProgressIndicator::sizeHint() const {
+  return {200, Settings::barHeight + 2 * Settings::reachableProgressBarPadding};
 }
 
 }  // namespace plovix

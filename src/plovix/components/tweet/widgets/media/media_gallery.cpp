@@ -5,6 +5,7 @@
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "qel/l10n/s.h"
 #include "qel/widgets/list_tile.h"
@@ -15,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -89,110 +91,60 @@ const QList<MediaOverlayActions>& cardGalleryActions() {
   return actions;
 }
 
-MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int itemCount,
-                           int initialIndex, QList<MediaOverlayActions> actions,
-                           EntryBuilder entries, QWidget* parent)
-    : QWidget(parent),
-      container_(container),
-      entries_(std::move(entries)),
-      itemCount_(std::max(0, itemCount)),
-      index_(std::clamp(initialIndex, 0, std::max(0, itemCount_ - 1))) {
+MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& container,
+                                         QList<MediaOverlayActions> actions, QWidget* parent)
+    : QWidget(parent), container_(container), actions_(std::move(actions)) {
   setFocusPolicy(Qt::StrongFocus);
-  follow(index_);
-  gallery_ = new qel::VelkoPhotoGallery(
-      [this](QWidget*, int i) -> QWidget* {
-        if (i < 0 || i >= itemCount_ || !entries_) return new QWidget;
-        const MediaGalleryEntry entry = entries_(i);
-        return entry.page ? entry.page() : new QWidget;
-      },
-      itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
-  gallery_->setFocusProxy(this);
-
   topBar_ = new GradientBar(true, this);
   auto* top = new QHBoxLayout(topBar_);
   top->setContentsMargins(8, 8, 8, 16);
   top->addWidget(new GlyphButton(MediaGlyph::close, [this] { close(); }));
   top->addStretch(1);
-
   actionBar_ = new GradientBar(false, this);
   auto* row = new QHBoxLayout(actionBar_);
   row->setContentsMargins(8, 16, 8, 8);
-  for (const auto action : actions) {
-    using A = MediaOverlayActions;
-    switch (action) {
-      case A::retweet:
-        row->addWidget(named(new GlyphButton(MediaGlyph::retweet,
-                                             [this] {
-                                               auto& cb = tweet_.retweeted()
-                                                              ? delegates_.onUnretweet
-                                                              : delegates_.onRetweet;
-                                               if (cb) cb(this);
-                                             }),
-                             action));
-        break;
-      case A::favorite:
-        favoriteButton_ = new GlyphButton(
-            tweet_.favorited() ? MediaGlyph::favorite : MediaGlyph::favoriteBorder, [this] {
-              auto& cb = tweet_.favorited() ? delegates_.onUnfavorite : delegates_.onFavorite;
-              if (cb) cb(this);
-            });
-        row->addWidget(named(favoriteButton_, action));
-        break;
-      case A::spacer:
-        row->addStretch(1);
-        break;
-      case A::download:
-        row->addWidget(named(new GlyphButton(MediaGlyph::download,
-                                             [this] {
-                                               if (delegates_.onDownloadMedia)
-                                                 delegates_.onDownloadMedia(this, media_);
-                                             }),
-                             action));
-        break;
-      case A::show:
-        row->addWidget(named(new GlyphButton(MediaGlyph::openInBrowser,
-                                             [this] {
-                                               if (delegates_.onShowTweet)
-                                                 delegates_.onShowTweet(this);
-                                             }),
-                             action));
-        break;
-      case A::actionsButton:
-        row->addWidget(named(
-            new GlyphButton(MediaGlyph::moreHoriz,
-                            [this] { showMediaActionsBottomSheet(this, delegates_, media_); }),
-            action));
-        break;
-    }
-  }
-  showTweet(tweet_);
+  row->setSpacing(0);
+}
+
+MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& container,
+                                         const LegacyTweetData& tweet, const MediaData& media,
+                                         TweetDelegates delegates, QWidget* child,
+                                         QList<MediaOverlayActions> actions, QWidget* parent)
+    : MediaGalleryOverlay(container, std::move(actions), parent) {
+  follow(tweet, media, std::move(delegates));
+  setChild(child);
+}
+
+MediaGalleryOverlay::~MediaGalleryOverlay() = default;
+
+void MediaGalleryOverlay::setChild(QWidget* child) {
+  child_ = child;
+  child_->setParent(this);
+  child_->show();
   place();
 }
 
-MediaGallery::~MediaGallery() = default;
-
-bool MediaGallery::isVideoPage() const {
+bool MediaGalleryOverlay::isVideoPage() const {
   const auto* v = media_.video();
   return v && v->type() == MediaType::video;
 }
 
-void MediaGallery::pageChanged(int index) {
-  index_ = index;
-  container_.read(videoPlayerHandlerProvider)->pauseAll();
-  follow(index);
-  place();
+TweetActionButton* MediaGalleryOverlay::favoriteButton() const {
+  return actionBar_->findChild<FavoriteButton*>();
 }
 
 // The bars take the page's tweet and follow its live state: a favourite
 // shows at once. A tweet nobody holds yet is seeded into its shared state.
-void MediaGallery::follow(int index) {
-  if (!entries_ || index < 0 || index >= itemCount_) return;
-  MediaGalleryEntry entry = entries_(index);
-  delegates_ = std::move(entry.delegates);
-  media_ = std::move(entry.media);
-  const QString id = entry.tweet.originalId();
-  if (tweetSubscription_ && tweet_.originalId() == id) return;
-  tweet_ = entry.tweet;
+void MediaGalleryOverlay::follow(const LegacyTweetData& tweet, const MediaData& media,
+                                 TweetDelegates delegates) {
+  delegates_ = std::move(delegates);
+  media_ = media;
+  const QString id = tweet.originalId();
+  if (tweetSubscription_ && tweet_.originalId() == id) {
+    buildActions();
+    return;
+  }
+  tweet_ = tweet;
   auto provider = tweetProvider(id);
   tweetProviderHold_ = provider;
   tweetSubscription_ = std::make_unique<platform::state::ProviderSubscription>(container_.listen(
@@ -203,18 +155,63 @@ void MediaGallery::follow(int index) {
       true));
   auto notifier = container_.read(provider->notifier());
   if (!notifier->state()) {
-    QTimer::singleShot(0, this, [notifier, tweet = entry.tweet] { notifier->initialize(tweet); });
+    QTimer::singleShot(0, this, [notifier, tweet] { notifier->initialize(tweet); });
+  }
+  buildActions();
+}
+
+void MediaGalleryOverlay::showTweet(const LegacyTweetData& tweet) {
+  tweet_ = tweet;
+  buildActions();
+}
+
+// The buttons show what the tweet says now; they are made anew when it
+// changes.
+void MediaGalleryOverlay::buildActions() {
+  auto* row = static_cast<QHBoxLayout*>(actionBar_->layout());
+  while (auto* item = row->takeAt(0)) {
+    if (auto* w = item->widget()) {
+      // Out of the bar at once; gone once a running tap is over.
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete item;
+  }
+  const QColor white(Qt::white);
+  for (const auto action : actions_) {
+    using A = MediaOverlayActions;
+    QWidget* button = nullptr;
+    switch (action) {
+      case A::retweet:
+        button = new RetweetButton(tweet_, delegates_, 2, white, QColor(0x17, 0xBF, 0x63));
+        break;
+      case A::favorite:
+        button = new FavoriteButton(tweet_, delegates_.onFavorite, delegates_.onUnfavorite, 2,
+                                    white, QColor(0xE0, 0x24, 0x5E));
+        break;
+      case A::spacer:
+        row->addStretch(1);
+        break;
+      case A::download:
+        button = new DownloadButton(media_, delegates_.onDownloadMedia, 2, white);
+        break;
+      case A::show:
+        button = new ShowButton(delegates_.onShowTweet, 2, white);
+        break;
+      case A::actionsButton: {
+        const TweetDelegates d = delegates_;
+        const MediaData m = media_;
+        button = new MoreActionsButton(
+            [d, m](QWidget* ref) { showMediaActionsBottomSheet(ref, d, m); }, 2, white);
+        break;
+      }
+    }
+    if (button) row->addWidget(named(button, action));
   }
 }
 
-void MediaGallery::showTweet(const LegacyTweetData& tweet) {
-  tweet_ = tweet;
-  if (favoriteButton_)
-    favoriteButton_->setGlyph(tweet_.favorited() ? MediaGlyph::favorite
-                                                 : MediaGlyph::favoriteBorder);
-}
-
-void MediaGallery::close() {
+void MediaGalleryOverlay::close() {
   if (auto* navigator = qel::Navigator::of(this); navigator && navigator->canPop()) {
     navigator->pop();
     return;
@@ -222,47 +219,92 @@ void MediaGallery::close() {
   if (onClose_) onClose_();
 }
 
-void MediaGallery::keyPressEvent(QKeyEvent* e) {
+void MediaGalleryOverlay::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     close();
     return;
   }
+  QWidget::keyPressEvent(e);
+}
+
+void MediaGalleryOverlay::mousePressEvent(QMouseEvent* e) {
+  e->setAccepted(e->button() == Qt::LeftButton);
+}
+
+void MediaGalleryOverlay::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) close();
+}
+
+void MediaGalleryOverlay::resizeEvent(QResizeEvent*) { place(); }
+
+void MediaGalleryOverlay::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+}
+
+void MediaGalleryOverlay::place() {
+  const int topH = topBar_->sizeHint().height();
+  const int bottomH = actionBar_->sizeHint().height();
+  if (child_) {
+    // The bars never cover the video's own controls.
+    if (isVideoPage())
+      child_->setGeometry(0, topH, width(), std::max(0, height() - topH - bottomH));
+    else
+      child_->setGeometry(rect());
+  }
+  topBar_->setGeometry(0, 0, width(), topH);
+  actionBar_->setGeometry(0, height() - bottomH, width(), bottomH);
+  topBar_->raise();
+  actionBar_->raise();
+}
+
+MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int itemCount,
+                           int initialIndex, QList<MediaOverlayActions> actions,
+                           EntryBuilder entries, QWidget* parent)
+    : MediaGalleryOverlay(container, std::move(actions), parent),
+      entries_(std::move(entries)),
+      itemCount_(std::max(0, itemCount)),
+      index_(std::clamp(initialIndex, 0, std::max(0, itemCount_ - 1))) {
+  followEntry(index_);
+  gallery_ = new qel::VelkoPhotoGallery(
+      [this](QWidget*, int i) -> QWidget* {
+        if (i < 0 || i >= itemCount_ || !entries_) return new QWidget;
+        const MediaGalleryEntry entry = entries_(i);
+        return entry.page ? entry.page() : new QWidget;
+      },
+      itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
+  gallery_->setFocusProxy(this);
+  setChild(gallery_);
+}
+
+void MediaGallery::pageChanged(int index) {
+  index_ = index;
+  container_.read(videoPlayerHandlerProvider)->pauseAll();
+  followEntry(index);
+  place();
+}
+
+void MediaGallery::followEntry(int index) {
+  if (!entries_ || index < 0 || index >= itemCount_) return;
+  MediaGalleryEntry entry = entries_(index);
+  follow(entry.tweet, entry.media, std::move(entry.delegates));
+}
+
+void MediaGallery::mouseReleaseEvent(QMouseEvent* e) { QWidget::mouseReleaseEvent(e); }
+
+void MediaGallery::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
     const int step = (e->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight) ? 1 : -1;
     gallery_->setCurrentIndex(
         std::clamp(gallery_->currentIndex() + step, 0, std::max(0, gallery_->itemCount() - 1)));
     return;
   }
-  QWidget::keyPressEvent(e);
+  MediaGalleryOverlay::keyPressEvent(e);
 }
 
-void MediaGallery::resizeEvent(QResizeEvent*) { place(); }
-
-void MediaGallery::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), Qt::black);
-}
-
-void MediaGallery::place() {
-  const int topH = topBar_->sizeHint().height();
-  const int bottomH = actionBar_->sizeHint().height();
-  if (isVideoPage()) {
-    // The bars never cover the video's own controls.
-    topBar_->setGeometry(0, 0, width(), topH);
-    gallery_->setGeometry(0, topH, width(), std::max(0, height() - topH - bottomH));
-    actionBar_->setGeometry(0, height() - bottomH, width(), bottomH);
-  } else {
-    gallery_->setGeometry(rect());
-    topBar_->setGeometry(0, 0, width(), topH);
-    actionBar_->setGeometry(0, height() - bottomH, width(), bottomH);
-  }
-  topBar_->raise();
-  actionBar_->raise();
-}
-
-MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container,
-                                   const LegacyTweetData& tweet, const TweetDelegates& delegates,
-                                   int index) {
+MediaGalleryOverlay* buildMediaGalleryFor(platform::state::ProviderContainer& container,
+                                          const LegacyTweetData& tweet,
+                                          const TweetDelegates& delegates, int index) {
   const auto media = tweet.media();
   if (tweet.mediaType() == MediaType::image) {
     return new MediaGallery(container, static_cast<int>(media.size()), index, cardGalleryActions(),
@@ -273,13 +315,9 @@ MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container
                                       }};
                             });
   }
-  // A GIF or a video: one page, the tweet's own player.
-  return new MediaGallery(container, 1, 0, cardGalleryActions(),
-                          [&container, tweet, delegates](int) -> MediaGalleryEntry {
-                            return {tweet, delegates, tweet.media().value(0), [&container, tweet] {
-                                      return galleryPlayerPage(container, tweet);
-                                    }};
-                          });
+  // A GIF or a video: the tweet's own player under the overlay.
+  return new MediaGalleryOverlay(container, tweet, media.value(0), delegates,
+                                 galleryPlayerPage(container, tweet), cardGalleryActions());
 }
 
 QWidget* galleryPlayerPage(platform::state::ProviderContainer& container,

@@ -35,61 +35,98 @@ struct MediaGalleryEntry {
   std::function<QWidget*()> page;
 };
 
-class MediaGallery : public QWidget {
+// The fullscreen page of one medium: the media view on black, a close bar
+// on top and the bar of the tweet's actions at the bottom. The bars act on
+// the tweet in its live state. On a video page the bars sit above and below
+// the video, never over its own controls; otherwise they lie over the media.
+class MediaGalleryOverlay : public QWidget {
   Q_OBJECT
  public:
-  using EntryBuilder = std::function<MediaGalleryEntry(int index)>;
-  MediaGallery(platform::state::ProviderContainer& container, int itemCount, int initialIndex,
-               QList<MediaOverlayActions> actions, EntryBuilder entries, QWidget* parent = nullptr);
-  ~MediaGallery() override;
+  MediaGalleryOverlay(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
+                      const MediaData& media, TweetDelegates delegates, QWidget* child,
+                      QList<MediaOverlayActions> actions, QWidget* parent = nullptr);
+  ~MediaGalleryOverlay() override;
 
-  int index() const { return index_; }
-  qel::VelkoPhotoGallery* gallery() const { return gallery_; }
+  // The media view the bars frame.
+  QWidget* child() const { return child_; }
   QWidget* topBar() const { return topBar_; }
   QWidget* actionBar() const { return actionBar_; }
   // The tweet the bars act on: the page's tweet in its live state.
   const LegacyTweetData& currentTweet() const { return tweet_; }
   const TweetDelegates& delegates() const { return delegates_; }
-  class GlyphButton* favoriteButton() const {
-    return favoriteButton_;
-  }
+  class TweetActionButton* favoriteButton() const;
   bool isVideoPage() const;
   // Closes the page: pops its route, else runs the close callback.
   void close();
   void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
 
  protected:
+  // For a gallery whose bars follow the page shown: builds on `child` once
+  // the first entry is known.
+  MediaGalleryOverlay(platform::state::ProviderContainer& container,
+                      QList<MediaOverlayActions> actions, QWidget* parent);
+  void setChild(QWidget* child);
+  // The bars now act on this tweet, medium and delegates.
+  void follow(const LegacyTweetData& tweet, const MediaData& media, TweetDelegates delegates);
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  void pageChanged(int index);
-  void follow(int index);
-  void showTweet(const LegacyTweetData& tweet);
+  // A tap beside the media closes the page.
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void place();
 
   platform::state::ProviderContainer& container_;
-  EntryBuilder entries_;
-  int itemCount_;
-  int index_;
+
+ private:
+  void showTweet(const LegacyTweetData& tweet);
+  void buildActions();
+
+  QList<MediaOverlayActions> actions_;
   LegacyTweetData tweet_;  // the page's tweet, its live state once its provider has one
   TweetDelegates delegates_;
   MediaData media_;
   std::shared_ptr<const void> tweetProviderHold_;
   std::unique_ptr<platform::state::ProviderSubscription> tweetSubscription_;
-  class GlyphButton* favoriteButton_ = nullptr;
-  qel::VelkoPhotoGallery* gallery_;
+  QWidget* child_ = nullptr;
   QWidget* topBar_;
   QWidget* actionBar_;
   std::function<void()> onClose_;
 };
 
-// The gallery a card opens at `index`: its pictures, or its GIF or video;
+// Swipeable pages of media under one overlay; the bars act on the entry of
+// the page shown, and every video pauses when the page changes.
+class MediaGallery : public MediaGalleryOverlay {
+  Q_OBJECT
+ public:
+  using EntryBuilder = std::function<MediaGalleryEntry(int index)>;
+  MediaGallery(platform::state::ProviderContainer& container, int itemCount, int initialIndex,
+               QList<MediaOverlayActions> actions, EntryBuilder entries, QWidget* parent = nullptr);
+
+  int index() const { return index_; }
+  qel::VelkoPhotoGallery* gallery() const { return gallery_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  // The pages handle their own taps (around a picture closes).
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void pageChanged(int index);
+  void followEntry(int index);
+
+  EntryBuilder entries_;
+  int itemCount_;
+  int index_;
+  qel::VelkoPhotoGallery* gallery_ = nullptr;
+};
+
+// The gallery a card opens at `index`: its pictures paged, or the overlay
+// of its GIF or video;
 // its bars act through the card's delegates.
-MediaGallery* buildMediaGalleryFor(platform::state::ProviderContainer& container,
-                                   const LegacyTweetData& tweet, const TweetDelegates& delegates,
-                                   int index);
+MediaGalleryOverlay* buildMediaGalleryFor(platform::state::ProviderContainer& container,
+                                          const LegacyTweetData& tweet,
+                                          const TweetDelegates& delegates, int index);
 
 // A gallery page: a picture, medium first and large once loaded; or the
 // tweet's GIF or video player. Each held at its medium's ratio.

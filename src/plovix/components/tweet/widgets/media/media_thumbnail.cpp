@@ -2,6 +2,7 @@
 
 #include "platform/async/clock.h"
 #include "plovix/core/misc/string_utils.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
 #include <QEasingCurve>
@@ -35,6 +36,11 @@ MediaThumbnailIcon::MediaThumbnailIcon(std::optional<MediaGlyph> glyph, bool com
     });
     spinner_->start();
   }
+}
+
+AnimatedMediaThumbnailIcon::AnimatedMediaThumbnailIcon(MediaGlyph glyph, QWidget* parent)
+    : MediaThumbnailIcon(glyph, false, parent) {
+  animate(Motion::flash, std::chrono::milliseconds(qel::animationOf(this).longMs()));
 }
 
 QSize MediaThumbnailIcon::sizeHint() const {

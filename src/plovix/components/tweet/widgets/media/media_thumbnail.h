@@ -65,6 +65,15 @@ class MediaThumbnailIcon : public QWidget {
   platform::Lifetime pending_;  // a delayed start; a newer animate() drops it
 };
 
+// A badge that flashes once over a playing video (paused, resumed, seeked):
+// it scales up and fades out over the theme's long duration, then stays
+// invisible. A new one starts its flash again.
+class AnimatedMediaThumbnailIcon final : public MediaThumbnailIcon {
+  Q_OBJECT
+ public:
+  AnimatedMediaThumbnailIcon(MediaGlyph glyph, QWidget* parent);
+};
+
 // The thumbnail: the picture covering its box, the centre view and the
 // duration badge. Taps never fall through to what lies below.
 class MediaThumbnail : public QWidget {

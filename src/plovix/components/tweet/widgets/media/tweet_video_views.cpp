@@ -33,7 +33,9 @@ TweetMediaPlayerView::TweetMediaPlayerView(platform::state::ProviderContainer& c
     stage_->setParent(this);
   } else {
     visibility_ = new qel::VisibilityChangeListener(stage_, player_, this);
-    visibility_->add([this](bool v) { onVisibilityChanged(v); });
+    autoplay_ = new MediaAutoplay(
+        player_, container_.clock(), [this] { return autoplay(); }, this);
+    visibility_->add([this](bool v) { autoplay_->onVisibilityChanged(v); });
   }
   if (!options_.onFullscreen && options_.kind != Kind::fullscreenVideo)
     options_.onFullscreen = [this] { openFullscreen(); };
@@ -48,12 +50,16 @@ bool TweetMediaPlayerView::autoplay() const {
   return false;
 }
 
-// Autoplay: a view that stays visible for a second starts its player muted,
-// unless the player was started (or failed) already.
-void TweetMediaPlayerView::onVisibilityChanged(bool visible) {
+MediaAutoplay::MediaAutoplay(std::shared_ptr<VideoPlayerNotifier> player, platform::Clock& clock,
+                             std::function<bool()> autoplay, QObject* parent)
+    : QObject(parent), player_(std::move(player)), clock_(clock), autoplay_(std::move(autoplay)) {}
+
+MediaAutoplay::~MediaAutoplay() { alive_.end(); }
+
+void MediaAutoplay::onVisibilityChanged(bool visible) {
   visible_ = visible;
-  if (!visible || !autoplay()) return;
-  container_.clock().singleShot(std::chrono::seconds(1), [this, ticket = alive_.ticket()] {
+  if (!visible || !autoplay_ || !autoplay_()) return;
+  clock_.singleShot(std::chrono::seconds(1), [this, ticket = alive_.ticket()] {
     if (!ticket || !visible_ || !player_->state().isUninitialized()) return;
     runDetached(player_->initialize(0));
   });
@@ -116,14 +122,14 @@ QWidget* TweetMediaPlayerView::buildFor(const VideoPlayerState& state) {
       return new GifVideoPlayerOverlay(surface, player_, compact, options_.onTap,
                                        options_.onLongPress);
     VideoPlayerOverlay::Options o;
-    o.kind = options_.kind == Kind::cardVideo ? VideoPlayerOverlay::Kind::staticOverlay
-                                              : VideoPlayerOverlay::Kind::dynamicOverlay;
     o.fullscreen = options_.kind == Kind::fullscreenVideo;
     o.onTap = options_.onTap;
     o.onLongPress = options_.onLongPress;
     o.onFullscreen = options_.onFullscreen;
     o.onCloseFullscreen = options_.onCloseFullscreen;
-    return new VideoPlayerOverlay(surface, player_, container_.clock(), std::move(o));
+    if (options_.kind == Kind::cardVideo)
+      return new StaticVideoPlayerOverlay(surface, player_, container_.clock(), std::move(o));
+    return new DynamicVideoPlayerOverlay(surface, player_, container_.clock(), std::move(o));
   }
   if (state.isLoading())
     return new MediaThumbnail(media_.thumbnail(), new MediaThumbnailIcon(std::nullopt, compact),

@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class Clock;
+}
 namespace platform::state {
 class ProviderContainer;
 class ProviderSubscription;
@@ -22,6 +25,27 @@ namespace plovix {
 
 class VideoPlayerNotifier;
 struct VideoPlayerArguments;
+
+// Autoplay: a view that stays visible for a second starts its player muted,
+// unless the player was started (or failed) already; one paused by
+// scrolling away is not restarted. `autoplay` is read when it is needed, so
+// a change of setting or network counts at the next visibility report.
+class MediaAutoplay final : public QObject {
+  Q_OBJECT
+ public:
+  MediaAutoplay(std::shared_ptr<VideoPlayerNotifier> player, platform::Clock& clock,
+                std::function<bool()> autoplay, QObject* parent);
+  ~MediaAutoplay() override;
+  void onVisibilityChanged(bool visible);
+  bool visible() const { return visible_; }
+
+ private:
+  std::shared_ptr<VideoPlayerNotifier> player_;
+  platform::Clock& clock_;
+  std::function<bool()> autoplay_;
+  bool visible_ = false;
+  platform::Lifetime alive_;
+};
 
 class TweetMediaPlayerView : public QWidget {
   Q_OBJECT
@@ -43,6 +67,7 @@ class TweetMediaPlayerView : public QWidget {
   const std::shared_ptr<VideoPlayerNotifier>& player() const { return player_; }
   // Pauses the player when the view leaves the screen; tells autoplay.
   qel::VisibilityChangeListener* visibility() const { return visibility_; }
+  MediaAutoplay* mediaAutoplay() const { return autoplay_; }
   // The autoplay setting of this kind of media now: always, on Wi-Fi, never.
   bool autoplay() const;
   // What is shown now: a thumbnail (with its badge) or an overlay.
@@ -55,7 +80,6 @@ class TweetMediaPlayerView : public QWidget {
  private:
   void rebuild();
   QWidget* buildFor(const VideoPlayerState& state);
-  void onVisibilityChanged(bool visible);
   void openFullscreen();
 
   platform::state::ProviderContainer& container_;
@@ -66,9 +90,9 @@ class TweetMediaPlayerView : public QWidget {
   std::shared_ptr<VideoPlayerNotifier> player_;
   std::unique_ptr<platform::state::ProviderSubscription> subscription_;
   qel::VisibilityChangeListener* visibility_ = nullptr;
+  MediaAutoplay* autoplay_ = nullptr;
   QWidget* stage_ = nullptr;
   QWidget* content_ = nullptr;
-  bool visible_ = false;
   platform::Lifetime alive_;
   int shownKind_ = -1;  // 0 thumbnail, 1 spinner, 2 overlay
   bool startedByTap_ = false;

@@ -32,22 +32,6 @@ namespace {
 
 constexpr int kSmall = 8;
 
-// The control column's backdrop: translucent black at the bottom fading out
-// towards the top.
-class ControlsPanel : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QLinearGradient g(0, height(), 0, 0);
-    g.setColorAt(0, QColor(0, 0, 0, 150));
-    g.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(rect(), g);
-  }
-};
-
 // The theme's long and short animation durations.
 std::chrono::milliseconds longOf(const QWidget* w) {
   return std::chrono::milliseconds(qel::animationOf(w).longMs());
@@ -67,7 +51,79 @@ void centreIn(QWidget* w, const QRect& area) {
 
 }  // namespace
 
+// --- the pieces of the overlays ------------------------------------------------------
+
+VideoPlayerProgressText::VideoPlayerProgressText(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  QFont f = font();
+  f.setPixelSize(16);
+  setFont(f);
+  setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+}
+
+void VideoPlayerProgressText::setData(const VideoPlayerData& data) {
+  setText(prettyPrintDuration(ms(data.position)) + QStringLiteral(" / ") +
+          prettyPrintDuration(ms(data.duration)));
+}
+
+void VideoPlayerActions::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, height(), 0, 0);
+  g.setColorAt(0, QColor(0, 0, 0, 150));
+  g.setColorAt(1, QColor(0, 0, 0, 0));
+  p.fillRect(rect(), g);
+}
+
+VideoPlayerDoubleTapActions::VideoPlayerDoubleTapActions(
+    std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent)
+    : QWidget(parent), player_(std::move(player)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void VideoPlayerDoubleTapActions::doubleTapAt(double x) {
+  const double third = width() / 3.0;
+  // A new tap replaces the icon still flashing from the last one.
+  const auto flash = [this](QPointer<MediaThumbnailIcon>& icon, MediaGlyph glyph) {
+    if (icon) {
+      icon->hide();
+      icon->deleteLater();
+    }
+    icon = new AnimatedMediaThumbnailIcon(glyph, this);
+    icon->show();
+  };
+  if (x < third) {
+    runDetached(player_->rewind());
+    flash(rewindIcon_, MediaGlyph::fastRewind);
+  } else if (x >= 2 * third) {
+    runDetached(player_->forward());
+    flash(forwardIcon_, MediaGlyph::fastForward);
+  }
+  place();
+}
+
+void VideoPlayerDoubleTapActions::resizeEvent(QResizeEvent*) { place(); }
+
+void VideoPlayerDoubleTapActions::place() {
+  const int third = width() / 3;
+  if (rewindIcon_) centreIn(rewindIcon_, QRect(0, 0, third, height()));
+  if (forwardIcon_) centreIn(forwardIcon_, QRect(width() - third, 0, third, height()));
+}
+
 // --- VideoPlayerOverlay -------------------------------------------------------------
+
+StaticVideoPlayerOverlay::StaticVideoPlayerOverlay(QWidget* child,
+                                                   std::shared_ptr<VideoPlayerNotifier> player,
+                                                   platform::Clock& clock, Options options,
+                                                   QWidget* parent)
+    : VideoPlayerOverlay(child, std::move(player), clock,
+                         (options.kind = Kind::staticOverlay, std::move(options)), parent) {}
+
+DynamicVideoPlayerOverlay::DynamicVideoPlayerOverlay(QWidget* child,
+                                                     std::shared_ptr<VideoPlayerNotifier> player,
+                                                     platform::Clock& clock, Options options,
+                                                     QWidget* parent)
+    : VideoPlayerOverlay(child, std::move(player), clock,
+                         (options.kind = Kind::dynamicOverlay, std::move(options)), parent) {}
 
 VideoPlayerOverlay::VideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
                                        platform::Clock& clock, Options options, QWidget* parent)
@@ -78,6 +134,7 @@ VideoPlayerOverlay::VideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlay
       options_(std::move(options)) {
   child_->setParent(this);
   child_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  doubleTap_ = new VideoPlayerDoubleTapActions(player_, this);
   buildControls();
   stateListener_ = player_->addListener([this](const VideoPlayerState& s) { onState(s); });
   if (const auto* d = player_->state().dataOrNull()) {
@@ -96,7 +153,7 @@ VideoPlayerOverlay::~VideoPlayerOverlay() {
 }
 
 void VideoPlayerOverlay::buildControls() {
-  controls_ = new ControlsPanel(this);
+  controls_ = new VideoPlayerActions(this);
   opacity_ = new QGraphicsOpacityEffect(controls_);
   opacity_->setOpacity(1);
   controls_->setGraphicsEffect(opacity_);
@@ -110,12 +167,7 @@ void VideoPlayerOverlay::buildControls() {
   row->setSpacing(0);
   playButton_ = new VideoPlayerPlaybackButton([this] { runDetached(player_->togglePlayback()); });
   muteButton_ = new VideoPlayerMuteButton([this] { runDetached(player_->toggleMute()); });
-  time_ = new QLabel(controls_);
-  time_->setTextFormat(Qt::PlainText);
-  QFont f = time_->font();
-  f.setPixelSize(16);
-  time_->setFont(f);
-  time_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  time_ = new VideoPlayerProgressText(controls_);
   qualityButton_ = new VideoPlayerQualityButton([this] {
     if (!data_) return;
     QPointer<qel::Navigator> navigator(qel::Navigator::of(this));
@@ -172,16 +224,13 @@ void VideoPlayerOverlay::overlayUpdate(const VideoPlayerData* old, const VideoPl
     icon->animate(Motion::fadeIn, longOf(this));
     setCentre(icon);
   } else if (old && !now.isFinished && old->isPlaying != now.isPlaying) {
-    auto* icon =
-        new MediaThumbnailIcon(now.isPlaying ? MediaGlyph::play : MediaGlyph::pause, false, this);
-    icon->animate(Motion::flash, longOf(this));
-    setCentre(icon);
+    setCentre(
+        new AnimatedMediaThumbnailIcon(now.isPlaying ? MediaGlyph::play : MediaGlyph::pause, this));
   }
   // The control row.
   playButton_->setGlyph(now.isPlaying ? MediaGlyph::pause : MediaGlyph::play);
   muteButton_->setGlyph(now.isMuted ? MediaGlyph::volumeOff : MediaGlyph::volumeUp);
-  time_->setText(prettyPrintDuration(ms(now.position)) + QStringLiteral(" / ") +
-                 prettyPrintDuration(ms(now.duration)));
+  time_->setData(now);
   qualityButton_->setVisible(now.qualities.size() > 1);
   if (!old || old->isBuffering != now.isBuffering) updateBuffering(now.isBuffering);
 }
@@ -266,27 +315,7 @@ void VideoPlayerOverlay::tapVideo() {
   }
 }
 
-void VideoPlayerOverlay::doubleTapAt(double x) {
-  const double third = width() / 3.0;
-  // A new tap replaces the icon still flashing from the last one.
-  const auto flash = [this](QPointer<MediaThumbnailIcon>& icon, MediaGlyph glyph) {
-    if (icon) {
-      icon->hide();
-      icon->deleteLater();
-    }
-    icon = new MediaThumbnailIcon(glyph, false, this);
-    icon->animate(Motion::flash, longOf(this));
-    icon->show();
-  };
-  if (x < third) {
-    runDetached(player_->rewind());
-    flash(rewindIcon_, MediaGlyph::fastRewind);
-  } else if (x >= 2 * third) {
-    runDetached(player_->forward());
-    flash(forwardIcon_, MediaGlyph::fastForward);
-  }
-  place();
-}
+void VideoPlayerOverlay::doubleTapAt(double x) { doubleTap_->doubleTapAt(x); }
 
 void VideoPlayerOverlay::resizeEvent(QResizeEvent*) { place(); }
 
@@ -296,9 +325,7 @@ void VideoPlayerOverlay::place() {
   const double slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(1 - actionsProgress_);
   controls_->setGeometry(0, height() - h + static_cast<int>(slide * h / 3), width(), h);
   controls_->raise();
-  const int third = width() / 3;
-  if (rewindIcon_) centreIn(rewindIcon_, QRect(0, 0, third, height()));
-  if (forwardIcon_) centreIn(forwardIcon_, QRect(width() - third, 0, third, height()));
+  doubleTap_->setGeometry(rect());
   if (buffering_) {
     centreIn(buffering_, rect());
     buffering_->raise();

@@ -9,6 +9,7 @@
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_model.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +17,6 @@
 #include <memory>
 
 class QGraphicsOpacityEffect;
-class QLabel;
 class QVariantAnimation;
 
 namespace platform {
@@ -64,6 +64,49 @@ class VideoPlayerCloseFullscreenButton final : public GlyphButton {
       : GlyphButton(MediaGlyph::closeFullscreen, std::move(onTap)) {}
 };
 
+// "m:ss / m:ss": the position and the length, white.
+class VideoPlayerProgressText final : public QLabel {
+  Q_OBJECT
+ public:
+  explicit VideoPlayerProgressText(QWidget* parent = nullptr);
+  void setData(const VideoPlayerData& data);
+};
+
+// The control column: the progress bar above the row of buttons, on a
+// gradient from translucent black at the bottom to transparent at the top.
+class VideoPlayerActions final : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// The double-tap seek areas over the video: the left third skips 5 s back,
+// the right third 5 s forward, each flashing its icon where it was tapped;
+// the middle third does nothing. Lies over the video, taking no pointer
+// events itself: the overlay hands it its double taps.
+class VideoPlayerDoubleTapActions final : public QWidget {
+  Q_OBJECT
+ public:
+  VideoPlayerDoubleTapActions(std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent);
+  void doubleTapAt(double x);
+  // The flash of each side, or null.
+  MediaThumbnailIcon* seekIcon(bool forward) const { return forward ? forwardIcon_ : rewindIcon_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void place();
+  std::shared_ptr<VideoPlayerNotifier> player_;
+  QPointer<MediaThumbnailIcon> rewindIcon_, forwardIcon_;
+};
+
+// What the static overlay of a card and the dynamic one of the gallery and
+// the fullscreen page share: the centre icon, the buffering spinner, the
+// controls and the double-tap areas.
 class VideoPlayerOverlay : public QWidget {
   Q_OBJECT
  public:
@@ -79,23 +122,22 @@ class VideoPlayerOverlay : public QWidget {
   static constexpr std::chrono::milliseconds kHideAfter{4000};
   static constexpr std::chrono::milliseconds kBufferingDelay{500};
 
-  VideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
-                     platform::Clock& clock, Options options, QWidget* parent = nullptr);
   ~VideoPlayerOverlay() override;
 
   bool actionsShown() const { return actionsShown_; }
   // The flash or replay badge in the centre, or null.
   MediaThumbnailIcon* centreIcon() const { return centreIcon_; }
   MediaThumbnailIcon* bufferingIcon() const { return buffering_; }
-  QWidget* controls() const { return controls_; }
+  VideoPlayerActions* controls() const { return controls_; }
   QWidget* qualityButton() const { return qualityButton_; }
   QString progressText() const;
   GlyphButton* playbackButton() const { return playButton_; }
   GlyphButton* muteButton() const { return muteButton_; }
   QWidget* lastButton() const { return lastButton_; }
   VideoPlayerProgressIndicator* progress() const { return progress_; }
+  VideoPlayerDoubleTapActions* doubleTapActions() const { return doubleTap_; }
   // The flashes of the double-tap areas (left, right), or null.
-  MediaThumbnailIcon* seekIcon(bool forward) const { return forward ? forwardIcon_ : rewindIcon_; }
+  MediaThumbnailIcon* seekIcon(bool forward) const { return doubleTap_->seekIcon(forward); }
 
   // Jumps the controls' slide to its end (renders).
   void finishControlsAnimation();
@@ -104,6 +146,8 @@ class VideoPlayerOverlay : public QWidget {
   void doubleTapAt(double x);
 
  protected:
+  VideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
+                     platform::Clock& clock, Options options, QWidget* parent);
   void resizeEvent(QResizeEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -134,19 +178,37 @@ class VideoPlayerOverlay : public QWidget {
   platform::Lifetime pendingTap_;
   bool releaseEndsDoubleClick_ = false;
 
-  QWidget* controls_ = nullptr;
+  VideoPlayerActions* controls_ = nullptr;
+  VideoPlayerDoubleTapActions* doubleTap_ = nullptr;
   QGraphicsOpacityEffect* opacity_ = nullptr;
   QVariantAnimation* actionsAnimation_ = nullptr;
   double actionsProgress_ = 1;  // 1 shown, 0 hidden
   VideoPlayerProgressIndicator* progress_ = nullptr;
   GlyphButton* playButton_ = nullptr;
   GlyphButton* muteButton_ = nullptr;
-  QLabel* time_ = nullptr;
+  VideoPlayerProgressText* time_ = nullptr;
   QWidget* qualityButton_ = nullptr;
   QWidget* lastButton_ = nullptr;
   QPointer<MediaThumbnailIcon> centreIcon_;
   QPointer<MediaThumbnailIcon> buffering_;
-  QPointer<MediaThumbnailIcon> rewindIcon_, forwardIcon_;
+};
+
+// In a card: the controls always shown; a tap on a playing video runs
+// `onTap` (the card opens the gallery), on a standing one plays it.
+class StaticVideoPlayerOverlay final : public VideoPlayerOverlay {
+  Q_OBJECT
+ public:
+  StaticVideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
+                           platform::Clock& clock, Options options, QWidget* parent = nullptr);
+};
+
+// In the gallery and on the fullscreen page: the controls hide while the
+// video plays; a tap shows them again for a while.
+class DynamicVideoPlayerOverlay final : public VideoPlayerOverlay {
+  Q_OBJECT
+ public:
+  DynamicVideoPlayerOverlay(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
+                            platform::Clock& clock, Options options, QWidget* parent = nullptr);
 };
 
 class GifVideoPlayerOverlay : public QWidget {
