@@ -8,13 +8,17 @@
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
 #include "plovix/db/local_database.h"
+#include "qel/misc/image_loader.h"
+#include "qel/widgets/velko_image.h"
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -82,6 +86,26 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     EXPECT_EQ(c.read(applicationStateProvider), ApplicationState::initialized);
     EXPECT_EQ(c.read(loginProvider), &t.app->shell().login());
     EXPECT_EQ(c.read(logoutProvider), &t.app->shell().logout());
+    // The start-up registered the relative-time phrase sets.
+    EXPECT_EQ(c.read(relativeTimeLocalesProvider)->codes(),
+              QStringList({"en", "de", "ja", "th", "zh_CN", "zh", "ar"}));
+
+    // A picture view placed in the window loads through the root's loader,
+    // which keeps it on disk in the data folder.
+    const std::shared_ptr<qel::ImageLoader> images = c.read(qel::imageLoaderProvider);
+    ASSERT_TRUE(images);
+    const int sent = images->requestsSent();
+    auto* picture = new qel::VelkoImage(
+        {.imageUrl = QString::fromStdString(t.server_.baseUrl()) + "/pbs/media/composition.png"});
+    bool loaded = false;
+    QObject::connect(picture, &qel::VelkoImage::imageLoaded, picture, [&] { loaded = true; });
+    picture->setParent(t.app->window());
+    platform::waitUntil([&] { return loaded; });
+    EXPECT_EQ(images->requestsSent(), sent + 1);
+    EXPECT_TRUE(QDirIterator(QDir(t.dataDir()).filePath("image_cache"), QDir::Files,
+                             QDirIterator::Subdirectories)
+                    .hasNext());
+    delete picture;
 
     // Toasts, the loading overlay and snack bars reach the window.
     MessageHost& host = t.app->shell().messages();
