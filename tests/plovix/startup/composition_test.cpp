@@ -100,14 +100,15 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     // which keeps it on disk in the data folder.
     const std::shared_ptr<qel::ImageLoader> images = c.read(qel::imageLoaderProvider);
     ASSERT_TRUE(images);
-    const int sent = images->requestsSent();
-    auto* picture = new qel::VelkoImage(
-        {.imageUrl = QString::fromStdString(t.server_.baseUrl()) + "/pbs/media/composition.png"});
+    const QString url =
+        QString::fromStdString(t.server_.baseUrl()) + QStringLiteral("/pbs/media/composition.png");
+    auto* picture = new qel::VelkoImage({.imageUrl = url});
     bool loaded = false;
     QObject::connect(picture, &qel::VelkoImage::imageLoaded, picture, [&] { loaded = true; });
     picture->setParent(t.app->window());
+    EXPECT_EQ(qel::imageLoaderOf(picture), images.get());
     platform::waitUntil([&] { return loaded; });
-    EXPECT_EQ(images->requestsSent(), sent + 1);
+    EXPECT_EQ(images->cached(url), picture->shownImage());
     EXPECT_TRUE(QDirIterator(QDir(t.dataDir()).filePath("image_cache"), QDir::Files,
                              QDirIterator::Subdirectories)
                     .hasNext());
