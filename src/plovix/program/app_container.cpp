@@ -22,6 +22,7 @@
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/core/preferences/storage_notices.h"
@@ -33,6 +34,7 @@
 #include "plovix/core/services/provider_logger_hook.h"
 #include "plovix/core/services/session_ended.h"
 #include "plovix/program/app_pages.h"
+#include "qel/misc/image_loader.h"
 #include "qel/theme/theme_scope.h"
 
 #include <QApplication>
@@ -124,6 +126,11 @@ platform::state::ProviderContainer& AppContainer::container() const { return sco
 std::vector<StartUpStep> AppContainer::startUpSteps() {
   return {
       {QStringLiteral("global"), [this] { runGlobal(); }},
+      {QStringLiteral("locales"),
+       [this] {
+         relativeTimeLocales_ = std::make_shared<RelativeTimeLocales>();
+         setupLocales(*relativeTimeLocales_);
+       }},
       {QStringLiteral("window"),
        [this] {
          window_ = std::make_unique<QWidget>();
@@ -146,6 +153,10 @@ void AppContainer::runGlobal() {
   options.downloadWorkers = settings_.downloadWorkers;
   platform::runTask(initGlobal(globals_, options));
   if (globals_.downloadManager) globals_.downloadManager->setClock(settings_.clock);
+  qel::ImageLoader::Options images;
+  images.diskCacheDir = QDir(globals_.dataDirectory).filePath(QStringLiteral("image_cache"));
+  images.clock = settings_.clock;
+  images_ = std::make_shared<qel::ImageLoader>(images);
 }
 
 void AppContainer::buildContainer() {
@@ -186,6 +197,9 @@ void AppContainer::buildContainer() {
       downloadsPathProvider.overrideWithValue(globals_.downloadsPath),
       downloadManagerProvider.overrideWithValue(globals_.downloadManager),
       systemInfoProvider.overrideWithValue(globals_.deviceInfo),
+      qel::imageLoaderProvider.overrideWithValue(images_),
+      relativeTimeLocalesProvider.overrideWithValue(
+          std::shared_ptr<const RelativeTimeLocales>(relativeTimeLocales_)),
       appBuildNumberProvider.overrideWith([](const Ref& ref) {
         const QString build = ref.watch(deviceInfoProvider).buildNumber;
         return build.isEmpty() ? std::optional<QString>() : std::optional<QString>(build);

@@ -30,10 +30,14 @@ namespace platform::state {
 class ProviderContainer;
 class ProviderScope;
 }  // namespace platform::state
+namespace qel {
+class ImageLoader;
+}
 
 namespace plovix {
 
 class AppShell;
+class RelativeTimeLocales;
 class ShellAppRouter;
 class ShellToastOverlay;
 
@@ -76,6 +80,10 @@ class AppContainer {
 
   AppSettings settings_;
   AppGlobals globals_;
+  // The relative-time phrase sets, registered by setupLocales.
+  std::shared_ptr<RelativeTimeLocales> relativeTimeLocales_;
+  // The pictures of every view, cached in memory and in the data folder.
+  std::shared_ptr<qel::ImageLoader> images_;
   std::unique_ptr<QWidget> window_;
   std::shared_ptr<platform::PreferenceStore> store_;
   std::shared_ptr<platform::CredentialStore> credentials_;

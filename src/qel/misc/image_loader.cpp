@@ -3,6 +3,7 @@
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
+#include "platform/state/provider_scope.h"
 #include "qel/misc/neighbours.h"
 
 #include <QBuffer>
@@ -22,12 +23,18 @@ struct ImageLoader::Memory {
   QCache<QString, LoadedImagePtr> cache;
 };
 
-namespace {
-ImageLoader*& sharedSlot() {
-  static ImageLoader* loader = nullptr;
-  return loader;
+const platform::state::Provider<std::shared_ptr<ImageLoader>> imageLoaderProvider(
+    [](const platform::state::Ref& ref) {
+      ImageLoader::Options options;
+      options.clock = &ref.clock();
+      return std::make_shared<ImageLoader>(options);
+    });
+
+ImageLoader* imageLoaderOf(const QObject* object) {
+  platform::state::ProviderContainer* container =
+      platform::state::ProviderScope::containerOf(object);
+  return container ? container->read(imageLoaderProvider).get() : nullptr;
 }
-}  // namespace
 
 LoadedImagePtr decodeImage(QByteArray bytes) {
   QImage image = QImage::fromData(bytes);
@@ -68,7 +75,6 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
 }
 
 ImageLoader::~ImageLoader() {
-  if (sharedSlot() == this) sharedSlot() = nullptr;
   // The loads under way end here, each seeing the loader gone: the
   // requests as cancelled, the retry pauses at once. Nothing waits for a
   // turn of the event loop that may never come.
@@ -79,19 +85,6 @@ ImageLoader::~ImageLoader() {
     pause.first.cancel();
     pause.second.resume();
   }
-}
-
-ImageLoader& ImageLoader::shared() {
-  if (!sharedSlot()) {
-    static ImageLoader* fallback = nullptr;
-    if (!fallback) {
-      fallback = new ImageLoader(Options{});
-      // Goes with the application, while its requests can still be ended.
-      qAddPostRoutine([] { delete std::exchange(fallback, nullptr); });
-    }
-    sharedSlot() = fallback;
-  }
-  return *sharedSlot();
 }
 
 void ImageLoader::Pause::await_suspend(std::coroutine_handle<> waiting) {
@@ -107,8 +100,6 @@ void ImageLoader::Pause::await_suspend(std::coroutine_handle<> waiting) {
       });
   loader->pauses_.emplace(id, std::make_pair(std::move(timer), waiting));
 }
-
-void ImageLoader::setShared(ImageLoader* loader) { sharedSlot() = loader; }
 
 platform::Clock& ImageLoader::clock() const {
   return options_.clock ? *options_.clock : platform::Clock::system();

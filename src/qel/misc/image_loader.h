@@ -2,6 +2,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
+#include "platform/state/providers.h"
 
 #include <QByteArray>
 #include <QCoroFwd>
@@ -60,11 +61,6 @@ class ImageLoader : public QObject {
   explicit ImageLoader(Options options, QObject* parent = nullptr);
   ~ImageLoader() override;
 
-  // The loader the image views use unless they are given one; the app sets
-  // it at start (a loader without disk cache until then).
-  static ImageLoader& shared();
-  static void setShared(ImageLoader* loader);
-
   // From the memory cache only.
   [[nodiscard]] LoadedImagePtr cached(const QString& url) const;
   // Calls `done` on the UI thread with the picture, or null when it could
@@ -114,6 +110,14 @@ class ImageLoader : public QObject {
   quint64 nextPause_ = 0;
   platform::Lifetime lifetime_;
 };
+
+// The loader of the views under a provider scope: the one the composition
+// root hands over (with its disk cache), else one of the container's own
+// without disk cache, on the container's clock.
+extern const platform::state::Provider<std::shared_ptr<ImageLoader>> imageLoaderProvider;
+// The loader of the nearest provider scope at or above `object`; null
+// outside every scope.
+ImageLoader* imageLoaderOf(const QObject* object);
 
 // Decodes bytes into a LoadedImage (null when they are not a picture).
 // Safe on any thread.

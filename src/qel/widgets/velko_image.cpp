@@ -54,6 +54,11 @@ VelkoImage::VelkoImage(Options options, QWidget* parent)
   if (options_.height) setFixedHeight(static_cast<int>(std::lround(*options_.height)));
   if (hasContextMenu()) setContextMenuPolicy(Qt::DefaultContextMenu);
   startLoads();
+  // A view made before its place in the window is known looks again once
+  // the code building it has run.
+  if (!started_)
+    QMetaObject::invokeMethod(
+        this, [this] { startLoads(); }, Qt::QueuedConnection);
 }
 
 bool VelkoImage::usesFullImage() const {
@@ -70,9 +75,19 @@ QSize VelkoImage::sizeHint() const {
           static_cast<int>(options_.height.value_or(0))};
 }
 
+bool VelkoImage::event(QEvent* e) {
+  if (!started_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish ||
+                    e->type() == QEvent::Show))
+    startLoads();
+  return QWidget::event(e);
+}
+
 void VelkoImage::startLoads() {
-  if (options_.imageUrl.isEmpty()) return;
-  ImageLoader& loader = options_.loader ? *options_.loader : ImageLoader::shared();
+  if (started_ || options_.imageUrl.isEmpty()) return;
+  ImageLoader* found = options_.loader ? options_.loader : imageLoaderOf(this);
+  if (!found) return;
+  started_ = true;
+  ImageLoader& loader = *found;
   // A picture in memory is drawn from the first paint; it is announced with
   // the loader's answer on the next turn, once the owner could connect.
   a_ = loader.cached(options_.imageUrl);

@@ -51,7 +51,7 @@ class VelkoImage : public QWidget {
     std::optional<TweetDelegates> delegates;
     MediaPtr media;
     std::optional<double> width, height;  // absent: fill the space given
-    ImageLoader* loader = nullptr;        // absent: the shared one
+    ImageLoader* loader = nullptr;        // absent: that of the provider scope above
     bool oval = false;                    // clipped to a circle
   };
   explicit VelkoImage(Options options, QWidget* parent = nullptr);
@@ -76,12 +76,17 @@ class VelkoImage : public QWidget {
   void imageLoaded();
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
+  // Starts once a loader is known: the given one, or that of the provider
+  // scope the view has been placed under (a view made without a parent
+  // finds it on the next turn of the event loop, or when it is placed or
+  // shown).
   void startLoads();
   void onLoadedA(LoadedImagePtr image);
 
@@ -89,6 +94,7 @@ class VelkoImage : public QWidget {
   QString name_;
   LoadedImagePtr a_, b_;
   std::optional<QPoint> pressAt_;
+  bool started_ = false;
   platform::Lifetime lifetime_;  // guards the loader's answers and the menu's actions
 };
 

@@ -4,11 +4,12 @@
 # a picture composed and posted, its link shared, another tweet bookmarked,
 # the posted tweet deleted; mentions and bookmarks; a scroll to the home
 # timeline's next page, a tweet's page and back, then two back presses that
-# close the window. A second start searches the kept bookmarks offline and
-# signs out from the drawer; a third shows the bookmarks in the
-# bookmark-manager edition. Leaves app.log,
-# service.log, steps.log and app.status in the output folder, and a
-# screenshot of each screen in OUT/shots.
+# close the window. A second start searches the kept bookmarks offline,
+# signs out from the drawer, signs in again with a cookie on the sign-in
+# page and opens a list's timeline; a third shows the bookmarks in the
+# bookmark-manager edition. Leaves app.log, service.log, steps.log and
+# app.status in the output folder, and a screenshot of each screen in
+# OUT/shots.
 #   end_to_end.sh PROGRAM FAKE_SERVICE FIXTURES OUT
 set -u
 app=$1 fake=$2 fixtures=$3 out=$4
@@ -25,28 +26,34 @@ wait_for() {
   return 1
 }
 count() { grep -Ec "$2" "$1" 2>/dev/null || true; }
+# Waits up to $3 tenths of a second until the service has answered the
+# pattern $1 more than $2 times.
+wait_more() {
+  for _ in $(seq 1 "$3"); do
+    [ "$(count "$out/service.log" "$1")" -gt "$2" ] && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for another $1" >&2
+  return 1
+}
 # The window is 800 x 980, centred on the 1280 x 1024 screen: the rail's
 # destinations and the home timeline's first card sit at these points.
 rail_x=276
-rail_home=88 rail_compose=176 rail_mentions=219 rail_bookmarks=307
+rail_home=88 rail_compose=176 rail_mentions=219 rail_bookmarks=307 rail_lists=396
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-2}"; }
 # Screenshots to look at, where imagemagick is at hand.
 shot() { command -v import > /dev/null && import -window root "$out/shots/$1.png"; }
 step() { echo "$1" >> "$out/steps.log"; }
 # Starts the program ($1, its output in $2.log) and waits until it has
-# restored the session and laid out cards, which fetch their authors'
-# pictures.
+# restored the session and shows its window. (The authors' pictures of a
+# first start come from the service, those of a later one from the disk
+# cache.)
 start_program() {
-  local restored pictures
+  local restored
   restored=$(count "$out/service.log" "GET /home -> 200")
-  pictures=$(count "$out/service.log" "profile_images/[0-9]+/")
   QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$1" > "$out/$2.log" 2>&1 &
   program=$!
-  for _ in $(seq 1 300); do
-    [ "$(count "$out/service.log" "GET /home -> 200")" -gt "$restored" ] &&
-      [ "$(count "$out/service.log" "profile_images/[0-9]+/")" -gt "$pictures" ] && break
-    sleep 0.1
-  done
+  wait_more "GET /home -> 200" "$restored" 300
   for _ in $(seq 1 50); do
     window=$(xdotool search --onlyvisible --name '^Plovix$' | head -1)
     [ -n "$window" ] && break
@@ -54,6 +61,14 @@ start_program() {
   done
   [ -n "$window" ] || { echo "no window" >&2; kill $program; return 1; }
   sleep 2
+}
+# The rail's bookmarks, once the page has its first answer.
+open_bookmarks() {
+  local asked
+  asked=$(count "$out/service.log" "Bookmarks -> 200")
+  click $rail_x $rail_bookmarks 0.2
+  wait_more "Bookmarks -> 200" "$asked" 100
+  sleep 1.5
 }
 stop_program() {
   kill $program 2>/dev/null
@@ -87,6 +102,7 @@ store_session
 # A real window on the virtual display, whatever the test runner set.
 start_program "$app" app || exit 1
 wait_for "$out/service.log" 300 "HomeTimeline -> 200" || exit 1
+wait_for "$out/service.log" 300 "profile_images/[0-9]+/" || exit 1
 shot home
 
 # Compose a tweet with a picture and post it; the post dialog closes with
@@ -110,35 +126,42 @@ xdotool key Return
 sleep 2
 shot compose
 # With the picture attached the post button sits lower.
-click 988 853 5
+click 988 853 0.2
+wait_more "CreateTweet -> 200" 0 100
+sleep 1
 shot posted_dialog
 click 680 500 1
 xdotool key Escape
 sleep 2
-click $rail_x $rail_home 3
-shot home_with_posted_tweet
+click $rail_x $rail_home 0.2
 # The posted tweet's card fetches its author's picture, which no other has.
-grep -q "posted_author" "$out/service.log" && step "posted tweet shown"
+wait_for "$out/service.log" 50 "posted_author" && step "posted tweet shown"
+sleep 1
+shot home_with_posted_tweet
 
 # Share its link: the clipboard holds it.
 click 991 104 2
 click 392 783 2
 xclip -o -selection clipboard > "$out/clipboard.txt" 2>/dev/null
 # Bookmark the next tweet.
-click 515 375 2
+click 515 375 0.2
+wait_more "CreateBookmark -> 200" 0 50
 # Delete the posted tweet.
 click 991 104 2
 shot own_tweet_menu
 click 394 645 3
 shot delete_asked
 xdotool key Return
-sleep 2
+wait_more "DeleteTweet -> 200" 0 50
+sleep 1
 shot home_after_delete
 
 # Mentions and the bookmarks page.
-click $rail_x $rail_mentions 4
+click $rail_x $rail_mentions 0.2
+wait_more "notifications/mentions.json -> 200" 0 100
+sleep 1.5
 shot mentions
-click $rail_x $rail_bookmarks 5
+open_bookmarks
 shot bookmarks
 click $rail_x $rail_home 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -159,8 +182,8 @@ echo "scrolled" >> "$out/steps.log"
 xdotool click --repeat 120 --delay 5 4
 sleep 1
 xdotool mousemove $((X + WIDTH - 120)) $((Y + 150)) click 1
-sleep 1.5
-grep -q "TweetDetail -> 200" "$out/service.log" && echo "detail asked" >> "$out/steps.log"
+wait_more "TweetDetail -> 200" 0 50 && step "detail asked"
+sleep 0.5
 xdotool key Escape
 sleep 1
 echo "back" >> "$out/steps.log"
@@ -184,7 +207,7 @@ echo $? > "$out/app.status"
 # A second start: the bookmarks kept by the first are found offline.
 store_session
 start_program "$app" app2 || exit 1
-click $rail_x $rail_bookmarks 5
+open_bookmarks
 click 680 106 1
 xdotool type --delay 10 "Overhauled"
 xdotool key Return
@@ -204,6 +227,38 @@ python3 - "$prefs" > "$out/cookie_after_sign_out.txt" <<'PY'
 import json, sys
 print(json.load(open(sys.argv[1])).get("cookie", ""))
 PY
+
+# A new user's sign-in on that page: "Twitter Cookies Login" opens the
+# cookie page, whose field takes a cookie; the session it holds opens home.
+restored=$(count "$out/service.log" "GET /home -> 200")
+click 676 936 0.5
+click 676 200 0.3
+xdotool type --delay 10 "ct0=newusercsrf; auth_token=newusertoken"
+# The page's sign-in button grows in after 2.2 s.
+sleep 2.5
+shot cookie_sign_in_page
+xdotool key Return
+# The service confirms the session; home comes back on the drawer, its tab
+# at sign-out, and shows its "For You" tab on a tap.
+wait_more "GET /home -> 200" "$restored" 100 && step "signed in by cookie"
+sleep 1
+click 598 969 2
+shot home_after_cookie_sign_in
+python3 - "$prefs" > "$out/user_after_cookie_sign_in.txt" <<'PY'
+import json, sys
+print(json.load(open(sys.argv[1])).get("userId", ""))
+PY
+
+# A list timeline: the rail's lists, then the first list.
+click $rail_x $rail_lists 0.2
+wait_more "ListsManagementPageTimeline -> 200" 0 100
+sleep 1
+shot lists
+lists=$(count "$out/service.log" "ListLatestTweetsTimeline -> 200")
+click 522 122 0.2
+wait_more "ListLatestTweetsTimeline -> 200" "$lists" 100 && step "list timeline shown"
+sleep 1.5
+shot list_timeline
 stop_program
 
 # The bookmark-manager edition shows the kept bookmarks on its home page.

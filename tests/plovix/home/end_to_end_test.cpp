@@ -3,9 +3,12 @@
 // picture, shares its link, bookmarks a tweet, deletes the posted one, opens
 // mentions and the bookmarks, scrolls to the next page, opens a tweet's page
 // and goes back, and exits 0 when the back guard closes its window; started
-// again it finds the bookmark offline and signs out from the drawer, and the
+// again it finds the bookmark offline, signs out from the drawer, signs in
+// again with a cookie on the sign-in page and opens a list's timeline; the
 // bookmark-manager edition shows the bookmarks. No session text reaches its
 // output.
+#include "fake_service.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,16 +74,25 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   EXPECT_TRUE(service.contains("DeleteTweet -> 200"));
   EXPECT_TRUE(service.contains("notifications/mentions.json -> 200"));
   EXPECT_TRUE(service.contains("Bookmarks -> 200"));
-  // Started again, and as the bookmark-manager edition.
-  EXPECT_GE(service.count("GET /home -> 200"), 3) << "a start did not restore the session";
+  // Started again, and as the bookmark-manager edition; one more session
+  // from the sign-in page.
+  EXPECT_GE(service.count("GET /home -> 200"), 4) << "a start or the sign-in found no session";
   EXPECT_TRUE(read(out.filePath("marks.log")).contains("packageName: plovixmarks"));
   EXPECT_TRUE(QDir(out.filePath("data/plovix")).exists("default.sqlite"));
   // Signed out from the drawer: no cookie kept (the credential store keeps
   // none here without a secret service).
   EXPECT_TRUE(QFile::exists(out.filePath("cookie_after_sign_out.txt")));
   EXPECT_EQ(read(out.filePath("cookie_after_sign_out.txt")).trimmed(), "");
-  for (const char* secret : {"madeupcsrf", "madeuptoken"})
-    EXPECT_FALSE(app.contains(secret)) << secret;
+  // Signed in again with a cookie typed on the sign-in page; then a list's
+  // timeline.
+  EXPECT_TRUE(steps.contains("signed in by cookie"));
+  EXPECT_EQ(read(out.filePath("user_after_cookie_sign_in.txt")).trimmed().toStdString(),
+            plovix_fake::FakeService::kUserId);
+  EXPECT_TRUE(service.contains("ListsManagementPageTimeline -> 200"));
+  EXPECT_TRUE(steps.contains("list timeline shown"));
+  for (const char* log : {"app.log", "app2.log", "marks.log"})
+    for (const char* secret : {"madeupcsrf", "madeuptoken", "newusercsrf", "newusertoken"})
+      EXPECT_FALSE(read(out.filePath(log)).contains(secret)) << log << " " << secret;
 }
 
 }  // namespace

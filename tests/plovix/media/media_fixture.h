@@ -8,6 +8,7 @@
 #include "platform/async/run_task.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/state/container.h"
+#include "platform/state/provider_scope.h"
 #include "platform/video/video_controller.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/settings/model/media_preferences.h"
@@ -277,9 +278,12 @@ struct MediaFixture : ::testing::Test {
     return plovix::LegacyTweetData(std::move(f));
   }
 
-  // A themed top-level host.
-  static std::unique_ptr<QWidget> host(QSize size) {
-    return qel::test::host(qel::test::themeFor(qel::test::freshSky()), size);
+  // A themed top-level host in a provider scope over the container, whose
+  // picture views load through the container's loader.
+  std::unique_ptr<QWidget> host(QSize size) {
+    auto w = qel::test::host(qel::test::themeFor(qel::test::freshSky()), size);
+    new platform::state::ProviderScope(w.get(), *container, {});
+    return w;
   }
   static void settle(QWidget* w) { qel::test::settle(w); }
 

@@ -6,17 +6,27 @@
 #include "platform/state/container.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/home/widgets/home_page.h"
+#include "plovix/components/home/widgets/home_tab_view.h"
 #include "plovix/components/login/login.h"
+#include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
+#include "plovix/components/timeline/widgets/media_timeline_view.h"
+#include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
 #include "plovix/db/local_database.h"
+#include "qel/misc/image_loader.h"
+#include "qel/widgets/velko_image.h"
+#include "widget_render.h"
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +92,27 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     EXPECT_EQ(c.read(applicationStateProvider), ApplicationState::initialized);
     EXPECT_EQ(c.read(loginProvider), &t.app->shell().login());
     EXPECT_EQ(c.read(logoutProvider), &t.app->shell().logout());
+    // The start-up registered the relative-time phrase sets.
+    EXPECT_EQ(c.read(relativeTimeLocalesProvider)->codes(),
+              QStringList({"en", "de", "ja", "th", "zh_CN", "zh", "ar"}));
+
+    // A picture view placed in the window loads through the root's loader,
+    // which keeps it on disk in the data folder.
+    const std::shared_ptr<qel::ImageLoader> images = c.read(qel::imageLoaderProvider);
+    ASSERT_TRUE(images);
+    const QString url =
+        QString::fromStdString(t.server_.baseUrl()) + QStringLiteral("/pbs/media/composition.png");
+    auto* picture = new qel::VelkoImage({.imageUrl = url});
+    bool loaded = false;
+    QObject::connect(picture, &qel::VelkoImage::imageLoaded, picture, [&] { loaded = true; });
+    picture->setParent(t.app->window());
+    EXPECT_EQ(qel::imageLoaderOf(picture), images.get());
+    platform::waitUntil([&] { return loaded; });
+    EXPECT_EQ(images->cached(url), picture->shownImage());
+    EXPECT_TRUE(QDirIterator(QDir(t.dataDir()).filePath("image_cache"), QDir::Files,
+                             QDirIterator::Subdirectories)
+                    .hasNext());
+    delete picture;
 
     // Toasts, the loading overlay and snack bars reach the window.
     MessageHost& host = t.app->shell().messages();
@@ -216,4 +247,39 @@ TEST(Composition, EveryRouteOpensItsPage) {
     t.settle();
     EXPECT_EQ(t.pageName(), QStringLiteral("RouterErrorPage"));
   }
+}
+
+// The home tab view's "media" entry in the program's window: the grid over
+// the home timeline of the root's container, its pictures loaded through
+// the root's loader. No stored tab configuration holds this entry, so the
+// program offers it nowhere; the render shows the grid as it would look.
+TEST(Composition, TheHomeMediaEntryShowsTheHomeTimelinesMedia) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  // A window of its own in the root's scope and theme.
+  auto window = plovix_test::themedWindow(t.container(), t.container().read(velkoThemeProvider));
+  window->resize(800, 980);
+  const HomeTabItem entry{QStringLiteral("media"), HomeTabEntryType::defaultType, {}, QString()};
+  QWidget* view = homeTabEntryView(t.container(), entry, HomeTimelineOffsets{});
+  auto* media = qobject_cast<HomeMediaTimeline*>(view);
+  ASSERT_NE(media, nullptr);
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view);
+  window->show();
+  platform::waitUntil([&] {
+    t.settle();
+    return media->grid() && !media->grid()->tiles().isEmpty();
+  });
+  platform::waitUntil([&] {
+    t.settle();
+    for (auto* picture : view->findChildren<qel::VelkoImage*>())
+      if (picture->draggable() && !picture->shownImage()) return false;
+    return true;
+  });
+  EXPECT_GT(t.container().read(qel::imageLoaderProvider)->requestsSent(), 0);
+  plovix_test::saveRender(*window, QStringLiteral(PLOVIX_RENDER_DIR),
+                          QStringLiteral("home_media_entry"));
 }

@@ -12,8 +12,16 @@ using namespace plovix;
 
 namespace {
 const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
-QString ago(qint64 seconds, const QString& code) {
-  return relativeTimePhrase(kNow.addSecs(-seconds), kNow, code);
+const RelativeTimeLocales& started() {
+  static const RelativeTimeLocales locales = [] {
+    RelativeTimeLocales l;
+    setupLocales(l);
+    return l;
+  }();
+  return locales;
+}
+QString ago(qint64 seconds, const QString& code, const RelativeTimeLocales& locales = started()) {
+  return relativeTimePhrase(kNow.addSecs(-seconds), kNow, code, locales);
 }
 constexpr qint64 kMin = 60, kHour = 3600, kDay = 86400;
 }  // namespace
@@ -50,7 +58,10 @@ TEST(RelativeTime, StepEdges) {
 }
 
 TEST(RelativeTime, RegisteredSetsAndFallback) {
+  EXPECT_EQ(started().codes(), QStringList({"en", "de", "ja", "th", "zh_CN", "zh", "ar"}));
   EXPECT_EQ(ago(2 * kHour, "xx"), "2 hours ago");
+  // Before the start-up registered them, every language reads English.
+  EXPECT_EQ(ago(2 * kHour, "de", RelativeTimeLocales()), "2 hours ago");
   EXPECT_EQ(ago(2 * kHour, "zh"), ago(2 * kHour, "zh_CN"));
   for (const char* code : {"th", "zh", "ar"}) EXPECT_NE(ago(2 * kHour, code), "2 hours ago");
   EXPECT_EQ(canonicalLanguageCode("iw"), "he");

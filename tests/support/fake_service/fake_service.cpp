@@ -165,8 +165,6 @@ Reply FakeService::timelineAnswer(const std::string& operation, const Request& r
   const QJsonObject page = timelinePage(pageOfCursor(cursorOf(request)));
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline")
     return json(wrap({"data", "home", "home_timeline_urt"}, page));
-  if (operation == "ListLatestTweetsTimeline")
-    return json(wrap({"data", "list", "tweets_timeline", "timeline"}, page));
   if (operation == "Bookmarks")
     return json(wrap({"data", "bookmark_timeline_v2", "timeline"}, page));
   // "Likes": a user's timeline, its result typed as the service types it.
@@ -180,6 +178,19 @@ Reply FakeService::searchAnswer(const Request& request) const {
   const QByteArray& source = people ? followers_ : search_;
   if (source.isEmpty())
     return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  const QJsonObject timeline = searchTimeline(request, people);
+  return json(wrap({"data", "search_by_raw_query", "search_timeline", "timeline"}, timeline));
+}
+
+Reply FakeService::listTimelineAnswer(const Request& request) const {
+  if (search_.isEmpty())
+    return {503, "application/json", R"({"errors":[{"message":"fixtures folder absent"}]})"};
+  return json(
+      wrap({"data", "list", "tweets_timeline", "timeline"}, searchTimeline(request, false)));
+}
+
+QJsonObject FakeService::searchTimeline(const Request& request, bool people) const {
+  const QByteArray& source = people ? followers_ : search_;
   const int page = pageOfCursor(cursorOf(request));
   const int pages = people ? kPeoplePages : kSearchPages;
   QString text = QString::fromUtf8(source);
@@ -233,8 +244,7 @@ Reply FakeService::searchAnswer(const Request& request) const {
     instruction["entries"] = entries;
     instructions.append(instruction);
   }
-  const QJsonObject timeline{{"instructions", instructions}};
-  return json(wrap({"data", "search_by_raw_query", "search_timeline", "timeline"}, timeline));
+  return QJsonObject{{"instructions", instructions}};
 }
 
 Reply FakeService::usersAnswer(const std::string& operation, const Request& request) const {
@@ -592,8 +602,9 @@ Reply FakeService::answer(const Request& r) const {
   if (r.path.rfind("/pbs/", 0) == 0 || r.path.rfind("/abs/", 0) == 0) return picture(r.path);
   const std::string operation = operationOf(r.path);
   if (operation == "HomeTimeline" || operation == "HomeLatestTimeline" ||
-      operation == "ListLatestTweetsTimeline" || operation == "Bookmarks" || operation == "Likes")
+      operation == "Bookmarks" || operation == "Likes")
     return timelineAnswer(operation, r);
+  if (operation == "ListLatestTweetsTimeline") return listTimelineAnswer(r);
   if (operation == "SearchTimeline") return searchAnswer(r);
   if (r.path.size() >= 13 && r.path.compare(r.path.size() - 13, 13, "/2/guide.json") == 0)
     return guideAnswer();

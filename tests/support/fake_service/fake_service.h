@@ -64,6 +64,11 @@ class FakeService {
   // The captured search answer, paged by "page-N" cursors; the "People"
   // product answers the users of the captured followers answer instead.
   Reply searchAnswer(const Request& request) const;
+  // The instructions of a search answer's timeline.
+  QJsonObject searchTimeline(const Request& request, bool people) const;
+  // A list's latest tweets: the tweets of the captured search, so a list
+  // looks unlike home; paged the same way.
+  Reply listTimelineAnswer(const Request& request) const;
   Reply guideAnswer() const;
   // Followers, following and list members: the users of the captured
   // followers answer, one page (a cursor gets an empty page, which ends it).

@@ -109,7 +109,6 @@ TEST_F(Render, LoadedHomeTimelineFromACapturedPage) {
   ASSERT_TRUE(home->state().asData()->visibleTweetIds);
   EXPECT_EQ(home->state().asData()->visibleTweetIds->first(), home->state().tweets().first().id());
   delete view;
-  qel::ImageLoader::setShared(nullptr);
 }
 
 TEST_F(Render, LoadingEmptyAndErrorBodies) {

@@ -3,6 +3,7 @@
 
 #include "../data/tweet_json.h"
 #include "captured_page.h"
+#include "platform/state/provider_scope.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
@@ -100,6 +101,7 @@ struct MediaGrid : ServiceFixture {
   }
   plovix::MediaTimeline* open() {
     window.resize(480, 900);
+    new platform::state::ProviderScope(&window, *container, {});
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view =

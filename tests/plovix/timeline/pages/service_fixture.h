@@ -86,7 +86,6 @@ struct ServiceFixture : TimelineFixture {
     make({plovix::twitterApiV3ProviderSync.overrideWithValue(ketrion_test::buildClient(server))});
   }
   void TearDown() override {
-    qel::ImageLoader::setShared(nullptr);
     toastOverlay.reset();
     database.reset();
     TimelineFixture::TearDown();

@@ -40,17 +40,6 @@ Step stepFor(double seconds) {
   return {false, n(d / 365), UDAT_RELATIVE_YEARS, text(n(d / 365), "years")};
 }
 
-// The ICU locale of a registered phrase set; nothing for English and for
-// codes without a set.
-std::optional<icu::Locale> icuLocaleFor(const QString& code) {
-  if (code == QLatin1String("de")) return icu::Locale("de");
-  if (code == QLatin1String("ja")) return icu::Locale("ja");
-  if (code == QLatin1String("th")) return icu::Locale("th");
-  if (code == QLatin1String("zh_CN") || code == QLatin1String("zh")) return icu::Locale("zh", "CN");
-  if (code == QLatin1String("ar")) return icu::Locale("ar");
-  return std::nullopt;
-}
-
 std::optional<QString> icuPhrase(const icu::Locale& locale, const Step& step) {
   UErrorCode status = U_ZERO_ERROR;
   icu::RelativeDateTimeFormatter formatter(locale, status);
@@ -75,13 +64,52 @@ QString canonicalLanguageCode(const QString& code) {
   return deprecated.value(code, code);
 }
 
+const platform::state::Provider<std::shared_ptr<const RelativeTimeLocales>>
+    relativeTimeLocalesProvider([](const platform::state::Ref&) {
+      auto english = std::make_shared<RelativeTimeLocales>();
+      english->setLocaleMessages(QStringLiteral("en"), QString());
+      return std::shared_ptr<const RelativeTimeLocales>(std::move(english));
+    });
+
+void RelativeTimeLocales::setLocaleMessages(const QString& code, const QString& icuLocale) {
+  for (auto& set : sets_)
+    if (set.first == code) {
+      set.second = icuLocale;
+      return;
+    }
+  sets_.append({code, icuLocale});
+}
+
+std::optional<QString> RelativeTimeLocales::find(const QString& code) const {
+  for (const auto& set : sets_)
+    if (set.first == code) return set.second;
+  return std::nullopt;
+}
+
+QStringList RelativeTimeLocales::codes() const {
+  QStringList out;
+  for (const auto& set : sets_) out << set.first;
+  return out;
+}
+
+void setupLocales(RelativeTimeLocales& locales) {
+  locales.setLocaleMessages(QStringLiteral("en"), QString());
+  locales.setLocaleMessages(QStringLiteral("de"), QStringLiteral("de"));
+  locales.setLocaleMessages(QStringLiteral("ja"), QStringLiteral("ja"));
+  locales.setLocaleMessages(QStringLiteral("th"), QStringLiteral("th"));
+  locales.setLocaleMessages(QStringLiteral("zh_CN"), QStringLiteral("zh_CN"));
+  locales.setLocaleMessages(QStringLiteral("zh"), QStringLiteral("zh_CN"));
+  locales.setLocaleMessages(QStringLiteral("ar"), QStringLiteral("ar"));
+}
+
 QString relativeTimePhrase(const QDateTime& createdAt, const QDateTime& now,
-                           const QString& languageCode) {
+                           const QString& languageCode, const RelativeTimeLocales& locales) {
   // A time in the future counts as now.
   const qint64 ms = std::max<qint64>(0, createdAt.msecsTo(now));
   const Step step = stepFor(static_cast<double>(ms) / 1000.0);
-  if (const auto locale = icuLocaleFor(canonicalLanguageCode(languageCode)))
-    if (auto phrase = icuPhrase(*locale, step)) return *phrase;
+  const std::optional<QString> set = locales.find(canonicalLanguageCode(languageCode));
+  if (set && !set->isEmpty())
+    if (auto phrase = icuPhrase(icu::Locale(set->toLatin1().constData()), step)) return *phrase;
   return step.english + QStringLiteral(" ago");
 }
 

@@ -70,6 +70,9 @@ CardContext CardContext::resolve(platform::state::ProviderContainer* c, const QW
   ctx.topRow.languageCode = locale.language() == QLocale::Chinese
                                 ? QStringLiteral("zh")
                                 : QLocale::languageToCode(locale.language());
+  ctx.topRow.relativeTimeLocales = readOr(
+      c, [](auto& k) { return k.read(relativeTimeLocalesProvider); },
+      std::shared_ptr<const RelativeTimeLocales>());
   const auto auth = readOr(
       c, [](auto& k) { return std::optional(k.read(authenticationStateProvider)); },
       std::optional<AuthenticationState>());

@@ -137,10 +137,13 @@ class AvatarBox : public QWidget {
 }  // namespace
 
 CreatedAtRelativeTime::CreatedAtRelativeTime(QDateTime createdAt, QString languageCode,
-                                             platform::Clock& clock, QWidget* parent)
+                                             platform::Clock& clock,
+                                             std::shared_ptr<const RelativeTimeLocales> locales,
+                                             QWidget* parent)
     : QLabel(parent),
       createdAt_(std::move(createdAt)),
       languageCode_(std::move(languageCode)),
+      locales_(std::move(locales)),
       clock_(clock) {
   setTextFormat(Qt::PlainText);
   setLayoutDirection(Qt::LeftToRight);
@@ -160,7 +163,8 @@ CreatedAtRelativeTime::~CreatedAtRelativeTime() {
 }
 
 void CreatedAtRelativeTime::refresh() {
-  setText(relativeTimePhrase(createdAt_, clock_.now(), languageCode_));
+  static const RelativeTimeLocales none;
+  setText(relativeTimePhrase(createdAt_, clock_.now(), languageCode_, locales_ ? *locales_ : none));
 }
 
 QString absoluteTweetTime(const QDateTime& local, bool use24Hour, const QLocale& locale) {
@@ -298,7 +302,8 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
                         0.5, this);
     } else {
       auto* rel = new CreatedAtRelativeTime(local, ctx.languageCode,
-                                            ctx.clock ? *ctx.clock : platform::Clock::system());
+                                            ctx.clock ? *ctx.clock : platform::Clock::system(),
+                                            ctx.relativeTimeLocales);
       rel->setFont(hs.toFont(font()));
       followTextColor(rel, role, 0.5);
       time = rel;

@@ -4,6 +4,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
+#include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/components/tweet/model/tweet_card_config.h"
 #include "plovix/components/tweet/widgets/tweet_delegates.h"
 
@@ -18,6 +19,7 @@ struct TopRowContext {
   bool absoluteTweetTime = false;
   bool alwaysUse24HourFormat = false;
   QString languageCode = QStringLiteral("en");
+  std::shared_ptr<const RelativeTimeLocales> relativeTimeLocales;  // null: English
   QString signedInName;  // the signed-in user's display name, or empty
   platform::Clock* clock = nullptr;
   QColor moreButtonColor;
@@ -28,7 +30,9 @@ struct TopRowContext {
 class CreatedAtRelativeTime : public QLabel {
   Q_OBJECT
  public:
+  // Without phrase sets, English.
   CreatedAtRelativeTime(QDateTime createdAt, QString languageCode, platform::Clock& clock,
+                        std::shared_ptr<const RelativeTimeLocales> locales = {},
                         QWidget* parent = nullptr);
   ~CreatedAtRelativeTime() override;
   bool refreshing() const { return timer_.isActive(); }
@@ -37,6 +41,7 @@ class CreatedAtRelativeTime : public QLabel {
  private:
   QDateTime createdAt_;
   QString languageCode_;
+  std::shared_ptr<const RelativeTimeLocales> locales_;
   platform::Clock& clock_;
   platform::TimerHandle timer_;
   platform::Lifetime lifetime_;
