@@ -20,7 +20,7 @@ void LazyPage::ensureBuilt() {
     content_ = build_();
   } catch (const std::exception& e) {
     // A page that cannot be built shows why instead; nothing leaves the loop.
-    Logger::get(QStringLiteral("Router"))
+    platform::Logger::get(QStringLiteral("Router"))
         .warning(QStringLiteral("cannot build the page"), std::current_exception());
     auto* label = new QLabel(QString::fromUtf8(e.what()));
     label->setTextFormat(Qt::PlainText);

@@ -15,7 +15,7 @@
 namespace platform::router {
 
 namespace {
-const Logger& log() { return Logger::get(QStringLiteral("Router")); }
+const platform::Logger& log() { return platform::Logger::get(QStringLiteral("Router")); }
 
 QFuture<QVariant> emptyResult() { return QtFuture::makeReadyFuture(QVariant()); }
 
