@@ -23,8 +23,8 @@
 #include <map>
 
 using namespace plovix;
-using platform::router::Params;
 using plovix_test::AppUnderTest;
+using qel::router::Params;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "plovix/components/application/app_shell.h"
 
 #include "platform/async/clock.h"
-#include "platform/router/router.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/desktop/navigation_scaffold.h"
@@ -13,6 +12,7 @@
 #include "plovix/components/webview/webview_page.h"
 #include "plovix/core/router/app_router.h"
 #include "plovix/core/router/container_page.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 
@@ -20,7 +20,7 @@
 
 namespace plovix {
 
-using platform::router::RouterState;
+using qel::router::RouterState;
 
 AppShell::AppShell(AppShellOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
@@ -66,7 +66,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   addPage(pages, QStringLiteral("mlogin"),
           [](const RouterState&) -> QWidget* { return new MobieLoginWebView; });
   addPage(pages, QStringLiteral("webview"), [](const RouterState& s) -> QWidget* {
-    const QString url = platform::router::requireParam(s, QStringLiteral("initialUrl"));
+    const QString url = qel::router::requireParam(s, QStringLiteral("initialUrl"));
     return new ContainerPage(QStringLiteral("WebviewPage"),
                              [url](platform::state::ProviderContainer& c) -> QWidget* {
                                return new WebviewPage(c, url);
@@ -80,7 +80,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   for (const auto& o : options_.observers) ro.observers.push_back(o.get());
   AuthBackend* auth = auth_;
   const bool mainEdition = options_.mainEdition;
-  ro.shellBuilder = [this, auth, mainEdition](platform::router::Router& router,
+  ro.shellBuilder = [this, auth, mainEdition](qel::router::Router& router,
                                               QWidget* branches) -> QWidget* {
     auto user = [auth] { return auth->user(); };
     if (mainEdition)

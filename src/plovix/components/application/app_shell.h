@@ -18,7 +18,7 @@ namespace qel {
 struct ThemeData;
 class NavigatorObserver;
 }  // namespace qel
-namespace platform::router {
+namespace qel::router {
 class Router;
 }
 
@@ -59,7 +59,7 @@ class AppShell : public QWidget {
   // Goes to the first location (the splash page, through the redirect rule).
   void start();
 
-  platform::router::Router& router() const { return *router_; }
+  qel::router::Router& router() const { return *router_; }
   Application& application() const { return *application_; }
   AuthBackend& auth() const { return *auth_; }
   Login& login() const { return *login_; }
@@ -75,7 +75,7 @@ class AppShell : public QWidget {
   Login* login_ = nullptr;
   Logout* logout_ = nullptr;
   MessageHost* messages_ = nullptr;
-  platform::router::Router* router_ = nullptr;
+  qel::router::Router* router_ = nullptr;
   NavigationScaffold* scaffold_ = nullptr;
 };
 

@@ -2,13 +2,13 @@
 
 #include "platform/async/clock.h"
 #include "platform/logging/logger.h"
-#include "platform/router/router.h"
 #include "plovix/components/application/message_host.h"
 #include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/login/auth_backend.h"
 #include "plovix/components/login/login.h"
 #include "qel/animations/animations.h"
 #include "qel/l10n/s.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/popup_route.h"
@@ -25,8 +25,8 @@
 
 namespace plovix {
 
-using platform::router::Params;
-using platform::router::Router;
+using qel::router::Params;
+using qel::router::Router;
 
 namespace {
 const platform::Logger& logger() {

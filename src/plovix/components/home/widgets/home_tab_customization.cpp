@@ -1,6 +1,5 @@
 #include "plovix/components/home/widgets/home_tab_customization.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/api/twitter/data/twitter_list_data.h"
@@ -14,6 +13,7 @@
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/list_tile.h"
@@ -313,13 +313,13 @@ HomeTabAddListCard::HomeTabAddListCard(std::shared_ptr<HomeTabConfigurationNotif
 }
 
 void HomeTabAddListCard::open() {
-  auto* router = platform::router::Router::of(this);
+  auto* router = qel::router::Router::of(this);
   auto* c = platform::state::ProviderScope::containerOf(this);
   if (!router || !c) return;
   const auto user = c->read(authenticationStateProvider).user();
   const QString userId = user ? user->id() : QStringLiteral("0");
   auto notifier = notifier_;
-  QPointer<platform::router::Router> guard(router);
+  QPointer<qel::router::Router> guard(router);
   ListSelectionCallback onSelected = [notifier, guard](const TwitterListData& list) {
     if (guard) guard->pop();
     notifier->addList(list);

@@ -1,6 +1,5 @@
 #include "plovix/components/user/widgets/user_page.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
@@ -11,6 +10,7 @@
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
 #include "qel/widgets/dialog.h"
@@ -181,7 +181,7 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
 
   // The buttons over the banner: back, and more for another's account.
   back_ = qel::QelButton::card(new GlyphLabel(QString(QChar(0xe5cb))), nullptr, [this] {
-    if (auto* router = platform::router::Router::of(this)) router->back();
+    if (auto* router = qel::router::Router::of(this)) router->back();
   });
   back_->setObjectName(QStringLiteral("UserPageBack"));
   back_->setParent(this);
@@ -204,7 +204,7 @@ QWidget* UserPageContent::page(int index) {
   } else if (index == 0) {
     // The timeline's filter button opens the user's filter page.
     built = userTimeline(container_, user, [this, user] {
-      if (auto* router = platform::router::Router::of(this))
+      if (auto* router = qel::router::Router::of(this))
         router->pushNamed(QStringLiteral("user_timeline_filter"),
                           {{QStringLiteral("userId"), user.id()}}, {}, user);
     });

@@ -1,11 +1,11 @@
-#include "platform/router/lazy_page.h"
+#include "qel/router/lazy_page.h"
 
 #include "platform/logging/logger.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace platform::router {
+namespace qel::router {
 
 LazyPage::LazyPage(std::function<QWidget*()> build, bool held, QWidget* parent)
     : QWidget(parent), build_(std::move(build)), held_(held) {
@@ -42,4 +42,4 @@ void LazyPage::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
 }
 
-}  // namespace platform::router
+}  // namespace qel::router
