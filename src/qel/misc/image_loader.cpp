@@ -3,7 +3,6 @@
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
-#include "qel/misc/neighbours.h"
 
 #include <QBuffer>
 #include <QCache>

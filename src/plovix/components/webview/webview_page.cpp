@@ -4,7 +4,6 @@
 #include "platform/state/container.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/webview/web_engine_check.h"
-#include "qel/misc/neighbours.h"
 #include "qel/router/router.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
