@@ -193,7 +193,7 @@ void AppContainer::buildContainer() {
         return steps;
       }),
       // What the user is shown.
-      toastUtilsProvider.overrideWithValue(ToastUtils(toasts_)),
+      toastOverlayProvider.overrideWithValue(toasts_),
       // The session-ended message's "sign in": the sign-out path, which
       // leads to the sign-in page.
       signInAgainProvider.overrideWith([](const Ref& ref) {
