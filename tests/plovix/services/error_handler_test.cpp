@@ -192,8 +192,8 @@ TEST(Toasts, LoadingWithoutTextSaysLoading) {
 
 TEST(Dialogs, ShowingADialogBeforeTheRootViewFails) {
   platform::state::ProviderContainer container;
-  auto dialogs = container.read(plovix::dialogServiceProvider);
-  EXPECT_THROW(platform::runTask(dialogs.show<bool>(plovix::buildRateLimitReachedDialog)),
+  auto dialogs = container.read(plovix::messageServiceProvider);
+  EXPECT_THROW(platform::runTask(dialogs.showDialog<bool>(plovix::buildRateLimitReachedDialog)),
                plovix::NoNavigatorError);
 }
 

@@ -83,10 +83,11 @@ void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr err
     service.showText(message.text);
     return;
   }
-  auto dialogs = ref.read(dialogServiceProvider);
-  service.showSnackbar(SnackBar{
-      message.text, SnackBarAction{QStringLiteral("info"),
-                                   [dialogs] { dialogs.showRaw(buildRateLimitReachedDialog); }}});
+  auto dialogs = ref.read(messageServiceProvider);
+  service.showSnackbar(SnackBar{message.text, SnackBarAction{QStringLiteral("info"), [dialogs] {
+                                                               dialogs.showDialogRaw(
+                                                                   buildRateLimitReachedDialog);
+                                                             }}});
 }
 
 QWidget* buildRateLimitReachedDialog(std::function<void(QVariant)> close) {

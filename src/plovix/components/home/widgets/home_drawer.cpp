@@ -264,9 +264,10 @@ QCoro::Task<void> HomeDrawer::askLogout() {
   auto ticket = lifetime_.ticket();
   std::optional<bool> answer;
   try {
-    auto asking = c.read(dialogServiceProvider).show<bool>([](std::function<void(QVariant)> close) {
-      return new LogoutDialog(std::move(close));
-    });
+    auto asking =
+        c.read(messageServiceProvider).showDialog<bool>([](std::function<void(QVariant)> close) {
+          return new LogoutDialog(std::move(close));
+        });
     answer = co_await asking;
   } catch (const NoNavigatorError&) {
     co_return;

@@ -161,13 +161,13 @@ QCoro::Task<void> askIcon(QPointer<HomeTabReorderCard> card, platform::state::Pr
                           std::shared_ptr<HomeTabConfigurationNotifier> notifier, int index) {
   // No temporaries in the awaited expression: the compiler destroys those
   // of a co_await twice.
-  const DialogService dialogs = c->read(dialogServiceProvider);
+  const MessageService dialogs = c->read(messageServiceProvider);
   DialogBuilder builder = [entry](std::function<void(QVariant)> close) -> QWidget* {
     return new HomeTabIconDialog(entry, [close](const QString& icon) { close(icon); });
   };
   QVariant answer;
   try {
-    auto pending = dialogs.showRaw(std::move(builder));
+    auto pending = dialogs.showDialogRaw(std::move(builder));
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to show it on

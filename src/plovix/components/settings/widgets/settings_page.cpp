@@ -37,10 +37,10 @@ QWidget* logoutDialog(std::function<void(QVariant)> close) {
 
 namespace {
 
-QCoro::Task<void> confirmLogout(DialogService dialogs, std::function<void()> logout) {
+QCoro::Task<void> confirmLogout(MessageService dialogs, std::function<void()> logout) {
   std::optional<bool> answer;
   try {
-    auto pending = dialogs.show<bool>(logoutDialog);
+    auto pending = dialogs.showDialog<bool>(logoutDialog);
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to ask on
@@ -108,7 +108,7 @@ SettingsPage::SettingsPage(platform::state::ProviderContainer& container,
   layout->addWidget(frame);
 }
 
-void SettingsPage::askLogout() { confirmLogout(container_.read(dialogServiceProvider), logout_); }
+void SettingsPage::askLogout() { confirmLogout(container_.read(messageServiceProvider), logout_); }
 
 // --- general ----------------------------------------------------------------------------
 

@@ -399,11 +399,11 @@ void UserPageContent::openMoreMenu() {
 }
 
 namespace {
-QCoro::Task<void> askAndRun(DialogService dialogs, DialogBuilder builder,
+QCoro::Task<void> askAndRun(MessageService dialogs, DialogBuilder builder,
                             std::function<void()> onConfirm) {
   QVariant answer;
   try {
-    auto pending = dialogs.showRaw(std::move(builder));
+    auto pending = dialogs.showDialogRaw(std::move(builder));
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to show it on
@@ -423,7 +423,7 @@ void UserPageContent::confirm(const QString& title, const QString& action,
         qel::QelButton::elevated(qel::QelButton::label(action), [close] { close(true); })};
     return new qel::QelDialog(o);
   };
-  askAndRun(container_.read(dialogServiceProvider), std::move(builder), std::move(onConfirm));
+  askAndRun(container_.read(messageServiceProvider), std::move(builder), std::move(onConfirm));
 }
 
 void UserPageContent::setScrolled(int distance) {
