@@ -179,13 +179,13 @@ struct RecordingOverlay : plovix::ToastOverlay {
 
 TEST(Toasts, LoadingWithoutTextSaysLoading) {
   auto overlay = std::make_shared<RecordingOverlay>();
-  const plovix::ToastUtils toasts(overlay);
+  const plovix::MessageService toasts(nullptr, overlay);
   toasts.showInfoToast("saved");
   toasts.showLoading("");
   toasts.showLoading("posting ...");
   platform::runTask(toasts.closeShowLoading());
   // Without an overlay (no root view) toasts are dropped.
-  plovix::ToastUtils().showInfoToast("dropped");
+  plovix::MessageService(nullptr, nullptr).showInfoToast("dropped");
   EXPECT_EQ(overlay->shown, (std::vector<QString>{"toast saved", "loading loading...",
                                                   "loading posting ...", "dismissed"}));
 }

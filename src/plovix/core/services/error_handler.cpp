@@ -83,9 +83,8 @@ void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr err
     service.showText(message.text);
     return;
   }
-  auto dialogs = ref.read(messageServiceProvider);
-  service.showSnackbar(SnackBar{message.text, SnackBarAction{QStringLiteral("info"), [dialogs] {
-                                                               dialogs.showDialogRaw(
+  service.showSnackbar(SnackBar{message.text, SnackBarAction{QStringLiteral("info"), [service] {
+                                                               service.showDialogRaw(
                                                                    buildRateLimitReachedDialog);
                                                              }}});
 }

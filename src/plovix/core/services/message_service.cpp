@@ -51,34 +51,7 @@ QCoro::Task<QVariant> MessageService::showDialogRaw(DialogBuilder builder) const
   co_return co_await pending;
 }
 
-QCoro::Task<QVariant> DialogService::showRaw(DialogBuilder builder) const {
-  auto context = ref_.read(rootNavigatorContextProvider);
-  if (!context) throw NoNavigatorError();
-  auto pending = context->showDialog(std::move(builder));
-  co_return co_await pending;
-}
-
 const platform::state::Provider<MessageService> messageServiceProvider(
     [](const Ref& ref) { return MessageService(ref); }, {QStringLiteral("MessageServiceProvider")});
-
-const platform::state::Provider<DialogService> dialogServiceProvider(
-    [](const Ref& ref) { return DialogService(ref); }, {QStringLiteral("DialogServiceProvider")});
-
-const platform::state::Provider<ToastUtils> toastUtilsProvider([](const Ref& ref) {
-  return ToastUtils(ref.read(toastOverlayProvider));
-});
-
-void ToastUtils::showInfoToast(const QString& text) const {
-  if (overlay_) overlay_->showToast(text);
-}
-
-void ToastUtils::showLoading(const QString& text) const {
-  if (overlay_) overlay_->showLoading(text.isEmpty() ? QStringLiteral("loading...") : text);
-}
-
-QCoro::Task<void> ToastUtils::closeShowLoading() const {
-  if (overlay_) overlay_->dismiss();
-  co_return;
-}
 
 }  // namespace plovix

@@ -116,41 +116,6 @@ class MessageService {
   std::shared_ptr<ToastOverlay> overlay_;
 };
 
-class DialogService {
- public:
-  explicit DialogService(platform::state::Ref ref) : ref_(std::move(ref)) {}
-  // Throws NoNavigatorError before the root view is built.
-  QCoro::Task<QVariant> showRaw(DialogBuilder builder) const;
-
-  template <class T>
-  QCoro::Task<std::optional<T>> show(DialogBuilder builder) const {
-    auto pending = showRaw(std::move(builder));
-    const QVariant answer = co_await pending;
-    if (!answer.isValid() || !answer.canConvert<T>()) co_return std::nullopt;
-    co_return answer.value<T>();
-  }
-
- private:
-  platform::state::Ref ref_;
-};
-
 extern const platform::state::Provider<MessageService> messageServiceProvider;
-extern const platform::state::Provider<DialogService> dialogServiceProvider;
-
-class ToastUtils {
- public:
-  explicit ToastUtils(std::shared_ptr<ToastOverlay> overlay = nullptr)
-      : overlay_(std::move(overlay)) {}
-  void showInfoToast(const QString& text) const;
-  // "loading..." when the text is empty.
-  void showLoading(const QString& text) const;
-  QCoro::Task<void> closeShowLoading() const;
-  const std::shared_ptr<ToastOverlay>& overlay() const { return overlay_; }
-
- private:
-  std::shared_ptr<ToastOverlay> overlay_;
-};
-
-extern const platform::state::Provider<ToastUtils> toastUtilsProvider;
 
 }  // namespace plovix
