@@ -3,6 +3,7 @@
 #include "platform/async/clock.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/desktop/navigation_scaffold.h"
 #include "plovix/components/login/auth_backend.h"
 #include "plovix/components/login/login.h"
@@ -38,14 +39,17 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     auth_ = ownAuth_.get();
   }
   messages_ = new MessageHost(this, *options_.clock);
+  messageService_ = MessageService(std::make_shared<ShellNavigatorContext>(this),
+                                   std::make_shared<MessageHostOverlay>(messages_));
   application_ = new Application(*auth_, this);
   application_->setInitializeServices(options_.initializeServices);
   login_ = new Login(
-      *auth_, options_.addresses,
-      [this](const QString& text) { messages_->showMessage(text, std::chrono::seconds(4)); }, this);
+      *auth_, options_.addresses, [this](const QString& text) { messageService_.showText(text); },
+      this);
   logout_ = new Logout(*auth_, *options_.clock, this);
 
-  LoginContext lc{auth_, login_, options_.clock, options_.addresses, options_.webView};
+  LoginContext lc{auth_,          login_, options_.clock, options_.addresses, options_.webView,
+                  messageService_};
   Application* app = application_;
   platform::Clock* clock = options_.clock;
   PageBuilders pages = options_.pages;

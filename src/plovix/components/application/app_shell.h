@@ -5,6 +5,7 @@
 #include "plovix/components/login/service_addresses.h"
 #include "plovix/components/login/sign_in_web_view.h"
 #include "plovix/core/router/app_routes.h"
+#include "plovix/core/services/message_service.h"
 
 #include <QWidget>
 
@@ -65,6 +66,9 @@ class AppShell : public QWidget {
   Login& login() const { return *login_; }
   Logout& logout() const { return *logout_; }
   MessageHost& messages() const { return *messages_; }
+  // Tells the user something in this window, also without a provider
+  // container (the sign-in pages use it).
+  const MessageService& messageService() const { return messageService_; }
   NavigationScaffold* scaffold() const { return scaffold_; }
 
  private:
@@ -75,6 +79,7 @@ class AppShell : public QWidget {
   Login* login_ = nullptr;
   Logout* logout_ = nullptr;
   MessageHost* messages_ = nullptr;
+  MessageService messageService_;
   qel::router::Router* router_ = nullptr;
   NavigationScaffold* scaffold_ = nullptr;
 };

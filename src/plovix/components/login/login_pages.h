@@ -4,6 +4,7 @@
 #include "platform/async/lifetime.h"
 #include "plovix/components/login/service_addresses.h"
 #include "plovix/components/login/sign_in_web_view.h"
+#include "plovix/core/services/message_service.h"
 #include "qel/router/route.h"
 
 #include <QPointer>
@@ -27,6 +28,7 @@ struct LoginContext {
   platform::Clock* clock = nullptr;
   ServiceAddresses addresses;
   SignInWebViewFactory webView;
+  MessageService messages;  // the window's
 };
 
 // The common frame: the content while signed out, a progress indicator while

@@ -77,6 +77,8 @@ class MessageService {
   // The container's service: finds the root navigator and the overlay at
   // each call, so it works before and after the root view is built.
   explicit MessageService(platform::state::Ref ref) : ref_(std::move(ref)) {}
+  // Shows nothing: every message is dropped, every dialog fails.
+  MessageService() = default;
   // A service on a given navigator and overlay (either may be null), for
   // views shown without a provider container.
   MessageService(std::shared_ptr<RootNavigatorContext> navigator,
