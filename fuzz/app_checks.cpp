@@ -4,9 +4,9 @@
 #include "app_checks.h"
 
 #include "platform/http/web_url.h"
-#include "platform/router/route_match.h"
 #include "plovix/components/widgets/twitter_text_spans.h"
 #include "plovix/components/widgets/video_player/stream_selection.h"
+#include "qel/router/route_match.h"
 
 #include <QRegularExpression>
 
@@ -58,12 +58,12 @@ void checkTweetText(std::string_view input) {
 }
 
 void checkRouterPath(std::string_view input) {
-  using platform::router::RouteDef;
-  static const platform::router::RouteTable table = [] {
+  using qel::router::RouteDef;
+  static const qel::router::RouteTable table = [] {
     RouteDef user{QStringLiteral("user/:screenName"), QStringLiteral("user"), {}, false, {}};
     user.routes.push_back({QStringLiteral("status/:id"), QStringLiteral("detail"), {}, false, {}});
     RouteDef root{QStringLiteral("/a"), QStringLiteral("home"), {}, false, {user}};
-    return platform::router::RouteTable({{QStringLiteral("home"), {root}}});
+    return qel::router::RouteTable({{QStringLiteral("home"), {root}}});
   }();
   const QString raw = QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()));
   // Any location: a match or none, and a match has its parameters.

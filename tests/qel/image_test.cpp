@@ -284,14 +284,14 @@ struct ViewFixture : LoaderFixture {
 }  // namespace
 
 TEST_F(ViewFixture, DragAndCopyOfferTheTrueBytesAndASafeName) {
-  QByteArray blockPron;
-  TweetDelegates delegates;
-  delegates.onBlockPron = [&](QWidget*, const QByteArray& bytes) { blockPron = bytes; };
+  QByteArray loadedBytes;
+  ImageActions actions;
+  actions.onLoaded = [&](QWidget*, const QByteArray& bytes) { loadedBytes = bytes; };
   VelkoImage* v =
-      view({.imageUrl = url("/media/small.jpg?format=jpg&name=small"), .delegates = delegates});
+      view({.imageUrl = url("/media/small.jpg?format=jpg&name=small"), .actions = actions});
   waitLoaded(v);
   EXPECT_EQ(v->suggestedName(), QStringLiteral("small.jpg"));
-  EXPECT_EQ(blockPron.toStdString(), jpeg);
+  EXPECT_EQ(loadedBytes.toStdString(), jpeg);
 
   std::unique_ptr<ImageMimeData> data(v->createMimeData());
   ASSERT_TRUE(data);
@@ -313,33 +313,33 @@ TEST_F(ViewFixture, DragAndCopyOfferTheTrueBytesAndASafeName) {
 
 TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
   ASSERT_TRUE(load(*loader, url("/media/small.jpg")));
-  int blockPronCalls = 0;
-  TweetDelegates delegates;
-  delegates.onBlockPron = [&](QWidget*, const QByteArray&) { ++blockPronCalls; };
-  VelkoImage* v = view({.imageUrl = url("/media/small.jpg"), .delegates = delegates});
+  int loadedCalls = 0;
+  ImageActions actions;
+  actions.onLoaded = [&](QWidget*, const QByteArray&) { ++loadedCalls; };
+  VelkoImage* v = view({.imageUrl = url("/media/small.jpg"), .actions = actions});
   int announced = 0;
   QObject::connect(v, &VelkoImage::imageLoaded, [&] { ++announced; });
   EXPECT_TRUE(v->shownImage()) << "drawn from the first paint";
   EXPECT_EQ(announced, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(announced, 1);
-  EXPECT_EQ(blockPronCalls, 1);
+  EXPECT_EQ(loadedCalls, 1);
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
 TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {
-  int blockPronCalls = 0;
-  TweetDelegates delegates;
-  delegates.onBlockPron = [&](QWidget*, const QByteArray&) { ++blockPronCalls; };
+  int loadedCalls = 0;
+  ImageActions actions;
+  actions.onLoaded = [&](QWidget*, const QByteArray&) { ++loadedCalls; };
   VelkoImage* v = view({.imageUrl = url("/media/small.jpg"),
                         .fullImageUrl = url("/media/full.png"),
-                        .delegates = delegates});
+                        .actions = actions});
   EXPECT_TRUE(v->usesFullImage());
   waitLoaded(v, true);
   EXPECT_EQ(v->shownImage()->mimeType, QStringLiteral("image/png"));
   std::unique_ptr<ImageMimeData> data(v->createMimeData());
   EXPECT_EQ(data->data(QStringLiteral("image/png")).toStdString(), png);
-  EXPECT_EQ(blockPronCalls, 0);  // only the single-picture form reports its bytes
+  EXPECT_EQ(loadedCalls, 0);  // only the single-picture form reports its bytes
 
   // The same URL twice is one picture.
   VelkoImage* same =
@@ -347,22 +347,17 @@ TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {
   EXPECT_FALSE(same->usesFullImage());
 }
 
-TEST_F(ViewFixture, EmptyUrlAndMissingDelegatesHaveNoMenu) {
-  VelkoImage* empty = view({.imageUrl = QString(),
-                            .delegates = TweetDelegates{},
-                            .media = std::make_shared<FakeMedia>("u", "b")});
+TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {
+  VelkoImage* empty = view({.imageUrl = QString(), .actions = ImageActions{}});
   EXPECT_FALSE(empty->draggable());
   EXPECT_FALSE(empty->hasContextMenu());
   EXPECT_EQ(empty->createMimeData(), nullptr);
   EXPECT_EQ(empty->createContextMenu(), nullptr);
   EXPECT_EQ(loader->requestsSent(), 0);
 
-  VelkoImage* noMedia = view({.imageUrl = url("/media/small.jpg"), .delegates = TweetDelegates{}});
-  EXPECT_TRUE(noMedia->draggable());
-  EXPECT_EQ(noMedia->createContextMenu(), nullptr);
-  VelkoImage* noDelegates =
-      view({.imageUrl = url("/media/small.jpg"), .media = std::make_shared<FakeMedia>("u", "b")});
-  EXPECT_EQ(noDelegates->createContextMenu(), nullptr);
+  VelkoImage* noActions = view({.imageUrl = url("/media/small.jpg")});
+  EXPECT_TRUE(noActions->draggable());
+  EXPECT_EQ(noActions->createContextMenu(), nullptr);
 }
 
 TEST_F(ViewFixture, ContextMenuCallsTheCardAndCancelClosesOnlyTheMenu) {
@@ -370,19 +365,16 @@ TEST_F(ViewFixture, ContextMenuCallsTheCardAndCancelClosesOnlyTheMenu) {
   nav->setGeometry(root->rect());
   VelkoImage* v = nullptr;
   QStringList calls;
-  const MediaPtr media = std::make_shared<FakeMedia>("u", "b");
-  TweetDelegates d;
-  d.onOpenMediaExternally = [&](QWidget*, const MediaPtr& m) { calls << "open" + m->mediaUrl(); };
-  d.onDownloadMedia = [&](QWidget*, const MediaPtr&) { calls << "download"; };
-  d.onShareMedia = [&](QWidget*, const MediaPtr&) { calls << "share"; };
+  ImageActions d;
+  d.onOpenExternally = [&](QWidget* w) { calls << (w == v ? "open" : "open elsewhere"); };
+  d.onDownload = [&](QWidget*) { calls << "download"; };
+  d.onShare = [&](QWidget*) { calls << "share"; };
   for (const QString& name : {QStringLiteral("home"), QStringLiteral("detail")}) {
     QelPage page{name, [&, name] {
                    if (name == QLatin1String("home"))
                      return static_cast<QWidget*>(new QLabel(name));
-                   v = new VelkoImage({.imageUrl = url("/media/small.jpg"),
-                                       .delegates = d,
-                                       .media = media,
-                                       .loader = loader.get()});
+                   v = new VelkoImage(
+                       {.imageUrl = url("/media/small.jpg"), .actions = d, .loader = loader.get()});
                    return static_cast<QWidget*>(v);
                  }};
     nav->push(page.createRoute(250));
@@ -402,7 +394,7 @@ TEST_F(ViewFixture, ContextMenuCallsTheCardAndCancelClosesOnlyTheMenu) {
     if (!a->isSeparator() && a->text() != QLatin1String("Cancel") &&
         a->text() != QLatin1String("Copy Image"))
       a->trigger();
-  EXPECT_EQ(calls, (QStringList{"openu", "download", "share"}));
+  EXPECT_EQ(calls, (QStringList{"open", "download", "share"}));
   menu->actions()[9]->trigger();  // Cancel
   QApplication::processEvents();
   EXPECT_TRUE(!guard || !guard->isVisible());

@@ -266,12 +266,6 @@ TEST(UrlNames, WebAddresses) {
              {"https:///nohost", false}};
   for (const auto& w : web)
     EXPECT_EQ(platform::isWebUrl(QString::fromLatin1(w.url)), w.ok) << w.url;
-
-  struct Delta {
-    int id;
-    double delta;
-  } deltas[] = {{-2, -4}, {-1, -2}, {0, 0}, {1, 2}, {2, 4}, {7, 0}};
-  for (const auto& d : deltas) EXPECT_DOUBLE_EQ(fontSizeDeltaForId(d.id), d.delta) << d.id;
 }
 
 TEST(ConnectionCountText, TooltipOnlyWhenRounded) {

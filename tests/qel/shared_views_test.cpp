@@ -529,7 +529,7 @@ TEST(TabBar, DisabledBarIgnoresTaps) {
 
 TEST(Visibility, ScrolledOutPausesAndCallbacksInOrder) {
   auto root = host(themeFor(freshSky()), {300, 400});
-  auto player = std::make_shared<FakeVideoPlayer>();
+  auto player = std::make_shared<FakePlayer>();
   VisibilityChangeListener* watched = nullptr;
   VisibilityChangeListener::CallbackId a = 0;
   QStringList told;

@@ -47,25 +47,6 @@ namespace plovix {
 
 using platform::state::Ref;
 
-// Toasts and the loading overlay go to the root view's message host once
-// it is built; before that they are dropped.
-class ShellToastOverlay final : public ToastOverlay {
- public:
-  void setHost(MessageHost* host) { host_ = host; }
-  void showToast(const QString& text) override {
-    if (host_) host_->showToast(text);
-  }
-  void showLoading(const QString& text) override {
-    if (host_) host_->showLoading(text);
-  }
-  void dismiss() override {
-    if (host_) host_->closeLoading();
-  }
-
- private:
-  QPointer<MessageHost> host_;
-};
-
 namespace {
 
 // Sign-out clears the sign-in window's cookies.
@@ -112,7 +93,7 @@ std::function<void(const QString&)> clipboardShare(Ref ref) {
 AppContainer::AppContainer(AppSettings settings)
     : settings_(std::move(settings)),
       appRouter_(std::make_shared<ShellAppRouter>()),
-      toasts_(std::make_shared<ShellToastOverlay>()) {}
+      toasts_(std::make_shared<MessageHostOverlay>()) {}
 
 AppContainer::~AppContainer() {
   subscriptions_.clear();
@@ -212,7 +193,7 @@ void AppContainer::buildContainer() {
         return steps;
       }),
       // What the user is shown.
-      toastUtilsProvider.overrideWithValue(ToastUtils(toasts_)),
+      toastOverlayProvider.overrideWithValue(toasts_),
       // The session-ended message's "sign in": the sign-out path, which
       // leads to the sign-in page.
       signInAgainProvider.overrideWith([](const Ref& ref) {

@@ -39,7 +39,7 @@ namespace plovix {
 class AppShell;
 class RelativeTimeLocales;
 class ShellAppRouter;
-class ShellToastOverlay;
+class MessageHostOverlay;
 
 struct AppSettings {
   // Chooses the edition; empty: the program's own name.
@@ -93,7 +93,8 @@ class AppContainer {
   std::shared_ptr<platform::http::HttpClient> simpleHttpClient_;
   SignInWebViewFactory webView_;
   std::shared_ptr<ShellAppRouter> appRouter_;
-  std::shared_ptr<ShellToastOverlay> toasts_;
+  // Toasts and the loading overlay reach the root view once it is built.
+  std::shared_ptr<MessageHostOverlay> toasts_;
   platform::state::ProviderScope* scope_ = nullptr;
   AppShell* shell_ = nullptr;
   std::vector<platform::state::ProviderSubscription> subscriptions_;

@@ -4,7 +4,6 @@
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
 #include "platform/state/provider_scope.h"
-#include "qel/misc/neighbours.h"
 
 #include <QBuffer>
 #include <QCache>

@@ -3,42 +3,29 @@
 // interface so the kit stays below the app; the app hands in its real ones,
 // the tests the fakes below.
 
-#include "platform/files/safe_file_name.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 class QWidget;
 
 namespace qel {
 
-// A tweet's media (picture, video or gif) as the image view hands it on.
-class MediaData {
- public:
-  virtual ~MediaData() = default;
-  [[nodiscard]] virtual QString mediaUrl() const = 0;
-  [[nodiscard]] virtual QString bestQualityUrl() const = 0;
-};
-using MediaPtr = std::shared_ptr<const MediaData>;
-
-// The four tweet-card callbacks the image view calls, each only when set;
-// the calling view comes first.
-struct TweetDelegates {
-  std::function<void(QWidget* context, const QByteArray& bytes)> onBlockPron;
-  std::function<void(QWidget* context, const MediaPtr& media)> onOpenMediaExternally;
-  std::function<void(QWidget* context, const MediaPtr& media)> onDownloadMedia;
-  std::function<void(QWidget* context, const MediaPtr& media)> onShareMedia;
+// What the image view's context menu and first load call, each only when
+// set; the calling view comes first. The owner binds the item they act on.
+struct ImageActions {
+  std::function<void(QWidget* view, const QByteArray& bytes)> onLoaded;
+  std::function<void(QWidget* view)> onOpenExternally;
+  std::function<void(QWidget* view)> onDownload;
+  std::function<void(QWidget* view)> onShare;
 };
 
-// The player of a tweet's video or gif, as far as visibility needs it.
-class VideoPlayerNotifier {
+// A player the visibility listener pauses when its view scrolls out.
+class PausablePlayer {
  public:
-  virtual ~VideoPlayerNotifier() = default;
+  virtual ~PausablePlayer() = default;
   virtual void pause() = 0;
 };
 
@@ -52,13 +39,6 @@ class DisplayPreferencesSource : public QObject {
  signals:
   void changed();
 };
-
-// The font-size delta (logical pixels) of a stored font-size step.
-double fontSizeDeltaForId(int fontSizeDeltaId);
-
-// Kept only for the tweet card's share image until it names
-// platform::sanitisedBaseName itself; new code uses the platform name.
-using platform::sanitisedBaseName;
 
 // --- fakes for tests and for hosts without the app's services ---------------
 
@@ -76,20 +56,10 @@ class FakeDisplayPreferences : public DisplayPreferencesSource {
   double delta_ = 0;
 };
 
-class FakeVideoPlayer : public VideoPlayerNotifier {
+class FakePlayer : public PausablePlayer {
  public:
   void pause() override { ++pauses; }
   int pauses = 0;
-};
-
-class FakeMedia : public MediaData {
- public:
-  FakeMedia(QString url, QString best) : url_(std::move(url)), best_(std::move(best)) {}
-  [[nodiscard]] QString mediaUrl() const override { return url_; }
-  [[nodiscard]] QString bestQualityUrl() const override { return best_; }
-
- private:
-  QString url_, best_;
 };
 
 }  // namespace qel

@@ -67,7 +67,7 @@ bool VelkoImage::usesFullImage() const {
 }
 
 bool VelkoImage::hasContextMenu() const {
-  return !options_.imageUrl.isEmpty() && options_.delegates && options_.media;
+  return !options_.imageUrl.isEmpty() && options_.actions.has_value();
 }
 
 QSize VelkoImage::sizeHint() const {
@@ -106,8 +106,8 @@ void VelkoImage::onLoadedA(LoadedImagePtr image) {
   if (!image) return;
   a_ = std::move(image);
   update();
-  if (!usesFullImage() && options_.delegates && options_.delegates->onBlockPron)
-    options_.delegates->onBlockPron(this, a_->bytes);
+  if (!usesFullImage() && options_.actions && options_.actions->onLoaded)
+    options_.actions->onLoaded(this, a_->bytes);
   emit imageLoaded();
 }
 
@@ -133,8 +133,8 @@ QMenu* VelkoImage::createContextMenu() {
   auto callback = [this, alive](auto member) {
     return [this, alive, member] {
       if (!alive) return;
-      const auto& f = (*options_.delegates).*member;
-      if (f) f(this, options_.media);
+      const auto& f = (*options_.actions).*member;
+      if (f) f(this);
     };
   };
   menu->addSeparator();
@@ -142,11 +142,11 @@ QMenu* VelkoImage::createContextMenu() {
     if (alive) copyImage();
   });
   menu->addSeparator();
-  menu->addAction(s.openBrowser(), this, callback(&TweetDelegates::onOpenMediaExternally));
+  menu->addAction(s.openBrowser(), this, callback(&ImageActions::onOpenExternally));
   menu->addSeparator();
-  menu->addAction(s.download(), this, callback(&TweetDelegates::onDownloadMedia));
+  menu->addAction(s.download(), this, callback(&ImageActions::onDownload));
   menu->addSeparator();
-  menu->addAction(s.share(), this, callback(&TweetDelegates::onShareMedia));
+  menu->addAction(s.share(), this, callback(&ImageActions::onShare));
   menu->addSeparator();
   // Cancel only closes the menu; the page under it stays.
   menu->addAction(s.cancel(), menu, &QMenu::close);

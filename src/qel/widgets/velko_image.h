@@ -40,16 +40,14 @@ class ImageMimeData : public QMimeData {
 
 // The one view of network pictures: drawn covering its box, a quick version
 // replaced by the full one when that has loaded, draggable out of the
-// window, and for tweet media a context menu acting through the card's
-// callbacks.
+// window, and with actions a context menu acting through them.
 class VelkoImage : public QWidget {
   Q_OBJECT
  public:
   struct Options {
     QString imageUrl;
     std::optional<QString> fullImageUrl;
-    std::optional<TweetDelegates> delegates;
-    MediaPtr media;
+    std::optional<ImageActions> actions;
     std::optional<double> width, height;  // absent: fill the space given
     ImageLoader* loader = nullptr;        // absent: that of the provider scope above
     bool oval = false;                    // clipped to a circle

@@ -11,7 +11,7 @@
 namespace qel {
 
 VisibilityChangeListener::VisibilityChangeListener(QWidget* child,
-                                                   std::shared_ptr<VideoPlayerNotifier> player,
+                                                   std::shared_ptr<PausablePlayer> player,
                                                    QWidget* parent)
     : QWidget(parent), player_(std::move(player)) {
   auto* l = new QVBoxLayout(this);

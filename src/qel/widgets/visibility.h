@@ -11,7 +11,7 @@
 
 namespace qel {
 
-class VideoPlayerNotifier;
+class PausablePlayer;
 
 // Tells the views below it when its content comes into view and when it
 // leaves it (the widget's rectangle against every scroll viewport above
@@ -23,7 +23,7 @@ class VisibilityChangeListener : public QWidget {
   using Callback = std::function<void(bool visible)>;
   using CallbackId = int;
 
-  VisibilityChangeListener(QWidget* child, std::shared_ptr<VideoPlayerNotifier> player,
+  VisibilityChangeListener(QWidget* child, std::shared_ptr<PausablePlayer> player,
                            QWidget* parent = nullptr);
   ~VisibilityChangeListener() override;
 
@@ -45,7 +45,7 @@ class VisibilityChangeListener : public QWidget {
   void scheduleCheck();
 
   VisibilityTracker tracker_;
-  std::shared_ptr<VideoPlayerNotifier> player_;
+  std::shared_ptr<PausablePlayer> player_;
   QList<std::pair<CallbackId, Callback>> callbacks_;
   QList<QPointer<QObject>> watched_;
   CallbackId nextId_ = 1;

@@ -241,8 +241,8 @@ TEST_F(Pages, ThePeoplePageShowsCardsAndSaysWhenNobodyWasFound) {
 TEST_F(Pages, TheRoutesBuildTheirPages) {
   plovix::PageBuilders pages;
   plovix::registerSearchPages(pages);
-  auto open = [&](const char* name, platform::router::Params query = {}, std::any extra = {}) {
-    platform::router::RouterState state;
+  auto open = [&](const char* name, qel::router::Params query = {}, std::any extra = {}) {
+    qel::router::RouterState state;
     state.name = QString::fromLatin1(name);
     state.queryParameters = std::move(query);
     state.extra = std::move(extra);

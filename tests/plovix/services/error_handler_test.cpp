@@ -179,21 +179,21 @@ struct RecordingOverlay : plovix::ToastOverlay {
 
 TEST(Toasts, LoadingWithoutTextSaysLoading) {
   auto overlay = std::make_shared<RecordingOverlay>();
-  const plovix::ToastUtils toasts(overlay);
+  const plovix::MessageService toasts(nullptr, overlay);
   toasts.showInfoToast("saved");
   toasts.showLoading("");
   toasts.showLoading("posting ...");
   platform::runTask(toasts.closeShowLoading());
   // Without an overlay (no root view) toasts are dropped.
-  plovix::ToastUtils().showInfoToast("dropped");
+  plovix::MessageService(nullptr, nullptr).showInfoToast("dropped");
   EXPECT_EQ(overlay->shown, (std::vector<QString>{"toast saved", "loading loading...",
                                                   "loading posting ...", "dismissed"}));
 }
 
 TEST(Dialogs, ShowingADialogBeforeTheRootViewFails) {
   platform::state::ProviderContainer container;
-  auto dialogs = container.read(plovix::dialogServiceProvider);
-  EXPECT_THROW(platform::runTask(dialogs.show<bool>(plovix::buildRateLimitReachedDialog)),
+  auto dialogs = container.read(plovix::messageServiceProvider);
+  EXPECT_THROW(platform::runTask(dialogs.showDialog<bool>(plovix::buildRateLimitReachedDialog)),
                plovix::NoNavigatorError);
 }
 

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
                        "ml_settings"};
     if (mode.arabic) routes = {"settings", "general_settings", "theme_settings", "locale_settings"};
     for (const QString& route : routes) {
-      platform::router::RouterState state;
+      qel::router::RouterState state;
       state.name = route;
       if (route == "custom_theme") state.queryParameters.insert("themeId", "10");
       if (route == "font_selection")

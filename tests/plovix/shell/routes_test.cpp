@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace plovix;
-using platform::router::Params;
-using platform::router::RouterState;
 using plovix::test::saveRender;
 using plovix::test::ShellFixture;
+using qel::router::Params;
+using qel::router::RouterState;
 
 namespace {
 // Every route name of the table with values for its path parameters.

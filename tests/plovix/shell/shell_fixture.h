@@ -4,11 +4,11 @@
 
 #include "fake_auth.h"
 #include "platform/async/clock.h"
-#include "platform/router/lazy_page.h"
-#include "platform/router/router.h"
 #include "plovix/components/application/app_shell.h"
 #include "plovix/components/application/application.h"
 #include "plovix/program/app_pages.h"
+#include "qel/router/lazy_page.h"
+#include "qel/router/router.h"
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ struct ShellFixture {
     shell->resize(size);
     shell->show();
   }
-  platform::router::Router& router() const { return shell->router(); }
+  qel::router::Router& router() const { return shell->router(); }
   void start() {
     shell->start();
     settle();
@@ -70,7 +70,7 @@ struct ShellFixture {
   QWidget* top() const {
     auto* nav = router().navigatorOf(router().currentBranch());
     if (!nav || !nav->currentRoute()) return nullptr;
-    auto* lazy = qobject_cast<platform::router::LazyPage*>(nav->currentRoute()->page());
+    auto* lazy = qobject_cast<qel::router::LazyPage*>(nav->currentRoute()->page());
     return lazy ? lazy->content() : nullptr;
   }
   QString topName() const { return router().state().name; }

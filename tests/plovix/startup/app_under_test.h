@@ -8,12 +8,12 @@
 #include "fake_server.h"
 #include "fake_service.h"
 #include "platform/async/run_task.h"
-#include "platform/router/lazy_page.h"
-#include "platform/router/router.h"
 #include "platform/secrets/credential_store.h"
 #include "plovix/components/application/app_shell.h"
 #include "plovix/core/router/container_page.h"
 #include "plovix/program/app_container.h"
+#include "qel/router/lazy_page.h"
+#include "qel/router/router.h"
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
@@ -84,7 +84,7 @@ class AppUnderTest {
     QApplication::processEvents();
   }
 
-  platform::router::Router& router() const { return app->shell().router(); }
+  qel::router::Router& router() const { return app->shell().router(); }
   platform::state::ProviderContainer& container() const { return app->container(); }
 
   // Runs posted work and ends every page transition.
@@ -109,7 +109,7 @@ class AppUnderTest {
   QString pageName() const {
     auto* nav = router().navigatorOf(router().currentBranch());
     if (!nav || !nav->currentRoute()) return {};
-    auto* lazy = qobject_cast<platform::router::LazyPage*>(nav->currentRoute()->page());
+    auto* lazy = qobject_cast<qel::router::LazyPage*>(nav->currentRoute()->page());
     QWidget* page = lazy ? lazy->content() : nullptr;
     if (!page) return {};
     return page->objectName().isEmpty() ? QString::fromLatin1(page->metaObject()->className())
@@ -120,7 +120,7 @@ class AppUnderTest {
   QWidget* top() const {
     auto* nav = router().navigatorOf(router().currentBranch());
     if (!nav || !nav->currentRoute()) return nullptr;
-    auto* lazy = qobject_cast<platform::router::LazyPage*>(nav->currentRoute()->page());
+    auto* lazy = qobject_cast<qel::router::LazyPage*>(nav->currentRoute()->page());
     QWidget* page = lazy ? lazy->content() : nullptr;
     if (auto* holder = qobject_cast<plovix::ContainerPage*>(page))
       return holder->content() ? holder->content() : holder;

@@ -33,8 +33,8 @@
 #include <map>
 
 using namespace plovix;
-using platform::router::Params;
 using plovix_test::AppUnderTest;
+using qel::router::Params;
 
 namespace {
 
@@ -116,11 +116,11 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
 
     // Toasts, the loading overlay and snack bars reach the window.
     MessageHost& host = t.app->shell().messages();
-    c.read(toastUtilsProvider).showInfoToast(QStringLiteral("a toast"));
+    c.read(messageServiceProvider).showInfoToast(QStringLiteral("a toast"));
     EXPECT_EQ(host.currentToast(), QStringLiteral("a toast"));
-    c.read(toastUtilsProvider).showLoading(QString());
+    c.read(messageServiceProvider).showLoading(QString());
     EXPECT_TRUE(host.loadingShown());
-    platform::runTask(c.read(toastUtilsProvider).closeShowLoading());
+    platform::runTask(c.read(messageServiceProvider).closeShowLoading());
     EXPECT_FALSE(host.loadingShown());
     bool pressed = false;
     c.read(messageServiceProvider)

@@ -159,8 +159,8 @@ struct TimelineFixture : ::testing::Test {
         plovix::rootNavigatorContextProvider.overrideWithValue(navigator),
         plovix::localDatabaseProvider.overrideWith(
             [this](const platform::state::Ref&) { return database; }),
-        plovix::toastUtilsProvider.overrideWith(
-            [this](const platform::state::Ref&) { return plovix::ToastUtils(toastOverlay); })};
+        plovix::toastOverlayProvider.overrideWith(
+            [this](const platform::state::Ref&) { return toastOverlay; })};
   }
   platform::state::ProviderContainer& make(std::vector<platform::state::Override> extra = {}) {
     auto overrides = baseOverrides();

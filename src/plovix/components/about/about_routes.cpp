@@ -6,7 +6,7 @@
 namespace plovix {
 
 void registerAboutPages(PageBuilders& pages) {
-  addPage(pages, QStringLiteral("about"), [](const platform::router::RouterState&) -> QWidget* {
+  addPage(pages, QStringLiteral("about"), [](const qel::router::RouterState&) -> QWidget* {
     return new ContainerPage(
         QStringLiteral("AboutPage"),
         [](platform::state::ProviderContainer& c) { return new AboutPage(c); });

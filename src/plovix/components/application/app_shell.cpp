@@ -1,9 +1,9 @@
 #include "plovix/components/application/app_shell.h"
 
 #include "platform/async/clock.h"
-#include "platform/router/router.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/application/shell_navigator_context.h"
 #include "plovix/components/desktop/navigation_scaffold.h"
 #include "plovix/components/login/auth_backend.h"
 #include "plovix/components/login/login.h"
@@ -13,6 +13,7 @@
 #include "plovix/components/webview/webview_page.h"
 #include "plovix/core/router/app_router.h"
 #include "plovix/core/router/container_page.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 
@@ -20,7 +21,7 @@
 
 namespace plovix {
 
-using platform::router::RouterState;
+using qel::router::RouterState;
 
 AppShell::AppShell(AppShellOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
@@ -38,14 +39,17 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     auth_ = ownAuth_.get();
   }
   messages_ = new MessageHost(this, *options_.clock);
+  messageService_ = MessageService(std::make_shared<ShellNavigatorContext>(this),
+                                   std::make_shared<MessageHostOverlay>(messages_));
   application_ = new Application(*auth_, this);
   application_->setInitializeServices(options_.initializeServices);
   login_ = new Login(
-      *auth_, options_.addresses,
-      [this](const QString& text) { messages_->showMessage(text, std::chrono::seconds(4)); }, this);
+      *auth_, options_.addresses, [this](const QString& text) { messageService_.showText(text); },
+      this);
   logout_ = new Logout(*auth_, *options_.clock, this);
 
-  LoginContext lc{auth_, login_, options_.clock, options_.addresses, options_.webView};
+  LoginContext lc{auth_,          login_, options_.clock, options_.addresses, options_.webView,
+                  messageService_};
   Application* app = application_;
   platform::Clock* clock = options_.clock;
   PageBuilders pages = options_.pages;
@@ -66,7 +70,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   addPage(pages, QStringLiteral("mlogin"),
           [](const RouterState&) -> QWidget* { return new MobieLoginWebView; });
   addPage(pages, QStringLiteral("webview"), [](const RouterState& s) -> QWidget* {
-    const QString url = platform::router::requireParam(s, QStringLiteral("initialUrl"));
+    const QString url = qel::router::requireParam(s, QStringLiteral("initialUrl"));
     return new ContainerPage(QStringLiteral("WebviewPage"),
                              [url](platform::state::ProviderContainer& c) -> QWidget* {
                                return new WebviewPage(c, url);
@@ -80,7 +84,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   for (const auto& o : options_.observers) ro.observers.push_back(o.get());
   AuthBackend* auth = auth_;
   const bool mainEdition = options_.mainEdition;
-  ro.shellBuilder = [this, auth, mainEdition](platform::router::Router& router,
+  ro.shellBuilder = [this, auth, mainEdition](qel::router::Router& router,
                                               QWidget* branches) -> QWidget* {
     auto user = [auth] { return auth->user(); };
     if (mainEdition)

@@ -5,6 +5,7 @@
 #include "plovix/components/login/service_addresses.h"
 #include "plovix/components/login/sign_in_web_view.h"
 #include "plovix/core/router/app_routes.h"
+#include "plovix/core/services/message_service.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ namespace qel {
 struct ThemeData;
 class NavigatorObserver;
 }  // namespace qel
-namespace platform::router {
+namespace qel::router {
 class Router;
 }
 
@@ -59,12 +60,15 @@ class AppShell : public QWidget {
   // Goes to the first location (the splash page, through the redirect rule).
   void start();
 
-  platform::router::Router& router() const { return *router_; }
+  qel::router::Router& router() const { return *router_; }
   Application& application() const { return *application_; }
   AuthBackend& auth() const { return *auth_; }
   Login& login() const { return *login_; }
   Logout& logout() const { return *logout_; }
   MessageHost& messages() const { return *messages_; }
+  // Tells the user something in this window, also without a provider
+  // container (the sign-in pages use it).
+  const MessageService& messageService() const { return messageService_; }
   NavigationScaffold* scaffold() const { return scaffold_; }
 
  private:
@@ -75,7 +79,8 @@ class AppShell : public QWidget {
   Login* login_ = nullptr;
   Logout* logout_ = nullptr;
   MessageHost* messages_ = nullptr;
-  platform::router::Router* router_ = nullptr;
+  MessageService messageService_;
+  qel::router::Router* router_ = nullptr;
   NavigationScaffold* scaffold_ = nullptr;
 };
 

@@ -1,11 +1,11 @@
 #include "plovix/components/application/application.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/login/auth_backend.h"
+#include "qel/router/router.h"
 
 namespace plovix {
 
-using platform::router::Params;
+using qel::router::Params;
 
 const platform::state::StateProvider<QPointer<Application>> applicationProvider(
     [](const platform::state::Ref&) { return QPointer<Application>(); },

@@ -2,8 +2,8 @@
 // The once-per-start initialisation behind the splash page.
 
 #include "platform/logging/logger.h"
-#include "platform/router/router.h"
 #include "platform/state/providers.h"
+#include "qel/router/router.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,7 +26,7 @@ class Application : public QObject, public platform::LoggerMixin {
   explicit Application(AuthBackend& auth, QObject* parent = nullptr);
 
   ApplicationState state() const { return state_; }
-  void setRouter(platform::router::Router* router) { router_ = router; }
+  void setRouter(qel::router::Router* router) { router_ = router; }
   void setInitializeServices(std::function<QCoro::Task<void>()> start) {
     initializeServices_ = std::move(start);
   }
@@ -42,7 +42,7 @@ class Application : public QObject, public platform::LoggerMixin {
  private:
   AuthBackend& auth_;
   std::function<QCoro::Task<void>()> initializeServices_;
-  QPointer<platform::router::Router> router_;
+  QPointer<qel::router::Router> router_;
   ApplicationState state_ = ApplicationState::uninitialized;
   bool started_ = false;
 };

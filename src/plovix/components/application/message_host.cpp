@@ -43,14 +43,6 @@ MessageHost::MessageHost(QWidget* window, platform::Clock& clock)
   window->installEventFilter(this);
 }
 
-MessageHost* MessageHost::of(const QWidget* widget) {
-  for (const QWidget* w = widget; w; w = w->parentWidget())
-    if (auto* host =
-            w->findChild<MessageHost*>(QStringLiteral("messageHost"), Qt::FindDirectChildrenOnly))
-      return host;
-  return nullptr;
-}
-
 void MessageHost::showMessage(const QString& text, std::chrono::milliseconds duration,
                               std::optional<SnackBarAction> action) {
   message_->setText(text);
@@ -161,6 +153,18 @@ void MessageHost::place() {
   if (!message_->isHidden()) message_->raise();
   if (!toast_->isHidden()) toast_->raise();
   if (!action_->isHidden()) action_->raise();
+}
+
+void MessageHostOverlay::showToast(const QString& text) {
+  if (host_) host_->showToast(text);
+}
+
+void MessageHostOverlay::showLoading(const QString& text) {
+  if (host_) host_->showLoading(text);
+}
+
+void MessageHostOverlay::dismiss() {
+  if (host_) host_->closeLoading();
 }
 
 }  // namespace plovix

@@ -6,6 +6,7 @@
 #include "platform/async/lifetime.h"
 #include "plovix/core/services/message_service.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -49,9 +50,6 @@ class MessageHost : public QObject {
   void triggerAction();
   bool loadingShown() const;
 
-  // The host of the window that holds `widget`, or null.
-  static MessageHost* of(const QWidget* widget);
-
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -69,6 +67,20 @@ class MessageHost : public QObject {
   int openDialogs_ = 0;
   platform::Lifetime lifetime_;
   platform::Lifetime toastLifetime_;
+};
+
+// Toasts and the loading overlay on a message host; dropped while there is
+// none (before the root view is built, or after it is gone).
+class MessageHostOverlay final : public ToastOverlay {
+ public:
+  explicit MessageHostOverlay(MessageHost* host = nullptr) : host_(host) {}
+  void setHost(MessageHost* host) { host_ = host; }
+  void showToast(const QString& text) override;
+  void showLoading(const QString& text) override;
+  void dismiss() override;
+
+ private:
+  QPointer<MessageHost> host_;
 };
 
 }  // namespace plovix

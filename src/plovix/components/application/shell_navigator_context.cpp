@@ -1,8 +1,8 @@
 #include "plovix/components/application/shell_navigator_context.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/application/app_shell.h"
 #include "plovix/components/application/message_host.h"
+#include "qel/router/router.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_route.h"
 
@@ -31,7 +31,7 @@ std::shared_ptr<SnackBarController> ShellNavigatorContext::showSnackBar(const Sn
 
 QCoro::Task<QVariant> ShellNavigatorContext::showDialog(DialogBuilder builder) {
   if (!shell_) throw NoNavigatorError();
-  platform::router::Router& router = shell_->router();
+  qel::router::Router& router = shell_->router();
   QWidget* context = router.navigatorOf(router.currentBranch());
   if (!context) throw NoNavigatorError();
   // The dialog closes itself through the navigator it is shown on.

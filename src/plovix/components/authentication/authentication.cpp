@@ -90,9 +90,9 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
         co_return UserData::fromV3ByUserLegacy(QString::fromStdString(home->session()->userId()),
                                                *home->user());
       }
-      auto asking = ref_.read(dialogServiceProvider)
-                        .show<bool>(unreachable ? DialogBuilder(RetryAuthenticationDialog)
-                                                : DialogBuilder(buildUnreadUserDialog));
+      auto asking = ref_.read(messageServiceProvider)
+                        .showDialog<bool>(unreachable ? DialogBuilder(RetryAuthenticationDialog)
+                                                      : DialogBuilder(buildUnreadUserDialog));
       const std::optional<bool> retry = co_await asking;
       if (retry != true) co_return std::nullopt;
       continue;

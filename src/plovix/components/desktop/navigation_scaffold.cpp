@@ -1,7 +1,7 @@
 #include "plovix/components/desktop/navigation_scaffold.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/desktop/rail_icons.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -57,8 +57,8 @@ class RailDivider : public QWidget {
 
 }  // namespace
 
-NavigationScaffold::NavigationScaffold(platform::router::Router& router, QWidget* shell,
-                                       UserSource user, bool mainEdition, QWidget* parent)
+NavigationScaffold::NavigationScaffold(qel::router::Router& router, QWidget* shell, UserSource user,
+                                       bool mainEdition, QWidget* parent)
     : QWidget(parent), router_(&router), user_(std::move(user)), mainEdition_(mainEdition) {
   rail_ = new QWidget;
   rail_->setObjectName(QStringLiteral("navigationRail"));
@@ -98,8 +98,7 @@ NavigationScaffold::NavigationScaffold(platform::router::Router& router, QWidget
   row->addWidget(divider_);
   row->addWidget(shell, 1);
 
-  connect(&router, &platform::router::Router::branchChanged, this,
-          &NavigationScaffold::syncSelection);
+  connect(&router, &qel::router::Router::branchChanged, this, &NavigationScaffold::syncSelection);
   syncSelection();
   updateUser();
 }
@@ -155,14 +154,16 @@ void NavigationScaffold::syncSelection() {
   for (qsizetype i = 0; i < buttons_.size(); ++i) buttons_[i]->setChecked(i == selected);
 }
 
-PlovixScaffoldWithNestedNavigation::PlovixScaffoldWithNestedNavigation(
-    platform::router::Router& router, QWidget* shell, UserSource user, QWidget* parent)
+PlovixScaffoldWithNestedNavigation::PlovixScaffoldWithNestedNavigation(qel::router::Router& router,
+                                                                       QWidget* shell,
+                                                                       UserSource user,
+                                                                       QWidget* parent)
     : NavigationScaffold(router, shell, std::move(user), true, parent) {
   setObjectName(QStringLiteral("PlovixScaffoldWithNestedNavigation"));
 }
 
 ZulhavenScaffoldWithNestedNavigation::ZulhavenScaffoldWithNestedNavigation(
-    platform::router::Router& router, QWidget* shell, UserSource user, QWidget* parent)
+    qel::router::Router& router, QWidget* shell, UserSource user, QWidget* parent)
     : NavigationScaffold(router, shell, std::move(user), false, parent) {
   setObjectName(QStringLiteral("ZulhavenScaffoldWithNestedNavigation"));
 }

@@ -13,7 +13,7 @@
 
 class QAbstractButton;
 
-namespace platform::router {
+namespace qel::router {
 class Router;
 }
 
@@ -34,8 +34,8 @@ class NavigationScaffold : public QWidget {
   void updateUser();
 
  protected:
-  NavigationScaffold(platform::router::Router& router, QWidget* shell, UserSource user,
-                     bool mainEdition, QWidget* parent);
+  NavigationScaffold(qel::router::Router& router, QWidget* shell, UserSource user, bool mainEdition,
+                     QWidget* parent);
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
@@ -44,7 +44,7 @@ class NavigationScaffold : public QWidget {
   void syncSelection();
   int destinationToBranch(int position) const { return mainEdition_ ? position : position + 1; }
 
-  QPointer<platform::router::Router> router_;
+  QPointer<qel::router::Router> router_;
   UserSource user_;
   bool mainEdition_;
   QWidget* rail_ = nullptr;
@@ -56,15 +56,15 @@ class NavigationScaffold : public QWidget {
 class PlovixScaffoldWithNestedNavigation final : public NavigationScaffold {
   Q_OBJECT
  public:
-  PlovixScaffoldWithNestedNavigation(platform::router::Router& router, QWidget* shell,
-                                     UserSource user, QWidget* parent = nullptr);
+  PlovixScaffoldWithNestedNavigation(qel::router::Router& router, QWidget* shell, UserSource user,
+                                     QWidget* parent = nullptr);
 };
 
 class ZulhavenScaffoldWithNestedNavigation final : public NavigationScaffold {
   Q_OBJECT
  public:
-  ZulhavenScaffoldWithNestedNavigation(platform::router::Router& router, QWidget* shell,
-                                       UserSource user, QWidget* parent = nullptr);
+  ZulhavenScaffoldWithNestedNavigation(qel::router::Router& router, QWidget* shell, UserSource user,
+                                       QWidget* parent = nullptr);
 };
 
 }  // namespace plovix

@@ -6,7 +6,7 @@
 namespace plovix {
 
 void registerDownloadPages(PageBuilders& pages) {
-  const PageBuilder page = [](const platform::router::RouterState&) -> QWidget* {
+  const PageBuilder page = [](const qel::router::RouterState&) -> QWidget* {
     return new ContainerPage(
         QStringLiteral("DownloadPage"),
         [](platform::state::ProviderContainer& c) { return new DownloadPage(c); });

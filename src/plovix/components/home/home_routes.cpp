@@ -1,13 +1,13 @@
 #include "plovix/components/home/home_routes.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
+#include "qel/router/router.h"
 
 namespace plovix {
 
-using platform::router::RouterState;
+using qel::router::RouterState;
 
 void registerHomePages(PageBuilders& pages, bool mainEdition) {
   if (mainEdition)
@@ -22,7 +22,7 @@ void registerHomePages(PageBuilders& pages, bool mainEdition) {
           [](const RouterState&) -> QWidget* { return new HomeTabCustomizationPage; });
 }
 
-void ShellAppRouter::setRouter(platform::router::Router* router) { router_ = router; }
+void ShellAppRouter::setRouter(qel::router::Router* router) { router_ = router; }
 
 QString ShellAppRouter::location() const { return router_ ? router_->location() : QString(); }
 

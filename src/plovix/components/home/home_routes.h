@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-namespace platform::router {
+namespace qel::router {
 class Router;
 }
 
@@ -20,13 +20,13 @@ void registerHomePages(PageBuilders& pages, bool mainEdition);
 // once the shell has made it.
 class ShellAppRouter final : public AppRouter {
  public:
-  void setRouter(platform::router::Router* router);
+  void setRouter(qel::router::Router* router);
   QString location() const override;
   void pushNamed(const QString& name, const QMap<QString, QString>& pathParameters,
                  const QMap<QString, QString>& queryParameters, std::any extra) override;
 
  private:
-  QPointer<platform::router::Router> router_;
+  QPointer<qel::router::Router> router_;
 };
 
 }  // namespace plovix

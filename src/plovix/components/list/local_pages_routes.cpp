@@ -11,8 +11,8 @@
 
 namespace plovix {
 
-using platform::router::RouterState;
 using platform::state::ProviderContainer;
+using qel::router::RouterState;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "plovix/components/login/login.h"
 
 #include "platform/async/clock.h"
-#include "platform/router/router.h"
 #include "plovix/components/login/auth_backend.h"
+#include "qel/router/router.h"
 
 namespace plovix {
 

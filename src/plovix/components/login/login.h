@@ -4,9 +4,9 @@
 
 #include "platform/async/lifetime.h"
 #include "platform/logging/logger.h"
-#include "platform/router/router.h"
 #include "platform/state/providers.h"
 #include "plovix/components/login/service_addresses.h"
+#include "qel/router/router.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -47,7 +47,7 @@ class Logout : public QObject, public platform::LoggerMixin {
   Q_OBJECT
  public:
   Logout(AuthBackend& auth, platform::Clock& clock, QObject* parent = nullptr);
-  void setRouter(platform::router::Router* router) { router_ = router; }
+  void setRouter(qel::router::Router* router) { router_ = router; }
   // Shows the sign-in start page, then clears the session. A cookie the
   // credential store could not remove has been reported to the user by the
   // session services; it is logged here and the task still completes.
@@ -56,7 +56,7 @@ class Logout : public QObject, public platform::LoggerMixin {
  private:
   AuthBackend& auth_;
   platform::Clock& clock_;
-  QPointer<platform::router::Router> router_;
+  QPointer<qel::router::Router> router_;
   platform::Lifetime lifetime_;
 };
 

@@ -2,13 +2,12 @@
 
 #include "platform/async/clock.h"
 #include "platform/logging/logger.h"
-#include "platform/router/router.h"
-#include "plovix/components/application/message_host.h"
 #include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/login/auth_backend.h"
 #include "plovix/components/login/login.h"
 #include "qel/animations/animations.h"
 #include "qel/l10n/s.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/popup_route.h"
@@ -25,8 +24,8 @@
 
 namespace plovix {
 
-using platform::router::Params;
-using platform::router::Router;
+using qel::router::Params;
+using qel::router::Router;
 
 namespace {
 const platform::Logger& logger() {
@@ -68,16 +67,6 @@ QString loginWithTwitter() {
 
 void goNamed(const QWidget* from, const QString& name, const Params& query = kFade) {
   if (auto* router = Router::of(from)) router->goNamed(name, {}, query);
-}
-
-void notify(const QWidget* from, const QString& text) {
-  if (auto* host = MessageHost::of(from)) host->showMessage(text);
-}
-
-// A toast leaves the snack bar in place: a failed sign-in shows both its
-// reason and the page's own word.
-void toast(const QWidget* from, const QString& text) {
-  if (auto* host = MessageHost::of(from)) host->showToast(text);
 }
 
 }  // namespace
@@ -244,7 +233,8 @@ bool LoginCookie::interceptBack() {
 }
 
 namespace {
-QCoro::Task<void> signInWithCookie(QPointer<LoginCookie> page, Login* login, QString cookie) {
+QCoro::Task<void> signInWithCookie(QPointer<LoginCookie> page, Login* login, QString cookie,
+                                   MessageService messages) {
   bool ok = false;
   try {
     ok = co_await login->loginByCookies(std::move(cookie));
@@ -252,22 +242,22 @@ QCoro::Task<void> signInWithCookie(QPointer<LoginCookie> page, Login* login, QSt
     ok = false;
   }
   if (!page) co_return;
-  if (auto* host = MessageHost::of(page)) host->closeLoading();
+  co_await messages.closeShowLoading();
   if (ok)
     goNamed(page, QStringLiteral("home"));
   else
-    toast(page, QStringLiteral("Login error, Please try again "));
+    messages.showInfoToast(QStringLiteral("Login error, Please try again "));
 }
 }  // namespace
 
 void LoginCookie::submit() {
   cookie_ = field_->text();
   if (cookie_.isEmpty() || cookie_.size() <= 9) {
-    notify(this, QStringLiteral("invalid Value"));
+    context_.messages.showText(QStringLiteral("invalid Value"));
     return;
   }
-  if (auto* host = MessageHost::of(this)) host->showLoading();
-  signInWithCookie(this, context_.login, cookie_);
+  context_.messages.showLoading(QString());
+  signInWithCookie(this, context_.login, cookie_, context_.messages);
 }
 
 LoginDesktopPage::LoginDesktopPage(const LoginContext& context, QWidget* parent)

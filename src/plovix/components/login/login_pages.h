@@ -2,9 +2,10 @@
 // The pages a user sees before being signed in.
 
 #include "platform/async/lifetime.h"
-#include "platform/router/route.h"
 #include "plovix/components/login/service_addresses.h"
 #include "plovix/components/login/sign_in_web_view.h"
+#include "plovix/core/services/message_service.h"
+#include "qel/router/route.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,7 @@ struct LoginContext {
   platform::Clock* clock = nullptr;
   ServiceAddresses addresses;
   SignInWebViewFactory webView;
+  MessageService messages;  // the window's
 };
 
 // The common frame: the content while signed out, a progress indicator while
@@ -54,7 +56,7 @@ class LoginDesktopPageCookie : public QWidget {
   explicit LoginDesktopPageCookie(const LoginContext& context, QWidget* parent = nullptr);
 };
 
-class LoginCookie : public QWidget, public platform::router::BackInterceptor {
+class LoginCookie : public QWidget, public qel::router::BackInterceptor {
   Q_OBJECT
  public:
   explicit LoginCookie(const LoginContext& context, QWidget* parent = nullptr);

@@ -17,7 +17,7 @@ using platform::state::ProviderContainer;
 
 QCoro::Task<bool> loadAllKeptTweets(ProviderContainer& container,
                                     std::shared_ptr<StoredTweetsTimelineNotifier> notifier) {
-  const ToastUtils toasts = container.read(toastUtilsProvider);
+  const MessageService toasts = container.read(messageServiceProvider);
   toasts.showLoading(QString());
   auto all = notifier->GetAll();
   const bool done = co_await all;

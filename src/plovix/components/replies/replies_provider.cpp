@@ -124,7 +124,7 @@ QList<ReplyItem>& filterTweetByBlackUser(QList<ReplyItem>& items,
   items.removeIf([&](const ReplyItem& item) { return blockedSet.contains(userRecordIdOf(item)); });
   logger().fine(QStringLiteral("remove black tweet after count: %1").arg(items.size()));
   if (!blocked.isEmpty())
-    ref.read(toastUtilsProvider)
+    ref.read(messageServiceProvider)
         .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(blocked.size()));
 
   QList<QString> keywords;

@@ -1,13 +1,13 @@
 #include "plovix/components/timeline/timeline_routes.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 #include "plovix/core/router/container_page.h"
+#include "qel/router/router.h"
 
 namespace plovix {
 
-using platform::router::RouterState;
 using platform::state::ProviderContainer;
+using qel::router::RouterState;
 
 namespace {
 
@@ -24,8 +24,8 @@ void registerTimelinePages(PageBuilders& pages) {
   addPage(pages, QStringLiteral("mentions"), mentions);
   addPage(pages, QStringLiteral("mymentions"), mentions);
   addPage(pages, QStringLiteral("list_timeline"), [](const RouterState& s) -> QWidget* {
-    const QString listId = platform::router::requireParam(s, QStringLiteral("listId"));
-    const QString name = platform::router::requireParam(s, QStringLiteral("name"));
+    const QString listId = qel::router::requireParam(s, QStringLiteral("listId"));
+    const QString name = qel::router::requireParam(s, QStringLiteral("name"));
     return new ContainerPage(QStringLiteral("ListTimelinePage"),
                              [listId, name](ProviderContainer& c) -> QWidget* {
                                return new ListTimelinePage(c, listId, name);

@@ -1,6 +1,5 @@
 #include "plovix/components/tweet/tweet_routes.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/compose/widgets/compose_media.h"
 #include "plovix/components/compose/widgets/compose_page.h"
@@ -8,12 +7,13 @@
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_detail_page.h"
 #include "plovix/core/router/container_page.h"
+#include "qel/router/router.h"
 
 #include <map>
 
 namespace plovix {
 
-using platform::router::RouterState;
+using qel::router::RouterState;
 
 namespace {
 
@@ -36,7 +36,7 @@ std::optional<LegacyTweetData> composeValue(const RouterState& s, const QString&
 
 void registerTweetPages(PageBuilders& pages) {
   addPage(pages, QStringLiteral("detail"), [](const RouterState& s) -> QWidget* {
-    const QString id = platform::router::requireParam(s, QStringLiteral("id"));
+    const QString id = qel::router::requireParam(s, QStringLiteral("id"));
     const auto tweet = tweetOf(s);
     return new ContainerPage(QStringLiteral("TweetDetailPage"),
                              [id, tweet](platform::state::ProviderContainer& c) -> QWidget* {
@@ -54,7 +54,7 @@ void registerTweetPages(PageBuilders& pages) {
                              });
   });
   addPage(pages, QStringLiteral("share_card"), [](const RouterState& s) -> QWidget* {
-    const auto tweet = platform::router::requireExtra<LegacyTweetData>(s);
+    const auto tweet = qel::router::requireExtra<LegacyTweetData>(s);
     return new ContainerPage(QStringLiteral("ShareCard"),
                              [tweet](platform::state::ProviderContainer& c) -> QWidget* {
                                return new ShareCard(c, tweet);

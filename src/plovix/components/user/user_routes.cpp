@@ -13,8 +13,8 @@
 
 namespace plovix {
 
-using platform::router::RouterState;
 using platform::state::ProviderContainer;
+using qel::router::RouterState;
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "plovix/components/webview/webview_page.h"
 
 #include "platform/http/web_url.h"
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/webview/web_engine_check.h"
-#include "qel/misc/neighbours.h"
+#include "qel/router/router.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
 #include "qel/widgets/scaffold.h"
@@ -145,7 +144,7 @@ WebviewPage::WebviewPage(platform::state::ProviderContainer& container, const QS
   auto* bar = new QHBoxLayout;
   auto* close = new qel::QelIcon(qel::IconGlyph::clear);
   bar->addWidget(qel::QelButton::transparent(close, nullptr, [this] {
-    if (auto* router = platform::router::Router::of(this)) router->back();
+    if (auto* router = qel::router::Router::of(this)) router->back();
   }));
   bar->addStretch();
   actions_ = new WebViewActions(notifier_, container.read(shareTextProvider));

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-namespace platform::router {
+namespace qel::router {
 class Router;
 }
 namespace qel {
@@ -22,11 +22,11 @@ struct AppRouterOptions {
   PageBuilders pages;
   std::vector<qel::NavigatorObserver*> observers;
   // The frame around the branches (the navigation rail).
-  std::function<QWidget*(platform::router::Router&, QWidget*)> shellBuilder;
+  std::function<QWidget*(qel::router::Router&, QWidget*)> shellBuilder;
   QString initialLocation = QStringLiteral("/a");
 };
 
-platform::router::Router* createAppRouter(Application& application, AuthBackend& auth,
-                                          AppRouterOptions options, QWidget* parent = nullptr);
+qel::router::Router* createAppRouter(Application& application, AuthBackend& auth,
+                                     AppRouterOptions options, QWidget* parent = nullptr);
 
 }  // namespace plovix

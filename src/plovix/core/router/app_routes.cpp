@@ -4,9 +4,9 @@
 
 namespace plovix {
 
-using platform::router::BranchDef;
-using platform::router::RouteDef;
-using platform::router::RouterState;
+using qel::router::BranchDef;
+using qel::router::RouteDef;
+using qel::router::RouterState;
 
 namespace {
 
@@ -27,7 +27,7 @@ RouteDef build(const RouteSpec& spec, const PageBuilders& pages) {
   def.name = spec.name;
   def.fullscreenDialog = spec.fullscreen;
   def.builder = [page, required](const RouterState& s) -> QWidget* {
-    for (const QString& key : required) platform::router::requireParam(s, key);
+    for (const QString& key : required) qel::router::requireParam(s, key);
     return page(s);
   };
   for (const RouteSpec& child : spec.children) def.routes.push_back(build(child, pages));

@@ -3,13 +3,13 @@
 // both editions. Every route has a page: a name without a builder fails the
 // router's construction.
 
-#include "platform/router/route.h"
+#include "qel/router/route.h"
 
 #include <QHash>
 
 namespace plovix {
 
-using PageBuilder = std::function<QWidget*(const platform::router::RouterState&)>;
+using PageBuilder = std::function<QWidget*(const qel::router::RouterState&)>;
 // Builders by route name. Each feature fills its own routes through one
 // register function (registerHomePages, registerTweetPages, ...), which the
 // composition root calls.
@@ -24,9 +24,8 @@ QStringList routeNames(bool mainEdition);
 
 // The one top route "/a" ("home") with its children; throws std::logic_error
 // for a route without a page.
-std::vector<platform::router::RouteDef> plovixRoutes(const PageBuilders& pages);
+std::vector<qel::router::RouteDef> plovixRoutes(const PageBuilders& pages);
 // The shell branches of the main or the bookmark-manager edition.
-std::vector<platform::router::BranchDef> plovixBranches(bool mainEdition,
-                                                        const PageBuilders& pages);
+std::vector<qel::router::BranchDef> plovixBranches(bool mainEdition, const PageBuilders& pages);
 
 }  // namespace plovix

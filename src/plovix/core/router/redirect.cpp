@@ -1,12 +1,12 @@
 #include "plovix/core/router/redirect.h"
 
-#include "platform/router/route.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/login/auth_backend.h"
+#include "qel/router/route.h"
 
 namespace plovix {
 
-std::optional<QString> handleRedirect(const platform::router::RouterState& state,
+std::optional<QString> handleRedirect(const qel::router::RouterState& state,
                                       ApplicationState application,
                                       AuthenticationStatus authentication) {
   if (state.fullPath == QStringLiteral("/a/splash")) return std::nullopt;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace platform::router {
+namespace qel::router {
 struct RouterState;
 }
 
@@ -15,7 +15,7 @@ namespace plovix {
 enum class ApplicationState;
 enum class AuthenticationStatus;
 
-std::optional<QString> handleRedirect(const platform::router::RouterState& state,
+std::optional<QString> handleRedirect(const qel::router::RouterState& state,
                                       ApplicationState application,
                                       AuthenticationStatus authentication);
 

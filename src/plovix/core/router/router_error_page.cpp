@@ -1,7 +1,7 @@
 #include "plovix/core/router/router_error_page.h"
 
-#include "platform/router/router.h"
 #include "plovix/core/router/page_label.h"
+#include "qel/router/router.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
 
@@ -9,7 +9,7 @@
 
 namespace plovix {
 
-RouterErrorPage::RouterErrorPage(const platform::router::RouterState& state, QWidget* parent)
+RouterErrorPage::RouterErrorPage(const qel::router::RouterState& state, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("RouterErrorPage"));
   auto* content = new QWidget;
@@ -18,7 +18,7 @@ RouterErrorPage::RouterErrorPage(const platform::router::RouterState& state, QWi
   column->addWidget(plainPageLabel(QStringLiteral("Page not found"), 16));
   column->addWidget(plainPageLabel(state.error));
   auto* back = qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("Back")), [this] {
-    if (auto* router = platform::router::Router::of(this)) router->pop();
+    if (auto* router = qel::router::Router::of(this)) router->pop();
   });
   column->addWidget(back, 0, Qt::AlignCenter);
   column->addStretch();

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace platform::router {
+namespace qel::router {
 struct RouterState;
 }
 
@@ -13,7 +13,7 @@ namespace plovix {
 class RouterErrorPage : public QWidget {
   Q_OBJECT
  public:
-  explicit RouterErrorPage(const platform::router::RouterState& state, QWidget* parent = nullptr);
+  explicit RouterErrorPage(const qel::router::RouterState& state, QWidget* parent = nullptr);
 };
 
 }  // namespace plovix

@@ -83,10 +83,10 @@ void twitterErrorHandler(const platform::state::Ref& ref, std::exception_ptr err
     service.showText(message.text);
     return;
   }
-  auto dialogs = ref.read(dialogServiceProvider);
-  service.showSnackbar(SnackBar{
-      message.text, SnackBarAction{QStringLiteral("info"),
-                                   [dialogs] { dialogs.showRaw(buildRateLimitReachedDialog); }}});
+  service.showSnackbar(SnackBar{message.text, SnackBarAction{QStringLiteral("info"), [service] {
+                                                               service.showDialogRaw(
+                                                                   buildRateLimitReachedDialog);
+                                                             }}});
 }
 
 QWidget* buildRateLimitReachedDialog(std::function<void(QVariant)> close) {

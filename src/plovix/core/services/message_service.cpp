@@ -9,18 +9,43 @@ const platform::state::StateProvider<std::shared_ptr<RootNavigatorContext>>
       return std::shared_ptr<RootNavigatorContext>();
     });
 
+const platform::state::Provider<std::shared_ptr<ToastOverlay>> toastOverlayProvider([](const Ref&) {
+  return std::shared_ptr<ToastOverlay>();
+});
+
+std::shared_ptr<RootNavigatorContext> MessageService::navigator() const {
+  return ref_ ? ref_->read(rootNavigatorContextProvider) : navigator_;
+}
+
+std::shared_ptr<ToastOverlay> MessageService::overlay() const {
+  return ref_ ? ref_->read(toastOverlayProvider) : overlay_;
+}
+
 std::shared_ptr<SnackBarController> MessageService::showText(const QString& text) const {
   return showSnackbar(SnackBar{text, std::nullopt});
 }
 
 std::shared_ptr<SnackBarController> MessageService::showSnackbar(const SnackBar& snackBar) const {
-  auto context = ref_.read(rootNavigatorContextProvider);
+  auto context = navigator();
   if (!context) return nullptr;
   return context->showSnackBar(snackBar);
 }
 
-QCoro::Task<QVariant> DialogService::showRaw(DialogBuilder builder) const {
-  auto context = ref_.read(rootNavigatorContextProvider);
+void MessageService::showInfoToast(const QString& text) const {
+  if (auto o = overlay()) o->showToast(text);
+}
+
+void MessageService::showLoading(const QString& text) const {
+  if (auto o = overlay()) o->showLoading(text.isEmpty() ? QStringLiteral("loading...") : text);
+}
+
+QCoro::Task<void> MessageService::closeShowLoading() const {
+  if (auto o = overlay()) o->dismiss();
+  co_return;
+}
+
+QCoro::Task<QVariant> MessageService::showDialogRaw(DialogBuilder builder) const {
+  auto context = navigator();
   if (!context) throw NoNavigatorError();
   auto pending = context->showDialog(std::move(builder));
   co_return co_await pending;
@@ -28,25 +53,5 @@ QCoro::Task<QVariant> DialogService::showRaw(DialogBuilder builder) const {
 
 const platform::state::Provider<MessageService> messageServiceProvider(
     [](const Ref& ref) { return MessageService(ref); }, {QStringLiteral("MessageServiceProvider")});
-
-const platform::state::Provider<DialogService> dialogServiceProvider(
-    [](const Ref& ref) { return DialogService(ref); }, {QStringLiteral("DialogServiceProvider")});
-
-const platform::state::Provider<ToastUtils> toastUtilsProvider([](const Ref&) {
-  return ToastUtils();
-});
-
-void ToastUtils::showInfoToast(const QString& text) const {
-  if (overlay_) overlay_->showToast(text);
-}
-
-void ToastUtils::showLoading(const QString& text) const {
-  if (overlay_) overlay_->showLoading(text.isEmpty() ? QStringLiteral("loading...") : text);
-}
-
-QCoro::Task<void> ToastUtils::closeShowLoading() const {
-  if (overlay_) overlay_->dismiss();
-  co_return;
-}
 
 }  // namespace plovix

@@ -1,7 +1,9 @@
 #pragma once
-// Snack bars and dialogs on the root navigator, for code without a view of
-// its own. The app shell publishes its root navigator once the root view is
-// built; before that snack bars are dropped and dialogs fail.
+// The one way the app tells the user something: snack bars (with an action)
+// and dialogs on the root navigator, toasts and the blocking loading overlay
+// on the window's overlay. It also serves code without a view of its own.
+// The app shell publishes its root navigator once the root view is built;
+// before that snack bars are dropped and dialogs fail.
 
 #include "platform/state/providers.h"
 
@@ -52,41 +54,10 @@ class RootNavigatorContext {
 extern const platform::state::StateProvider<std::shared_ptr<RootNavigatorContext>>
     rootNavigatorContextProvider;
 
-class MessageService {
- public:
-  explicit MessageService(platform::state::Ref ref) : ref_(std::move(ref)) {}
-  std::shared_ptr<SnackBarController> showText(const QString& text) const;
-  std::shared_ptr<SnackBarController> showSnackbar(const SnackBar& snackBar) const;
-
- private:
-  platform::state::Ref ref_;
-};
-
 class NoNavigatorError : public std::logic_error {
  public:
   NoNavigatorError() : std::logic_error("no root navigator to show a dialog on") {}
 };
-
-class DialogService {
- public:
-  explicit DialogService(platform::state::Ref ref) : ref_(std::move(ref)) {}
-  // Throws NoNavigatorError before the root view is built.
-  QCoro::Task<QVariant> showRaw(DialogBuilder builder) const;
-
-  template <class T>
-  QCoro::Task<std::optional<T>> show(DialogBuilder builder) const {
-    auto pending = showRaw(std::move(builder));
-    const QVariant answer = co_await pending;
-    if (!answer.isValid() || !answer.canConvert<T>()) co_return std::nullopt;
-    co_return answer.value<T>();
-  }
-
- private:
-  platform::state::Ref ref_;
-};
-
-extern const platform::state::Provider<MessageService> messageServiceProvider;
-extern const platform::state::Provider<DialogService> dialogServiceProvider;
 
 // Toasts and the blocking loading overlay, on the window's one overlay.
 class ToastOverlay {
@@ -97,22 +68,56 @@ class ToastOverlay {
   virtual void dismiss() = 0;
 };
 
-class ToastUtils {
+// The window's overlay; the composition root gives it. Without one toasts
+// and the loading overlay are dropped.
+extern const platform::state::Provider<std::shared_ptr<ToastOverlay>> toastOverlayProvider;
+
+class MessageService {
  public:
-  explicit ToastUtils(std::shared_ptr<ToastOverlay> overlay = nullptr)
-      : overlay_(std::move(overlay)) {}
+  // The container's service: finds the root navigator and the overlay at
+  // each call, so it works before and after the root view is built.
+  explicit MessageService(platform::state::Ref ref) : ref_(std::move(ref)) {}
+  // Shows nothing: every message is dropped, every dialog fails.
+  MessageService() = default;
+  // A service on a given navigator and overlay (either may be null), for
+  // views shown without a provider container.
+  MessageService(std::shared_ptr<RootNavigatorContext> navigator,
+                 std::shared_ptr<ToastOverlay> overlay)
+      : navigator_(std::move(navigator)), overlay_(std::move(overlay)) {}
+
+  // Snack bars: null when there is no root navigator yet.
+  std::shared_ptr<SnackBarController> showText(const QString& text) const;
+  std::shared_ptr<SnackBarController> showSnackbar(const SnackBar& snackBar) const;
+
+  // A short toast over the whole window.
   void showInfoToast(const QString& text) const;
-  // "loading..." when the text is empty.
+  // The loading overlay, with "loading..." when the text is empty; a second
+  // call replaces the text.
   void showLoading(const QString& text) const;
+  // Asks the overlay to close the loading overlay and completes right after.
   QCoro::Task<void> closeShowLoading() const;
-  const std::shared_ptr<ToastOverlay>& overlay() const { return overlay_; }
+
+  // Dialogs: complete with the dialog's answer, invalid (or none) when it is
+  // dismissed without one. Throw NoNavigatorError before the root view is
+  // built.
+  QCoro::Task<QVariant> showDialogRaw(DialogBuilder builder) const;
+  template <class T>
+  QCoro::Task<std::optional<T>> showDialog(DialogBuilder builder) const {
+    auto pending = showDialogRaw(std::move(builder));
+    const QVariant answer = co_await pending;
+    if (!answer.isValid() || !answer.canConvert<T>()) co_return std::nullopt;
+    co_return answer.value<T>();
+  }
 
  private:
+  std::shared_ptr<RootNavigatorContext> navigator() const;
+  std::shared_ptr<ToastOverlay> overlay() const;
+
+  std::optional<platform::state::Ref> ref_;
+  std::shared_ptr<RootNavigatorContext> navigator_;
   std::shared_ptr<ToastOverlay> overlay_;
 };
 
-// The composition root gives the window's overlay; without one toasts are
-// dropped.
-extern const platform::state::Provider<ToastUtils> toastUtilsProvider;
+extern const platform::state::Provider<MessageService> messageServiceProvider;
 
 }  // namespace plovix

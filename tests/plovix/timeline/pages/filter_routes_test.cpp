@@ -30,7 +30,7 @@ TEST_F(FilterRoutes, HomeFilterPageMakesAndBindsAFilter) {
       f.shell.get(), platform::state::ContainerOptions{baseOverrides(), {}, &clock});
   auto& c = scope->container();
   f.startReady(true);
-  const platform::router::Params user{{QStringLiteral("userId"), QStringLiteral("42")}};
+  const qel::router::Params user{{QStringLiteral("userId"), QStringLiteral("42")}};
   ASSERT_TRUE(f.router().goNamed(QStringLiteral("home_timeline_filter"), user));
   f.settle();
   ASSERT_TRUE(f.top());
@@ -66,7 +66,7 @@ TEST_F(FilterRoutes, TheCreationPageAsksOnEveryWayBack) {
       f.shell.get(), platform::state::ContainerOptions{baseOverrides(), {}, &clock});
   auto& c = scope->container();
   f.startReady(true);
-  const platform::router::Params user{{QStringLiteral("userId"), QStringLiteral("42")}};
+  const qel::router::Params user{{QStringLiteral("userId"), QStringLiteral("42")}};
   ASSERT_TRUE(f.router().goNamed(QStringLiteral("home_timeline_filter"), user));
   f.settle();
   auto* selection = f.top()->findChild<plovix::TimelineFilterSelection*>();

@@ -186,7 +186,7 @@ void AboutPage::showChangelog() {
   const Launcher launcher = container_.read(launcherProvider);
   const ChangelogData data = *record;
   try {
-    container_.read(dialogServiceProvider).showRaw([data, launcher](auto close) {
+    container_.read(messageServiceProvider).showDialogRaw([data, launcher](auto close) {
       return new ChangelogDialog(data, false, std::move(close), [launcher](const QString& url) {
         try {
           launcher(url, true);

@@ -126,14 +126,14 @@ struct ShowInputs {
   std::shared_ptr<GeneralPreferencesNotifier> general;
   DeviceInfo device;
   std::shared_ptr<CurrentChangelogNotifier> changelog;
-  DialogService dialogs;
+  MessageService dialogs;
   Launcher launcher;
 };
 
 template <class Reader>
 ShowInputs inputsOf(const Reader& r) {
   return {r.read(generalPreferencesProvider.notifier()), r.read(deviceInfoProvider),
-          r.read(currentChangelogProvider.notifier()), r.read(dialogServiceProvider),
+          r.read(currentChangelogProvider.notifier()), r.read(messageServiceProvider),
           r.read(launcherProvider)};
 }
 
@@ -147,7 +147,7 @@ QCoro::Task<void> maybeShowWith(ShowInputs in) {
     const Launcher launcher = in.launcher;
     try {
       // Not awaited: the dialog stays as long as the user wants it.
-      in.dialogs.showRaw([data, offer, launcher](auto close) {
+      in.dialogs.showDialogRaw([data, offer, launcher](auto close) {
         return new ChangelogDialog(data, offer.forced, std::move(close),
                                    [launcher](const QString& url) {
                                      try {

@@ -198,8 +198,8 @@ QCoro::Task<void> PostTweetButton::onTap() {
   const ComposeState state = container_.read(composeProvider);
   PostTweetRequest request = PostTweetRequest::fromCompose(controller_->text(), state);
   auto& container = container_;
-  auto dialogs = container.read(dialogServiceProvider);
-  auto showing = dialogs.showRaw([&container, request](std::function<void(QVariant)> close) {
+  auto dialogs = container.read(messageServiceProvider);
+  auto showing = dialogs.showDialogRaw([&container, request](std::function<void(QVariant)> close) {
     return new PostTweetDialog(container, request, std::move(close));
   });
   QVariant answer;

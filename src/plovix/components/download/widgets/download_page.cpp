@@ -246,8 +246,8 @@ void DownloadItem::choose() {
   const SaveFilePath save = container_.read(saveFilePathProvider);
   const MessageService messages = container_.read(messageServiceProvider);
   try {
-    container_.read(dialogServiceProvider)
-        .showRaw([=](std::function<void(QVariant)> close) -> QWidget* {
+    container_.read(messageServiceProvider)
+        .showDialogRaw([=](std::function<void(QVariant)> close) -> QWidget* {
           auto* openButton = textButton(QStringLiteral("Open"), [=] {
             if (!opensWithSystemHandler(path))
               messages.showText(QStringLiteral("Only pictures and videos are opened here"));
@@ -293,8 +293,8 @@ void DownloadItem::contextMenuEvent(QContextMenuEvent* event) {
 void DownloadItem::askDelete() {
   try {
     auto asking =
-        container_.read(dialogServiceProvider)
-            .show<bool>([](std::function<void(QVariant)> close) -> QWidget* {
+        container_.read(messageServiceProvider)
+            .showDialog<bool>([](std::function<void(QVariant)> close) -> QWidget* {
               auto* dialog = new qel::QelDialog(
                   {QStringLiteral("Delete"), nullptr, nullptr,
                    QList<QWidget*>{

@@ -1,6 +1,5 @@
 #include "plovix/components/home/widgets/home_drawer.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/container_watch.h"
@@ -13,6 +12,7 @@
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/l10n.h"
 #include "qel/l10n/s.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
 #include "qel/widgets/elided_text.h"
@@ -251,9 +251,9 @@ void HomeDrawer::openEntry(const DrawerEntry& entry) {
     askLogout();
     return;
   }
-  auto* router = platform::router::Router::of(this);
+  auto* router = qel::router::Router::of(this);
   if (!router) return;
-  platform::router::Params params;
+  qel::router::Params params;
   if (entry.withUserId) params.insert(QStringLiteral("userId"), userId_.value_or(QString()));
   router->pushNamed(entry.route, params);
 }
@@ -264,9 +264,10 @@ QCoro::Task<void> HomeDrawer::askLogout() {
   auto ticket = lifetime_.ticket();
   std::optional<bool> answer;
   try {
-    auto asking = c.read(dialogServiceProvider).show<bool>([](std::function<void(QVariant)> close) {
-      return new LogoutDialog(std::move(close));
-    });
+    auto asking =
+        c.read(messageServiceProvider).showDialog<bool>([](std::function<void(QVariant)> close) {
+          return new LogoutDialog(std::move(close));
+        });
     answer = co_await asking;
   } catch (const NoNavigatorError&) {
     co_return;
@@ -339,7 +340,7 @@ void HomeDrawer::applyAnimation() {
 QWidget* HomeDrawer::buildUserCard(const UserData& user) {
   const QString screenName = user.screenName();
   auto* card = new TapCard([this, screenName] {
-    if (auto* router = platform::router::Router::of(this))
+    if (auto* router = qel::router::Router::of(this))
       router->pushNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), screenName}});
   });
   card->setObjectName(QStringLiteral("AuthenticatedUser"));
@@ -378,7 +379,7 @@ QWidget* HomeDrawer::buildCounts(const UserData& user) {
           const QString route =
               following ? QStringLiteral("following") : QStringLiteral("followers");
           o.onTap = [this, id, route] {
-            if (auto* router = platform::router::Router::of(this))
+            if (auto* router = qel::router::Router::of(this))
               router->pushNamed(route, {{QStringLiteral("userId"), id}});
           };
           auto* card = new qel::QelListCard(o);

@@ -1,6 +1,5 @@
 #include "plovix/components/home/widgets/home_tab_customization.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/api/twitter/data/twitter_list_data.h"
@@ -14,6 +13,7 @@
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/list_tile.h"
@@ -161,13 +161,13 @@ QCoro::Task<void> askIcon(QPointer<HomeTabReorderCard> card, platform::state::Pr
                           std::shared_ptr<HomeTabConfigurationNotifier> notifier, int index) {
   // No temporaries in the awaited expression: the compiler destroys those
   // of a co_await twice.
-  const DialogService dialogs = c->read(dialogServiceProvider);
+  const MessageService dialogs = c->read(messageServiceProvider);
   DialogBuilder builder = [entry](std::function<void(QVariant)> close) -> QWidget* {
     return new HomeTabIconDialog(entry, [close](const QString& icon) { close(icon); });
   };
   QVariant answer;
   try {
-    auto pending = dialogs.showRaw(std::move(builder));
+    auto pending = dialogs.showDialogRaw(std::move(builder));
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to show it on
@@ -313,13 +313,13 @@ HomeTabAddListCard::HomeTabAddListCard(std::shared_ptr<HomeTabConfigurationNotif
 }
 
 void HomeTabAddListCard::open() {
-  auto* router = platform::router::Router::of(this);
+  auto* router = qel::router::Router::of(this);
   auto* c = platform::state::ProviderScope::containerOf(this);
   if (!router || !c) return;
   const auto user = c->read(authenticationStateProvider).user();
   const QString userId = user ? user->id() : QStringLiteral("0");
   auto notifier = notifier_;
-  QPointer<platform::router::Router> guard(router);
+  QPointer<qel::router::Router> guard(router);
   ListSelectionCallback onSelected = [notifier, guard](const TwitterListData& list) {
     if (guard) guard->pop();
     notifier->addList(list);

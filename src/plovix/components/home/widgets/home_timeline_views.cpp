@@ -1,6 +1,5 @@
 #include "plovix/components/home/widgets/home_timeline_views.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
@@ -10,6 +9,7 @@
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
+#include "qel/router/router.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ QWidget* homeTimelineView(platform::state::ProviderContainer& container,
   auto self = std::make_shared<QPointer<QWidget>>();
   platform::state::ProviderContainer* c = &container;
   auto changeFilter = [self, c] {
-    auto* router = *self ? platform::router::Router::of(*self) : nullptr;
+    auto* router = *self ? qel::router::Router::of(*self) : nullptr;
     if (!router) return;
     const auto user = c->read(authenticationStateProvider).user();
     router->pushNamed(QStringLiteral("home_timeline_filter"),
@@ -55,7 +55,7 @@ QWidget* listTimelineView(platform::state::ProviderContainer& container, const Q
   auto self = std::make_shared<QPointer<QWidget>>();
   auto open = [self, listId, name](const char* route) {
     if (!*self) return;
-    if (auto* router = platform::router::Router::of(*self))
+    if (auto* router = qel::router::Router::of(*self))
       router->pushNamed(QString::fromLatin1(route), {{QStringLiteral("listId"), listId}},
                         {{QStringLiteral("name"), name}});
   };

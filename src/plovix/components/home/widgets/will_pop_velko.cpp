@@ -1,9 +1,9 @@
 #include "plovix/components/home/widgets/will_pop_velko.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/core/services/message_service.h"
+#include "qel/router/router.h"
 
 #include <QVBoxLayout>
 
@@ -42,7 +42,7 @@ platform::Clock& WillPopVelko::clock() const {
 }
 
 bool WillPopVelko::interceptBack() {
-  auto* router = platform::router::Router::of(this);
+  auto* router = qel::router::Router::of(this);
   const bool canGoBack = router && router->canPop();
   if (!guard_.request(clock(), canGoBack, [this] { showMessage(); })) return true;
   if (canGoBack) return false;  // the router pops

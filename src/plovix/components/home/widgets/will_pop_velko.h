@@ -5,7 +5,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
-#include "platform/router/route.h"
+#include "qel/router/route.h"
 
 #include <QWidget>
 
@@ -29,7 +29,7 @@ class BackPressGuard {
   platform::Lifetime lifetime_;
 };
 
-class WillPopVelko : public QWidget, public platform::router::BackInterceptor {
+class WillPopVelko : public QWidget, public qel::router::BackInterceptor {
   Q_OBJECT
  public:
   explicit WillPopVelko(QWidget* parent = nullptr);

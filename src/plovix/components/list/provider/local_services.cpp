@@ -10,16 +10,16 @@ std::shared_ptr<LocalDatabase> localListsDatabase(const platform::state::Ref& re
 }
 
 void showLocalListsToast(const platform::state::Ref& ref, const QString& text) {
-  ref.read(toastUtilsProvider).showInfoToast(text);
+  ref.read(messageServiceProvider).showInfoToast(text);
 }
 
 void showLocalListsLoading(const platform::state::Ref& ref, const QString& text) {
-  ref.read(toastUtilsProvider).showLoading(text);
+  ref.read(messageServiceProvider).showLoading(text);
 }
 
 QCoro::Task<void> closeLocalListsLoading(const platform::state::Ref& ref) {
   // The overlay is closed before this returns.
-  const ToastUtils toasts = ref.read(toastUtilsProvider);
+  const MessageService toasts = ref.read(messageServiceProvider);
   co_await toasts.closeShowLoading();
 }
 

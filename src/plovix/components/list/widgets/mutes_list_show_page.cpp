@@ -156,9 +156,9 @@ void MutesListShowPage::showChips(const QStringList& keywords) {
 }
 
 void MutesListShowPage::showList(const MuteList& list) {
-  const auto dialogs = container_.read(dialogServiceProvider);
+  const auto dialogs = container_.read(messageServiceProvider);
   try {
-    dialogs.showRaw([list](std::function<void(QVariant)> close) {
+    dialogs.showDialogRaw([list](std::function<void(QVariant)> close) {
       return buildTextDialog(QString(), list.content, {DialogButton{QStringLiteral("ok"), {}}},
                              close);
     });

@@ -1,14 +1,14 @@
 #include "plovix/components/search/widgets/search_navigation.h"
 
-#include "platform/router/router.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "qel/router/router.h"
 
 namespace plovix {
 
 void pushSearchRoute(const QWidget* from, const QString& name,
                      const QMap<QString, QString>& queryParameters, std::any extra) {
-  if (auto* router = platform::router::Router::of(from)) {
+  if (auto* router = qel::router::Router::of(from)) {
     router->pushNamed(name, {}, queryParameters, std::move(extra));
     return;
   }
@@ -23,7 +23,7 @@ void openAllSearch(const QWidget* from, const QString& query) {
 }
 
 void popSearchRoute(const QWidget* from) {
-  if (auto* router = platform::router::Router::of(from)) router->pop();
+  if (auto* router = qel::router::Router::of(from)) router->pop();
 }
 
 }  // namespace plovix

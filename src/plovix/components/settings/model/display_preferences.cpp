@@ -2,7 +2,6 @@
 
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"
-#include "qel/misc/neighbours.h"
 
 namespace plovix {
 
@@ -10,7 +9,7 @@ using namespace prefs;
 
 double DisplayPreferences::fontSizeDelta() const {
   if (fontSizeDeltaId < -2 || fontSizeDeltaId > 2) return 0.0;
-  return qel::fontSizeDeltaForId(static_cast<int>(fontSizeDeltaId));
+  return 2.0 * static_cast<double>(fontSizeDeltaId);
 }
 
 DisplayPreferences DisplayPreferences::read(const platform::Preferences& p) {

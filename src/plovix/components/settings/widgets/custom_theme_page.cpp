@@ -118,11 +118,11 @@ QWidget* discardDialog(std::function<void(QVariant)> close) {
       {QStringLiteral("discard changes?"), nullptr, nullptr, QList<QWidget*>{cancel, discard}});
 }
 
-QCoro::Task<void> askDiscard(DialogService dialogs, platform::Lifetime::Ticket ticket,
+QCoro::Task<void> askDiscard(MessageService dialogs, platform::Lifetime::Ticket ticket,
                              std::function<void()> close) {
   std::optional<bool> answer;
   try {
-    auto pending = dialogs.show<bool>(discardDialog);
+    auto pending = dialogs.showDialog<bool>(discardDialog);
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;
@@ -372,7 +372,7 @@ bool CustomThemePage::interceptBack() {
     close();
     return true;
   }
-  askDiscard(container_.read(dialogServiceProvider), lifetime_.ticket(), [this] { close(); });
+  askDiscard(container_.read(messageServiceProvider), lifetime_.ticket(), [this] { close(); });
   return true;
 }
 

@@ -5,8 +5,8 @@
 // platform's brightness.
 
 #include "platform/async/lifetime.h"
-#include "platform/router/route.h"
 #include "platform/state/core.h"
+#include "qel/router/route.h"
 #include "qel/theme/color_math.h"
 
 #include <QStringList>
@@ -58,7 +58,7 @@ class CustomThemeColor : public QWidget {
   platform::Lifetime lifetime_;
 };
 
-class CustomThemePage : public QWidget, public platform::router::BackInterceptor {
+class CustomThemePage : public QWidget, public qel::router::BackInterceptor {
   Q_OBJECT
  public:
   CustomThemePage(platform::state::ProviderContainer& container, std::optional<qint64> themeId,

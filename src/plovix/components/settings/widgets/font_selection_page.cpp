@@ -1,8 +1,8 @@
 #include "plovix/components/settings/widgets/font_selection_page.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/settings/provider/font_selection_provider.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/clearable_text_field.h"

@@ -2,7 +2,7 @@
 // The font picker: the built-in fonts, a search field and the catalogue's
 // families, each shown in a card; leaving reports the chosen family.
 
-#include "platform/router/route.h"
+#include "qel/router/route.h"
 
 #include <QWidget>
 
@@ -38,7 +38,7 @@ class FontCard : public QWidget {
   std::function<void()> onSelect_, onLeave_;
 };
 
-class FontSelectionPage : public QWidget, public platform::router::BackInterceptor {
+class FontSelectionPage : public QWidget, public qel::router::BackInterceptor {
   Q_OBJECT
  public:
   FontSelectionPage(QString title, QString selectedFont,

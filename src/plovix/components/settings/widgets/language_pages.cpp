@@ -125,11 +125,11 @@ void LanguageDialog::rebuild() {
 
 namespace {
 
-QCoro::Task<void> askLanguage(DialogService dialogs, DialogBuilder builder,
+QCoro::Task<void> askLanguage(MessageService dialogs, DialogBuilder builder,
                               std::function<void(const QString&)> chosen) {
   QVariant answer;
   try {
-    auto pending = dialogs.showRaw(std::move(builder));
+    auto pending = dialogs.showDialogRaw(std::move(builder));
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to show it on
@@ -179,7 +179,7 @@ void LocaleSettingsPage::openDialog() {
         selected, close);
   };
   auto notifier = container_.read(localePreferencesProvider.notifier());
-  askLanguage(container_.read(dialogServiceProvider), builder,
+  askLanguage(container_.read(messageServiceProvider), builder,
               [notifier](const QString& code) { notifier->setLocaleLanguage(code); });
 }
 
@@ -255,7 +255,7 @@ void TranslateSettingsPage::openDialog() {
         close);
   };
   auto notifier = container_.read(translatePreferencesProvider.notifier());
-  askLanguage(container_.read(dialogServiceProvider), builder, [notifier](const QString& code) {
+  askLanguage(container_.read(messageServiceProvider), builder, [notifier](const QString& code) {
     if (code != notifier->state().translateLanguage) notifier->setTranslateLanguage(code);
   });
 }

@@ -1,11 +1,11 @@
 #include "plovix/components/settings/widgets/media_display_pages.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/settings/model/display_preferences.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
 #include "qel/l10n/s.h"
+#include "qel/router/router.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/expansion_card.h"
 #include "qel/widgets/list_tile.h"
@@ -105,7 +105,7 @@ DisplaySettingsPage::DisplaySettingsPage(platform::state::ProviderContainer& con
 }
 
 void DisplaySettingsPage::chooseFont(bool display) {
-  auto* router = platform::router::Router::of(this);
+  auto* router = qel::router::Router::of(this);
   if (!router) return;
   auto notifier = container_.read(displayPreferencesProvider.notifier());
   const DisplayPreferences d = notifier->state();

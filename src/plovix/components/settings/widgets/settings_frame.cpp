@@ -133,7 +133,7 @@ bool SettingsRoutePage::event(QEvent* e) {
 }
 
 bool SettingsRoutePage::interceptBack() {
-  auto* handler = dynamic_cast<platform::router::BackInterceptor*>(content_.data());
+  auto* handler = dynamic_cast<qel::router::BackInterceptor*>(content_.data());
   return handler && handler->interceptBack();
 }
 

@@ -5,7 +5,7 @@
 // container and again when the interface language changes, the card, and the
 // switch and slider rows that hand on a value only when it changed.
 
-#include "platform/router/route.h"
+#include "qel/router/route.h"
 #include "qel/theme/text_style.h"
 #include "qel/widgets/themed.h"
 
@@ -53,7 +53,7 @@ class SettingsFrame : public QWidget {
 // provider scope, and built anew when the interface language changes, so
 // every text comes from the catalogue of the moment. A page that is itself a
 // BackInterceptor handles the back action.
-class SettingsRoutePage : public QWidget, public platform::router::BackInterceptor {
+class SettingsRoutePage : public QWidget, public qel::router::BackInterceptor {
   Q_OBJECT
  public:
   using Build = std::function<QWidget*(platform::state::ProviderContainer&)>;

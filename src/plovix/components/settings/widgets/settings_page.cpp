@@ -1,7 +1,6 @@
 #include "plovix/components/settings/widgets/settings_page.h"
 
 #include "platform/logging/logger.h"
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
@@ -9,6 +8,7 @@
 #include "plovix/core/preferences/typed_reads.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/dialog.h"
 #include "qel/widgets/expansion_card.h"
@@ -37,10 +37,10 @@ QWidget* logoutDialog(std::function<void(QVariant)> close) {
 
 namespace {
 
-QCoro::Task<void> confirmLogout(DialogService dialogs, std::function<void()> logout) {
+QCoro::Task<void> confirmLogout(MessageService dialogs, std::function<void()> logout) {
   std::optional<bool> answer;
   try {
-    auto pending = dialogs.show<bool>(logoutDialog);
+    auto pending = dialogs.showDialog<bool>(logoutDialog);
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to ask on
@@ -82,7 +82,7 @@ SettingsPage::SettingsPage(platform::state::ProviderContainer& container,
     const QString route = QString::fromLatin1(e.route);
     const bool push = e.push;
     o.onTap = [this, route, push] {
-      auto* router = platform::router::Router::of(this);
+      auto* router = qel::router::Router::of(this);
       if (!router) return;
       if (push)
         router->pushNamed(route);
@@ -108,7 +108,7 @@ SettingsPage::SettingsPage(platform::state::ProviderContainer& container,
   layout->addWidget(frame);
 }
 
-void SettingsPage::askLogout() { confirmLogout(container_.read(dialogServiceProvider), logout_); }
+void SettingsPage::askLogout() { confirmLogout(container_.read(messageServiceProvider), logout_); }
 
 // --- general ----------------------------------------------------------------------------
 

@@ -17,8 +17,8 @@
 
 namespace plovix {
 
-using platform::router::RouterState;
 using platform::state::ProviderContainer;
+using qel::router::RouterState;
 
 namespace {
 
@@ -86,7 +86,7 @@ void registerSettingsPages(PageBuilders& pages, SettingsPagesContext context) {
     return new SettingsRoutePage(QStringLiteral("ClearPage"),
                                  [database](ProviderContainer& c) -> QWidget* {
                                    return new ClearPage(database(c), [&c](const QString& text) {
-                                     c.read(toastUtilsProvider).showInfoToast(text);
+                                     c.read(messageServiceProvider).showInfoToast(text);
                                    });
                                  });
   });

@@ -1,12 +1,12 @@
 #include "plovix/components/settings/widgets/theme_settings_page.h"
 
-#include "platform/router/router.h"
 #include "platform/state/container.h"
 #include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/settings/model/theme_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
 #include "qel/l10n/s.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
@@ -206,9 +206,9 @@ void ThemeSettingsPage::useAs(qint64 id, bool light) {
 }
 
 void ThemeSettingsPage::editCustomTheme(std::optional<qint64> id) {
-  auto* router = platform::router::Router::of(this);
+  auto* router = qel::router::Router::of(this);
   if (!router) return;
-  platform::router::Params query;
+  qel::router::Params query;
   if (id) query.insert(QStringLiteral("themeId"), QString::number(*id));
   router->pushNamed(QStringLiteral("custom_theme"), {}, query);
 }

@@ -31,7 +31,8 @@ void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
   if (!stored) return;
   const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
   const auto kept = keepPage(*stored, items, clock());
-  if (kept.full) ref().read(toastUtilsProvider).showInfoToast(platform::db::databaseFullMessage());
+  if (kept.full)
+    ref().read(messageServiceProvider).showInfoToast(platform::db::databaseFullMessage());
 }
 
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,
@@ -47,7 +48,7 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QS
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString query) {
   TimelinePage page;
   if (storedCount() == 0) {
-    ref().read(toastUtilsProvider).showInfoToast(texts_.loadAllFirst);
+    ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
     co_return page;
   }
   // The match in SQL here; the rebuilding of every hit on a worker, so a
@@ -74,7 +75,7 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString 
 
 void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {
   if (storedCount() == 0) {
-    ref().read(toastUtilsProvider).showInfoToast(texts_.downloadAllFirst);
+    ref().read(messageServiceProvider).showInfoToast(texts_.downloadAllFirst);
     return;
   }
   query_ = text;
@@ -94,7 +95,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
         co_return true;
       log().fine(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
-      ref().read(toastUtilsProvider).showLoading(QStringLiteral("loading %1").arg(total));
+      ref().read(messageServiceProvider).showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);
       co_await pause;
       cursor = page.bottomCursor;
@@ -103,7 +104,7 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
     failure = std::current_exception();
   }
   // The overlay would otherwise block the window for good.
-  auto close = ref().read(toastUtilsProvider).closeShowLoading();
+  auto close = ref().read(messageServiceProvider).closeShowLoading();
   co_await close;
   twitterErrorHandler(ref(), failure);
   co_return false;

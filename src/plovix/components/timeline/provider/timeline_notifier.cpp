@@ -103,7 +103,7 @@ QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const 
   }
   if (!ids.isEmpty())
     ref()
-        .read(toastUtilsProvider)
+        .read(messageServiceProvider)
         .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
   return ids;
 }

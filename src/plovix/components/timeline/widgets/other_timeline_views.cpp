@@ -1,6 +1,5 @@
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/settings/model/general_preferences.h"
@@ -8,6 +7,7 @@
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"
@@ -154,7 +154,7 @@ ListTimelinePage::ListTimelinePage(ProviderContainer& container, const QString& 
 }
 
 void ListTimelinePage::open(const QString& route) {
-  if (auto* router = platform::router::Router::of(this))
+  if (auto* router = qel::router::Router::of(this))
     router->pushNamed(route, {{QStringLiteral("listId"), listId_}},
                       {{QStringLiteral("name"), name_}});
 }

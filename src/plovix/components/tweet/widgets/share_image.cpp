@@ -1,11 +1,11 @@
 #include "plovix/components/tweet/widgets/share_image.h"
 
+#include "platform/files/safe_file_name.h"
 #include "platform/logging/logger.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/core/services/message_service.h"
-#include "qel/misc/neighbours.h"
 #include "qel/theme/theme_scope.h"
 
 #include <QBuffer>
@@ -159,7 +159,7 @@ void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png)
   auto* c = platform::state::ProviderScope::containerOf(ref);
   if (!c) return;
   // The id comes from the service: only a safe base name reaches the disk.
-  const QString name = qel::sanitisedBaseName(tweetId + QStringLiteral("_screenshot.png"));
+  const QString name = platform::sanitisedBaseName(tweetId + QStringLiteral("_screenshot.png"));
   // A private temporary file, created exclusively and removed afterwards: a
   // fixed name in a shared folder could be planted or read by others.
   QTemporaryFile file(

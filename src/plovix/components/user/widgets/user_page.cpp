@@ -1,6 +1,5 @@
 #include "plovix/components/user/widgets/user_page.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
@@ -11,6 +10,7 @@
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
+#include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/connection_count.h"
 #include "qel/widgets/dialog.h"
@@ -159,7 +159,7 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   chevron->setMirrorInRtl(true);
   chevron->setOffset(-1, 0);
   back_ = qel::QelButton::card(chevron, nullptr, [this] {
-    if (auto* router = platform::router::Router::of(this)) router->back();
+    if (auto* router = qel::router::Router::of(this)) router->back();
   });
   back_->setObjectName(QStringLiteral("UserPageBack"));
   back_->setParent(this);
@@ -235,7 +235,7 @@ QWidget* UserPageContent::page(int index) {
   } else if (index == 0) {
     // The timeline's filter button opens the user's filter page.
     built = userTimeline(container_, user, [this, user] {
-      if (auto* router = platform::router::Router::of(this))
+      if (auto* router = qel::router::Router::of(this))
         router->pushNamed(QStringLiteral("user_timeline_filter"),
                           {{QStringLiteral("userId"), user.id()}}, {}, user);
     });
@@ -430,11 +430,11 @@ void UserPageContent::openMoreMenu() {
 }
 
 namespace {
-QCoro::Task<void> askAndRun(DialogService dialogs, DialogBuilder builder,
+QCoro::Task<void> askAndRun(MessageService dialogs, DialogBuilder builder,
                             std::function<void()> onConfirm) {
   QVariant answer;
   try {
-    auto pending = dialogs.showRaw(std::move(builder));
+    auto pending = dialogs.showDialogRaw(std::move(builder));
     answer = co_await pending;
   } catch (const std::exception&) {
     co_return;  // no root navigator to show it on
@@ -454,7 +454,7 @@ void UserPageContent::confirm(const QString& title, const QString& action,
         qel::QelButton::elevated(qel::QelButton::label(action), [close] { close(true); })};
     return new qel::QelDialog(o);
   };
-  askAndRun(container_.read(dialogServiceProvider), std::move(builder), std::move(onConfirm));
+  askAndRun(container_.read(messageServiceProvider), std::move(builder), std::move(onConfirm));
 }
 
 void UserPageContent::setScrolled(int distance) {

@@ -171,10 +171,10 @@ QCoro::Task<void> TimelineFilterCreation::requestBack() {
   }
   auto ticket = lifetime_.ticket();
   asking_ = true;
-  const auto dialogs = container_.read(dialogServiceProvider);
+  const auto dialogs = container_.read(messageServiceProvider);
   std::optional<bool> discard;
   try {
-    auto asked = dialogs.show<bool>([](std::function<void(QVariant)> close) {
+    auto asked = dialogs.showDialog<bool>([](std::function<void(QVariant)> close) {
       return buildTextDialog(QStringLiteral("discard changes?"), QString(),
                              {{QStringLiteral("cancel"), QVariant()},
                               {QStringLiteral("discard"), QVariant(true), true}},

@@ -6,9 +6,9 @@
 // router's back action.
 
 #include "platform/async/lifetime.h"
-#include "platform/router/route.h"
 #include "platform/state/container.h"
 #include "plovix/components/widgets/filter/timeline_filter_creation_provider.h"
+#include "qel/router/route.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -28,7 +28,7 @@ namespace plovix {
 class FilterListEntry;
 class FilterSwitchTile;
 
-class TimelineFilterCreation : public QWidget, public platform::router::BackInterceptor {
+class TimelineFilterCreation : public QWidget, public qel::router::BackInterceptor {
   Q_OBJECT
  public:
   struct Actions {

@@ -1,9 +1,9 @@
 #include "plovix/components/widgets/filter/timeline_filter_pages.h"
 
-#include "platform/router/router.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/widgets/filter/timeline_filter_routes.h"
 #include "plovix/components/widgets/filter/timeline_filter_selection.h"
+#include "qel/router/router.h"
 
 #include <QVBoxLayout>
 
@@ -21,15 +21,15 @@ void TimelineFilterPageBase::build(platform::state::ProviderContainer& container
   // The actions run while the page shows: the selection is its child.
   TimelineFilterSelectionActions actions{
       [this] {
-        if (auto* router = platform::router::Router::of(this)) router->pop();
+        if (auto* router = qel::router::Router::of(this)) router->pop();
       },
       [this](std::optional<TimelineFilter> edit,
              std::function<void(const TimelineFilter&)> onSaved) {
-        auto* router = platform::router::Router::of(this);
+        auto* router = qel::router::Router::of(this);
         if (!router) return;
         // The creation page lies under the filter route's path, which
         // names a user: the signed-in one when this page has none.
-        platform::router::Params params = router->state().pathParameters;
+        qel::router::Params params = router->state().pathParameters;
         if (!params.contains(QStringLiteral("userId"))) {
           const auto auth = container_->read(authenticationStateProvider);
           params.insert(QStringLiteral("userId"),

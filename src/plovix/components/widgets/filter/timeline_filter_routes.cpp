@@ -1,25 +1,25 @@
 #include "plovix/components/widgets/filter/timeline_filter_routes.h"
 
-#include "platform/router/route.h"
-#include "platform/router/router.h"
 #include "platform/state/provider_scope.h"
 #include "plovix/components/widgets/filter/timeline_filter_creation.h"
 #include "plovix/components/widgets/filter/timeline_filter_pages.h"
+#include "qel/router/route.h"
+#include "qel/router/router.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
 
 namespace plovix {
 
-using platform::router::RouterState;
 using platform::state::ProviderContainer;
+using qel::router::RouterState;
 
 namespace {
 
 // A route page is built before it joins the window; its content is built
 // once it finds the window's provider container. The router's back action
 // goes to the content.
-class ScopedPage : public QWidget, public platform::router::BackInterceptor {
+class ScopedPage : public QWidget, public qel::router::BackInterceptor {
  public:
   using Build = std::function<QWidget*(ProviderContainer&)>;
   explicit ScopedPage(Build build) : build_(std::move(build)) {
@@ -27,7 +27,7 @@ class ScopedPage : public QWidget, public platform::router::BackInterceptor {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   bool interceptBack() override {
-    auto* interceptor = dynamic_cast<platform::router::BackInterceptor*>(content_);
+    auto* interceptor = dynamic_cast<qel::router::BackInterceptor*>(content_);
     return interceptor && interceptor->interceptBack();
   }
 
@@ -55,7 +55,7 @@ QWidget* timelineFilterCreationPage(ProviderContainer& container, const RouterSt
   auto* page =
       new TimelineFilterCreation(container, extra.initialTimelineFilter, {extra.onSaved, {}});
   page->setClose([page] {
-    if (auto* router = platform::router::Router::of(page)) router->pop();
+    if (auto* router = qel::router::Router::of(page)) router->pop();
   });
   return page;
 }
@@ -65,14 +65,14 @@ QWidget* userTimelineFilterPage(ProviderContainer& container, const RouterState&
   if (const auto* given = std::any_cast<UserData>(&state.extra)) {
     user = *given;
   } else {
-    user = UserData(UserData::Fields{.id = platform::router::requireParam(state, "userId")});
+    user = UserData(UserData::Fields{.id = qel::router::requireParam(state, "userId")});
   }
   return new UserTimelineFilter(container, user);
 }
 
 QWidget* listTimelineFilterPage(ProviderContainer& container, const RouterState& state) {
-  return new ListTimelineFilter(container, platform::router::requireParam(state, "listId"),
-                                platform::router::requireParam(state, "name"));
+  return new ListTimelineFilter(container, qel::router::requireParam(state, "listId"),
+                                qel::router::requireParam(state, "name"));
 }
 
 void addTimelineFilterPages(PageBuilders& pages) {
@@ -87,13 +87,13 @@ void addTimelineFilterPages(PageBuilders& pages) {
                  return new HomeTimelineFilter(c);
                }));
   pages.insert(QStringLiteral("user_timeline_filter"), [scoped](const RouterState& state) {
-    if (!std::any_cast<UserData>(&state.extra)) platform::router::requireParam(state, "userId");
+    if (!std::any_cast<UserData>(&state.extra)) qel::router::requireParam(state, "userId");
     return scoped(&userTimelineFilterPage)(state);
   });
   pages.insert(QStringLiteral("list_timeline_filter"), [scoped](const RouterState& state) {
     // Required values fail the navigation, not the page once shown.
-    platform::router::requireParam(state, "listId");
-    platform::router::requireParam(state, "name");
+    qel::router::requireParam(state, "listId");
+    qel::router::requireParam(state, "name");
     return scoped(&listTimelineFilterPage)(state);
   });
   pages.insert(QStringLiteral("timeline_filter_creation"), scoped(&timelineFilterCreationPage));

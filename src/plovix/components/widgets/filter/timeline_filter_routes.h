@@ -2,10 +2,10 @@
 // The route pages of the filter pages: the selection page of the home, a
 // user's and a list's timeline, and the creation page with its extra.
 
-#include "platform/router/route.h"
 #include "platform/state/container.h"
 #include "plovix/components/timeline/filter/model/timeline_filter.h"
 #include "plovix/core/router/app_routes.h"
+#include "qel/router/route.h"
 
 #include <functional>
 #include <optional>
@@ -23,11 +23,11 @@ struct TimelineFilterCreationExtra {
 // optional), "user_timeline_filter" (extra: the UserData, else the path's
 // user id) and "list_timeline_filter" (path "listId", query "name").
 QWidget* timelineFilterCreationPage(platform::state::ProviderContainer& container,
-                                    const platform::router::RouterState& state);
+                                    const qel::router::RouterState& state);
 QWidget* userTimelineFilterPage(platform::state::ProviderContainer& container,
-                                const platform::router::RouterState& state);
+                                const qel::router::RouterState& state);
 QWidget* listTimelineFilterPage(platform::state::ProviderContainer& container,
-                                const platform::router::RouterState& state);
+                                const qel::router::RouterState& state);
 
 // Adds "home_timeline_filter", "user_timeline_filter", "list_timeline_filter"
 // and "timeline_filter_creation", each built once the page finds the

@@ -47,7 +47,7 @@ struct VideoPlayerEnvironment {
 };
 
 class VideoPlayerNotifier : public platform::state::StateNotifier<VideoPlayerState>,
-                            public qel::VideoPlayerNotifier {
+                            public qel::PausablePlayer {
  public:
   VideoPlayerNotifier(bool loop, QString m3u8Url, VideoMediaData mediaData,
                       VideoPlayerEnvironment env, std::function<void()> onStart = {});

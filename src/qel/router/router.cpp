@@ -1,7 +1,7 @@
-#include "platform/router/router.h"
+#include "qel/router/router.h"
 
 #include "platform/logging/logger.h"
-#include "platform/router/lazy_page.h"
+#include "qel/router/lazy_page.h"
 #include "qel/widgets/navigator.h"
 
 #include <QKeyEvent>
@@ -12,10 +12,10 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-namespace platform::router {
+namespace qel::router {
 
 namespace {
-const Logger& log() { return Logger::get(QStringLiteral("Router")); }
+const platform::Logger& log() { return platform::Logger::get(QStringLiteral("Router")); }
 
 QFuture<QVariant> emptyResult() { return QtFuture::makeReadyFuture(QVariant()); }
 
@@ -364,4 +364,4 @@ void Router::mousePressEvent(QMouseEvent* e) {
   QWidget::mousePressEvent(e);
 }
 
-}  // namespace platform::router
+}  // namespace qel::router

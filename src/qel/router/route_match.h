@@ -1,13 +1,13 @@
 #pragma once
 // Matching locations against a route table and turning names into locations.
 
-#include "platform/router/route.h"
+#include "qel/router/route.h"
 
 #include <QStringList>
 
 #include <optional>
 
-namespace platform::router {
+namespace qel::router {
 
 // One route of the table with the chain of routes above it.
 struct RouteEntry {
@@ -56,4 +56,4 @@ class RouteTable {
   int branchCount_ = 0;
 };
 
-}  // namespace platform::router
+}  // namespace qel::router

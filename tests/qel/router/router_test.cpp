@@ -1,10 +1,10 @@
 // The router: names and locations, parameters and extra reaching the page,
 // redirects and their limit, the error page, branch stacks, lazy lower pages
 // and the back actions.
-#include "platform/router/router.h"
+#include "qel/router/router.h"
 
 #include "platform/logging/logger.h"
-#include "platform/router/lazy_page.h"
+#include "qel/router/lazy_page.h"
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-using namespace platform::router;
+using namespace qel::router;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/router/route_match.h"
+#include "qel/router/route_match.h"
 
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace platform::router {
+namespace qel::router {
 
 QString requireParam(const RouterState& state, const QString& key) {
   if (auto it = state.pathParameters.find(key); it != state.pathParameters.end()) return *it;
@@ -110,4 +110,4 @@ QString RouteTable::branchLocation(int branch) const {
   return branchLocations_[static_cast<size_t>(branch)];
 }
 
-}  // namespace platform::router
+}  // namespace qel::router

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace platform::router {
+namespace qel::router {
 
 class LazyPage : public QWidget {
   Q_OBJECT
@@ -27,4 +27,4 @@ class LazyPage : public QWidget {
   bool held_;
 };
 
-}  // namespace platform::router
+}  // namespace qel::router

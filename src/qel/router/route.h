@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace platform::router {
+namespace qel::router {
 
 using Params = QMap<QString, QString>;
 
@@ -67,4 +67,4 @@ const T& requireExtra(const RouterState& state) {
 // The path or query parameter `key`; RouteError when it is absent.
 QString requireParam(const RouterState& state, const QString& key);
 
-}  // namespace platform::router
+}  // namespace qel::router

@@ -5,7 +5,7 @@
 // unknown name, an unmatched location or too many redirects are logged and
 // shown on the router's error page.
 
-#include "platform/router/route_match.h"
+#include "qel/router/route_match.h"
 
 #include <QFuture>
 #include <QHash>
@@ -23,7 +23,7 @@ class NavigatorObserver;
 class Route;
 }  // namespace qel
 
-namespace platform::router {
+namespace qel::router {
 
 class Router;
 
@@ -122,4 +122,4 @@ class Router : public QWidget {
   RouterState empty_;
 };
 
-}  // namespace platform::router
+}  // namespace qel::router

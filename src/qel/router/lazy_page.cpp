@@ -1,11 +1,11 @@
-#include "platform/router/lazy_page.h"
+#include "qel/router/lazy_page.h"
 
 #include "platform/logging/logger.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace platform::router {
+namespace qel::router {
 
 LazyPage::LazyPage(std::function<QWidget*()> build, bool held, QWidget* parent)
     : QWidget(parent), build_(std::move(build)), held_(held) {
@@ -20,7 +20,7 @@ void LazyPage::ensureBuilt() {
     content_ = build_();
   } catch (const std::exception& e) {
     // A page that cannot be built shows why instead; nothing leaves the loop.
-    Logger::get(QStringLiteral("Router"))
+    platform::Logger::get(QStringLiteral("Router"))
         .warning(QStringLiteral("cannot build the page"), std::current_exception());
     auto* label = new QLabel(QString::fromUtf8(e.what()));
     label->setTextFormat(Qt::PlainText);
@@ -42,4 +42,4 @@ void LazyPage::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
 }
 
-}  // namespace platform::router
+}  // namespace qel::router
