@@ -316,12 +316,16 @@ def source(entry, records):
     return "".join(out)
 
 
-def main():
+def read_arguments(tool, fail):
+    """The schema and the output folder of a generator's command line."""
     if len(sys.argv) != 3:
-        fail("usage: gen_result_records.py SCHEMA_FILE OUT_DIR")
+        fail("usage: %s SCHEMA_FILE OUT_DIR" % tool)
     with open(sys.argv[1], encoding="utf-8") as f:
-        schema = json.load(f)
-    out_dir = sys.argv[2]
+        return json.load(f), sys.argv[2]
+
+
+def main():
+    schema, out_dir = read_arguments("gen_result_records.py", fail)
     sources = []
     seen = set()
     for entry in schema["files"]:
