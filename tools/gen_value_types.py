@@ -129,19 +129,13 @@ def class_text(t):
         if t.copy_with:
             out.append("  using Changes = %s;\n" % t.changes_name)
         out.append("\n")
-    if t.default_ctor:
-        if t.default_doc:
-            out.append(wrap_comment(t.default_doc, "  "))
-        if inline and not t.init:
-            out.append("  %s() = default;\n" % N)
-        else:
-            out.append("  %s();\n" % N)
-    if t.ctor_doc:
-        out.append(wrap_comment(t.ctor_doc, "  "))
-    if inline and not t.init:
-        out.append("  explicit %s(Fields f) : f_(std::move(f)) {}\n" % N)
-    else:
-        out.append("  explicit %s(Fields f);\n" % N)
+    # Constructors are defined here unless they run init or make the shared data.
+    plain = inline and not t.init
+    ctors = [(t.default_doc, "%s()" % N, " = default;")] if t.default_ctor else []
+    ctors.append((t.ctor_doc, "explicit %s(Fields f)" % N, " : f_(std::move(f)) {}"))
+    for doc, signature, body in ctors:
+        out.append((wrap_comment(doc, "  ") if doc else "") + "  " + signature +
+                   (body if plain else ";") + "\n")
     if t.methods:
         out.append(methods(t))
     out.append("\n")
