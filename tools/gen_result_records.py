@@ -17,6 +17,8 @@ Field kinds:
   list    an immutable list, edited through a list builder
 Behaviour stays hand-written: "initHook" declares `static void init(Builder&)`, run first by
 build(); "storage" declares the storage form (toJsonValue, fromJson, writeJson).
+A record with "construct" has no builder: it is made by a constructor taking every field in
+order (a required shared field must not be null) and is held as made.
 """
 
 import json
@@ -114,6 +116,11 @@ class Record:
         self.doc = spec.get("doc", "")
         self.init_hook = bool(spec.get("initHook"))
         self.storage = bool(spec.get("storage"))
+        self.construct = bool(spec.get("construct"))
+        if self.construct and (self.init_hook or self.storage):
+            fail("%s: a constructed record takes no hook or storage form" % self.name)
+        if self.construct and any(f["kind"] == "list" for f in spec["fields"]):
+            fail("%s: a constructed record holds no list builder" % self.name)
         self.fields = [Field(self.name, f) for f in spec["fields"]]
         names = [f.name for f in self.fields]
         if len(set(names)) != len(names):
@@ -127,19 +134,71 @@ class Record:
         return [f for f in self.fields if f.kind == "nested"]
 
 
+def common_members(r):
+    """Hash, equality and text form: the same for both kinds of record."""
+    R = r.name
+    members = ", ".join(f.member for f in r.fields)
+    eqs = " &&\n         ".join("kit::eq(%s, o->%s)" % (f.member, f.member) for f in r.fields)
+    out = ["uint32_t %s::hashCode() const { return kit::hashFields(%s); }\n\n" % (R, members),
+           "bool %s::equals(const kg::Record& other) const {\n"
+           "  auto* o = dynamic_cast<const %s*>(&other);\n  if (!o) return false;\n"
+           "  if (o == this) return true;\n  return %s;\n}\n\n" % (R, R, eqs),
+           "void %s::writeText(kg::TextWriter& out) const {\n  kit::open(out, kName);\n" % R]
+    for f in r.fields:
+        out.append('  kit::field(out, "%s", %s);\n' % (f.name, f.member))
+    out.append("  kit::close(out);\n}\n")
+    return "".join(out)
+
+
+def constructed_header(r):
+    params = ", ".join("%s %s" % (f.record_type(), f.name) for f in r.fields)
+    out = ["class %s final : public ResultRecord {\n public:\n"
+           "  static constexpr std::string_view kName = \"%s\";\n  %s%s(%s);\n\n"
+           % (r.name, r.name, "explicit " if len(r.fields) == 1 else "", r.name, params)]
+    for f in r.fields:
+        out.append(f.record_getter())
+    out.append("\n  std::string_view wireName() const override { return kName; }\n"
+               "  uint32_t hashCode() const override;\n"
+               "  bool equals(const kg::Record& other) const override;\n"
+               "  void writeText(kg::TextWriter& out) const override;\n\n private:\n")
+    for f in r.fields:
+        out.append("  %s %s;\n" % (f.record_type(), f.member))
+    out.append("};\n")
+    return "".join(out)
+
+
+def constructed_source(r):
+    R = r.name
+    params = ", ".join("%s %s" % (f.record_type(), f.name) for f in r.fields)
+    inits = ", ".join("%s(std::move(%s))" % (f.member, f.name) for f in r.fields)
+    out = ["%s::%s(%s)\n    : %s {\n" % (R, R, params, inits)]
+    for f in r.fields:
+        if f.required and f.record_type().startswith("std::shared_ptr"):
+            out.append('  if (!%s) throw kg::NullFieldError(kName, "%s");\n' % (f.member, f.name))
+    out.append("}\n\n")
+    out.append(common_members(r))
+    return "".join(out)
+
+
 def header(entry, records):
     n = [r.name for r in records]
     out = ["// Generated from src/ketrion/model/schema/results.json; do not edit.\n#pragma once\n\n"]
     includes = sorted(set(entry.get("includes", [])) | {"ketrion/model/record_kit.h"})
     out += ['#include "%s"\n' % i for i in includes]
     out.append("\n#include <functional>\n#include <memory>\n#include <optional>\n"
-               "#include <string>\n#include <string_view>\n\nnamespace ketrion {\n\n")
-    for r in records:
-        out.append("class %s;\n" % r.builder)
+               "#include <string>\n#include <string_view>\n\nnamespace ketrion {\n")
+    builders = [r.builder for r in records if not r.construct]
+    if builders or entry.get("aliases"):
+        out.append("\n")
+    for b in builders:
+        out.append("class %s;\n" % b)
     for alias, target in entry.get("aliases", {}).items():
         out.append("using %s = %s;\n" % (alias, target))
     for r in records:
         out.append("\n" + wrap_comment(r.doc))
+        if r.construct:
+            out.append(constructed_header(r))
+            continue
         out.append("class %s final : public ResultRecord,\n    public std::enable_shared_from_this<%s> {\n"
                    % (r.name, r.name))
         out.append(" public:\n  using Builder = %s;\n  using Ptr = std::shared_ptr<const %s>;\n"
@@ -190,21 +249,14 @@ def source(entry, records):
            '#include "ketrion/model/%s.h"\n\nnamespace ketrion {\n' % entry["name"]]
     for r in records:
         R, B = r.name, r.builder
-        members = ", ".join(f.member for f in r.fields)
         out.append("\n// %s\n\n" % R)
+        if r.construct:
+            out.append(constructed_source(r))
+            continue
         out.append("%s::Ptr %s::create(const std::function<void(Builder&)>& updates) {\n"
                    "  Builder b;\n  b.update(updates);\n  return b.build();\n}\n\n" % (R, R))
         out.append("%s %s::toBuilder() const { return %s(shared_from_this()); }\n\n" % (B, R, B))
-        out.append("uint32_t %s::hashCode() const { return kit::hashFields(%s); }\n\n"
-                   % (R, members))
-        eqs = " &&\n         ".join("kit::eq(%s, o->%s)" % (f.member, f.member) for f in r.fields)
-        out.append("bool %s::equals(const kg::Record& other) const {\n"
-                   "  auto* o = dynamic_cast<const %s*>(&other);\n  if (!o) return false;\n"
-                   "  if (o == this) return true;\n  return %s;\n}\n\n" % (R, R, eqs))
-        out.append("void %s::writeText(kg::TextWriter& out) const {\n  kit::open(out, kName);\n" % R)
-        for f in r.fields:
-            out.append('  kit::field(out, "%s", %s);\n' % (f.name, f.member))
-        out.append("  kit::close(out);\n}\n\n")
+        out.append(common_members(r) + "\n")
         out.append("void %s::edit() {\n  if (!held_) return;\n  auto r = std::move(held_);\n" % B)
         for f in r.fields:
             if f.kind == "nested":
@@ -264,12 +316,16 @@ def source(entry, records):
     return "".join(out)
 
 
-def main():
+def read_arguments(tool, fail):
+    """The schema and the output folder of a generator's command line."""
     if len(sys.argv) != 3:
-        fail("usage: gen_result_records.py SCHEMA_FILE OUT_DIR")
+        fail("usage: %s SCHEMA_FILE OUT_DIR" % tool)
     with open(sys.argv[1], encoding="utf-8") as f:
-        schema = json.load(f)
-    out_dir = sys.argv[2]
+        return json.load(f), sys.argv[2]
+
+
+def main():
+    schema, out_dir = read_arguments("gen_result_records.py", fail)
     sources = []
     seen = set()
     for entry in schema["files"]:

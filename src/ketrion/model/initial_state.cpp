@@ -9,38 +9,6 @@
 
 namespace ketrion {
 
-bool InitialStateApiUtilsRaw::equals(const kg::Record& other) const {
-  auto* o = dynamic_cast<const InitialStateApiUtilsRaw*>(&other);
-  return o && initialState_ == o->initialState_ && metaData_ == o->metaData_;
-}
-
-void InitialStateApiUtilsRaw::writeText(kg::TextWriter& out) const {
-  kit::open(out, kName);
-  kit::field(out, "initialState", initialState_);
-  kit::field(out, "metaData", metaData_);
-  kit::close(out);
-}
-
-InitialStateApiUtilsResponse::InitialStateApiUtilsResponse(
-    std::shared_ptr<const InitialStateApiUtilsRaw> raw, std::shared_ptr<const kg::UserLegacy> user,
-    std::shared_ptr<const kg::Session> session)
-    : raw_(std::move(raw)), user_(std::move(user)), session_(std::move(session)) {
-  if (!raw_) throw kg::NullFieldError(kName, "raw");
-}
-
-bool InitialStateApiUtilsResponse::equals(const kg::Record& other) const {
-  auto* o = dynamic_cast<const InitialStateApiUtilsResponse*>(&other);
-  return o && kit::eq(raw_, o->raw_) && kit::eq(user_, o->user_) && kit::eq(session_, o->session_);
-}
-
-void InitialStateApiUtilsResponse::writeText(kg::TextWriter& out) const {
-  kit::open(out, kName);
-  kit::field(out, "raw", raw_);
-  kit::field(out, "user", user_);
-  kit::field(out, "session", session_);
-  kit::close(out);
-}
-
 namespace {
 
 const platform::Logger& logger() {

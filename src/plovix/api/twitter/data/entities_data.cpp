@@ -8,7 +8,6 @@
 #include "ketrion_generated/model/url.h"
 #include "ketrion_generated/model/user_mention.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
-#include "plovix/core/misc/value_record.h"
 
 namespace plovix {
 
@@ -41,28 +40,9 @@ QList<Out> convertAll(const In& items) {
 
 TagData TagData::fromV3(const kg::Hashtag& tag) { return TagData({from_v3::text(tag.text())}); }
 
-size_t TagData::hash() const { return value::hashAll("TagData", f_.text); }
-
-QString TagData::toString() const {
-  return value::TextForm(u"TagData").add(u"text", f_.text).str();
-}
-
 EntitiesMediaData EntitiesMediaData::fromV3(const kg::Media& media) {
   return EntitiesMediaData({from_v3::text(media.url()), from_v3::text(media.displayUrl()),
                             largeSide(media, true), largeSide(media, false)});
-}
-
-size_t EntitiesMediaData::hash() const {
-  return value::hashAll("EntitiesMediaData", f_.url, f_.displayUrl, f_.largeH, f_.largeW);
-}
-
-QString EntitiesMediaData::toString() const {
-  return value::TextForm(u"EntitiesMediaData")
-      .add(u"url", f_.url)
-      .add(u"displayUrl", f_.displayUrl)
-      .add(u"largeH", f_.largeH)
-      .add(u"largeW", f_.largeW)
-      .str();
 }
 
 UrlData UrlData::fromV3(const kg::Url& url) {
@@ -70,26 +50,8 @@ UrlData UrlData::fromV3(const kg::Url& url) {
                   from_v3::text(url.url())});
 }
 
-size_t UrlData::hash() const {
-  return value::hashAll("UrlData", f_.displayUrl, f_.expandedUrl, f_.url);
-}
-
-QString UrlData::toString() const {
-  return value::TextForm(u"UrlData")
-      .add(u"displayUrl", f_.displayUrl)
-      .add(u"expandedUrl", f_.expandedUrl)
-      .add(u"url", f_.url)
-      .str();
-}
-
 UserMentionData UserMentionData::fromV3(const kg::UserMention& mention) {
   return UserMentionData({from_v3::text(mention.screenName())});
-}
-
-size_t UserMentionData::hash() const { return value::hashAll("UserMentionData", f_.handle); }
-
-QString UserMentionData::toString() const {
-  return value::TextForm(u"UserMentionData").add(u"handle", f_.handle).str();
 }
 
 EntitiesData EntitiesData::fromV3(const kg::Entities& entities) {
@@ -107,21 +69,6 @@ EntitiesData EntitiesData::fromV3UserDescriptionEntity(const kg::Entities& entit
   f.urls = convertAll<UrlData>(entities.urls());
   f.userMentions = convertAll<UserMentionData>(entities.userMentions());
   return EntitiesData(std::move(f));
-}
-
-size_t EntitiesData::hash() const {
-  return value::hashAll("EntitiesData", f_.hashtags, f_.cashtags, f_.media, f_.urls,
-                        f_.userMentions);
-}
-
-QString EntitiesData::toString() const {
-  return value::TextForm(u"EntitiesData")
-      .add(u"hashtags", f_.hashtags)
-      .add(u"cashtags", f_.cashtags)
-      .add(u"media", f_.media)
-      .add(u"urls", f_.urls)
-      .add(u"userMentions", f_.userMentions)
-      .str();
 }
 
 }  // namespace plovix

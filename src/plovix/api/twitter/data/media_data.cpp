@@ -30,8 +30,14 @@ QString optionalIntText(const std::optional<int64_t>& v) {
 
 }  // namespace
 
-ImageMediaData::ImageMediaData(Fields f) : f_(std::move(f)) {
-  f_.aspectRatioDouble = usableRatio(f_.aspectRatioDouble);
+void ImageMediaData::init() { f_.aspectRatioDouble = usableRatio(f_.aspectRatioDouble); }
+
+QString ImageMediaData::bestUrl() const {
+  return f_.baseUrl + QStringLiteral("?name=large&format=png");
+}
+
+QString ImageMediaData::medium() const {
+  return f_.baseUrl + QStringLiteral("?name=medium&format=jpg");
 }
 
 ImageMediaData ImageMediaData::fromV3(const kg::Media& media) {
@@ -52,18 +58,7 @@ ImageMediaData ImageMediaData::fromV3(const kg::Media& media) {
   return ImageMediaData({from_v3::text(media.mediaUrlHttps()), ratio});
 }
 
-size_t ImageMediaData::hash() const {
-  return value::hashAll("ImageMediaData", f_.baseUrl, f_.aspectRatioDouble);
-}
-
-QString ImageMediaData::toString() const {
-  return value::TextForm(u"ImageMediaData")
-      .add(u"baseUrl", f_.baseUrl)
-      .add(u"aspectRatioDouble", f_.aspectRatioDouble)
-      .str();
-}
-
-VideoMediaData::VideoMediaData(Fields f) : f_(std::move(f)) {
+void VideoMediaData::init() {
   f_.aspectRatioDouble = usableRatio(f_.aspectRatioDouble);
   const auto& v = f_.variants;
   if (v.isEmpty()) {
@@ -100,21 +95,6 @@ VideoMediaData VideoMediaData::fromV3(const kg::Media& media) {
   f.thumbnail = ImageMediaData({from_v3::text(media.mediaUrlHttps()), f.aspectRatioDouble});
   f.type = media.type() == "animated_gif" ? MediaType::gif : MediaType::video;
   return VideoMediaData(std::move(f));
-}
-
-size_t VideoMediaData::hash() const {
-  return value::hashAll("VideoMediaData", f_.aspectRatioDouble, f_.duration, f_.variants,
-                        f_.thumbnail, f_.type);
-}
-
-QString VideoMediaData::toString() const {
-  return value::TextForm(u"VideoMediaData")
-      .add(u"aspectRatioDouble", f_.aspectRatioDouble)
-      .add(u"duration", f_.duration)
-      .add(u"variants", f_.variants)
-      .add(u"thumbnail", f_.thumbnail)
-      .add(u"type", f_.type)
-      .str();
 }
 
 MediaType MediaData::type() const {

@@ -20,7 +20,6 @@
 #include "platform/logging/logger.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/core/misc/string_utils.h"
-#include "plovix/core/misc/value_record.h"
 #include "plovix/core/regex/common_regex.h"
 
 #include <QMutex>
@@ -136,25 +135,15 @@ void setServiceWebHost(const QString& host) {
   hostValue() = host;
 }
 
-struct LegacyTweetData::Data : LegacyTweetFields {
-  explicit Data(LegacyTweetFields f) : LegacyTweetFields(std::move(f)) {
-    tweetUrl = QStringLiteral("https://") + serviceWebHost() + QLatin1Char('/') +
-               user.screenName() + QStringLiteral("/status/") + id;
-    hasImages = !media.isEmpty() && media.front().type() == MediaType::image;
-    static const QList<QString> rtl = {QStringLiteral("ar"), QStringLiteral("fa"),
-                                       QStringLiteral("he"), QStringLiteral("iw"),
-                                       QStringLiteral("ps"), QStringLiteral("ur")};
-    isRtlLanguage = rtl.contains(lang);
-  }
-  QString tweetUrl;
-  bool hasImages = false;
-  bool isRtlLanguage = false;
-};
-
-LegacyTweetData::LegacyTweetData() : d_(std::make_shared<const Data>(LegacyTweetFields{})) {}
-
-LegacyTweetData::LegacyTweetData(LegacyTweetFields fields)
-    : d_(std::make_shared<const Data>(std::move(fields))) {}
+void LegacyTweetData::init(Data& d) {
+  d.tweetUrl = QStringLiteral("https://") + serviceWebHost() + QLatin1Char('/') +
+               d.user.screenName() + QStringLiteral("/status/") + d.id;
+  d.hasImages = !d.media.isEmpty() && d.media.front().type() == MediaType::image;
+  static const QList<QString> rtl = {QStringLiteral("ar"), QStringLiteral("fa"),
+                                     QStringLiteral("he"), QStringLiteral("iw"),
+                                     QStringLiteral("ps"), QStringLiteral("ur")};
+  d.isRtlLanguage = rtl.contains(d.lang);
+}
 
 LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
   LegacyTweetFields f;
@@ -235,45 +224,13 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
   return LegacyTweetData(std::move(f));
 }
 
-const LegacyTweetFields& LegacyTweetData::fields() const { return *d_; }
-const QDateTime& LegacyTweetData::createdAt() const { return d_->createdAt; }
-const UserData& LegacyTweetData::user() const { return d_->user; }
-const QString& LegacyTweetData::originalId() const { return d_->originalId; }
-const QString& LegacyTweetData::id() const { return d_->id; }
-const QString& LegacyTweetData::text() const { return d_->text; }
-const QString& LegacyTweetData::source() const { return d_->source; }
-int64_t LegacyTweetData::retweetCount() const { return d_->retweetCount; }
-int64_t LegacyTweetData::favoriteCount() const { return d_->favoriteCount; }
-int64_t LegacyTweetData::replyCount() const { return d_->replyCount; }
-int64_t LegacyTweetData::bookMarkCount() const { return d_->bookMarkCount; }
-bool LegacyTweetData::retweeted() const { return d_->retweeted; }
-bool LegacyTweetData::favorited() const { return d_->favorited; }
-bool LegacyTweetData::bookMarked() const { return d_->bookMarked; }
-bool LegacyTweetData::possiblySensitive() const { return d_->possiblySensitive; }
-const QString& LegacyTweetData::lang() const { return d_->lang; }
-const EntitiesData& LegacyTweetData::entities() const { return d_->entities; }
-const std::optional<QString>& LegacyTweetData::parentTweetId() const { return d_->parentTweetId; }
-const std::optional<UserData>& LegacyTweetData::retweeter() const { return d_->retweeter; }
-const std::optional<LegacyTweetData>& LegacyTweetData::quote() const { return d_->quote; }
-const std::optional<QString>& LegacyTweetData::quoteUrl() const { return d_->quoteUrl; }
-const QList<LegacyTweetData>& LegacyTweetData::replies() const { return d_->replies; }
-const QString& LegacyTweetData::visibleText() const { return d_->visibleText; }
-const std::optional<QUrl>& LegacyTweetData::previewUrl() const { return d_->previewUrl; }
-const QList<QUrl>& LegacyTweetData::previewUrls() const { return d_->previewUrls; }
-const QList<MediaData>& LegacyTweetData::media() const { return d_->media; }
-const std::optional<Translation>& LegacyTweetData::translation() const { return d_->translation; }
-bool LegacyTweetData::isTranslating() const { return d_->isTranslating; }
-
-const QString& LegacyTweetData::tweetUrl() const { return d_->tweetUrl; }
 bool LegacyTweetData::isRetweet() const { return d_->retweeter.has_value(); }
 bool LegacyTweetData::hasText() const { return !d_->visibleText.isEmpty(); }
-bool LegacyTweetData::hasImages() const { return d_->hasImages; }
 bool LegacyTweetData::hasSingleImage() const { return d_->media.size() == 1 && d_->hasImages; }
 std::optional<MediaType> LegacyTweetData::mediaType() const {
   if (d_->media.isEmpty()) return std::nullopt;
   return d_->media.front().type();
 }
-bool LegacyTweetData::isRtlLanguage() const { return d_->isRtlLanguage; }
 
 bool LegacyTweetData::translatable(const QString& languageCode) const {
   // An empty language would be a prefix of every code.
@@ -283,88 +240,6 @@ bool LegacyTweetData::translatable(const QString& languageCode) const {
 
 bool LegacyTweetData::quoteTranslatable(const QString& languageCode) const {
   return d_->quote && d_->quote->translatable(languageCode);
-}
-
-LegacyTweetData LegacyTweetData::copyWith(const Changes& c) const {
-  LegacyTweetFields f = *d_;
-  auto set = [](auto& field, const auto& change) {
-    if (change) field = *change;
-  };
-  set(f.createdAt, c.createdAt);
-  set(f.user, c.user);
-  set(f.originalId, c.originalId);
-  set(f.id, c.id);
-  set(f.text, c.text);
-  set(f.source, c.source);
-  set(f.retweetCount, c.retweetCount);
-  set(f.favoriteCount, c.favoriteCount);
-  set(f.replyCount, c.replyCount);
-  set(f.bookMarkCount, c.bookMarkCount);
-  set(f.retweeted, c.retweeted);
-  set(f.favorited, c.favorited);
-  set(f.bookMarked, c.bookMarked);
-  set(f.possiblySensitive, c.possiblySensitive);
-  set(f.lang, c.lang);
-  set(f.entities, c.entities);
-  set(f.parentTweetId, c.parentTweetId);
-  set(f.retweeter, c.retweeter);
-  set(f.quote, c.quote);
-  set(f.quoteUrl, c.quoteUrl);
-  set(f.replies, c.replies);
-  set(f.visibleText, c.visibleText);
-  set(f.previewUrl, c.previewUrl);
-  set(f.previewUrls, c.previewUrls);
-  set(f.media, c.media);
-  set(f.translation, c.translation);
-  set(f.isTranslating, c.isTranslating);
-  return LegacyTweetData(std::move(f));
-}
-
-bool LegacyTweetData::operator==(const LegacyTweetData& o) const {
-  return d_ == o.d_ || static_cast<const LegacyTweetFields&>(*d_) == *o.d_;
-}
-
-size_t LegacyTweetData::hash() const {
-  const LegacyTweetFields& f = *d_;
-  return value::hashAll("LegacyTweetData", f.createdAt, f.user, f.originalId, f.id, f.text,
-                        f.source, f.retweetCount, f.favoriteCount, f.replyCount, f.bookMarkCount,
-                        f.retweeted, f.favorited, f.bookMarked, f.possiblySensitive, f.lang,
-                        f.entities, f.parentTweetId, f.retweeter, f.quote, f.quoteUrl, f.replies,
-                        f.visibleText, f.previewUrl, f.previewUrls, f.media, f.translation,
-                        f.isTranslating);
-}
-
-QString LegacyTweetData::toString() const {
-  const LegacyTweetFields& f = *d_;
-  return value::TextForm(u"LegacyTweetData")
-      .add(u"createdAt", f.createdAt)
-      .add(u"user", f.user)
-      .add(u"originalId", f.originalId)
-      .add(u"id", f.id)
-      .add(u"text", f.text)
-      .add(u"source", f.source)
-      .add(u"retweetCount", f.retweetCount)
-      .add(u"favoriteCount", f.favoriteCount)
-      .add(u"replyCount", f.replyCount)
-      .add(u"bookMarkCount", f.bookMarkCount)
-      .add(u"retweeted", f.retweeted)
-      .add(u"favorited", f.favorited)
-      .add(u"bookMarked", f.bookMarked)
-      .add(u"possiblySensitive", f.possiblySensitive)
-      .add(u"lang", f.lang)
-      .add(u"entities", f.entities)
-      .add(u"parentTweetId", f.parentTweetId)
-      .add(u"retweeter", f.retweeter)
-      .add(u"quote", f.quote)
-      .add(u"quoteUrl", f.quoteUrl)
-      .add(u"replies", f.replies)
-      .add(u"visibleText", f.visibleText)
-      .add(u"previewUrl", f.previewUrl)
-      .add(u"previewUrls", f.previewUrls)
-      .add(u"media", f.media)
-      .add(u"translation", f.translation)
-      .add(u"isTranslating", f.isTranslating)
-      .str();
 }
 
 }  // namespace plovix

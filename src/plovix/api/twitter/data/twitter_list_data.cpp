@@ -7,7 +7,6 @@
 #include "ketrion_generated/model/user.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
-#include "plovix/core/misc/value_record.h"
 
 #include <stdexcept>
 
@@ -28,8 +27,7 @@ std::optional<std::string> bannerOf(
 
 }  // namespace
 
-TwitterListData::TwitterListData(Fields f)
-    : f_(std::move(f)), isPrivate_(f_.mode.toLower() == QStringLiteral("private")) {}
+void TwitterListData::init() { isPrivate_ = f_.mode.toLower() == QStringLiteral("private"); }
 
 TwitterListData TwitterListData::fromV3(const kg::TimelineTwitterListList& list) {
   Fields f;
@@ -54,30 +52,6 @@ TwitterListData TwitterListData::fromV3(const kg::TimelineTwitterListList& list)
   if (!icon) icon = bannerOf(list.defaultBannerMedia());
   f.iconUrl = from_v3::text(icon);
   return TwitterListData(std::move(f));
-}
-
-size_t TwitterListData::hash() const {
-  return value::hashAll("TwitterListData", f_.name, f_.createdAt, f_.subscriberCount, f_.id,
-                        f_.memberCount, f_.iconUrl, f_.pinned, f_.mode, f_.blackUserChecked,
-                        f_.icon, f_.description, f_.user, f_.following);
-}
-
-QString TwitterListData::toString() const {
-  return value::TextForm(u"TwitterListData")
-      .add(u"name", f_.name)
-      .add(u"createdAt", f_.createdAt)
-      .add(u"subscriberCount", f_.subscriberCount)
-      .add(u"id", f_.id)
-      .add(u"memberCount", f_.memberCount)
-      .add(u"iconUrl", f_.iconUrl)
-      .add(u"pinned", f_.pinned)
-      .add(u"mode", f_.mode)
-      .add(u"blackUserChecked", f_.blackUserChecked)
-      .add(u"icon", f_.icon)
-      .add(u"description", f_.description)
-      .add(u"user", f_.user)
-      .add(u"following", f_.following)
-      .str();
 }
 
 }  // namespace plovix

@@ -96,11 +96,6 @@ TimelineFilterType readType(const kg::JsonValue* v) {
                             "` is not one of the supported values: " + supported);
 }
 
-template <class T>
-void apply(T& field, const std::optional<T>& change) {
-  if (change) field = *change;
-}
-
 }  // namespace
 
 FilterFormatError::FilterFormatError(QString key, QString typeName, QString message)
@@ -112,17 +107,6 @@ FilterFormatError::FilterFormatError(QString key, QString typeName, QString mess
       message_(std::move(message)) {}
 
 // --- includes ---
-
-TimelineFilterIncludes TimelineFilterIncludes::copyWith(const Changes& c) const {
-  Fields f = f_;
-  apply(f.image, c.image);
-  apply(f.gif, c.gif);
-  apply(f.video, c.video);
-  apply(f.phrases, c.phrases);
-  apply(f.hashtags, c.hashtags);
-  apply(f.mentions, c.mentions);
-  return TimelineFilterIncludes(std::move(f));
-}
 
 kg::JsonValue TimelineFilterIncludes::toJson() const {
   return kg::JsonValue::object({{"image", f_.image},
@@ -140,33 +124,7 @@ TimelineFilterIncludes TimelineFilterIncludes::fromJson(const kg::JsonValue& jso
                                  readTexts(json, "hashtags"), readTexts(json, "mentions")});
 }
 
-size_t TimelineFilterIncludes::hash() const {
-  return value::hashAll("TimelineFilterIncludes", f_.image, f_.gif, f_.video, f_.phrases,
-                        f_.hashtags, f_.mentions);
-}
-
-QString TimelineFilterIncludes::toString() const {
-  return value::TextForm(u"TimelineFilterIncludes")
-      .add(u"image", f_.image)
-      .add(u"gif", f_.gif)
-      .add(u"video", f_.video)
-      .add(u"phrases", f_.phrases)
-      .add(u"hashtags", f_.hashtags)
-      .add(u"mentions", f_.mentions)
-      .str();
-}
-
 // --- excludes ---
-
-TimelineFilterExcludes TimelineFilterExcludes::copyWith(const Changes& c) const {
-  Fields f = f_;
-  apply(f.replies, c.replies);
-  apply(f.retweets, c.retweets);
-  apply(f.phrases, c.phrases);
-  apply(f.hashtags, c.hashtags);
-  apply(f.mentions, c.mentions);
-  return TimelineFilterExcludes(std::move(f));
-}
 
 kg::JsonValue TimelineFilterExcludes::toJson() const {
   return kg::JsonValue::object({{"replies", f_.replies},
@@ -183,36 +141,12 @@ TimelineFilterExcludes TimelineFilterExcludes::fromJson(const kg::JsonValue& jso
                                  readTexts(json, "mentions")});
 }
 
-size_t TimelineFilterExcludes::hash() const {
-  return value::hashAll("TimelineFilterExcludes", f_.replies, f_.retweets, f_.phrases, f_.hashtags,
-                        f_.mentions);
-}
-
-QString TimelineFilterExcludes::toString() const {
-  return value::TextForm(u"TimelineFilterExcludes")
-      .add(u"replies", f_.replies)
-      .add(u"retweets", f_.retweets)
-      .add(u"phrases", f_.phrases)
-      .add(u"hashtags", f_.hashtags)
-      .add(u"mentions", f_.mentions)
-      .str();
-}
-
 // --- filter ---
 
 TimelineFilter TimelineFilter::empty() {
   return TimelineFilter({QUuid::createUuid().toString(QUuid::WithoutBraces),
                          QStringLiteral("New filter"), TimelineFilterIncludes(),
                          TimelineFilterExcludes()});
-}
-
-TimelineFilter TimelineFilter::copyWith(const Changes& c) const {
-  Fields f = f_;
-  apply(f.uuid, c.uuid);
-  apply(f.name, c.name);
-  apply(f.includes, c.includes);
-  apply(f.excludes, c.excludes);
-  return TimelineFilter(std::move(f));
 }
 
 TimelineFilter TimelineFilter::copyWithIncludes(const TimelineFilterIncludes::Changes& c) const {
@@ -238,19 +172,6 @@ TimelineFilter TimelineFilter::fromJson(const kg::JsonValue& json) {
                              field(json, "includes", Kind::Object, "Map<String, dynamic>")),
                          TimelineFilterExcludes::fromJson(
                              field(json, "excludes", Kind::Object, "Map<String, dynamic>"))});
-}
-
-size_t TimelineFilter::hash() const {
-  return value::hashAll("TimelineFilter", f_.uuid, f_.name, f_.includes, f_.excludes);
-}
-
-QString TimelineFilter::toString() const {
-  return value::TextForm(u"TimelineFilter")
-      .add(u"uuid", f_.uuid)
-      .add(u"name", f_.name)
-      .add(u"includes", f_.includes)
-      .add(u"excludes", f_.excludes)
-      .str();
 }
 
 // --- type and data ---
@@ -323,18 +244,6 @@ ActiveTimelineFilter ActiveTimelineFilter::fromJson(const kg::JsonValue& json) {
   if (const kg::JsonValue* data = json.find("data"); data && !data->isNull())
     f.data = TimelineFilterData::fromJson(*data);
   return ActiveTimelineFilter(std::move(f));
-}
-
-size_t ActiveTimelineFilter::hash() const {
-  return value::hashAll("ActiveTimelineFilter", f_.uuid, f_.type, f_.data);
-}
-
-QString ActiveTimelineFilter::toString() const {
-  return value::TextForm(u"ActiveTimelineFilter")
-      .add(u"uuid", f_.uuid)
-      .add(u"type", f_.type)
-      .add(u"data", f_.data)
-      .str();
 }
 
 }  // namespace plovix

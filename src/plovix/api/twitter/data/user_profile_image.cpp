@@ -1,0 +1,61 @@
+#include "plovix/api/twitter/data/user_profile_image.h"
+
+#include "plovix/core/misc/value_record.h"
+
+namespace plovix {
+
+namespace {
+
+std::optional<QUrl> lenientUrl(const QString& text) {
+  QUrl url(text, QUrl::TolerantMode);
+  if (!url.isValid()) return std::nullopt;
+  return url;
+}
+
+}  // namespace
+
+UserProfileImage UserProfileImage::fromUrl(const QString& address) {
+  UserProfileImage image;
+  image.address_ = address;
+  return image;
+}
+
+std::optional<QUrl> UserProfileImage::sized(const QString& suffix) const {
+  if (!address_) return std::nullopt;
+  return lenientUrl(QString(*address_).replace(QStringLiteral("_normal"), suffix));
+}
+
+std::optional<QUrl> UserProfileImage::mini() const {
+  return fields_ ? fields_->mini : sized(QStringLiteral("_mini"));
+}
+std::optional<QUrl> UserProfileImage::normal() const {
+  return fields_ ? fields_->normal : sized(QStringLiteral("_normal"));
+}
+std::optional<QUrl> UserProfileImage::bigger() const {
+  return fields_ ? fields_->bigger : sized(QStringLiteral("_bigger"));
+}
+std::optional<QUrl> UserProfileImage::original() const {
+  return fields_ ? fields_->original : sized(QString());
+}
+
+UserProfileImage::Fields UserProfileImage::fields() const {
+  if (fields_) return *fields_;
+  return {mini(), normal(), bigger(), original()};
+}
+
+size_t UserProfileImage::hash() const {
+  const Fields f = fields();
+  return value::hashAll("UserProfileImage", f.mini, f.normal, f.bigger, f.original);
+}
+
+QString UserProfileImage::toString() const {
+  const Fields f = fields();
+  return value::TextForm(u"UserProfileImage")
+      .add(u"mini", f.mini)
+      .add(u"normal", f.normal)
+      .add(u"bigger", f.bigger)
+      .add(u"original", f.original)
+      .str();
+}
+
+}  // namespace plovix

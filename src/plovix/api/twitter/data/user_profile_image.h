@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace plovix {
+
+// An avatar in four sizes; a size whose address is no valid URI is none.
+class UserProfileImage {
+ public:
+  struct Fields {
+    std::optional<QUrl> mini;
+    std::optional<QUrl> normal;
+    std::optional<QUrl> bigger;
+    std::optional<QUrl> original;
+    bool operator==(const Fields&) const = default;
+  };
+  UserProfileImage() = default;
+  explicit UserProfileImage(Fields f) : fields_(std::make_shared<const Fields>(std::move(f))) {}
+  // The service's "_normal" avatar address and its three siblings. Only the
+  // address is kept (a page holds thousands of these, most never shown); the
+  // sizes are parsed when asked for.
+  static UserProfileImage fromUrl(const QString& address);
+
+  std::optional<QUrl> mini() const;
+  std::optional<QUrl> normal() const;
+  std::optional<QUrl> bigger() const;
+  std::optional<QUrl> original() const;
+  Fields fields() const;
+  bool operator==(const UserProfileImage& o) const { return fields() == o.fields(); }
+  size_t hash() const;
+  QString toString() const;
+
+ private:
+  std::optional<QUrl> sized(const QString& suffix) const;
+
+  // Either the address the sizes derive from, or sizes given one by one.
+  std::optional<QString> address_;
+  std::shared_ptr<const Fields> fields_;
+};
+
+}  // namespace plovix
