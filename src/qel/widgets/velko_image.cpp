@@ -2,6 +2,7 @@
 
 #include "platform/files/safe_file_name.h"
 #include "qel/l10n/l10n.h"
+#include "qel/misc/paint_bands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qel {
@@ -150,8 +152,21 @@ void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
 
 void VelkoImage::paintEvent(QPaintEvent*) {
   const LoadedImagePtr shown = shownImage();
-  if (!shown) return;
+  if (!shown || shown->image.isNull() || width() <= 0 || height() <= 0) return;
   QPainter p(this);
+  p.drawImage(QPointF(0, 0), drawnImage(shown));
+}
+
+const QImage& VelkoImage::drawnImage(const LoadedImagePtr& shown) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (drawnFrom_ == shown && drawn_.size() == pixels && drawn_.devicePixelRatio() == ratio)
+    return drawn_;
+  drawnFrom_ = shown;
+  drawn_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  drawn_.setDevicePixelRatio(ratio);
+  drawn_.fill(Qt::transparent);
+  QPainter p(&drawn_);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setRenderHint(QPainter::Antialiasing);
   if (options_.oval) {
@@ -165,7 +180,8 @@ void VelkoImage::paintEvent(QPaintEvent*) {
   const QSizeF drawn = img * scale;
   const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(),
                       drawn.height());
-  p.drawImage(target, shown->image);
+  paintInBands(p, rect(), [&](const QRect&) { p.drawImage(target, shown->image); });
+  return drawn_;
 }
 
 void VelkoImage::mousePressEvent(QMouseEvent* e) {

@@ -85,9 +85,15 @@ class VelkoImage : public QWidget {
   void startLoads();
   void onLoadedA(LoadedImagePtr image);
 
+  // The picture as shown at this size, drawn once: scaling (and cutting to
+  // an oval) on every paint cost each frame of a scroll.
+  const QImage& drawnImage(const LoadedImagePtr& shown);
+
   Options options_;
   QString name_;
   LoadedImagePtr a_, b_;
+  QImage drawn_;
+  LoadedImagePtr drawnFrom_;
   std::optional<QPoint> pressAt_;
   platform::Lifetime lifetime_;  // guards the loader's answers and the menu's actions
 };
