@@ -98,8 +98,32 @@ void VelkoBackground::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   // Only what is exposed: a scroll repaints the list, not the whole page.
   const QRect exposed = e->rect() & rect();
-  if (blend_ < 1) fillGradient(p, exposed, rect(), previous_, 1);
-  fillGradient(p, exposed, rect(), colors_, blend_ < 1 ? blend_ : 1);
+  if (blend_ < 1) {
+    fillGradient(p, exposed, rect(), previous_, 1);
+    fillGradient(p, exposed, rect(), colors_, blend_);
+    return;
+  }
+  if (colors_.size() == 1) {
+    fillGradient(p, exposed, rect(), colors_, 1);
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  if (painted_.size() != size() * ratio || painted_.devicePixelRatio() != ratio ||
+      paintedColors_ != colors_) {
+    painted_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    painted_.setDevicePixelRatio(ratio);
+    painted_.fill(Qt::transparent);
+    paintedColors_ = colors_;
+    QPainter cache(&painted_);
+    fillGradient(cache, rect(), rect(), colors_, 1);
+  }
+  p.drawImage(exposed.topLeft(), painted_,
+              QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+}
+
+void VelkoBackground::hideEvent(QHideEvent* e) {
+  painted_ = QImage();  // a page out of view keeps no picture of its background
+  Themed<QWidget>::hideEvent(e);
 }
 
 VelkoScaffold::VelkoScaffold(QWidget* child, bool safeArea, QWidget* parent)

@@ -46,8 +46,8 @@ class WebEngineModule {
   virtual EngineView* newView(std::function<bool(const QUrl&)> follows, QWidget* parent) = 0;
   // A profile of its own, named `name`, its page storage in `folder` (none
   // when empty), sending `userAgent`, its cookies kept in memory only.
-  virtual QObject* newProfile(const QString& name, const QString& folder,
-                              const QString& userAgent, QObject* parent) = 0;
+  virtual QObject* newProfile(const QString& name, const QString& folder, const QString& userAgent,
+                              QObject* parent) = 0;
   // A view of `profile` (one made by newProfile).
   virtual EngineView* newProfileView(QObject* profile, QWidget* parent) = 0;
   // Tells `onCookie` of each cookie of `profile` added (true) or removed
