@@ -154,7 +154,32 @@ void VelkoImage::paintEvent(QPaintEvent*) {
   const LoadedImagePtr shown = shownImage();
   if (!shown || shown->image.isNull() || width() <= 0 || height() <= 0) return;
   QPainter p(this);
-  p.drawImage(QPointF(0, 0), drawnImage(shown));
+  // A small picture (an avatar, an icon) is kept as shown; a large one is
+  // drawn band by band each time, so no copy of it is kept per view.
+  if (width() * height() <= kKeptPixels) {
+    p.drawImage(QPointF(0, 0), drawnImage(shown));
+    return;
+  }
+  drawn_ = QImage();
+  drawnFrom_.reset();
+  paintScaled(p, *shown);
+}
+
+void VelkoImage::paintScaled(QPainter& p, const LoadedImage& shown) const {
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (options_.oval) {
+    QPainterPath clip;
+    clip.addEllipse(QRectF(rect()));
+    p.setClipPath(clip);
+  }
+  // Cover: scaled to fill the box, the overflow cut evenly on both sides.
+  const QSizeF img = shown.image.size();
+  const double scale = std::max(width() / img.width(), height() / img.height());
+  const QSizeF drawn = img * scale;
+  const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(),
+                      drawn.height());
+  paintInBands(p, rect(), [&](const QRect&) { p.drawImage(target, shown.image); });
 }
 
 const QImage& VelkoImage::drawnImage(const LoadedImagePtr& shown) {
@@ -167,20 +192,7 @@ const QImage& VelkoImage::drawnImage(const LoadedImagePtr& shown) {
   drawn_.setDevicePixelRatio(ratio);
   drawn_.fill(Qt::transparent);
   QPainter p(&drawn_);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (options_.oval) {
-    QPainterPath clip;
-    clip.addEllipse(QRectF(rect()));
-    p.setClipPath(clip);
-  }
-  // Cover: scaled to fill the box, the overflow cut evenly on both sides.
-  const QSizeF img = shown->image.size();
-  const double scale = std::max(width() / img.width(), height() / img.height());
-  const QSizeF drawn = img * scale;
-  const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(),
-                      drawn.height());
-  paintInBands(p, rect(), [&](const QRect&) { p.drawImage(target, shown->image); });
+  paintScaled(p, *shown);
   return drawn_;
 }
 

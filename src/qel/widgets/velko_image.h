@@ -88,6 +88,8 @@ class VelkoImage : public QWidget {
   // The picture as shown at this size, drawn once: scaling (and cutting to
   // an oval) on every paint cost each frame of a scroll.
   const QImage& drawnImage(const LoadedImagePtr& shown);
+  void paintScaled(QPainter& p, const LoadedImage& shown) const;
+  static constexpr int kKeptPixels = 128 * 128;
 
   Options options_;
   QString name_;
