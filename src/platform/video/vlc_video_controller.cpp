@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <type_traits>
 #include <vlc/vlc.h>
 
 namespace platform {
@@ -55,9 +57,73 @@ bool soundDeviceAvailable() {
 }
 #endif
 
+// libVLC is opened when the first video plays, not with the program: most
+// runs never play one, and the library and its core cost the start-up.
+struct VlcApi {
+  bool loaded = false;
+  decltype(&::libvlc_audio_set_volume) audio_set_volume_ = nullptr;
+  decltype(&::libvlc_errmsg) errmsg_ = nullptr;
+  decltype(&::libvlc_event_attach) event_attach_ = nullptr;
+  decltype(&::libvlc_event_detach) event_detach_ = nullptr;
+  decltype(&::libvlc_media_add_option) media_add_option_ = nullptr;
+  decltype(&::libvlc_media_new_location) media_new_location_ = nullptr;
+  decltype(&::libvlc_media_player_event_manager) media_player_event_manager_ = nullptr;
+  decltype(&::libvlc_media_player_get_length) media_player_get_length_ = nullptr;
+  decltype(&::libvlc_media_player_new_from_media) media_player_new_from_media_ = nullptr;
+  decltype(&::libvlc_media_player_play) media_player_play_ = nullptr;
+  decltype(&::libvlc_media_player_release) media_player_release_ = nullptr;
+  decltype(&::libvlc_media_player_set_media) media_player_set_media_ = nullptr;
+  decltype(&::libvlc_media_player_set_pause) media_player_set_pause_ = nullptr;
+  decltype(&::libvlc_media_player_set_time) media_player_set_time_ = nullptr;
+  decltype(&::libvlc_media_player_stop) media_player_stop_ = nullptr;
+  decltype(&::libvlc_media_release) media_release_ = nullptr;
+  decltype(&::libvlc_new) new_ = nullptr;
+  decltype(&::libvlc_video_set_callbacks) video_set_callbacks_ = nullptr;
+  decltype(&::libvlc_video_set_format_callbacks) video_set_format_callbacks_ = nullptr;
+};
+
+const VlcApi& vlc() {
+  static const VlcApi api = [] {
+    VlcApi a;
+    QLibrary library(QStringLiteral("vlc"), 5);
+    if (!library.load()) {
+      Logger::get(QStringLiteral("VlcVideoController")).warning("libVLC is not installed");
+      return a;
+    }
+    auto resolve = [&library](auto& function, const char* name) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+      return function != nullptr;
+    };
+    a.loaded = resolve(a.audio_set_volume_, "libvlc_audio_set_volume") &&
+               resolve(a.errmsg_, "libvlc_errmsg") &&
+               resolve(a.event_attach_, "libvlc_event_attach") &&
+               resolve(a.event_detach_, "libvlc_event_detach") &&
+               resolve(a.media_add_option_, "libvlc_media_add_option") &&
+               resolve(a.media_new_location_, "libvlc_media_new_location") &&
+               resolve(a.media_player_event_manager_, "libvlc_media_player_event_manager") &&
+               resolve(a.media_player_get_length_, "libvlc_media_player_get_length") &&
+               resolve(a.media_player_new_from_media_, "libvlc_media_player_new_from_media") &&
+               resolve(a.media_player_play_, "libvlc_media_player_play") &&
+               resolve(a.media_player_release_, "libvlc_media_player_release") &&
+               resolve(a.media_player_set_media_, "libvlc_media_player_set_media") &&
+               resolve(a.media_player_set_pause_, "libvlc_media_player_set_pause") &&
+               resolve(a.media_player_set_time_, "libvlc_media_player_set_time") &&
+               resolve(a.media_player_stop_, "libvlc_media_player_stop") &&
+               resolve(a.media_release_, "libvlc_media_release") && resolve(a.new_, "libvlc_new") &&
+               resolve(a.video_set_callbacks_, "libvlc_video_set_callbacks") &&
+               resolve(a.video_set_format_callbacks_, "libvlc_video_set_format_callbacks");
+    if (!a.loaded)
+      Logger::get(QStringLiteral("VlcVideoController")).warning("libVLC lacks a function");
+    return a;
+  }();
+  return api;
+}
+
 // One engine for the process; never released, so no player outlives it.
 libvlc_instance_t* engine() {
-  static libvlc_instance_t* instance = [] {
+  static libvlc_instance_t* instance = []() -> libvlc_instance_t* {
+    if (!vlc().loaded) return nullptr;
     QStringList args = {QStringLiteral("--no-video-title-show"),
                         QStringLiteral("--no-osd"),
                         QStringLiteral("--no-stats"),
@@ -72,7 +138,7 @@ libvlc_instance_t* engine() {
     for (const auto& a : args) storage.push_back(a.toUtf8());
     std::vector<const char*> argv;
     for (const auto& s : storage) argv.push_back(s.constData());
-    auto* created = libvlc_new(static_cast<int>(argv.size()), argv.data());
+    auto* created = vlc().new_(static_cast<int>(argv.size()), argv.data());
     if (!created) Logger::get(QStringLiteral("VlcVideoController")).warning("libVLC did not start");
     return created;
   }();
@@ -148,10 +214,10 @@ class VlcVideoController final : public VideoController {
     if (!isWebUrl(dataSource())) throw VideoOpenError("the video source is not a web address");
     media_ = newMedia(true, std::nullopt);
     if (!media_) throw VideoOpenError("the video source cannot be opened");
-    player_ = libvlc_media_player_new_from_media(media_);
+    player_ = vlc().media_player_new_from_media_(media_);
     if (!player_) throw VideoOpenError("the video player cannot be created");
-    libvlc_video_set_format_callbacks(player_, &formatCallback, &cleanupCallback);
-    libvlc_video_set_callbacks(player_, &lockCallback, &unlockCallback, &displayCallback,
+    vlc().video_set_format_callbacks_(player_, &formatCallback, &cleanupCallback);
+    vlc().video_set_callbacks_(player_, &lockCallback, &unlockCallback, &displayCallback,
                                bridge_.get());
     attachEvents();
     opening_ = true;
@@ -159,7 +225,7 @@ class VlcVideoController final : public VideoController {
                                      [r = QPointer<Receiver>(&receiver_)] {
                                        if (r) emit r->opened(false);
                                      });
-    libvlc_media_player_play(player_);
+    vlc().media_player_play_(player_);
     OpenAwaiter opened{&receiver_};
     const bool ok = co_await opened;
     timeout.cancel();
@@ -175,7 +241,7 @@ class VlcVideoController final : public VideoController {
     if (ended_) {
       replay();
     } else {
-      libvlc_media_player_set_pause(player_, 0);
+      vlc().media_player_set_pause_(player_, 0);
     }
     auto v = value();
     v.isPlaying = true;
@@ -185,7 +251,7 @@ class VlcVideoController final : public VideoController {
 
   QCoro::Task<void> pause() override {
     if (!ready()) co_return;
-    if (!ended_) libvlc_media_player_set_pause(player_, 1);
+    if (!ended_) vlc().media_player_set_pause_(player_, 1);
     auto v = value();
     v.isPlaying = false;
     setValue(std::move(v));
@@ -200,7 +266,7 @@ class VlcVideoController final : public VideoController {
       // An ended input cannot seek: the next play starts from here.
       startAt_ = target;
     } else {
-      libvlc_media_player_set_time(
+      vlc().media_player_set_time_(
           player_, std::chrono::duration_cast<std::chrono::milliseconds>(target).count());
     }
     v.position = target;
@@ -238,7 +304,7 @@ class VlcVideoController final : public VideoController {
       bridge_->receiver = nullptr;
     }
     if (!player_) {
-      if (media_) libvlc_media_release(media_);
+      if (media_) vlc().media_release_(media_);
       media_ = nullptr;
       return;
     }
@@ -247,9 +313,9 @@ class VlcVideoController final : public VideoController {
     auto* media = std::exchange(media_, nullptr);
     // Stopping joins the engine's threads, which may wait on the network.
     releasePool().start([player, media, bridge = bridge_] {
-      libvlc_media_player_stop(player);
-      libvlc_media_player_release(player);
-      if (media) libvlc_media_release(media);
+      vlc().media_player_stop_(player);
+      vlc().media_player_release_(player);
+      if (media) vlc().media_release_(media);
     });
   }
 
@@ -263,17 +329,17 @@ class VlcVideoController final : public VideoController {
 
   libvlc_media_t* newMedia(bool startPaused, std::optional<VideoTime> startAt) {
     const QByteArray location = dataSource().toUtf8();
-    auto* media = libvlc_media_new_location(engine(), location.constData());
+    auto* media = vlc().media_new_location_(engine(), location.constData());
     if (!media) return nullptr;
     if (!referrer_.isEmpty()) {
       const QByteArray option = ":http-referrer=" + referrer_.toUtf8();
-      libvlc_media_add_option(media, option.constData());
+      vlc().media_add_option_(media, option.constData());
     }
-    if (startPaused) libvlc_media_add_option(media, ":start-paused");
+    if (startPaused) vlc().media_add_option_(media, ":start-paused");
     if (startAt) {
       const QByteArray option =
           ":start-time=" + QByteArray::number(std::chrono::duration<double>(*startAt).count());
-      libvlc_media_add_option(media, option.constData());
+      vlc().media_add_option_(media, option.constData());
     }
     return media;
   }
@@ -281,20 +347,20 @@ class VlcVideoController final : public VideoController {
   // Replay is stop, then play again (from where a seek after the end put it).
   void replay() {
     ended_ = false;
-    libvlc_media_player_stop(player_);
+    vlc().media_player_stop_(player_);
     auto* media = newMedia(false, startAt_);
     startAt_.reset();
     if (media) {
-      libvlc_media_player_set_media(player_, media);
-      libvlc_media_release(media_);
+      vlc().media_player_set_media_(player_, media);
+      vlc().media_release_(media_);
       media_ = media;
     }
-    libvlc_media_player_play(player_);
+    vlc().media_player_play_(player_);
   }
 
   void applyVolume() {
     if (player_ && !isDisposed())
-      libvlc_audio_set_volume(player_, static_cast<int>(std::lround(value().volume * 100)));
+      vlc().audio_set_volume_(player_, static_cast<int>(std::lround(value().volume * 100)));
   }
 
   static constexpr libvlc_event_type_t kEvents[] = {
@@ -305,12 +371,12 @@ class VlcVideoController final : public VideoController {
   };
 
   void attachEvents() {
-    auto* manager = libvlc_media_player_event_manager(player_);
-    for (auto type : kEvents) libvlc_event_attach(manager, type, &eventCallback, bridge_.get());
+    auto* manager = vlc().media_player_event_manager_(player_);
+    for (auto type : kEvents) vlc().event_attach_(manager, type, &eventCallback, bridge_.get());
   }
   void detachEvents() {
-    auto* manager = libvlc_media_player_event_manager(player_);
-    for (auto type : kEvents) libvlc_event_detach(manager, type, &eventCallback, bridge_.get());
+    auto* manager = vlc().media_player_event_manager_(player_);
+    for (auto type : kEvents) vlc().event_detach_(manager, type, &eventCallback, bridge_.get());
   }
 
   // On an engine thread: copies what the event says and posts it to the UI.
@@ -328,7 +394,7 @@ class VlcVideoController final : public VideoController {
     if (!receiver) return;
     QString message;
     if (type == libvlc_MediaPlayerEncounteredError) {
-      const char* text = libvlc_errmsg();
+      const char* text = vlc().errmsg_();
       message = text ? QString::fromUtf8(text) : QStringLiteral("the video cannot be played");
     }
     QMetaObject::invokeMethod(
@@ -348,7 +414,7 @@ class VlcVideoController final : public VideoController {
         v.isBuffering = false;
         if (opening_) {
           // The engine ignored start-paused: stop on the first frame.
-          libvlc_media_player_set_pause(player_, 1);
+          vlc().media_player_set_pause_(player_, 1);
           finishOpening(v, true);
           return;
         }
@@ -409,7 +475,7 @@ class VlcVideoController final : public VideoController {
   }
 
   void finishOpening(VideoValue v, bool ok) {
-    const auto length = libvlc_media_player_get_length(player_);
+    const auto length = vlc().media_player_get_length_(player_);
     if (length > 0)
       v.duration = std::chrono::duration_cast<VideoTime>(std::chrono::milliseconds(length));
     v.isInitialized = true;

@@ -1,6 +1,7 @@
 #include "plovix/program/run_module.h"
 
 #include "platform/logging/logger.h"
+#include "plovix/components/webview/web_engine_check.h"
 #include "plovix/program/app_container.h"
 
 #include <QApplication>
@@ -42,7 +43,9 @@ int runModule(const QStringList& arguments) {
   static QByteArray name("plovix");
   static char* argv[] = {name.data(), nullptr};
   Q_UNUSED(arguments);  // the module reads no arguments
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The web view's engine needs a GL context shared from the start; making
+  // it loads the GL stack, so a run that cannot show a web view skips it.
+  if (webEngineCanStartInThisRun()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setApplicationName(QStringLiteral("plovix"));
   // The version and build the runner's version resource carries.
   QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));

@@ -1,10 +1,13 @@
 #include "qel/widgets/lazy_list.h"
 
+#include "qel/misc/paint_bands.h"
 #include "qel/widgets/scroll_notification.h"
 #include "qel/widgets/visibility.h"
 
 #include <QEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +19,23 @@ constexpr int defaultEstimate = 100;
 // Measuring can change heights, which can bring other items into range; a
 // few rounds always settle, as each round only measures what it built.
 constexpr int maxLayoutRounds = 8;
+
+// The list's scroll bar, as tall as the list, is painted band by band: its
+// groove would otherwise go to the painter's worker threads on every step.
+class BandedScrollBarStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override {
+    if (control != CC_ScrollBar || !painter) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    paintInBands(*painter, option->rect, [&](const QRect&) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+    });
+  }
+};
 }  // namespace
 
 LazyList::LazyList(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -28,6 +48,9 @@ LazyList::LazyList(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::NoRole);
   viewport()->installEventFilter(this);
   verticalScrollBar()->setSingleStep(40);
+  auto* barStyle = new BandedScrollBarStyle(QStyleFactory::create(style()->name()));
+  barStyle->setParent(this);
+  verticalScrollBar()->setStyle(barStyle);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyList::onScrolled);
 }
 

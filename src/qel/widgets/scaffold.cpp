@@ -1,6 +1,7 @@
 #include "qel/widgets/scaffold.h"
 
 #include "qel/misc/app_theme.h"
+#include "qel/misc/paint_bands.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/qel_button.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
@@ -35,9 +37,11 @@ std::pair<Argb, Argb> appBarGradient(const std::vector<Argb>& colors, double bar
 }
 
 namespace {
-void fillGradient(QPainter& p, const QRect& r, const std::vector<Argb>& colors, double opacity) {
+// The gradient runs over `whole`; only `r` is painted.
+void fillGradient(QPainter& p, const QRect& r, const QRect& whole, const std::vector<Argb>& colors,
+                  double opacity) {
   if (colors.empty()) return;
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  QLinearGradient g(whole.topLeft(), whole.bottomLeft());
   if (colors.size() == 1) {
     g.setColorAt(0, toQColor(colors[0]));
     g.setColorAt(1, toQColor(colors[0]));
@@ -47,7 +51,10 @@ void fillGradient(QPainter& p, const QRect& r, const std::vector<Argb>& colors, 
                    toQColor(colors[i]));
   }
   p.setOpacity(opacity);
-  p.fillRect(r, g);
+  if (colors.size() == 1 && opacity >= 1)
+    p.fillRect(r, toQColor(colors[0]));  // an opaque plain fill takes the quick path
+  else
+    fillInBands(p, r, g);
 }
 
 QVBoxLayout* bareColumn(QWidget* host) {
@@ -87,10 +94,36 @@ void VelkoBackground::applyTheme() {
   update();
 }
 
-void VelkoBackground::paintEvent(QPaintEvent*) {
+void VelkoBackground::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  if (blend_ < 1) fillGradient(p, rect(), previous_, 1);
-  fillGradient(p, rect(), colors_, blend_ < 1 ? blend_ : 1);
+  // Only what is exposed: a scroll repaints the list, not the whole page.
+  const QRect exposed = e->rect() & rect();
+  if (blend_ < 1) {
+    fillGradient(p, exposed, rect(), previous_, 1);
+    fillGradient(p, exposed, rect(), colors_, blend_);
+    return;
+  }
+  if (colors_.size() == 1) {
+    fillGradient(p, exposed, rect(), colors_, 1);
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  if (painted_.size() != size() * ratio || painted_.devicePixelRatio() != ratio ||
+      paintedColors_ != colors_) {
+    painted_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    painted_.setDevicePixelRatio(ratio);
+    painted_.fill(Qt::transparent);
+    paintedColors_ = colors_;
+    QPainter cache(&painted_);
+    fillGradient(cache, rect(), rect(), colors_, 1);
+  }
+  p.drawImage(exposed.topLeft(), painted_,
+              QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+}
+
+void VelkoBackground::hideEvent(QHideEvent* e) {
+  painted_ = QImage();  // a page out of view keeps no picture of its background
+  Themed<QWidget>::hideEvent(e);
 }
 
 VelkoScaffold::VelkoScaffold(QWidget* child, bool safeArea, QWidget* parent)

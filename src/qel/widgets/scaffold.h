@@ -3,6 +3,7 @@
 #include "qel/theme/color_math.h"
 #include "qel/widgets/themed.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -36,9 +37,14 @@ class VelkoBackground : public Themed<QWidget> {
  protected:
   void applyTheme() override;
   void paintEvent(QPaintEvent*) override;
+  void hideEvent(QHideEvent*) override;
 
  private:
   std::vector<Argb> colors_, previous_;
+  // The settled gradient at this size, drawn once: a scroll repaints the
+  // page's background on every step.
+  QImage painted_;
+  std::vector<Argb> paintedColors_;
   double blend_ = 1;
   QVariantAnimation* animation_;
 };

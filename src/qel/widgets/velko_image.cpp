@@ -2,6 +2,7 @@
 
 #include "platform/files/safe_file_name.h"
 #include "qel/l10n/l10n.h"
+#include "qel/misc/paint_bands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qel {
@@ -165,8 +167,20 @@ void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
 
 void VelkoImage::paintEvent(QPaintEvent*) {
   const LoadedImagePtr shown = shownImage();
-  if (!shown) return;
+  if (!shown || shown->image.isNull() || width() <= 0 || height() <= 0) return;
   QPainter p(this);
+  // A small picture (an avatar, an icon) is kept as shown; a large one is
+  // drawn band by band each time, so no copy of it is kept per view.
+  if (width() * height() <= kKeptPixels) {
+    p.drawImage(QPointF(0, 0), drawnImage(shown));
+    return;
+  }
+  drawn_ = QImage();
+  drawnFrom_.reset();
+  paintScaled(p, *shown);
+}
+
+void VelkoImage::paintScaled(QPainter& p, const LoadedImage& shown) const {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setRenderHint(QPainter::Antialiasing);
   if (options_.oval) {
@@ -175,12 +189,26 @@ void VelkoImage::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
   }
   // Cover: scaled to fill the box, the overflow cut evenly on both sides.
-  const QSizeF img = shown->image.size();
+  const QSizeF img = shown.image.size();
   const double scale = std::max(width() / img.width(), height() / img.height());
   const QSizeF drawn = img * scale;
   const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(),
                       drawn.height());
-  p.drawImage(target, shown->image);
+  paintInBands(p, rect(), [&](const QRect&) { p.drawImage(target, shown.image); });
+}
+
+const QImage& VelkoImage::drawnImage(const LoadedImagePtr& shown) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (drawnFrom_ == shown && drawn_.size() == pixels && drawn_.devicePixelRatio() == ratio)
+    return drawn_;
+  drawnFrom_ = shown;
+  drawn_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  drawn_.setDevicePixelRatio(ratio);
+  drawn_.fill(Qt::transparent);
+  QPainter p(&drawn_);
+  paintScaled(p, *shown);
+  return drawn_;
 }
 
 void VelkoImage::mousePressEvent(QMouseEvent* e) {

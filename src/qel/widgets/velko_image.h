@@ -88,9 +88,17 @@ class VelkoImage : public QWidget {
   void startLoads();
   void onLoadedA(LoadedImagePtr image);
 
+  // The picture as shown at this size, drawn once: scaling (and cutting to
+  // an oval) on every paint cost each frame of a scroll.
+  const QImage& drawnImage(const LoadedImagePtr& shown);
+  void paintScaled(QPainter& p, const LoadedImage& shown) const;
+  static constexpr int kKeptPixels = 128 * 128;
+
   Options options_;
   QString name_;
   LoadedImagePtr a_, b_;
+  QImage drawn_;
+  LoadedImagePtr drawnFrom_;
   std::optional<QPoint> pressAt_;
   bool started_ = false;
   platform::Lifetime lifetime_;  // guards the loader's answers and the menu's actions

@@ -10,6 +10,8 @@
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/login_pages.h"
+#include "plovix/components/webview/web_engine_check.h"
+#include "plovix/components/webview/web_engine_module.h"
 #include "plovix/components/webview/webview_page.h"
 #include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
@@ -342,7 +344,8 @@ TEST(SignIn, TheSessionDialogTakesKeys) {
 // HttpOnly "auth_token": the window's cookie reading sees both.
 TEST(SignIn, WebEngineWindowSeesHttpOnlySessionCookies) {
   QTemporaryDir dir;
-  SignInWebViewFactory factory = webEngineSignInFactory(dir.path());
+  SignInWebViewFactory factory = webEngineSignInFactory(
+      dir.path(), [] { return webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE)); });
   if (!factory.available())
     GTEST_SKIP() << "Qt WebEngine cannot start here (offscreen, or root without "
                     "QTWEBENGINE_DISABLE_SANDBOX)";
@@ -367,16 +370,19 @@ TEST(SignIn, WebEngineWindowSeesHttpOnlySessionCookies) {
 // memory, and nothing of them is on disk once the profile is gone.
 TEST(SignIn, WebEngineProfileWritesNoSessionCookieToDisk) {
   QTemporaryDir dir;
-  if (!webEngineSignInFactory(dir.path()).available())
+  if (!webEngineCanStart())
     GTEST_SKIP() << "Qt WebEngine cannot start here (offscreen, or root without "
                     "QTWEBENGINE_DISABLE_SANDBOX)";
+  WebEngineModule* engine = webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE));
+  ASSERT_NE(engine, nullptr);
   plovix_test::FakeServer server;
   plovix_test::ScriptedReply reply;
   reply.setCookies = {"auth_token=tokensecret456; Path=/; Max-Age=86400; HttpOnly"};
   reply.body = "<html><body>sign in</body></html>";
   reply.contentType = "text/html";
   server.reply("/login", reply);
-  QWebEngineProfile* profile = makeSignInProfile(dir.path(), nullptr);
+  auto* profile = qobject_cast<QWebEngineProfile*>(makeSignInProfile(*engine, dir.path(), nullptr));
+  ASSERT_NE(profile, nullptr);
   bool seen = false;
   QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
                    [&](const QNetworkCookie& c) { seen = seen || c.name() == "auth_token"; });

@@ -5,6 +5,7 @@
 #include "platform/async/run_task.h"
 #include "platform/window/window_control.h"
 #include "plovix/components/splash/splash_page.h"
+#include "plovix/components/webview/web_engine_check.h"
 #include "plovix/global.h"
 #include "shell_fixture.h"
 
@@ -75,6 +76,34 @@ TEST(StartUp, StepsRunInOrderAndTheFirstFailureEndsIt) {
             1);
   EXPECT_EQ(ran, (QStringList{QStringLiteral("global"), QStringLiteral("window")}));
   EXPECT_EQ(shown, QStringLiteral("cannot create the data folder /x"));
+}
+
+// The web view's GL context is asked for before the application exists, from
+// the platform the environment names; a headless run must not pay for it.
+TEST(StartUp, WebEngineStartsOnlyOnAWindowingPlatform) {
+  const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  const struct {
+    const char* platform;
+    bool starts;
+  } cases[] = {{"", true},           {"xcb", true},      {"wayland", true},
+               {"offscreen", false}, {"minimal", false}, {"offscreen:fontengine=freetype", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(webEngineCanStartOn(QString::fromUtf8(c.platform)), c.starts) << c.platform;
+    qputenv("QT_QPA_PLATFORM", c.platform);
+    EXPECT_EQ(webEngineCanStartInThisRun(), c.starts) << c.platform;
+  }
+  // Under the test's own platform the engine never starts.
+  EXPECT_FALSE(webEngineCanStart());
+  const auto restore = [](const char* name, const QByteArray& value) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  };
+  restore("QT_QPA_PLATFORM", platform);
+  restore("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
 }
 
 TEST(StartUp, EditionAndDataFolder) {

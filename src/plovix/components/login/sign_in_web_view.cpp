@@ -1,18 +1,15 @@
-// The sign-in window on Qt WebEngine. Its heavy headers stay in this file.
+// The sign-in window on the browser engine's module.
 #include "plovix/components/login/sign_in_web_view.h"
 
 #include "platform/async/lifetime.h"
 #include "plovix/components/webview/web_engine_check.h"
+#include "plovix/components/webview/web_engine_module.h"
 
 #include <QGuiApplication>
 #include <QMap>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace plovix {
 
@@ -42,8 +39,8 @@ class SignInWindow : public QWidget {
 
 class WebEngineSignInView final : public SignInWebView {
  public:
-  WebEngineSignInView(QWebEngineProfile* profile, int width, int height, const QString& title,
-                      QString host)
+  WebEngineSignInView(WebEngineModule& engine, QObject* profile, int width, int height,
+                      const QString& title, QString host)
       : host_(std::move(host)) {
     window_ = new SignInWindow;
     window_->setAttribute(Qt::WA_DeleteOnClose);
@@ -51,18 +48,18 @@ class WebEngineSignInView final : public SignInWebView {
     window_->resize(width, height);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new QWebEngineView(window_);
-    view_->setPage(new QWebEnginePage(profile, view_));
+    view_ = engine.newProfileView(profile, window_);
     layout->addWidget(view_);
-    QWebEngineCookieStore* store = profile->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
-      if (cookieOfHost(c, host_)) cookies_.insert(c.name(), c.value());
+    engine.watchCookies(profile, this, [this](const QNetworkCookie& c, bool added) {
+      if (!cookieOfHost(c, host_)) return;
+      if (added)
+        cookies_.insert(c.name(), c.value());
+      else
+        cookies_.remove(c.name());
     });
-    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& c) {
-      if (cookieOfHost(c, host_)) cookies_.remove(c.name());
-    });
-    store->loadAllCookies();
-    connect(view_, &QWebEngineView::urlChanged, this, &SignInWebView::urlRequested);
+    // The view lives with the window, which may outlast this object.
+    view_->events.urlChanged =
+        platform::guarded(lifetime_.ticket(), [this](const QUrl& url) { emit urlRequested(url); });
     // The window is a window of its own and may close after this view.
     window_->onClose = platform::guarded(lifetime_.ticket(), [this] {
       open_ = false;
@@ -93,7 +90,7 @@ class WebEngineSignInView final : public SignInWebView {
  private:
   QString host_;
   QPointer<SignInWindow> window_;
-  QWebEngineView* view_ = nullptr;
+  EngineView* view_ = nullptr;
   QMap<QByteArray, QByteArray> cookies_;
   bool open_ = false;
   platform::Lifetime lifetime_;
@@ -101,35 +98,34 @@ class WebEngineSignInView final : public SignInWebView {
 
 }  // namespace
 
-QWebEngineProfile* makeSignInProfile(const QString& folder, QObject* parent) {
-  auto* made = new QWebEngineProfile(QStringLiteral("signin"), parent);
-  if (!folder.isEmpty()) {
-    made->setPersistentStoragePath(folder);
-    made->setCachePath(folder + QStringLiteral("/cache"));
-  }
-  made->setHttpUserAgent(QString::fromLatin1(kUserAgent));
-  // The session cookies are credentials: kept in memory only, never written
-  // in the clear to the profile's folder. The session itself lives in the
-  // credential store.
-  made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-  return made;
+QObject* makeSignInProfile(WebEngineModule& engine, const QString& folder, QObject* parent) {
+  // The session cookies are credentials: the profile keeps them in memory
+  // only, never written in the clear to its folder. The session itself
+  // lives in the credential store.
+  return engine.newProfile(QStringLiteral("signin"), folder, QString::fromLatin1(kUserAgent),
+                           parent);
 }
 
-SignInWebViewFactory webEngineSignInFactory(const QString& profileFolder) {
-  // One profile of its own, made on first use and kept for the process.
-  auto profile = [profileFolder]() -> QWebEngineProfile* {
-    static QWebEngineProfile* p = makeSignInProfile(profileFolder, qApp);
+SignInWebViewFactory webEngineSignInFactory(const QString& profileFolder,
+                                            std::function<WebEngineModule*()> openEngine) {
+  // The engine's module is opened, and the profile made, on first use; the
+  // profile is kept for the process.
+  auto engine = [openEngine = std::move(openEngine)] {
+    return webEngineCanStart() ? openEngine() : nullptr;
+  };
+  auto profile = [profileFolder, engine]() -> QObject* {
+    static QObject* p = makeSignInProfile(*engine(), profileFolder, qApp);
     return p;
   };
   SignInWebViewFactory f;
-  f.available = webEngineCanStart;
-  f.create = [profile](int width, int height, const QString& title,
-                       const QString& host) -> SignInWebView* {
-    if (!webEngineCanStart()) return nullptr;
-    return new WebEngineSignInView(profile(), width, height, title, host);
+  f.available = [engine] { return engine() != nullptr; };
+  f.create = [engine, profile](int width, int height, const QString& title,
+                               const QString& host) -> SignInWebView* {
+    if (!engine()) return nullptr;
+    return new WebEngineSignInView(*engine(), profile(), width, height, title, host);
   };
-  f.clearCookies = [profile] {
-    if (webEngineCanStart()) profile()->cookieStore()->deleteAllCookies();
+  f.clearCookies = [engine, profile] {
+    if (engine()) engine()->deleteAllCookies(profile());
   };
   return f;
 }

@@ -2,13 +2,13 @@
 // The desktop sign-in web view: a separate window on a profile of its own,
 // whose cookies (HttpOnly ones included) the sign-in poll reads.
 
+#include "plovix/components/webview/web_engine_module.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
-
-class QWebEngineProfile;
 
 namespace plovix {
 
@@ -38,9 +38,11 @@ struct SignInWebViewFactory {
 
 // The sign-in window's own profile, its page storage in `folder` (none when
 // empty). Only call where the engine can start.
-QWebEngineProfile* makeSignInProfile(const QString& folder, QObject* parent);
+QObject* makeSignInProfile(WebEngineModule& engine, const QString& folder, QObject* parent);
 
-// Qt WebEngine's web view where it can start; "no web view" elsewhere.
-SignInWebViewFactory webEngineSignInFactory(const QString& profileFolder);
+// Qt WebEngine's web view where it can start; "no web view" elsewhere. The
+// engine's module is opened by `openEngine` when first needed.
+SignInWebViewFactory webEngineSignInFactory(
+    const QString& profileFolder, std::function<WebEngineModule*()> openEngine = webEngineModule);
 
 }  // namespace plovix

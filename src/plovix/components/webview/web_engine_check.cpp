@@ -1,7 +1,6 @@
 #include "plovix/components/webview/web_engine_check.h"
 
 #include <QGuiApplication>
-#include <QString>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -9,14 +8,19 @@
 
 namespace plovix {
 
-bool webEngineCanStart() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
-    return false;
+bool webEngineCanStartOn(const QString& platform) {
+  const QString name = platform.section(u':', 0, 0).trimmed();
+  if (name == QStringLiteral("offscreen") || name == QStringLiteral("minimal")) return false;
 #ifdef Q_OS_UNIX
   if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return false;
 #endif
   return true;
+}
+
+bool webEngineCanStart() { return webEngineCanStartOn(QGuiApplication::platformName()); }
+
+bool webEngineCanStartInThisRun() {
+  return webEngineCanStartOn(qEnvironmentVariable("QT_QPA_PLATFORM"));
 }
 
 }  // namespace plovix

@@ -4,6 +4,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/webview/web_engine_check.h"
+#include "plovix/components/webview/web_engine_module.h"
 #include "qel/router/router.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
@@ -14,23 +15,10 @@
 #include <QMenu>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace plovix {
 
 namespace {
-// Follows only http and https links.
-class WebOnlyPage final : public QWebEnginePage {
- public:
-  using QWebEnginePage::QWebEnginePage;
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    return platform::isWebUrl(url);
-  }
-};
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -47,27 +35,26 @@ QString WebViewState::toString() const {
 WebViewStateNotifier::WebViewStateNotifier(const QString& initialUrl)
     : StateNotifier(WebViewState{initialUrl, false, false, std::nullopt, false, 0}) {}
 
-void WebViewStateNotifier::attach(QWebEngineView* view) {
+void WebViewStateNotifier::attach(EngineView* view) {
   view_ = view;
   auto update = [this, view](auto change) {
     WebViewState s = state();
     change(s);
-    s.canGoBack = view->history()->canGoBack();
-    s.canGoForward = view->history()->canGoForward();
+    s.canGoBack = view->canGoBack();
+    s.canGoForward = view->canGoForward();
     setState(std::move(s));
   };
-  QObject::connect(view, &QWebEngineView::urlChanged, view, [update](const QUrl& url) {
+  view->events.urlChanged = [update](const QUrl& url) {
     update([&](WebViewState& s) { s.currentUrl = url.toString(); });
-  });
-  QObject::connect(view, &QWebEngineView::titleChanged, view, [update](const QString& title) {
+  };
+  view->events.titleChanged = [update](const QString& title) {
     update([&](WebViewState& s) { s.title = title; });
-  });
-  QObject::connect(view, &QWebEngineView::loadStarted, view,
-                   [update] { update([](WebViewState& s) { s.loading = true; }); });
-  QObject::connect(view, &QWebEngineView::loadProgress, view,
-                   [update](int p) { update([&](WebViewState& s) { s.progress = p; }); });
-  QObject::connect(view, &QWebEngineView::loadFinished, view,
-                   [update](bool) { update([](WebViewState& s) { s.loading = false; }); });
+  };
+  view->events.loadStarted = [update] { update([](WebViewState& s) { s.loading = true; }); };
+  view->events.loadProgress = [update](int p) { update([&](WebViewState& s) { s.progress = p; }); };
+  view->events.loadFinished = [update](bool) {
+    update([](WebViewState& s) { s.loading = false; });
+  };
 }
 
 void WebViewStateNotifier::goBack() {
@@ -155,13 +142,13 @@ WebviewPage::WebviewPage(platform::state::ProviderContainer& container, const QS
     auto* label = new QLabel(QStringLiteral("Only http and https addresses can be opened."));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label, 1);
-  } else if (!webEngineCanStart()) {
+  } else if (WebEngineModule* engine = webEngineCanStart() ? webEngineModule() : nullptr; !engine) {
     auto* label = new QLabel(QStringLiteral("no web view"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label, 1);
   } else {
-    auto* view = new QWebEngineView;
-    view->setPage(new WebOnlyPage(view));
+    // Follows only http and https links.
+    auto* view = engine->newView([](const QUrl& url) { return platform::isWebUrl(url); }, nullptr);
     notifier_->attach(view);
     view->load(QUrl(initialUrl));
     column->addWidget(view, 1);

@@ -14,13 +14,14 @@
 #include <optional>
 
 class QLabel;
-class QWebEngineView;
 
 namespace platform::state {
 class ProviderContainer;
 }
 
 namespace plovix {
+
+class EngineView;
 
 struct WebViewState {
   QString currentUrl;
@@ -43,14 +44,14 @@ class WebViewStateNotifier : public platform::state::StateNotifier<WebViewState>
  public:
   explicit WebViewStateNotifier(const QString& initialUrl);
   // The page's view; until it is attached the actions do nothing.
-  void attach(QWebEngineView* view);
+  void attach(EngineView* view);
   void update(WebViewState state) { setState(std::move(state)); }
   void goBack();
   void goForward();
   void reload();
 
  private:
-  QPointer<QWebEngineView> view_;
+  QPointer<EngineView> view_;
 };
 
 // Keyed by the initial address; released when no page watches it.

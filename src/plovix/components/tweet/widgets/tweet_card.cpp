@@ -12,6 +12,7 @@
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/db/app_records.h"
 #include "plovix/global.h"
+#include "qel/misc/paint_bands.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plovix {
@@ -270,11 +272,15 @@ void paintCardBackground(QPainter& p, const QRect& r, const QRect& exposed, cons
   const int midW = r.width() - 2 * c, midH = r.height() - 2 * c;
   const int x0 = r.left(), x1 = r.left() + c, x2 = r.right() + 1 - c;
   const int y0 = r.top(), y1 = r.top() + c, y2 = r.bottom() + 1 - c;
+  // A stretched piece is drawn band by band: a tall one would otherwise go
+  // to the painter's worker threads.
   auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-    const QRect target(x, y, w, h);
     const double k = frame.devicePixelRatio();
-    if (target.intersects(exposed))
-      p.drawPixmap(QRectF(target), frame, QRectF(sx * k, sy * k, sw * k, sh * k));
+    const QRectF source(sx * k, sy * k, sw * k, sh * k);
+    for (int top = y; top < y + h; top += qel::kPaintBandRows) {
+      const QRect band(x, top, w, std::min(qel::kPaintBandRows, y + h - top));
+      if (band.intersects(exposed)) p.drawPixmap(QRectF(band), frame, source);
+    }
   };
   // Corners, then edges stretched from the picture's middle row and column.
   piece(x0, y0, c, c, 0, 0, c, c);
@@ -285,7 +291,7 @@ void paintCardBackground(QPainter& p, const QRect& r, const QRect& exposed, cons
   piece(x1, y2, midW, c, c, c + 1, 1, c);
   piece(x0, y1, c, midH, 0, c, c, 1);
   piece(x2, y1, c, midH, c + 1, c, c, 1);
-  p.fillRect(QRect(x1, y1, midW, midH).intersected(exposed), fill);
+  qel::fillInBands(p, QRect(x1, y1, midW, midH).intersected(exposed), fill);
 }
 
 }  // namespace
@@ -455,14 +461,11 @@ void TweetCardQuote::rebuild() {
   layout()->addWidget(content_);
 }
 
-void TweetCardQuote::paintEvent(QPaintEvent*) {
+void TweetCardQuote::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const auto& theme = qel::themeOf(this);
-  p.setPen(QPen(qel::toQColor(theme.dividerColor), 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme.shape.radius(),
-                    theme.shape.radius());
+  paintCardBackground(p, rect(), e->rect(), Qt::transparent, qel::toQColor(theme.dividerColor),
+                      theme.shape.radius(), devicePixelRatioF());
 }
 
 void TweetCardQuote::mousePressEvent(QMouseEvent* e) {

@@ -108,13 +108,15 @@ class AvatarBox : public QWidget {
       : radius_(radius), initial_(std::move(initial)) {
     const int side = static_cast<int>(std::lround(radius * 2));
     setFixedSize(side, side);
-    auto* avatar = new qel::VelkoCircleAvatar(url, radius, nullptr, this);
-    avatar->setGeometry(0, 0, side, side);
+    avatar_ = new qel::VelkoCircleAvatar(url, radius, nullptr, this);
+    avatar_->setGeometry(0, 0, side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // The picture covers the placeholder once it is there.
+    if (avatar_->shownImage()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& theme = qel::themeOf(this);
@@ -132,6 +134,7 @@ class AvatarBox : public QWidget {
  private:
   double radius_;
   QString initial_;
+  qel::VelkoCircleAvatar* avatar_;
 };
 
 }  // namespace
