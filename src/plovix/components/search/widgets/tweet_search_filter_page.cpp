@@ -14,7 +14,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -159,25 +158,8 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
                                      !start.includesVideo(), &N::setExcludesVideo)},
                              false);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  const int base = static_cast<int>(qel::spacingOf(this).base);
-  column->setContentsMargins(base, base, base, base);
-  column->addWidget(appBar);
-  column->addWidget(note_);
-  column->addWidget(general);
-  column->addWidget(qel::verticalSpacer());
-  column->addWidget(includes);
-  column->addWidget(qel::verticalSpacer());
-  column->addWidget(excludes);
-  column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(scroll, true));
+  fillFilterPage(this, {appBar, note_, general, qel::verticalSpacer(), includes,
+                        qel::verticalSpacer(), excludes});
 
   listenerId_ =
       notifier_->addListener([this](const TweetSearchFilterData& f) { onState(f); }, true);

@@ -71,4 +71,8 @@ class FilterListEntry : public QWidget {
   QList<QWidget*> chips_;
 };
 
+// Fills `page` with the scaffold of a scroll view over `rows`, one below the
+// other inside the base spacing.
+void fillFilterPage(QWidget* page, const QList<QWidget*>& rows);
+
 }  // namespace plovix
