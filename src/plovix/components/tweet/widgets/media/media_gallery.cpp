@@ -102,8 +102,8 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int it
   gallery_ = new qel::VelkoPhotoGallery(
       [this](QWidget*, int i) -> QWidget* {
         if (i < 0 || i >= itemCount_ || !entries_) return new QWidget;
-        const MediaGalleryEntry entry = entries_(i);
-        return entry.page ? entry.page() : new QWidget;
+        const MediaGalleryEntry& e = entry(i);
+        return e.page ? e.page() : new QWidget;
       },
       itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
   gallery_->setFocusProxy(this);
@@ -176,6 +176,12 @@ bool MediaGallery::isVideoPage() const {
   return v && v->type() == MediaType::video;
 }
 
+const MediaGalleryEntry& MediaGallery::entry(int index) {
+  auto at = built_.find(index);
+  if (at == built_.end()) at = built_.emplace(index, entries_(index)).first;
+  return at->second;
+}
+
 void MediaGallery::pageChanged(int index) {
   index_ = index;
   container_.read(videoPlayerHandlerProvider)->pauseAll();
@@ -187,12 +193,12 @@ void MediaGallery::pageChanged(int index) {
 // shows at once. A tweet nobody holds yet is seeded into its shared state.
 void MediaGallery::follow(int index) {
   if (!entries_ || index < 0 || index >= itemCount_) return;
-  MediaGalleryEntry entry = entries_(index);
-  delegates_ = std::move(entry.delegates);
-  media_ = std::move(entry.media);
-  const QString id = entry.tweet.originalId();
+  const MediaGalleryEntry& page = entry(index);
+  delegates_ = page.delegates;
+  media_ = page.media;
+  const QString id = page.tweet.originalId();
   if (tweetSubscription_ && tweet_.originalId() == id) return;
-  tweet_ = entry.tweet;
+  tweet_ = page.tweet;
   auto provider = tweetProvider(id);
   tweetProviderHold_ = provider;
   tweetSubscription_ = std::make_unique<platform::state::ProviderSubscription>(container_.listen(
@@ -203,7 +209,7 @@ void MediaGallery::follow(int index) {
       true));
   auto notifier = container_.read(provider->notifier());
   if (!notifier->state()) {
-    QTimer::singleShot(0, this, [notifier, tweet = entry.tweet] { notifier->initialize(tweet); });
+    QTimer::singleShot(0, this, [notifier, tweet = page.tweet] { notifier->initialize(tweet); });
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 namespace platform::state {
 class ProviderContainer;
@@ -64,6 +65,8 @@ class MediaGallery : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The entry of a page, built the first time the page or its bars need it.
+  const MediaGalleryEntry& entry(int index);
   void pageChanged(int index);
   void follow(int index);
   void showTweet(const LegacyTweetData& tweet);
@@ -71,6 +74,7 @@ class MediaGallery : public QWidget {
 
   platform::state::ProviderContainer& container_;
   EntryBuilder entries_;
+  std::map<int, MediaGalleryEntry> built_;
   int itemCount_;
   int index_;
   LegacyTweetData tweet_;  // the page's tweet, its live state once its provider has one
