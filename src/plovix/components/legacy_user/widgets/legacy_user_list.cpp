@@ -98,16 +98,8 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
   column->addWidget(qel::smallVerticalSpacer());
   if (user_.description() && !user_.description()->isEmpty()) {
     column->addWidget(qel::smallVerticalSpacer());
-    TwitterTextOptions o;
-    o.text = *user_.description();
-    o.entities = user_.descriptionEntities();
-    o.onHashtagTap = defaultOnHashtagTap;
-    o.onUrlTap = defaultOnUrlTap;
-    o.onUrlLongPress = defaultOnUrlLongPress;
-    o.onUserMentionTap = defaultOnUserMentionTap;
-    auto* description = new TwitterText(o);
-    description->setObjectName(QStringLiteral("description"));
-    column->addWidget(description);
+    column->addWidget(descriptionText(*user_.description(), user_.descriptionEntities(),
+                                      QStringLiteral("description")));
   }
   column->addWidget(qel::smallVerticalSpacer());
   column->addWidget(new LegacyUserConnectionsCount(user_));
@@ -134,11 +126,7 @@ void LegacyUserCard::open() {
 void LegacyUserCard::paintEvent(QPaintEvent*) {
   const qel::ThemeData& t = qel::themeOf(this);
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  const double radius = qel::shapeOf(this).radius();
-  path.addRoundedRect(QRectF(rect()), radius, radius);
-  p.fillPath(path, qel::toQColor(qel::cardColorOf(this)));
+  const QPainterPath path = qel::paintCard(p, this);
   if (pressed_ || underMouse())
     p.fillPath(path, qel::toQColor(pressed_ ? t.splashColor : t.highlightColor));
 }
