@@ -96,11 +96,8 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
   resultsLayout->addWidget(resultType_);
 
   auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
-    auto* entry = new FilterListEntry(
-        label, entries, [call, add](const QString& t) { call([&](N& n) { (n.*add)(t); }); },
-        [call, remove](int i) { call([&](N& n) { (n.*remove)(i); }); });
-    entries_.append(entry);
-    return entry;
+    entries_.append(boundFilterList(weak, label, entries, add, remove));
+    return entries_.last();
   };
   auto toggle = [&](const QString& text, bool value, bool enabled, Toggle set) {
     auto* tile = new FilterSwitchTile(

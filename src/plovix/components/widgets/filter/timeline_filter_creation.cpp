@@ -64,11 +64,8 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
           [call](const QString& text) { call([&](N& n) { n.updateName(text); }); });
 
   auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
-    auto* entry = new FilterListEntry(
-        label, entries, [call, add](const QString& t) { call([&](N& n) { (n.*add)(t); }); },
-        [call, remove](int i) { call([&](N& n) { (n.*remove)(i); }); });
-    entries_.append(entry);
-    return entry;
+    entries_.append(boundFilterList(weak, label, entries, add, remove));
+    return entries_.last();
   };
   auto toggle = [this, call](const QString& text, bool value, TimelineFilter (N::*update)(bool)) {
     auto* tile = new FilterSwitchTile(
