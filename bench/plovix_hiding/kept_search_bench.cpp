@@ -2,49 +2,23 @@
 // case-sensitive match in SQL on the window's thread, and the rebuilding of
 // the hits from their stored JSON, which runs on a worker. A rare word, a
 // word in one tweet of ten, and a word in every tweet.
-#include "platform/async/clock.h"
-#include "plovix/db/local_database.h"
-#include "plovix/db/stored_tweets.h"
-#include "stored_tweet_fixture.h"
+#include "kept_store.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kTweets = 30000;
 
-struct Store {
-  QTemporaryDir dir;
-  std::shared_ptr<plovix::LocalDatabase> db;
-  Store() {
-    // Past the app's size cap: this measures the search, not the limit.
-    db = plovix::LocalDatabase::open(dir.path(), 4ll << 30);
-    platform::VirtualClock clock;
-    const auto json = plovix::storedTweetFrom(plovix_test::consumedTweet("1", "x"), clock).json;
-    std::vector<plovix::StoredTweet> all;
-    all.reserve(kTweets);
-    for (int i = 0; i < kTweets; ++i) {
-      plovix::StoredTweet t;
-      t.tid = QString::number(i);
-      t.userId = QString::number(i % 977);
-      t.screenName = QStringLiteral("user%1").arg(i % 977);
-      // "Needle" in one tweet of 3,000, "often" in one of 10, "tweet" in all.
-      t.content = QStringLiteral("tweet %1 %2 and the rest of what people write %3")
-                      .arg(i)
-                      .arg(i % 10 == 0 ? QStringLiteral("often") : QStringLiteral("seldom"))
-                      .arg(i % 3000 == 0 ? QStringLiteral("Needle") : QStringLiteral("hay"));
-      t.json = json;
-      t.createdTime = t.markedTime = t.insertTime = 1700000000000 + i;
-      all.push_back(std::move(t));
-    }
-    db->bookMarks().putAll(all);
-  }
-};
-
-Store& store() {
-  static Store s;
+plovix_bench::KeptStore& store() {
+  // "Needle" in one tweet of 3,000, "often" in one of 10, "tweet" in all.
+  static plovix_bench::KeptStore s(kTweets, [](int i) {
+    return QStringLiteral("tweet %1 %2 and the rest of what people write %3")
+        .arg(i)
+        .arg(i % 10 == 0 ? QStringLiteral("often") : QStringLiteral("seldom"))
+        .arg(i % 3000 == 0 ? QStringLiteral("Needle") : QStringLiteral("hay"));
+  });
   return s;
 }
 

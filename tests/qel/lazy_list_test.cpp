@@ -247,6 +247,13 @@ TEST_F(ListFixture, ReportsLaidOutRangeAndPlacesSegments) {
   EXPECT_EQ(list->builtCount(), 0);
   EXPECT_EQ(fill->geometry().top(), 50);
   EXPECT_EQ(fill->height(), viewportHeight - 50);
+  // A replaced segment is hidden at once, though deleted only later.
+  QPointer<QWidget> replaced = fill;
+  list->setEndSegments({new SliverLoadingIndicator});
+  ASSERT_TRUE(replaced);
+  EXPECT_TRUE(replaced->isHidden());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(replaced);
 }
 
 TEST(LazyListTheme, ItemsDrawTextInTheThemeTheyAreShownUnder) {

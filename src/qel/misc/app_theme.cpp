@@ -3,6 +3,7 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 
+#include <QPainter>
 #include <QVariant>
 #include <QWidget>
 
@@ -49,6 +50,15 @@ Argb alternateCardColorOf(const QWidget* widget) {
 Argb cardColorOf(const QWidget* widget) {
   const ThemeData& t = themeOf(widget);
   return t.cardTheme.color.value_or(t.colorScheme.surface);
+}
+
+QPainterPath paintCard(QPainter& painter, const QWidget* widget) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double radius = shapeOf(widget).radius();
+  QPainterPath path;
+  path.addRoundedRect(QRectF(widget->rect()), radius, radius);
+  painter.fillPath(path, toQColor(cardColorOf(widget)));
+  return path;
 }
 
 QMargins windowInsetsOf(const QWidget* widget) {

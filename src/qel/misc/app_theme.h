@@ -6,10 +6,12 @@
 #include "qel/theme/color_math.h"
 
 #include <QMargins>
+#include <QPainterPath>
 
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 namespace qel {
@@ -26,6 +28,9 @@ VelkoThemePtr velkoThemeOf(const QWidget* widget);
 std::vector<Argb> backgroundColorsOf(const QWidget* widget);
 Argb alternateCardColorOf(const QWidget* widget);
 Argb cardColorOf(const QWidget* widget);
+// Fills `widget` as a card: the card colour in the theme's rounded corners.
+// Gives the outline, for a hover or press shade over it.
+QPainterPath paintCard(QPainter& painter, const QWidget* widget);
 
 // The window's system insets (status bar, gesture areas); zero on desktops
 // unless a host sets them on the window.

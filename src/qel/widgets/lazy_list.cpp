@@ -64,8 +64,12 @@ void LazyList::adopt(QWidget* w) {
 }
 
 void LazyList::setSegments(QList<QPointer<QWidget>>& list, const QList<QWidget*>& segments) {
+  // A replaced segment is deleted later; it must not show meanwhile.
   for (const auto& w : list)
-    if (w && !segments.contains(w.data())) w->deleteLater();
+    if (w && !segments.contains(w.data())) {
+      w->hide();
+      w->deleteLater();
+    }
   list.clear();
   for (QWidget* w : segments) {
     adopt(w);

@@ -35,7 +35,8 @@ class LazyList : public QAbstractScrollArea {
   explicit LazyList(QWidget* parent = nullptr);
   ~LazyList() override;
 
-  // The list takes the widgets over; replacing segments deletes the old ones.
+  // The list takes the widgets over; replacing segments hides the old ones
+  // at once and deletes them later.
   void setBeginSegments(const QList<QWidget*>& segments);
   void setEndSegments(const QList<QWidget*>& segments);
   [[nodiscard]] const QList<QPointer<QWidget>>& beginSegments() const { return begin_; }

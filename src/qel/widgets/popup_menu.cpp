@@ -125,16 +125,8 @@ void PopupMenuRoute::transitionContent(QWidget* content, double value, bool) {
 
 QFuture<QVariant> showQelMenu(QWidget* context, const QList<QWidget*>& items,
                               RelativeRect position) {
-  Navigator* n = Navigator::of(context);
-  if (!n) {
-    qDeleteAll(items);
-    QPromise<QVariant> none;
-    none.start();
-    none.addResult(QVariant());
-    none.finish();
-    return none.future();
-  }
-  return n->push(new PopupMenuRoute(items, position));
+  return pushPopup(
+      context, [&] { return new PopupMenuRoute(items, position); }, items);
 }
 
 namespace {

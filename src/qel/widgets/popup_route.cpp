@@ -99,17 +99,22 @@ void DialogRoute::transitionContent(QWidget* content, double value, bool) {
   effect->setOpacity(value);
 }
 
-QFuture<QVariant> showQelDialog(QWidget* context, QWidget* dialog, bool barrierDismissible) {
+QFuture<QVariant> pushPopup(QWidget* context, const std::function<Route*()>& make,
+                            const QList<QWidget*>& unused) {
   Navigator* n = Navigator::of(context);
   if (!n) {
-    delete dialog;
+    qDeleteAll(unused);
     QPromise<QVariant> none;
     none.start();
     none.addResult(QVariant());
     none.finish();
     return none.future();
   }
-  return n->push(new DialogRoute(dialog, barrierDismissible));
+  return n->push(make());
+}
+
+QFuture<QVariant> showQelDialog(QWidget* context, QWidget* dialog, bool barrierDismissible) {
+  return pushPopup(context, [&] { return new DialogRoute(dialog, barrierDismissible); }, {dialog});
 }
 
 BottomSheetHandle::BottomSheetHandle(QWidget* parent) : Themed<QWidget>(parent) {
@@ -229,16 +234,8 @@ bool BottomSheetRoute::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QFuture<QVariant> showQelBottomSheet(QWidget* context, const QList<QWidget*>& children) {
-  Navigator* n = Navigator::of(context);
-  if (!n) {
-    qDeleteAll(children);
-    QPromise<QVariant> none;
-    none.start();
-    none.addResult(QVariant());
-    none.finish();
-    return none.future();
-  }
-  return n->push(new BottomSheetRoute(children));
+  return pushPopup(
+      context, [&] { return new BottomSheetRoute(children); }, children);
 }
 
 }  // namespace qel

@@ -53,6 +53,10 @@ class DialogRoute : public PopupRoute {
   QWidget* dialog_;
 };
 
+// Pushes the route `make` builds on the navigator above `context`. Without
+// a navigator nothing shows: `unused` is deleted and the answer is empty.
+QFuture<QVariant> pushPopup(QWidget* context, const std::function<Route*()>& make,
+                            const QList<QWidget*>& unused);
 QFuture<QVariant> showQelDialog(QWidget* context, QWidget* dialog, bool barrierDismissible = true);
 
 // The bar at the top of a bottom sheet.

@@ -198,6 +198,28 @@ TEST_F(GalleryTest, TheBarFollowsTheTweetsLiveState) {
   EXPECT_TRUE(gallery->currentTweet().favorited());
 }
 
+TEST_F(GalleryTest, EachPagesEntryIsBuiltOnceThroughPageTurns) {
+  QList<MediaData> media;
+  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("e%1").arg(i)));
+  const auto t = tweet(media);
+  QList<int> built(media.size(), 0);
+  auto w = host({800, 600});
+  auto* gallery = new MediaGallery(
+      *container, static_cast<int>(media.size()), 0, cardGalleryActions(),
+      [&](int i) -> MediaGalleryEntry {
+        ++built[i];
+        const MediaData item = media.value(i);
+        return {t, {}, item, [item] { return galleryImagePage(item, {}); }};
+      },
+      w.get());
+  gallery->setGeometry(w->rect());
+  settle(w.get());
+  for (int i = 0; i < 3; ++i) key(gallery, Qt::Key_Right);
+  for (int i = 0; i < 3; ++i) key(gallery, Qt::Key_Left);
+  EXPECT_EQ(gallery->index(), 0);
+  EXPECT_EQ(built, QList<int>({1, 1, 1, 1}));
+}
+
 TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
   int downloads = 0, closes = 0;
   TweetDelegates delegates;

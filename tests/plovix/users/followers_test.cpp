@@ -3,11 +3,10 @@
 // they lead, and one notifier per user while its page is shown.
 
 #include "plovix/components/followers/followers_page.h"
-#include "plovix/components/followers/followers_provider.h"
 #include "plovix/components/following/following_page.h"
-#include "plovix/components/following/following_provider.h"
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
 #include "plovix/components/pagination/paginated_users_page.h"
+#include "plovix/components/pagination/users_of_provider.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"

@@ -3,10 +3,10 @@
 // caller, the failures; and a list's members page by page.
 
 #include "../../ketrion/timeline_json.h"
-#include "plovix/components/list/provider/list_members_provider.h"
 #include "plovix/components/list/widgets/list_members_page.h"
 #include "plovix/components/list/widgets/list_show_page.h"
 #include "plovix/components/pagination/paginated_users_page.h"
+#include "plovix/components/pagination/users_of_provider.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/segments.h"

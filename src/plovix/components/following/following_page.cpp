@@ -1,7 +1,7 @@
 #include "plovix/components/following/following_page.h"
 
-#include "plovix/components/following/following_provider.h"
 #include "plovix/components/pagination/paginated_users_page.h"
+#include "plovix/components/pagination/users_of_provider.h"
 #include "qel/l10n/s.h"
 
 namespace plovix {

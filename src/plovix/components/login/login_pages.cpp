@@ -5,6 +5,7 @@
 #include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/login/auth_backend.h"
 #include "plovix/components/login/login.h"
+#include "plovix/components/widgets/page_parts.h"
 #include "qel/animations/animations.h"
 #include "qel/l10n/s.h"
 #include "qel/router/router.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -211,18 +211,7 @@ LoginCookie::LoginCookie(const LoginContext& context, QWidget* parent)
   c->addWidget(LoginButton([this] { submit(); }, context.clock), 0, Qt::AlignCenter);
   c->addStretch();
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(body);
-  scroll->viewport()->setAutoFillBackground(false);
-  body->setAutoFillBackground(false);
-
-  auto* page = new QWidget;
-  auto* pc = column(page);
-  pc->addWidget(bar);
-  pc->addWidget(scroll, 1);
-  column(this)->addWidget(new qel::VelkoScaffold(page, true));
+  fillBarPage(this, bar, seeThroughScroll(body));
 }
 
 bool LoginCookie::interceptBack() {

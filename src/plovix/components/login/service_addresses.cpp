@@ -1,19 +1,13 @@
 #include "plovix/components/login/service_addresses.h"
 
-#include "platform/prefs/preference_store.h"
+#include "plovix/core/preferences/typed_reads.h"
 
 namespace plovix {
 
 ServiceAddresses ServiceAddresses::load(const platform::PreferenceStore* store) {
   ServiceAddresses a;
   if (!store) return a;
-  auto read = [store](const char* key, QString& into) {
-    try {
-      if (auto v = store->getString(QString::fromLatin1(key)); v && !v->isEmpty()) into = *v;
-    } catch (const platform::PreferenceTypeError&) {
-      // A mistyped setting keeps the default.
-    }
-  };
+  auto read = [store](const char* key, QString& into) { prefs::overrideText(*store, key, into); };
   read("serviceWebOrigin", a.webOrigin);
   read("serviceSignInPath", a.signInPath);
   read("troubleshootingUrl", a.troubleshootingUrl);

@@ -4,6 +4,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/list/widgets/local_list_widgets.h"
 #include "plovix/components/timeline/provider/stored_tweets_timeline.h"
+#include "plovix/components/widgets/page_parts.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
@@ -29,26 +30,21 @@ QCoro::Task<bool> loadAllKeptTweets(ProviderContainer& container,
   co_return done;
 }
 
-namespace {
-std::optional<UserData> signedInUser(ProviderContainer& container) {
-  return container.read(authenticationStateProvider).user();
-}
-}  // namespace
-
 KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
                                const ForUser& parts, QWidget* parent)
-    : KeptTweetsPage(container, title,
-                     signedInUser(container) ? parts.notifier(*signedInUser(container)) : nullptr,
-                     signedInUser(container) ? parts.body(*signedInUser(container)) : new QWidget,
+    : KeptTweetsPage(container, title, parts, container.read(authenticationStateProvider).user(),
                      parent) {}
+
+KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
+                               const ForUser& parts, const std::optional<UserData>& user,
+                               QWidget* parent)
+    : KeptTweetsPage(container, title, user ? parts.notifier(*user) : nullptr,
+                     user ? parts.body(*user) : new QWidget, parent) {}
 
 KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
                                std::shared_ptr<StoredTweetsTimelineNotifier> notifier,
                                QWidget* body, QWidget* parent)
     : QWidget(parent) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
   if (!notifier) {
     delete body;
     return;
@@ -65,13 +61,7 @@ KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& titl
   auto* bar = new qel::VelkoSliverAppBar(
       new qel::ThemedText(title, qel::TextRole::titleLarge, Qt::AlignLeft | Qt::AlignVCenter),
       {button}, false);
-  auto* page = new QWidget;
-  auto* pageColumn = new QVBoxLayout(page);
-  pageColumn->setContentsMargins(0, 0, 0, 0);
-  pageColumn->setSpacing(0);
-  pageColumn->addWidget(bar);
-  pageColumn->addWidget(body, 1);
-  column->addWidget(new qel::VelkoScaffold(page, true));
+  fillBarPage(this, bar, body);
 }
 
 }  // namespace plovix

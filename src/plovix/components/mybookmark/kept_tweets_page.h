@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::state {
 class ProviderContainer;
@@ -48,6 +49,9 @@ class KeptTweetsPage : public QWidget {
                  const ForUser& parts, QWidget* parent);
 
  private:
+  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
+                 const ForUser& parts, const std::optional<UserData>& user, QWidget* parent);
+
   QWidget* loadAll_ = nullptr;
 };
 

@@ -19,10 +19,13 @@
 
 namespace plovix {
 
+// Where a paged list stands; the same for every kind of item.
+enum class PagedKind { initial, loading, data, noData, loadingMore, error };
+
 template <class T>
 class PaginatedState {
  public:
-  enum class Kind { initial, loading, data, noData, loadingMore, error };
+  using Kind = PagedKind;
 
   static PaginatedState initial() { return PaginatedState(Kind::initial); }
   static PaginatedState loading() { return PaginatedState(Kind::loading); }

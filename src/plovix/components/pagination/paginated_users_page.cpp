@@ -1,18 +1,13 @@
 #include "plovix/components/pagination/paginated_users_page.h"
 
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
-#include "qel/widgets/placeholders.h"
+#include "plovix/components/pagination/paged_list_parts.h"
 #include "qel/widgets/scaffold.h"
-#include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
-#include "qel/widgets/spacers.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace plovix {
-
-using Kind = PaginatedUsersState::Kind;
 
 PaginatedUsersPage::PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> notifier,
                                        platform::state::ProviderSubscription keepAlive,
@@ -24,21 +19,7 @@ PaginatedUsersPage::PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> n
   auto* title = new QLabel(texts_.title);
   title->setTextFormat(Qt::PlainText);
   list_ = new LegacyUserList({}, {new qel::VelkoSliverAppBar(title, {}, false)}, {});
-  std::weak_ptr<PaginatedUsersNotifier> weak = notifier_;
-  loadMore_ = new qel::LoadMoreHandler(
-      list_, list_,
-      [weak]() -> QCoro::Task<void> {
-        auto n = weak.lock();
-        if (!n) co_return;
-        auto more = n->loadMore();
-        co_await more;
-      },
-      false);
-  auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, std::nullopt, list_);
-  auto* frame = new qel::VelkoScaffold(new qel::ScrollDirectionListener(toTop), true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(frame);
+  loadMore_ = framePagedList(this, list_, loadMoreOf(notifier_));
   listenerId_ = notifier_->addListener([this](const PaginatedUsersState& s) { onState(s); }, true);
 }
 
@@ -59,34 +40,13 @@ void PaginatedUsersPage::onState(const PaginatedUsersState& state) {
   const int kind = static_cast<int>(state.kind());
   if (kind == shownKind_) return;
   shownKind_ = kind;
-  QList<QWidget*> end;
   std::weak_ptr<PaginatedUsersNotifier> weak = notifier_;
-  switch (state.kind()) {
-    case Kind::loading:
-      end.append(new qel::UserListLoadingSliver);
-      break;
-    case Kind::loadingMore:
-      end.append(new qel::SliverLoadingIndicator);
-      end.append(qel::verticalSpacer());
-      break;
-    case Kind::noData:
-      end.append(new qel::SliverFillInfoMessage(nullptr, texts_.noData));
-      break;
-    case Kind::error:
-      end.append(new qel::SliverFillLoadingError(texts_.error,
-                                                 [weak] {
-                                                   if (auto n = weak.lock()) n->loadInitial();
-                                                 },
-                                                 {}));
-      break;
-    case Kind::initial:
-    case Kind::data:
-      break;
-  }
-  end.append(new qel::SliverBottomPadding);
-  for (const auto& old : list_->endSegments())
-    if (old) old->hide();
-  list_->setEndSegments(end);
+  list_->setEndSegments(pagedUsersEnd(
+      state.kind(), [this] { return new qel::SliverFillInfoMessage(nullptr, texts_.noData); },
+      texts_.error,
+      [weak] {
+        if (auto n = weak.lock()) n->loadInitial();
+      }));
 }
 
 }  // namespace plovix

@@ -53,10 +53,7 @@ TranslatedText::TranslatedText(const QString& text, const std::optional<Entities
   o.style = body;
   o.urlToIgnore = urlToIgnore;
   o.selectable = selectable;
-  o.onHashtagTap = defaultOnHashtagTap;
-  o.onUrlTap = defaultOnUrlTap;
-  o.onUrlLongPress = defaultOnUrlLongPress;
-  o.onUserMentionTap = defaultOnUserMentionTap;
+  useDefaultTaps(o);
   o.direction = direction;
   text_ = new TwitterText(std::move(o));
   text_->setObjectName(QStringLiteral("translatedText"));

@@ -425,4 +425,22 @@ void defaultOnUrlLongPress(QWidget* ref, const UrlData& url) {
   qel::showQelBottomSheet(ref, children);
 }
 
+void useDefaultTaps(TwitterTextOptions& options) {
+  options.onHashtagTap = defaultOnHashtagTap;
+  options.onUrlTap = defaultOnUrlTap;
+  options.onUrlLongPress = defaultOnUrlLongPress;
+  options.onUserMentionTap = defaultOnUserMentionTap;
+}
+
+TwitterText* descriptionText(const QString& text, const std::optional<EntitiesData>& entities,
+                             const QString& name) {
+  TwitterTextOptions o;
+  o.text = text;
+  o.entities = entities;
+  useDefaultTaps(o);
+  auto* description = new TwitterText(std::move(o));
+  description->setObjectName(name);
+  return description;
+}
+
 }  // namespace plovix

@@ -94,5 +94,10 @@ void defaultOnHashtagTap(QWidget* ref, const TagData& tag);
 void defaultOnUserMentionTap(QWidget* ref, const UserMentionData& mention);
 void defaultOnUrlTap(QWidget* ref, const UrlData& url);
 void defaultOnUrlLongPress(QWidget* ref, const UrlData& url);
+// Sets the four standard handlers on `options`.
+void useDefaultTaps(TwitterTextOptions& options);
+// A profile description with the standard handlers, named `name`.
+TwitterText* descriptionText(const QString& text, const std::optional<EntitiesData>& entities,
+                             const QString& name);
 
 }  // namespace plovix

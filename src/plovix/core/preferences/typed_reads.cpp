@@ -1,6 +1,7 @@
 #include "plovix/core/preferences/typed_reads.h"
 
 #include "platform/logging/logger.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/prefs/preferences.h"
 
 namespace plovix::prefs {
@@ -38,6 +39,14 @@ QStringList readStringList(const platform::Preferences& prefs, const QString& ke
                            const QStringList& defaultValue) {
   return readOr(prefs, key, defaultValue,
                 [](auto& p, auto& k, auto& d) { return p.getStringList(k, d); });
+}
+
+void overrideText(const platform::PreferenceStore& store, const char* key, QString& into) {
+  try {
+    if (auto v = store.getString(QString::fromLatin1(key)); v && !v->isEmpty()) into = *v;
+  } catch (const platform::PreferenceTypeError&) {
+    // A mistyped setting keeps the built-in one.
+  }
 }
 
 }  // namespace plovix::prefs

@@ -6,8 +6,9 @@
 #include <QStringList>
 
 namespace platform {
+class PreferenceStore;
 class Preferences;
-}
+}  // namespace platform
 
 namespace plovix::prefs {
 
@@ -17,5 +18,8 @@ QString readString(const platform::Preferences& prefs, const QString& key,
                    const QString& defaultValue);
 QStringList readStringList(const platform::Preferences& prefs, const QString& key,
                            const QStringList& defaultValue);
+// A text setting that overrides a built-in one: `into` changes only to a
+// stored text that is not empty; a value of another kind keeps it.
+void overrideText(const platform::PreferenceStore& store, const char* key, QString& into);
 
 }  // namespace plovix::prefs

@@ -1,20 +1,14 @@
 #include "plovix/components/changelog/model/maker_addresses.h"
 
-#include "platform/prefs/preference_store.h"
 #include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/typed_reads.h"
 
 namespace plovix {
 
 MakerAddresses MakerAddresses::load(const platform::PreferenceStore* store) {
   MakerAddresses a;
   if (!store) return a;
-  auto read = [store](const char* key, QString& into) {
-    try {
-      if (auto v = store->getString(QString::fromLatin1(key)); v && !v->isEmpty()) into = *v;
-    } catch (const platform::PreferenceTypeError&) {
-      // A mistyped setting keeps the default.
-    }
-  };
+  auto read = [store](const char* key, QString& into) { prefs::overrideText(*store, key, into); };
   read("appInfoOrigin", a.appInfoOrigin);
   read("communityEnglishUrl", a.communityEnglishUrl);
   read("communityChineseUrl", a.communityChineseUrl);

@@ -186,11 +186,7 @@ class CardBox final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double r = qel::shapeOf(this).radius();
-    QPainterPath path;
-    path.addRoundedRect(rect(), r, r);
-    p.fillPath(path, qel::toQColor(qel::cardColorOf(this)));
+    qel::paintCard(p, this);
   }
 };
 }  // namespace

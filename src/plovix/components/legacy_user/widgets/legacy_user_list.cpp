@@ -101,16 +101,13 @@ LegacyUserCard::LegacyUserCard(UserData user, QWidget* parent)
     TwitterTextOptions o;
     o.text = *user_.description();
     o.entities = user_.descriptionEntities();
-    o.onHashtagTap = defaultOnHashtagTap;
-    o.onUrlTap = defaultOnUrlTap;
-    o.onUrlLongPress = defaultOnUrlLongPress;
-    o.onUserMentionTap = defaultOnUserMentionTap;
+    useDefaultTaps(o);
     // A tap on the text away from its links opens the user as the rest of
     // the card does (a selectable text keeps taps to itself otherwise).
     TweetDelegates tap;
     tap.onShowTweet = [this](QWidget*) { open(); };
     o.delegates = tap;
-    auto* description = new TwitterText(o);
+    auto* description = new TwitterText(std::move(o));
     description->setObjectName(QStringLiteral("description"));
     column->addWidget(description);
   }
@@ -139,11 +136,7 @@ void LegacyUserCard::open() {
 void LegacyUserCard::paintEvent(QPaintEvent*) {
   const qel::ThemeData& t = qel::themeOf(this);
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  const double radius = qel::shapeOf(this).radius();
-  path.addRoundedRect(QRectF(rect()), radius, radius);
-  p.fillPath(path, qel::toQColor(qel::cardColorOf(this)));
+  const QPainterPath path = qel::paintCard(p, this);
   if (pressed_ || underMouse())
     p.fillPath(path, qel::toQColor(pressed_ ? t.splashColor : t.highlightColor));
 }

@@ -102,11 +102,7 @@ int TwitterListCard::heightForWidth(int width) const {
 
 void TwitterListCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double r = qel::shapeOf(this).radius();
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), r, r);
-  p.fillPath(path, qel::toQColor(qel::cardColorOf(this)));
+  const QPainterPath path = qel::paintCard(p, this);
   if (underMouse()) p.fillPath(path, qel::toQColor(qel::themeOf(this).highlightColor));
 }
 
@@ -188,8 +184,6 @@ void ListShowPage::onState(const ListShowState& state) {
       break;
   }
   end.append(new qel::SliverBottomPadding);
-  for (const auto& old : list_->endSegments())
-    if (old) old->hide();
   list_->setEndSegments(end);
 }
 

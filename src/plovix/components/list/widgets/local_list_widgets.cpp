@@ -1,6 +1,7 @@
 #include "plovix/components/list/widgets/local_list_widgets.h"
 
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/components/widgets/page_parts.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
@@ -19,36 +20,14 @@ LocalListPage::LocalListPage(const QString& title, QWidget* parent) : QWidget(pa
   const int base = static_cast<int>(qel::spacingOf(this).base);
   column_->setContentsMargins(base, base, base, base);
   column_->setSpacing(base);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  auto* page = new QWidget;
-  auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->setSpacing(0);
-  pageLayout->addWidget(new qel::VelkoSliverAppBar(
-      new qel::ThemedText(title, qel::TextRole::titleLarge, Qt::AlignLeft | Qt::AlignVCenter), {},
-      false));
-  pageLayout->addWidget(scroll, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(page, true));
+  fillBarPage(this,
+              new qel::VelkoSliverAppBar(new qel::ThemedText(title, qel::TextRole::titleLarge,
+                                                             Qt::AlignLeft | Qt::AlignVCenter),
+                                         {}, false),
+              seeThroughScroll(content));
 }
 
-void LocalListPage::clearColumn() {
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once; deleted once its own handlers are done.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
+void LocalListPage::clearColumn() { clearLayout(column_); }
 
 LocalListCard::LocalListCard(QWidget* parent) : QWidget(parent) {}
 

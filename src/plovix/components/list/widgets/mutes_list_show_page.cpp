@@ -3,6 +3,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/list/provider/mute_keywords_provider.h"
 #include "plovix/components/list/widgets/local_list_widgets.h"
+#include "plovix/components/widgets/page_parts.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/text_dialog.h"
 #include "qel/widgets/list_tile.h"
@@ -137,15 +138,7 @@ void MutesListShowPage::submit() {
 }
 
 void MutesListShowPage::showChips(const QStringList& keywords) {
-  while (QLayoutItem* item = flow_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once; deleted once its own handlers are done.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(flow_);
   std::weak_ptr<MuteKeywordsNotifier> weak = notifier_;
   for (const QString& keyword : keywords)
     flow_->addWidget(chip(keyword, [weak, keyword] {

@@ -14,7 +14,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -97,11 +96,8 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
   resultsLayout->addWidget(resultType_);
 
   auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
-    auto* entry = new FilterListEntry(
-        label, entries, [call, add](const QString& t) { call([&](N& n) { (n.*add)(t); }); },
-        [call, remove](int i) { call([&](N& n) { (n.*remove)(i); }); });
-    entries_.append(entry);
-    return entry;
+    entries_.append(boundFilterList(weak, label, entries, add, remove));
+    return entries_.last();
   };
   auto toggle = [&](const QString& text, bool value, bool enabled, Toggle set) {
     auto* tile = new FilterSwitchTile(
@@ -159,25 +155,8 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
                                      !start.includesVideo(), &N::setExcludesVideo)},
                              false);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  const int base = static_cast<int>(qel::spacingOf(this).base);
-  column->setContentsMargins(base, base, base, base);
-  column->addWidget(appBar);
-  column->addWidget(note_);
-  column->addWidget(general);
-  column->addWidget(qel::verticalSpacer());
-  column->addWidget(includes);
-  column->addWidget(qel::verticalSpacer());
-  column->addWidget(excludes);
-  column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(scroll, true));
+  fillFilterPage(this, {appBar, note_, general, qel::verticalSpacer(), includes,
+                        qel::verticalSpacer(), excludes});
 
   listenerId_ =
       notifier_->addListener([this](const TweetSearchFilterData& f) { onState(f); }, true);

@@ -1,17 +1,15 @@
 #include "plovix/components/search/widgets/tweet_search_page.h"
 
 #include "plovix/components/home/widgets/glyph_label.h"
+#include "plovix/components/pagination/paged_list_parts.h"
 #include "plovix/components/search/widgets/search_navigation.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
 #include "qel/widgets/placeholders.h"
 #include "qel/widgets/qel_button.h"
-#include "qel/widgets/scaffold.h"
-#include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
 
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace plovix {
 
@@ -25,21 +23,9 @@ TweetSearchPage::TweetSearchPage(platform::state::ProviderContainer& container,
   notifier_ = container.read(tweetSearchProvider.notifier());
   TweetList::Options o;
   list_ = new TweetList(o);
-  std::weak_ptr<TweetSearchNotifier> weak = notifier_;
-  loadMore_ = new qel::LoadMoreHandler(
-      list_, list_,
-      [weak]() -> QCoro::Task<void> {
-        auto n = weak.lock();
-        if (!n) co_return;
-        auto more = n->loadMore();
-        co_await more;
-      },
-      false);
-  auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, std::nullopt, list_);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(toTop), true));
+  loadMore_ = framePagedList(this, list_, loadMoreOf(notifier_));
   listenerId_ = notifier_->addListener([this](const TweetSearchState& s) { onState(s); }, true);
+  std::weak_ptr<TweetSearchNotifier> weak = notifier_;
   if (query)
     QTimer::singleShot(0, this, [weak, q = *query] {
       if (auto n = weak.lock()) n->search(QString(), {.customQuery = q});
@@ -106,10 +92,6 @@ void TweetSearchPage::onState(const TweetSearchState& state) {
     }
   }
   end.append(new qel::SliverBottomPadding);
-  for (const auto& old : list_->beginSegments())
-    if (old) old->hide();
-  for (const auto& old : list_->endSegments())
-    if (old) old->hide();
   list_->setBeginSegments(begin);
   list_->setEndSegments(end);
 }

@@ -1,14 +1,10 @@
 #include "plovix/components/search/widgets/user_search_page.h"
 
 #include "plovix/components/legacy_user/widgets/legacy_user_list.h"
-#include "qel/widgets/placeholders.h"
-#include "qel/widgets/scaffold.h"
-#include "qel/widgets/scroll_listeners.h"
+#include "plovix/components/pagination/paged_list_parts.h"
 #include "qel/widgets/segments.h"
-#include "qel/widgets/spacers.h"
 
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace plovix {
 
@@ -21,21 +17,9 @@ UserSearchPage::UserSearchPage(platform::state::ProviderContainer& container,
   keepAlive_ = container.listen(userSearchProvider, [](const auto&) {});
   notifier_ = container.read(userSearchProvider.notifier());
   list_ = new LegacyUserList({}, {}, {});
-  std::weak_ptr<UserSearchNotifier> weak = notifier_;
-  loadMore_ = new qel::LoadMoreHandler(
-      list_, list_,
-      [weak]() -> QCoro::Task<void> {
-        auto n = weak.lock();
-        if (!n) co_return;
-        auto more = n->loadMore();
-        co_await more;
-      },
-      false);
-  auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, std::nullopt, list_);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(toTop), true));
+  loadMore_ = framePagedList(this, list_, loadMoreOf(notifier_));
   listenerId_ = notifier_->addListener([this](const UserSearchState& s) { onState(s); }, true);
+  std::weak_ptr<UserSearchNotifier> weak = notifier_;
   // Built once per page: a rebuild of what it shows asks nothing again.
   QTimer::singleShot(0, this, [weak, q = query.value_or(QString())] {
     if (auto n = weak.lock()) n->search(q);
@@ -50,48 +34,24 @@ void UserSearchPage::onState(const UserSearchState& state) {
   const QList<UserData> users = state.data() ? state.data()->users() : QList<UserData>();
   list_->setUsers(users);
   loadMore_->setListen(state.canLoadMore());
-  const bool emptyData = state.is(Kind::data) && users.isEmpty();
-  // The segments change with the kind, and with an empty result.
-  const int shown = static_cast<int>(state.kind()) * 2 + (emptyData ? 1 : 0);
+  // An empty result shows as no data.
+  const Kind kind = state.is(Kind::data) && users.isEmpty() ? Kind::noData : state.kind();
+  const int shown = static_cast<int>(kind);
   if (shown_ == shown) return;
   shown_ = shown;
-  QList<QWidget*> end;
   std::weak_ptr<UserSearchNotifier> weak = notifier_;
-  switch (state.kind()) {
-    case Kind::loading:
-      end.append(new qel::UserListLoadingSliver);
-      break;
-    case Kind::loadingMore:
-      end.append(new qel::SliverLoadingIndicator);
-      end.append(qel::verticalSpacer());
-      break;
-    case Kind::noData:
-      end.append(new qel::SliverFillInfoMessage(
-          new qel::ThemedText(QStringLiteral("no users found"), qel::TextRole::titleLarge),
-          std::nullopt));
-      break;
-    case Kind::error:
-      end.append(new qel::SliverFillLoadingError(QStringLiteral("error searching users"),
-                                                 [weak] {
-                                                   auto n = weak.lock();
-                                                   if (n && n->lastQuery())
-                                                     n->search(*n->lastQuery());
-                                                 },
-                                                 {}));
-      break;
-    case Kind::data:
-      if (emptyData)
-        end.append(new qel::SliverFillInfoMessage(
+  list_->setEndSegments(pagedUsersEnd(
+      kind,
+      [] {
+        return new qel::SliverFillInfoMessage(
             new qel::ThemedText(QStringLiteral("no users found"), qel::TextRole::titleLarge),
-            std::nullopt));
-      break;
-    case Kind::initial:
-      break;
-  }
-  end.append(new qel::SliverBottomPadding);
-  for (const auto& old : list_->endSegments())
-    if (old) old->hide();
-  list_->setEndSegments(end);
+            std::nullopt);
+      },
+      QStringLiteral("error searching users"),
+      [weak] {
+        auto n = weak.lock();
+        if (n && n->lastQuery()) n->search(*n->lastQuery());
+      }));
 }
 
 }  // namespace plovix

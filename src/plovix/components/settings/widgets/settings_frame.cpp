@@ -3,6 +3,7 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/glyph_label.h"
+#include "plovix/components/widgets/page_parts.h"
 #include "qel/misc/app_theme.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
@@ -47,22 +48,9 @@ SettingsFrame::SettingsFrame(const QString& title, const QList<QWidget*>& action
   column_->setSpacing(0);
   column_->addStretch(1);
   column_->addWidget(new qel::SliverBottomPadding);
-  auto* scroll = new QScrollArea;
+  auto* scroll = seeThroughScroll(content);
   scroll->setObjectName(QStringLiteral("settingsScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  auto* page = new QWidget;
-  auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->setSpacing(0);
-  pageLayout->addWidget(appBar_);
-  pageLayout->addWidget(scroll, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(page, true));
+  fillBarPage(this, appBar_, scroll);
 }
 
 void SettingsFrame::add(QWidget* row) { column_->insertWidget(column_->count() - 2, row); }
@@ -147,11 +135,7 @@ SettingsCard::SettingsCard(QWidget* child, QWidget* parent) : qel::Themed<QWidge
 
 void SettingsCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double r = qel::shapeOf(this).radius();
-  QPainterPath path;
-  path.addRoundedRect(rect(), r, r);
-  p.fillPath(path, qel::toQColor(qel::cardColorOf(this)));
+  qel::paintCard(p, this);
 }
 
 // --- switch -----------------------------------------------------------------------------

@@ -209,11 +209,6 @@ void Timeline::rebuildBody(const TimelineState& state) {
       break;
   }
   end.append(items(options_.trailingItems));
-  // The list deletes replaced segments later; they must not show meanwhile.
-  for (const auto& old : list_->beginSegments())
-    if (old) old->hide();
-  for (const auto& old : list_->endSegments())
-    if (old) old->hide();
   list_->setBeginSegments(begin);
   list_->setEndSegments(end);
 }

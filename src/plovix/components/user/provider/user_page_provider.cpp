@@ -118,58 +118,31 @@ QCoro::Task<void> UserPageNotifier::unfollow() {
         *now, {.following = kept.following(), .followingRequested = kept.followingRequested()}));
 }
 
-namespace {
-
-// Stores the change first: a label that says "Blocked" must be true.
-bool store(LocalDatabase* db, const std::function<void(LocalDatabase&)>& change) {
-  if (!db) return false;
-  change(*db);
-  return true;
+// The list is changed first: a label that says "Blocked" must be true.
+void UserPageNotifier::setOnLocalList(LocalUserList list, bool on,
+                                      RelationshipFieldChanges changes) {
+  const UserPageData* current = state().valueOrNull();
+  if (!current) return;
+  LocalDatabase* db = database_ ? database_() : nullptr;
+  if (!db) return;
+  const UserData user = current->user();
+  if (on)
+    addToLocalUserList(*db, list, user);
+  else
+    removeFromLocalUserList(*db, list, user.id());
+  setData(copyWithRelationshipField(*current, changes));
 }
-
-}  // namespace
 
 void UserPageNotifier::block() {
-  const UserPageData* current = state().valueOrNull();
-  if (!current) return;
-  const UserData user = current->user();
-  if (!store(database_ ? database_() : nullptr,
-             [&](LocalDatabase& db) { addToLocalUserList(db, LocalUserList::blocked, user); }))
-    return;
-  setData(copyWithRelationshipField(
-      *current, {.blocking = true, .following = false, .followingRequested = false}));
+  setOnLocalList(LocalUserList::blocked, true,
+                 {.blocking = true, .following = false, .followingRequested = false});
 }
-
 void UserPageNotifier::unblock() {
-  const UserPageData* current = state().valueOrNull();
-  if (!current) return;
-  const QString id = current->user().id();
-  if (!store(database_ ? database_() : nullptr,
-             [&](LocalDatabase& db) { removeFromLocalUserList(db, LocalUserList::blocked, id); }))
-    return;
-  setData(copyWithRelationshipField(
-      *current, {.blocking = false, .following = false, .followingRequested = false}));
+  setOnLocalList(LocalUserList::blocked, false,
+                 {.blocking = false, .following = false, .followingRequested = false});
 }
-
-void UserPageNotifier::mute() {
-  const UserPageData* current = state().valueOrNull();
-  if (!current) return;
-  const UserData user = current->user();
-  if (!store(database_ ? database_() : nullptr,
-             [&](LocalDatabase& db) { addToLocalUserList(db, LocalUserList::muted, user); }))
-    return;
-  setData(copyWithRelationshipField(*current, {.muting = true}));
-}
-
-void UserPageNotifier::unmute() {
-  const UserPageData* current = state().valueOrNull();
-  if (!current) return;
-  const QString id = current->user().id();
-  if (!store(database_ ? database_() : nullptr,
-             [&](LocalDatabase& db) { removeFromLocalUserList(db, LocalUserList::muted, id); }))
-    return;
-  setData(copyWithRelationshipField(*current, {.muting = false}));
-}
+void UserPageNotifier::mute() { setOnLocalList(LocalUserList::muted, true, {.muting = true}); }
+void UserPageNotifier::unmute() { setOnLocalList(LocalUserList::muted, false, {.muting = false}); }
 
 const platform::state::Family<platform::state::StateNotifierProvider<UserPageNotifier>, QString>
     userPageNotifierProvider(

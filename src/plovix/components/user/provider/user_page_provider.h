@@ -9,6 +9,7 @@
 #include "platform/state/async_value.h"
 #include "platform/state/family.h"
 #include "plovix/components/user/model/user_page_data.h"
+#include "plovix/db/local_user_lists.h"
 
 #include <QCoroTask>
 
@@ -46,6 +47,8 @@ class UserPageNotifier : public platform::state::StateNotifier<UserPageState>,
 
  private:
   void setData(UserPageData data);
+  // Puts the account on or takes it off a local list, then shows `changes`.
+  void setOnLocalList(LocalUserList list, bool on, RelationshipFieldChanges changes);
 
   platform::state::Ref ref_;
   QString screenName_;

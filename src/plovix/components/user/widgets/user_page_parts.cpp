@@ -42,11 +42,7 @@ class Card final : public qel::Themed<QWidget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double r = qel::shapeOf(this).radius();
-    QPainterPath path;
-    path.addRoundedRect(rect(), r, r);
-    p.fillPath(path, qel::toQColor(qel::cardColorOf(this)));
+    qel::paintCard(p, this);
   }
 };
 
@@ -262,16 +258,8 @@ QWidget* userPageHeaderCard(const UserPageData& data, QWidget* relationshipRow, 
 
   if (user.description()) {
     column->addWidget(qel::smallVerticalSpacer());
-    TwitterTextOptions o;
-    o.text = *user.description();
-    o.entities = user.descriptionEntities();
-    o.onHashtagTap = defaultOnHashtagTap;
-    o.onUrlTap = defaultOnUrlTap;
-    o.onUrlLongPress = defaultOnUrlLongPress;
-    o.onUserMentionTap = defaultOnUserMentionTap;
-    auto* description = new TwitterText(o);
-    description->setObjectName(QStringLiteral("UserPageDescription"));
-    column->addWidget(description);
+    column->addWidget(descriptionText(*user.description(), user.descriptionEntities(),
+                                      QStringLiteral("UserPageDescription")));
   }
   column->addWidget(metadata(user));
   column->addWidget(connections(user));

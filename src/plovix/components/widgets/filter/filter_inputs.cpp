@@ -3,10 +3,12 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/scaffold.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -167,5 +169,21 @@ int FilterListEntry::heightForWidth(int width) const { return placeChips(width, 
 QSize FilterListEntry::sizeHint() const { return {320, heightForWidth(320)}; }
 
 void FilterListEntry::resizeEvent(QResizeEvent*) { placeChips(width(), true); }
+
+void fillFilterPage(QWidget* page, const QList<QWidget*>& rows) {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  const int base = static_cast<int>(qel::spacingOf(page).base);
+  column->setContentsMargins(base, base, base, base);
+  for (auto* row : rows) column->addWidget(row);
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new qel::VelkoScaffold(scroll, true));
+}
 
 }  // namespace plovix

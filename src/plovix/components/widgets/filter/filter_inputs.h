@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 
@@ -70,5 +71,24 @@ class FilterListEntry : public QWidget {
   qel::QelButton* add_;
   QList<QWidget*> chips_;
 };
+
+// A keyword list whose entries go to `notifier`'s `add` and `remove` members
+// while it is there.
+template <class N, class Add, class Remove>
+FilterListEntry* boundFilterList(std::weak_ptr<N> notifier, const QString& label,
+                                 const QList<QString>& entries, Add add, Remove remove) {
+  return new FilterListEntry(
+      label, entries,
+      [notifier, add](const QString& text) {
+        if (auto n = notifier.lock()) ((*n).*add)(text);
+      },
+      [notifier, remove](int index) {
+        if (auto n = notifier.lock()) ((*n).*remove)(index);
+      });
+}
+
+// Fills `page` with the scaffold of a scroll view over `rows`, one below the
+// other inside the base spacing.
+void fillFilterPage(QWidget* page, const QList<QWidget*>& rows);
 
 }  // namespace plovix

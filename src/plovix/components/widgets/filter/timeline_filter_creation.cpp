@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -65,11 +64,8 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
           [call](const QString& text) { call([&](N& n) { n.updateName(text); }); });
 
   auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
-    auto* entry = new FilterListEntry(
-        label, entries, [call, add](const QString& t) { call([&](N& n) { (n.*add)(t); }); },
-        [call, remove](int i) { call([&](N& n) { (n.*remove)(i); }); });
-    entries_.append(entry);
-    return entry;
+    entries_.append(boundFilterList(weak, label, entries, add, remove));
+    return entries_.last();
   };
   auto toggle = [this, call](const QString& text, bool value, TimelineFilter (N::*update)(bool)) {
     auto* tile = new FilterSwitchTile(
@@ -110,25 +106,8 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
        qel::verticalSpacer()},
       false);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  const int base = static_cast<int>(qel::spacingOf(this).base);
-  column->setContentsMargins(base, base, base, base);
-  column->addWidget(appBar);
-  column->addWidget(name_);
-  column->addWidget(nameError_);
-  column->addWidget(qel::verticalSpacer());
-  column->addWidget(includes);
-  column->addWidget(qel::verticalSpacer());
-  column->addWidget(excludes);
-  column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new qel::VelkoScaffold(scroll, true));
+  fillFilterPage(this, {appBar, name_, nameError_, qel::verticalSpacer(), includes,
+                        qel::verticalSpacer(), excludes});
 
   listenerId_ = notifier_->addListener([this](const TimelineFilter& f) { onState(f); }, true);
 }

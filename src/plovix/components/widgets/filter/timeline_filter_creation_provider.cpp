@@ -1,19 +1,11 @@
 #include "plovix/components/widgets/filter/timeline_filter_creation_provider.h"
 
+#include "plovix/core/services/list_utils.h"
+
 namespace plovix {
 
 using In = TimelineFilterIncludes::Changes;
 using Ex = TimelineFilterExcludes::Changes;
-
-QList<QString> withEntry(QList<QString> list, const QString& entry) {
-  if (!entry.isEmpty()) list.append(entry);
-  return list;
-}
-
-QList<QString> withoutIndex(QList<QString> list, int index) {
-  if (index >= 0 && index < list.size()) list.removeAt(index);
-  return list;
-}
 
 void TimelineFilterCreationNotifier::updateName(const QString& name) {
   TimelineFilter::Changes c;
@@ -40,40 +32,40 @@ TimelineFilter TimelineFilterCreationNotifier::updateExcludeRetweets(bool v) { r
 // clang-format on
 
 TimelineFilter TimelineFilterCreationNotifier::addIncludingPhrase(const QString& e) {
-  return includes({.phrases = withEntry(state().includes().phrases(), e)});
+  return includes({.phrases = copySafeAdd(state().includes().phrases(), e)});
 }
 TimelineFilter TimelineFilterCreationNotifier::removeIncludingPhrase(int i) {
-  return includes({.phrases = withoutIndex(state().includes().phrases(), i)});
+  return includes({.phrases = copySafeRemoveAt(state().includes().phrases(), i)});
 }
 TimelineFilter TimelineFilterCreationNotifier::addIncludingHashtags(const QString& e) {
-  return includes({.hashtags = withEntry(state().includes().hashtags(), e)});
+  return includes({.hashtags = copySafeAdd(state().includes().hashtags(), e)});
 }
 TimelineFilter TimelineFilterCreationNotifier::removeIncludingHashtags(int i) {
-  return includes({.hashtags = withoutIndex(state().includes().hashtags(), i)});
+  return includes({.hashtags = copySafeRemoveAt(state().includes().hashtags(), i)});
 }
 TimelineFilter TimelineFilterCreationNotifier::addIncludingMentions(const QString& e) {
-  return includes({.mentions = withEntry(state().includes().mentions(), e)});
+  return includes({.mentions = copySafeAdd(state().includes().mentions(), e)});
 }
 TimelineFilter TimelineFilterCreationNotifier::removeIncludingMentions(int i) {
-  return includes({.mentions = withoutIndex(state().includes().mentions(), i)});
+  return includes({.mentions = copySafeRemoveAt(state().includes().mentions(), i)});
 }
 TimelineFilter TimelineFilterCreationNotifier::addExcludingPhrase(const QString& e) {
-  return excludes({.phrases = withEntry(state().excludes().phrases(), e)});
+  return excludes({.phrases = copySafeAdd(state().excludes().phrases(), e)});
 }
 TimelineFilter TimelineFilterCreationNotifier::removeExcludingPhrase(int i) {
-  return excludes({.phrases = withoutIndex(state().excludes().phrases(), i)});
+  return excludes({.phrases = copySafeRemoveAt(state().excludes().phrases(), i)});
 }
 TimelineFilter TimelineFilterCreationNotifier::addExcludingHashtags(const QString& e) {
-  return excludes({.hashtags = withEntry(state().excludes().hashtags(), e)});
+  return excludes({.hashtags = copySafeAdd(state().excludes().hashtags(), e)});
 }
 TimelineFilter TimelineFilterCreationNotifier::removeExcludingHashtags(int i) {
-  return excludes({.hashtags = withoutIndex(state().excludes().hashtags(), i)});
+  return excludes({.hashtags = copySafeRemoveAt(state().excludes().hashtags(), i)});
 }
 TimelineFilter TimelineFilterCreationNotifier::addExcludingMentions(const QString& e) {
-  return excludes({.mentions = withEntry(state().excludes().mentions(), e)});
+  return excludes({.mentions = copySafeAdd(state().excludes().mentions(), e)});
 }
 TimelineFilter TimelineFilterCreationNotifier::removeExcludingMentions(int i) {
-  return excludes({.mentions = withoutIndex(state().excludes().mentions(), i)});
+  return excludes({.mentions = copySafeRemoveAt(state().excludes().mentions(), i)});
 }
 
 const platform::state::Family<

@@ -44,10 +44,6 @@ class TimelineFilterCreationNotifier : public platform::state::StateNotifier<Tim
   TimelineFilter start_;
 };
 
-// An entry appended unless empty; an index removed only inside the list.
-QList<QString> withEntry(QList<QString> list, const QString& entry);
-QList<QString> withoutIndex(QList<QString> list, int index);
-
 struct TimelineFilterHash {
   size_t operator()(const TimelineFilter& f) const { return f.hash(); }
 };

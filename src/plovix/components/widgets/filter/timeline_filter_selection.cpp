@@ -1,5 +1,6 @@
 #include "plovix/components/widgets/filter/timeline_filter_selection.h"
 
+#include "plovix/components/widgets/page_parts.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
@@ -250,15 +251,7 @@ QWidget* TimelineFilterSelection::card(const SortedTimelineFilter& row) {
 }
 
 void TimelineFilterSelection::onState(const TimelineFilterSelectionState& state) {
-  while (auto* item = column_->takeAt(0)) {
-    // Out of the tree at once; deleted later, as it may be what was tapped.
-    if (auto* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(column_);
   switch (state.kind()) {
     case TimelineFilterSelectionState::Kind::initial:
       break;

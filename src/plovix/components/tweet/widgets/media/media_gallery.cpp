@@ -269,7 +269,7 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int it
   gallery_ = new qel::VelkoPhotoGallery(
       [this](QWidget*, int i) -> QWidget* {
         if (i < 0 || i >= itemCount_ || !entries_) return new QWidget;
-        const MediaGalleryEntry entry = entries_(i);
+        const MediaGalleryEntry& entry = this->entry(i);
         return entry.page ? entry.page() : new QWidget;
       },
       itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
@@ -286,8 +286,14 @@ void MediaGallery::pageChanged(int index) {
 
 void MediaGallery::followEntry(int index) {
   if (!entries_ || index < 0 || index >= itemCount_) return;
-  MediaGalleryEntry entry = entries_(index);
-  follow(entry.tweet, entry.media, std::move(entry.delegates));
+  const MediaGalleryEntry& page = entry(index);
+  follow(page.tweet, page.media, page.delegates);
+}
+
+const MediaGalleryEntry& MediaGallery::entry(int index) {
+  auto at = built_.find(index);
+  if (at == built_.end()) at = built_.emplace(index, entries_(index)).first;
+  return at->second;
 }
 
 void MediaGallery::mouseReleaseEvent(QMouseEvent* e) { QWidget::mouseReleaseEvent(e); }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 namespace platform::state {
 class ProviderContainer;
@@ -112,10 +113,13 @@ class MediaGallery : public MediaGalleryOverlay {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  // The entry of a page, built the first time the page or its bars need it.
+  const MediaGalleryEntry& entry(int index);
   void pageChanged(int index);
   void followEntry(int index);
 
   EntryBuilder entries_;
+  std::map<int, MediaGalleryEntry> built_;
   int itemCount_;
   int index_;
   qel::VelkoPhotoGallery* gallery_ = nullptr;

@@ -1,0 +1,44 @@
+#pragma once
+// What the paged lists share: the frame that asks for the next page as the
+// list nears its end, and the rows after a user list for each state.
+
+#include "plovix/components/pagination/paginated_state.h"
+#include "qel/widgets/scroll_listeners.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace qel {
+class LazyList;
+}
+
+namespace plovix {
+
+// Fills `page` with `list` under the scaffold and the scroll-to-top button;
+// `loadMore` runs as the list nears its end.
+qel::LoadMoreHandler* framePagedList(QWidget* page, qel::LazyList* list,
+                                     qel::LoadMoreHandler::LoadMore loadMore);
+
+// The next page of `notifier`, while it is still there.
+template <class N>
+qel::LoadMoreHandler::LoadMore loadMoreOf(const std::shared_ptr<N>& notifier) {
+  return [weak = std::weak_ptr<N>(notifier)]() -> QCoro::Task<void> {
+    auto n = weak.lock();
+    if (!n) co_return;
+    auto more = n->loadMore();
+    co_await more;
+  };
+}
+
+// The rows after a user list: the placeholder rows while the first page
+// loads, the indicator while a further one does, `noData` (made only when
+// shown), or `error` with its retry; last the bottom padding.
+QList<QWidget*> pagedUsersEnd(PagedKind kind, const std::function<QWidget*()>& noData,
+                              const QString& error, std::function<void()> retry);
+
+}  // namespace plovix
