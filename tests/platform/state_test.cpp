@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -251,6 +252,42 @@ TEST_F(ProviderState, FutureProviderLoadsAndRebuilds) {
   EXPECT_TRUE(container.read(text).isLoading());
   clock.advance(2s);
   EXPECT_EQ(container.read(text).value(), "42");
+}
+
+// A notifier that used a future after its build (read, not watched) is not
+// rebuilt when that future is, but goes when it is dropped, with all that
+// watched it; nothing is rebuilt and the next read starts afresh.
+TEST_F(ProviderState, ADropTakesWhatWatchedOrReadItAndRebuildsNothing) {
+  int clientBuilds = 0;
+  FutureProvider<int> client([&](Ref) -> QCoro::Task<int> { co_return ++clientBuilds; });
+  std::optional<Ref> pageRef;
+  StateNotifierProvider<CounterNotifier> page([&](const Ref& ref) {
+    pageRef = ref;
+    return std::make_shared<CounterNotifier>(0, &events);
+  });
+  Provider<int> summary([&](const Ref& ref) { return ref.watch(page) + 1; });
+  Provider<int> unrelated([](const Ref&) { return 7; });
+  ProviderContainer container(options());
+  auto shown = container.listen(summary, [](const int&) {});
+  EXPECT_EQ(container.read(unrelated), 7);
+  const auto first = container.read(page.notifier());
+  EXPECT_EQ(platform::runTask(pageRef->readFuture(client)), 1);
+
+  container.invalidate(client);
+  EXPECT_EQ(clientBuilds, 2);
+  EXPECT_EQ(container.read(page.notifier()), first);
+
+  container.drop(client);
+  EXPECT_FALSE(container.exists(client));
+  EXPECT_FALSE(container.exists(page));
+  EXPECT_FALSE(container.exists(summary));
+  EXPECT_TRUE(container.exists(unrelated));
+  EXPECT_FALSE(shown.isActive());
+  EXPECT_EQ(events, std::vector<QString>{"notifier disposed"});
+  EXPECT_EQ(clientBuilds, 2);
+
+  EXPECT_NE(container.read(page.notifier()), first);
+  EXPECT_EQ(platform::runTask(pageRef->readFuture(client)), 3);
 }
 
 TEST_F(ProviderState, AFutureResultAfterDisposeIsDropped) {

@@ -16,4 +16,8 @@ void ProviderContainer::invalidate(const ProviderBase& provider) const {
   if (auto element = core_->existingElement(provider)) element->rebuild();
 }
 
+void ProviderContainer::drop(const ProviderBase& provider) const {
+  if (auto element = core_->existingElement(provider)) element->drop();
+}
+
 }  // namespace platform::state

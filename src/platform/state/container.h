@@ -46,6 +46,8 @@ class ProviderContainer {
 
   // Builds the provider anew when it is alive here.
   void invalidate(const ProviderBase& provider) const;
+  // Disposes it with all that watched or read it; nothing rebuilds.
+  void drop(const ProviderBase& provider) const;
   bool exists(const ProviderBase& provider) const {
     return core_->existingElement(provider) != nullptr;
   }

@@ -177,6 +177,24 @@ void ElementBase::addDisposeCallback(std::function<void()> callback) {
   disposeCallbacks_.push_back(std::move(callback));
 }
 
+void ElementBase::addReader(const std::shared_ptr<ElementBase>& reader) {
+  if (reader.get() == this) return;
+  std::erase_if(readers_, [](const auto& entry) { return entry.second.expired(); });
+  readers_[reader.get()] = reader;
+}
+
+void ElementBase::drop() {
+  if (!mounted_) return;
+  auto self = shared_from_this();
+  std::vector<std::shared_ptr<ElementBase>> below;
+  for (const auto& [dependent, flags] : dependents_) below.push_back(dependent->shared_from_this());
+  for (const auto& [raw, reader] : readers_)
+    if (auto r = reader.lock()) below.push_back(std::move(r));
+  readers_.clear();
+  for (const auto& element : below) element->drop();
+  dispose();
+}
+
 void ElementBase::releaseKeepAlive(uint64_t generation) {
   if (generation != this->generation() || keepAlive_ == 0) return;
   --keepAlive_;
@@ -210,6 +228,7 @@ void ElementBase::dispose() {
   runDisposeCallbacks();
   disposeBuild();
   releaseDependencies(dependencies_);
+  readers_.clear();
   listeners_.clear();
   resumeSettleWaiters();
   if (auto c = core()) {
@@ -392,6 +411,10 @@ void Ref::cacheFor(Duration duration) const {
   auto link = keepAlive();
   auto timer = clock().singleShot(duration, [link]() mutable { link.close(); });
   onDispose([timer]() mutable { timer.cancel(); });
+}
+
+void Ref::drop(const ProviderBase& provider) const {
+  if (auto element = core()->existingElement(provider)) element->drop();
 }
 
 void Ref::invalidateSelf() const {

@@ -152,6 +152,12 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void addDependency(const std::shared_ptr<ElementBase>& dependency, int flags);
   void addBuildListener(std::function<void()> remove);
   void addDisposeCallback(std::function<void()> callback);
+  // A reader that used this value outside its build (a notifier awaiting a
+  // future): it goes when this one is dropped.
+  void addReader(const std::shared_ptr<ElementBase>& reader);
+  // Disposes this element with every element that watches or read it,
+  // rebuilding none: the next read builds each anew.
+  void drop();
   void retainKeepAlive() { ++keepAlive_; }
   void releaseKeepAlive(uint64_t generation);
 
@@ -205,6 +211,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   std::map<ElementBase*, int> dependents_;
   std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>> dependencies_;
   std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>> newDependencies_;
+  std::map<ElementBase*, std::weak_ptr<ElementBase>> readers_;
   std::vector<std::function<void()>> disposeCallbacks_;
   std::vector<std::function<void()>> buildListeners_;
   std::vector<std::function<void()>> settleWaiters_;
@@ -297,7 +304,8 @@ class Ref {
               bool fireImmediately = false) const;
 
   // co_await: the data of a future provider (its error rethrown). The watch
-  // form rebuilds this provider when that one builds a new future.
+  // form rebuilds this provider when that one builds a new future; the read
+  // form does not, but a drop of that one takes this one with it.
   template <class T>
   QCoro::Task<T> watchFuture(const FutureProvider<T>& provider) const;
   template <class T>
@@ -309,6 +317,8 @@ class Ref {
   // disposal cancels the pending timer.
   void cacheFor(Duration duration) const;
   void invalidateSelf() const;
+  // Disposes the provider with all that watched or read it (see ElementBase::drop).
+  void drop(const ProviderBase& provider) const;
   Clock& clock() const;
   // True while this build is the provider's current one.
   bool mounted() const;

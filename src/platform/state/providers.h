@@ -369,13 +369,16 @@ struct SettleAwaiter {
 };
 
 // Waits for the future provider's data, keeping it alive meanwhile. With
-// `dependent`, the dependent rebuilds when the provider builds a new future.
+// `dependent`, the dependent rebuilds when the provider builds a new future;
+// a `reader` only goes when the provider is dropped.
 template <class T>
 QCoro::Task<T> awaitFuture(std::shared_ptr<ContainerCore> core, const FutureProvider<T>* provider,
                            [[maybe_unused]] std::shared_ptr<const ProviderBase> keepProvider,
-                           std::shared_ptr<ElementBase> dependent) {
+                           std::shared_ptr<ElementBase> dependent,
+                           std::shared_ptr<ElementBase> reader = nullptr) {
   auto element = core->elementFor(*provider);
   if (dependent) dependent->addDependency(element, kOnRebuild);
+  if (reader) element->addReader(reader);
   ProviderSubscription hold(element, element->addListener(kOnValue, [] {}));
   for (;;) {
     if (!element->mounted()) throw ProviderDisposedError();
@@ -394,7 +397,7 @@ QCoro::Task<T> Ref::watchFuture(const FutureProvider<T>& provider) const {
 
 template <class T>
 QCoro::Task<T> Ref::readFuture(const FutureProvider<T>& provider) const {
-  return detail::awaitFuture<T>(core(), &provider, provider.retain(), nullptr);
+  return detail::awaitFuture<T>(core(), &provider, provider.retain(), nullptr, current());
 }
 
 }  // namespace platform::state

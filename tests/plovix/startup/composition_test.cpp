@@ -2,10 +2,12 @@
 // in both editions: the global services, the overlay, the overrides and
 // every route of the table.
 #include "app_under_test.h"
+#include "output_capture.h"
 #include "platform/downloads/download_manager.h"
 #include "platform/state/container.h"
 #include "plovix/components/application/application.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/components/authentication/authentication.h"
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
 #include "plovix/components/login/login.h"
@@ -58,6 +60,34 @@ std::optional<plovix_test::ScriptedReply> twoTweetHome(const plovix_test::Record
   reply.contentType = "application/json";
   reply.headers = plovix_fake::apiHeaders();
   return reply;
+}
+
+// The home timeline of whichever session the request's cookie holds: the
+// stored one (101, 102) or the one signed in with "auth_token=second"
+// (201, 202). Counts the requests.
+std::function<std::optional<plovix_test::ScriptedReply>(const plovix_test::RecordedRequest&)>
+homeBySession(int* requests) {
+  return [requests](
+             const plovix_test::RecordedRequest& r) -> std::optional<plovix_test::ScriptedReply> {
+    if (!r.path.ends_with("/HomeTimeline")) return {};
+    ++*requests;
+    const bool second =
+        r.header("cookie").value_or("").find("auth_token=second") != std::string::npos;
+    plovix_test::ScriptedReply reply;
+    reply.body = R"({"data":{"home":{"home_timeline_urt":)" +
+                 plovix_test::timelineOf(second ? plovix_test::tweetEntries({"201", "202"})
+                                                : plovix_test::tweetEntries({"101", "102"})) +
+                 "}}}";
+    reply.contentType = "application/json";
+    reply.headers = plovix_fake::apiHeaders();
+    return reply;
+  };
+}
+
+QStringList homeTweetIds(const platform::state::ProviderContainer& c) {
+  QStringList ids;
+  for (const auto& tweet : c.read(homeTimelineProvider).tweets()) ids.append(tweet.id());
+  return ids;
 }
 
 }  // namespace
@@ -282,4 +312,47 @@ TEST(Composition, TheHomeMediaEntryShowsTheHomeTimelinesMedia) {
   EXPECT_GT(t.container().read(qel::imageLoaderProvider)->requestsSent(), 0);
   plovix_test::saveRender(*window, QStringLiteral(PLOVIX_RENDER_DIR),
                           QStringLiteral("home_media_entry"));
+}
+
+// Sign-out ends the session's state: after signing in with another cookie
+// the home page asks the service again and shows the new session's
+// timeline, never the cached one; and nothing asks the service without a
+// session in between.
+TEST(Composition, SigningInAgainStartsTheHomeTimelineAfresh) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  plovix_test::OutputCapture capture;
+  AppUnderTest t;
+  int requests = 0;
+  t.before = homeBySession(&requests);
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  platform::state::ProviderContainer& c = t.container();
+  platform::waitUntil([&] {
+    t.settle();
+    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
+  });
+  EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+  const int firstSession = requests;
+  EXPECT_GT(firstSession, 0);
+
+  // The sign-out path: the start page, then the session's end.
+  t.router().goNamed(QStringLiteral("desktop_login_cookie"));
+  t.settle();
+  platform::runTask(c.read(authenticationProvider).onLogout());
+  t.settle();
+  EXPECT_FALSE(c.exists(homeTimelineProvider));
+  EXPECT_FALSE(c.exists(twitterApiV3ProviderSync));
+  EXPECT_EQ(requests, firstSession);
+
+  EXPECT_TRUE(platform::runTask(
+      t.app->shell().login().loginByCookies(QStringLiteral("ct0=csrf2; auth_token=second"))));
+  t.router().goNamed(QStringLiteral("home"));
+  t.waitForPage(QStringLiteral("home"));
+  platform::waitUntil([&] {
+    t.settle();
+    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
+  });
+  EXPECT_GT(requests, firstSession);
+  EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("201"), QStringLiteral("202")}));
+  EXPECT_FALSE(capture.text().contains("async error"));
 }

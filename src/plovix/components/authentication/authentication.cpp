@@ -32,8 +32,10 @@ QString errorText(const std::exception_ptr& error) {
   }
 }
 
+// Read, not watched: clearing the record at sign-out must not build a client
+// without a session. Sign-in and sign-out drop the client instead.
 QCoro::Task<ketrion::KetrionClient> buildClient(Ref ref) {
-  const AuthPreferences auth = ref.watch(authPreferencesProvider);
+  const AuthPreferences auth = ref.read(authPreferencesProvider);
   const ServiceSettings settings = ref.watch(serviceSettingsProvider);
   ketrion::Ketrion factory(settings);
   factory.language = "en";
@@ -47,6 +49,8 @@ QCoro::Task<ketrion::KetrionClient> buildClient(Ref ref) {
 
 const platform::state::Provider<std::shared_ptr<WebViewCookieStore>> webViewCookieStoreProvider(
     [](const Ref&) { return std::shared_ptr<WebViewCookieStore>(); });
+
+const platform::state::Provider<bool> sessionScopeProvider([](const Ref&) { return true; });
 
 const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3ProviderSync(
     [](Ref ref) { return buildClient(std::move(ref)); }, {QStringLiteral("twitterApiV3Provider")});
@@ -104,8 +108,17 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
   }
 }
 
+// Drops the service client with everything that used it (timelines, tweet
+// states, user pages, searches): nothing of one session reaches the next.
+void dropSession(const Ref& ref) {
+  ref.drop(twitterApiV3ProviderSync);
+  ref.drop(sessionScopeProvider);
+}
+
 QCoro::Task<std::optional<UserData>> onLoginWith(Ref ref_) {
   logger().fine(QStringLiteral("on login"));
+  // The client of the record just stored, whoever was signed in before.
+  dropSession(ref_);
   auto initializing = initializeUser(ref_);
   auto user = co_await initializing;
   if (!user) {
@@ -135,6 +148,7 @@ QCoro::Task<void> restoreSessionWith(Ref ref_) {
 
 QCoro::Task<void> onLogoutWith(Ref ref_) {
   logger().fine(QStringLiteral("on logout"));
+  dropSession(ref_);
   auto auth = ref_.read(authPreferencesProvider.notifier());
   // Started here so the record is cleared before the state changes.
   auto removing = auth->clearAuthAndRemoveCookie();

@@ -34,6 +34,10 @@ extern const platform::state::Provider<std::shared_ptr<WebViewCookieStore>>
 // The client of the current login record; built anew for every new record.
 extern const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3ProviderSync;
 
+// Watched by the session's state that need not use the client (tweet states
+// seeded from timelines): it goes with the session like the client's users.
+extern const platform::state::Provider<bool> sessionScopeProvider;
+
 // What the user is told when sign-out could not remove the stored cookie.
 inline constexpr const char* kSessionNotRemovedMessage =
     "Signed out, but the keyring did not remove the session cookie: it may still be stored. "

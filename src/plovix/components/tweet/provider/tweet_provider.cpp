@@ -227,6 +227,8 @@ bool actionPerformed(const std::exception_ptr& error) {
 const platform::state::Family<TweetProvider, QString> tweetProvider(
     [](Ref ref, const QString&) {
       ref.cacheFor(std::chrono::seconds(300));
+      // Liked, retweeted, kept: what one account sees, not the next.
+      ref.watch(sessionScopeProvider);
       auto translator = ref.watch(translateServiceProvider.notifier());
       auto messages = ref.watch(messageServiceProvider);
       auto translatePreferences = ref.watch(translatePreferencesProvider);
