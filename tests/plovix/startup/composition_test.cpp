@@ -53,7 +53,7 @@ LegacyTweetData sampleTweet(const char* id, const char* text) {
 // A home timeline of two hand-made tweets, whether or not the captured
 // answers are here.
 std::optional<plovix_test::ScriptedReply> twoTweetHome(const plovix_test::RecordedRequest& r) {
-  if (r.path.size() < 12 || r.path.substr(r.path.size() - 12) != "/HomeTimeline") return {};
+  if (!r.path.ends_with("/HomeTimeline")) return {};
   plovix_test::ScriptedReply reply;
   reply.body = R"({"data":{"home":{"home_timeline_urt":)" +
                plovix_test::timelineOf(plovix_test::tweetEntries({"101", "102"})) + "}}}";
