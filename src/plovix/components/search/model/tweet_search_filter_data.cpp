@@ -1,7 +1,6 @@
 #include "plovix/components/search/model/tweet_search_filter_data.h"
 
 #include "plovix/core/misc/string_utils.h"
-#include "plovix/core/misc/value_record.h"
 
 namespace plovix {
 
@@ -60,35 +59,6 @@ QString TweetSearchFilterData::buildQuery() const {
     }
   }
   return trimWhiteSpace(terms.join(QLatin1Char(' ')));
-}
-
-size_t TweetSearchFilterData::hash() const {
-  return value::hashAll("TweetSearchFilterData", f_.tweetAuthor, f_.replyingTo, f_.resultType,
-                        f_.includesPhrases, f_.includesHashtags, f_.includesMentions,
-                        f_.includesUrls, f_.includesRetweets, f_.includesImages, f_.includesVideo,
-                        f_.excludesPhrases, f_.excludesHashtags, f_.excludesMentions,
-                        f_.excludesRetweets, f_.excludesImages, f_.excludesVideo);
-}
-
-QString TweetSearchFilterData::toString() const {
-  return value::TextForm(u"TweetSearchFilterData")
-      .add(u"tweetAuthor", f_.tweetAuthor)
-      .add(u"replyingTo", f_.replyingTo)
-      .add(u"resultType", f_.resultType)
-      .add(u"includesPhrases", f_.includesPhrases)
-      .add(u"includesHashtags", f_.includesHashtags)
-      .add(u"includesMentions", f_.includesMentions)
-      .add(u"includesUrls", f_.includesUrls)
-      .add(u"includesRetweets", f_.includesRetweets)
-      .add(u"includesImages", f_.includesImages)
-      .add(u"includesVideo", f_.includesVideo)
-      .add(u"excludesPhrases", f_.excludesPhrases)
-      .add(u"excludesHashtags", f_.excludesHashtags)
-      .add(u"excludesMentions", f_.excludesMentions)
-      .add(u"excludesRetweets", f_.excludesRetweets)
-      .add(u"excludesImages", f_.excludesImages)
-      .add(u"excludesVideo", f_.excludesVideo)
-      .str();
 }
 
 }  // namespace plovix

@@ -2,7 +2,6 @@
 
 #include "ketrion_generated/runtime/json_parse.h"
 #include "ketrion_generated/runtime/json_value.h"
-#include "plovix/core/misc/value_record.h"
 
 #include <stdexcept>
 
@@ -48,27 +47,12 @@ TrendsLocationData TrendsLocationData::fromJson(const QString& text) {
 
 QString TrendsLocationData::toJson() const {
   kg::JsonValue country;
-  if (country_) country = kg::JsonValue(country_->toStdString());
-  const auto json = kg::JsonValue::object({{"woeid", kg::JsonValue(woeid_)},
-                                           {"name", kg::JsonValue(name_.toStdString())},
-                                           {"placeType", kg::JsonValue(placeType_.toStdString())},
+  if (f_.country) country = kg::JsonValue(f_.country->toStdString());
+  const auto json = kg::JsonValue::object({{"woeid", kg::JsonValue(f_.woeid)},
+                                           {"name", kg::JsonValue(f_.name.toStdString())},
+                                           {"placeType", kg::JsonValue(f_.placeType.toStdString())},
                                            {"country", country}});
   return QString::fromStdString(json.toJson());
-}
-
-QString TrendsLocationData::toString() const {
-  return value::TextForm(u"TrendsLocationData")
-      .add(u"woeid", woeid_)
-      .add(u"name", name_)
-      .add(u"placeType", placeType_)
-      .add(u"country", country_)
-      .str();
-}
-
-QString TrendsLocationPreferences::toString() const {
-  return value::TextForm(u"TrendsLocationPreferences")
-      .add(u"trendsLocationData", trendsLocationData_)
-      .str();
 }
 
 }  // namespace plovix

@@ -1,27 +1,8 @@
 #include "plovix/components/user/model/user_page_data.h"
 
-#include "plovix/core/misc/value_record.h"
 #include "qel/l10n/s.h"
 
 namespace plovix {
-
-size_t UserPageData::hash() const {
-  size_t h = value::hashOf(f_.user);
-  h = value::combine(h, value::hashOf(f_.bannerUrl));
-  h = value::combine(h, value::hashOf(f_.descriptionTranslationState));
-  h = value::combine(h, value::hashOf(f_.pinnedTweet));
-  return value::combine(h, value::hashOf(f_.relationship));
-}
-
-QString UserPageData::toString() const {
-  return value::TextForm(u"UserPageData")
-      .add(u"user", f_.user)
-      .add(u"bannerUrl", f_.bannerUrl)
-      .add(u"descriptionTranslationState", QStringLiteral("untranslated"))
-      .add(u"pinnedTweet", f_.pinnedTweet)
-      .add(u"relationship", f_.relationship)
-      .str();
-}
 
 UserPageData copyWithRelationshipField(const UserPageData& data, RelationshipFieldChanges c) {
   RelationshipData::Changes r;

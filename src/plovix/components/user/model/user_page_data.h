@@ -1,56 +1,15 @@
 #pragma once
-// What the user page shows of one account: the profile, its banner and the
-// signed-in user's relationship to it.
+// What the user page shows of one account. The type is generated from
+// src/plovix/schema/values.json; the page's rules on it are written in
+// user_page_data.cpp.
 
-#include "plovix/api/twitter/data/relationship_data.h"
-#include "plovix/api/twitter/data/tweet_data.h"
-#include "plovix/api/twitter/data/user_data.h"
+#include "plovix/components/user/model/user_page_data_values.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace plovix {
-
-// The description's translation; this build only ever leaves it untranslated.
-enum class DescriptionTranslationState { untranslated };
-
-class UserPageData {
- public:
-  struct Fields {
-    UserData user;
-    std::optional<QString> bannerUrl;
-    DescriptionTranslationState descriptionTranslationState =
-        DescriptionTranslationState::untranslated;
-    std::optional<LegacyTweetData> pinnedTweet;  // nothing fills it
-    RelationshipData relationship;
-    bool operator==(const Fields&) const = default;
-  };
-  UserPageData() = default;
-  explicit UserPageData(Fields f) : f_(std::move(f)) {}
-
-  const UserData& user() const { return f_.user; }
-  const std::optional<QString>& bannerUrl() const { return f_.bannerUrl; }
-  DescriptionTranslationState descriptionTranslationState() const {
-    return f_.descriptionTranslationState;
-  }
-  const std::optional<LegacyTweetData>& pinnedTweet() const { return f_.pinnedTweet; }
-  const RelationshipData& relationship() const { return f_.relationship; }
-  const Fields& fields() const { return f_; }
-
-  UserPageData copyWith(std::function<void(Fields&)> change) const {
-    Fields f = f_;
-    change(f);
-    return UserPageData(std::move(f));
-  }
-
-  bool operator==(const UserPageData& o) const { return f_ == o.f_; }
-  size_t hash() const;
-  QString toString() const;
-
- private:
-  Fields f_;
-};
 
 // The flags the page's operations change; the others stay.
 struct RelationshipFieldChanges {
