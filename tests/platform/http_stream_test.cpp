@@ -90,6 +90,31 @@ TEST(HttpStream, OnlyTheFinalAcceptedAnswerReachesTheSink) {
   }
 }
 
+// A refused answer stays in memory, so it may not be large, even when the
+// sink would take any size.
+TEST(HttpStream, ALargeRefusedAnswerIsDroppedUnread) {
+  FakeServer server;
+  server.reply("/error", {500, {}, {}, std::string(4 << 20, 'e'), "text/html"});
+  server.reply("/small-error", {416, {}, {}, "range not satisfiable", "text/html"});
+  HttpClient client;
+  auto sink = std::make_shared<MemorySink>();
+  try {
+    platform::runTask(client.send(streamed(QString::fromStdString(server.url("/error")), sink)));
+    ADD_FAILURE() << "a refused answer passed";
+  } catch (const HttpException& e) {
+    EXPECT_EQ(e.kind(), HttpErrorKind::tooLarge);
+  }
+  try {
+    platform::runTask(
+        client.send(streamed(QString::fromStdString(server.url("/small-error")), sink)));
+    ADD_FAILURE() << "a refused answer passed";
+  } catch (const HttpException& e) {
+    EXPECT_EQ(e.kind(), HttpErrorKind::badResponse);
+    EXPECT_EQ(e.statusCode(), 416);
+  }
+  EXPECT_TRUE(sink->heads.empty());
+}
+
 // A body that stops coming half-way fails on the idle time-out of the
 // clock; what came before stays with the sink.
 TEST(HttpStream, AStallMidBodyTimesOutOnTheClock) {

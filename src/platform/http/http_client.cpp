@@ -261,6 +261,13 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
     if (overCap(streamed)) return Abort::tooLarge;
     return sink->write(piece) ? Abort::none : Abort::sink;
   };
+  // A streamed request's refused answer (an error page) is held in memory:
+  // it is kept small, whatever the cap of the sink's body.
+  constexpr qint64 kRefusedBodyCap = 64 * 1024;
+  auto overHeldCap = [&](qint64 bytes) {
+    if (sink && headSeen && !streaming) return bytes > kRefusedBodyCap;
+    return overCap(bytes);
+  };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, live] {
     if (!live()) return;
     onConnected();
@@ -270,7 +277,11 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
       abortWith(Abort::tooLarge);
       return;
     }
-    if (const Abort why = startBody(); why != Abort::none) abortWith(why);
+    if (const Abort why = startBody(); why != Abort::none) {
+      abortWith(why);
+      return;
+    }
+    if (length.isValid() && overHeldCap(length.toLongLong())) abortWith(Abort::tooLarge);
   });
   QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                    [&, live](qint64 done, qint64 total) {
@@ -295,7 +306,7 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
         return;
       }
     }
-    if (overCap(reply->bytesAvailable())) {
+    if (overHeldCap(reply->bytesAvailable())) {
       abortWith(Abort::tooLarge);
       return;
     }
@@ -331,7 +342,7 @@ QCoro::Task<Hop> sendOnce(std::shared_ptr<HttpClient::Core> core, const Request&
       co_return hop;
     }
   }
-  if (overCap(reply->bytesAvailable())) {
+  if (overHeldCap(reply->bytesAvailable())) {
     hop.abort = Abort::tooLarge;
     co_return hop;
   }
