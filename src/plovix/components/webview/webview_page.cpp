@@ -37,7 +37,10 @@ WebViewStateNotifier::WebViewStateNotifier(const QString& initialUrl)
 
 void WebViewStateNotifier::attach(EngineView* view) {
   view_ = view;
-  auto update = [this, view](auto change) {
+  // The view may outlive this notifier (it is deleted with its page's
+  // children, after the page's members).
+  auto update = [this, view, alive = lifetime_.ticket()](auto change) {
+    if (!alive) return;
     WebViewState s = state();
     change(s);
     s.canGoBack = view->canGoBack();

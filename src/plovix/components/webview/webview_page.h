@@ -2,6 +2,7 @@
 // The in-app web view page (route "webview"): one http or https address with
 // back, forward, reload and share.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/family.h"
 #include "platform/state/providers.h"
 #include "platform/state/state_notifier.h"
@@ -52,6 +53,7 @@ class WebViewStateNotifier : public platform::state::StateNotifier<WebViewState>
 
  private:
   QPointer<EngineView> view_;
+  platform::Lifetime lifetime_;
 };
 
 // Keyed by the initial address; released when no page watches it.
