@@ -64,7 +64,7 @@ TEST(Captured, EveryReadableTweetConvertsOrFailsOnItsAuthor) {
         EXPECT_TRUE(t.createdAt().isValid()) << name;
         EXPECT_FALSE(t.user().screenName().isEmpty()) << name;
       } catch (const kg::FormatError&) {
-        // The Part's one failure these answers can show: an author record
+        // The one reading failure these answers can show: an author record
         // without a readable "created_at" (today's users carry it outside
         // "legacy").
         ++authorFailures;

@@ -63,7 +63,7 @@ QList<QualityPtr> parseMasterPlaylist(const QString& text, const QString& master
 }
 
 void sortQualities(QList<QualityPtr>& qualities) {
-  // A rank-less choice compares equal to all in the Part's comparison, which
+  // A rank-less choice compares equal to all in a plain rank comparison, which
   // orders nothing; here it goes last and the widths order the rest.
   std::stable_sort(qualities.begin(), qualities.end(),
                    [](const QualityPtr& a, const QualityPtr& b) {
