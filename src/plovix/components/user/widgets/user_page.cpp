@@ -211,7 +211,7 @@ void UserPageContent::buildTabBar() {
   if (bar->widget()) bar->setMaximumWidth(bar->widget()->sizeHint().width() + 2);
   bar->setAlignment(Qt::AlignCenter);
   if (tabBar_) {
-    barRow_->replaceWidget(tabBar_, bar);
+    delete barRow_->replaceWidget(tabBar_, bar);  // the old bar's layout item is ours
     tabBar_->deleteLater();
   } else {
     barRow_->insertWidget(1, bar);
