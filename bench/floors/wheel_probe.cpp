@@ -1,14 +1,15 @@
-// Times wheel steps to the screen: sends a wheel-down step with the XTest
-// extension where the pointer is, and waits for the X server to report the
-// first damage of the screen after it. Prints one time in ms per step that
-// changed the screen.
-//   wheel_probe STEPS [GAP_MS]
+// Times wheel steps to the screen: sends a wheel step (down unless "up" is
+// given) with the XTest extension where the pointer is, and waits for the X
+// server to report the first damage of the screen after it. Prints one time
+// in ms per step that changed the screen.
+//   wheel_probe STEPS [GAP_MS] [up|down]
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <thread>
 
@@ -55,6 +56,7 @@ bool waitForDamage(Display* display, int damageEvent, int timeoutMs) {
 int main(int argc, char** argv) {
   int steps = argc > 1 ? std::atoi(argv[1]) : 200;
   int gapMs = argc > 2 ? std::atoi(argv[2]) : 60;
+  const unsigned int button = argc > 3 && std::strcmp(argv[3], "up") == 0 ? 4 : 5;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "no display\n");
@@ -73,8 +75,8 @@ int main(int argc, char** argv) {
     XSync(display, False);
     drain(display);
     auto sent = Clock::now();
-    XTestFakeButtonEvent(display, 5, True, CurrentTime);
-    XTestFakeButtonEvent(display, 5, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XFlush(display);
     if (!waitForDamage(display, eventBase, 1000)) {
       ++missed;

@@ -86,8 +86,11 @@ TEST(FakeService, HomePagesHoldDistinctTweetsAndEnd) {
     cursor = bottomCursor(reply.body);
     EXPECT_EQ(cursor, "page-" + std::to_string(page + 1));
   }
-  const auto last = service.answer(
-      {"POST", "/i/api/graphql/q/HomeTimeline", {}, R"({"variables":{"cursor":"page-99"}})"});
+  const std::string lastCursor = "page-" + std::to_string(FakeService::kHomePages - 1);
+  const auto last = service.answer({"POST",
+                                    "/i/api/graphql/q/HomeTimeline",
+                                    {},
+                                    R"({"variables":{"cursor":")" + lastCursor + "\"}}"});
   EXPECT_EQ(bottomCursor(last.body), "");
   EXPECT_EQ(service.answer({"GET", "/i/api/graphql/q/TweetDetail", {}, ""}).status, 200);
 }

@@ -44,8 +44,9 @@ class FakeService {
   // The signed-in user's id and screen name.
   static constexpr const char* kUserId = "1500000000000000001";
   static constexpr const char* kScreenName = "plovix_tester";
-  // Pages of the home timeline before it ends.
-  static constexpr int kHomePages = 100;
+  // Pages of the home timeline before it ends: enough for the benchmark to
+  // scroll past 5,000 tweets.
+  static constexpr int kHomePages = 400;
   // The tweets of one home timeline page.
   int tweetsPerPage() const;
   // Pages of a tweet search and of a people search before they end.
