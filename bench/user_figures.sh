@@ -76,6 +76,17 @@ wheel() {  # window title pattern, direction, output file
   "$probe" "$wheel_steps" 50 "$2" > "$3"
 }
 
+# The floor of a wheel step: a plain scroll area, down then up. Taken before
+# and after the scroll run and pooled, so a busy spell of the machine
+# weighs on both sides of the ratio alike.
+floor_wheel() {  # label
+  "$floors/floor_scroll" > /dev/null 2>&1 &
+  local scroll=$!
+  wheel '^Floor scroll$' down "$work/wheel_floor_$1_down.txt"
+  wheel '^Floor scroll$' up "$work/wheel_floor_$1_up.txt"
+  stop $scroll
+}
+
 # A floor window: start-up to its first frame, and its memory then.
 floor_once() {  # program, label
   local out=$work/floor.out start first pid
@@ -171,12 +182,9 @@ PY
     floor_once "$floors/floor_libs" libs
     app_once
   done
-  "$floors/floor_scroll" > /dev/null 2>&1 &
-  scroll=$!
-  wheel '^Floor scroll$' down "$work/wheel_floor_down.txt"
-  wheel '^Floor scroll$' up "$work/wheel_floor_up.txt"
-  stop $scroll
+  floor_wheel before
   app_once scroll
+  floor_wheel after
   "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse'
 } | tee "$work/figures.log"
 
@@ -216,7 +224,9 @@ start = {k: median(values(rf"startup_ms {k} (\d+)")) for k in ("window", "libs",
 rss = {k: median(values(rf"rss_kb {k} (\d+)")) for k in ("window", "libs", "app")}
 points = [tuple(int(g) for g in m) for m in
           re.findall(r"point (\d+) tweets (\d+) rss_kb (\d+) hwm_kb (\d+) load_s (\d+)", log)]
-floor = {d: steps(f"wheel_floor_{d}.txt") for d in ("down", "up")}
+floors = [(f"floor {w}, {d}", *steps(f"wheel_floor_{w}_{d}.txt"), d)
+          for w in ("before", "after") for d in ("down", "up")]
+floor_p95 = pct(sorted(x for _, xs, _, _ in floors for x in xs), 95)
 wheels = [(f"app at {t} tweets, {d}", *steps(f"wheel_app_{t}_{d}.txt"), d)
           for t, *_ in points for d in ("down", "up")]
 # Growth per tweet: the slope of memory between the first and the last
@@ -238,15 +248,19 @@ print(f"# RSS MB (median, idle after the first frame or card): window {rss['wind
 for target, tweets, kb, hwm, load_s in points:
     print(f"# RSS at {tweets} tweets (idle, asked {target}, loaded in {load_s} s): "
           f"{kb / 1024:.1f} MB, peak {hwm / 1024:.1f} MB")
-rows = [(f"floor, {d}", *floor[d], d) for d in ("down", "up")] + wheels
-for name, xs, unchanged, _ in rows:
+if len(points) >= 2:
+    since_first = (points[-1][2] - rss["app"]) / points[-1][1]
+    print(f"# growth KB per tweet, {points[0][1]} to {points[-1][1]} tweets: {kb_per_tweet:.2f} "
+          f"(from the first card: {since_first:.2f})")
+for name, xs, unchanged, _ in floors + wheels:
     missed = sum(1 for x in xs if x > 16.7)
     print(f"# wheel step ms, {name}: {len(xs)} steps, p50 {pct(xs, 50):.1f} p95 {pct(xs, 95):.1f} "
           f"p99 {pct(xs, 99):.1f} max {max(xs) if xs else nan:.1f}, over a frame {missed}"
           f"{f', without a change {unchanged}' if unchanged else ''}")
+print(f"# wheel step ms, floor p95 (all {sum(len(xs) for _, xs, _, _ in floors)} steps): "
+      f"{floor_p95:.1f}")
 print(f"figure wheel_p99_ms: {worst([pct(xs, 99) for _, xs, _, _ in wheels]):.2f}")
-print(f"figure wheel_p95_over_floor: "
-      f"{worst([pct(xs, 95) / pct(floor[d][0], 95) for _, xs, _, d in wheels]):.2f}")
+print(f"figure wheel_p95_over_floor: {worst([pct(xs, 95) / floor_p95 for _, xs, _, _ in wheels]):.2f}")
 print(f"figure first_card_over_floor_libs: {start['app'] / start['libs']:.2f}")
 print(f"figure rss_first_card_over_floor_libs: {rss['app'] / rss['libs']:.3f}")
 print(f"figure kb_per_tweet: {kb_per_tweet:.2f}")
