@@ -150,9 +150,12 @@ QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input) {
   for (const auto& item : tweets)
     if (!filterTweet(*item, input.filter)) kept.append(item);
 
+  // Without the timeline's table, the page's tweets still share their authors.
+  const std::shared_ptr<SharedUsers> users =
+      input.users ? std::move(input.users) : std::make_shared<SharedUsers>();
   QList<LegacyTweetData> out;
   for (const auto& item : kept)
-    if (!item->promotedMetadata()) out.append(LegacyTweetData::fromV3(*item->tweet()));
+    if (!item->promotedMetadata()) out.append(LegacyTweetData::fromV3(*item->tweet(), users.get()));
   return out;
 }
 
@@ -176,11 +179,12 @@ QFuture<HandledTweets> startHandleTweets(HandleTweetsInput input) {
 QCoro::Task<QList<LegacyTweetData>> handleTweets(QList<ItemPtr> tweets,
                                                  std::optional<TimelineFilter> filter,
                                                  QList<QString> blockedIds,
-                                                 QList<QString> muteKeywords) {
+                                                 QList<QString> muteKeywords,
+                                                 std::shared_ptr<SharedUsers> users) {
   // A named input and future: g++ 12 destroys braced temporaries inside a
   // co_await expression twice.
   HandleTweetsInput input{std::move(tweets), std::move(filter), std::move(blockedIds),
-                          std::move(muteKeywords)};
+                          std::move(muteKeywords), std::move(users)};
   QFuture<HandledTweets> future = startHandleTweets(std::move(input));
   const HandledTweets result = co_await future;
   co_return result.value();
