@@ -10,15 +10,12 @@
 #include "ketrion_generated/model/user.h"
 #include "ketrion_generated/model/user_mention.h"
 #include "platform/logging/logger.h"
+#include "platform/memory/return_memory.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/core/misc/string_utils.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <stdexcept>
 
@@ -167,11 +164,9 @@ QFuture<HandledTweets> startHandleTweets(HandleTweetsInput input) {
     } catch (...) {
       result.error = std::current_exception();
     }
-#if defined(__GLIBC__)
     // A page's scratch is freed in this worker's heap, which keeps it
     // otherwise: give it back, so memory follows the tweets kept.
-    malloc_trim(0);
-#endif
+    platform::returnFreedMemory();
     return result;
   });
 }
