@@ -118,7 +118,9 @@ QString visibleTextOf(const QString& fullText, const std::optional<QString>& quo
       text.replace(from_v3::text(*url->url()), from_v3::text(url->displayUrl()));
     }
   }
-  return parseHtmlEntities(trimWhiteSpace(text));
+  QString shown = parseHtmlEntities(trimWhiteSpace(text));
+  // Most tweets show their text unchanged: one copy serves both fields.
+  return shown == fullText ? fullText : shown;
 }
 
 QString clientLabel(const std::optional<std::string>& source) {
@@ -209,6 +211,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   }
 
   f.id = from_v3::text(legacy.idStr());
+  if (f.id == f.originalId) f.id = f.originalId;  // one copy unless a retweet
   f.retweetCount = legacy.retweetCount();
   f.favoriteCount = legacy.favoriteCount();
   f.replyCount = legacy.replyCount();
