@@ -16,7 +16,8 @@ Holders:
   inline  the Fields are a member; copies copy them
   shared  the Fields sit behind a `std::shared_ptr<const Data>` (Data: the Fields and the
           derived values); copies share them. Fields and Changes are named by
-          "fieldsName" and "changesName" and follow the type, as they may hold it.
+          "fieldsName" and "changesName" (the latter with copy-with only) and follow
+          the type, as they may hold it.
 "derived" values are kept beside the fields, set once by the hand-written `init`
 (inline: `void init()`, which may also normalise the fields; shared:
 `static void init(Data&)`); they take no part in equality, hash or text form.
@@ -85,8 +86,8 @@ class Type:
         self.changes_name = spec.get("changesName", None if shared else "Changes")
         self.fields_doc = spec.get("fieldsDoc", "")
         self.changes_doc = spec.get("changesDoc", "")
-        if shared and not (self.fields_name and self.changes_name):
-            fail("%s: a shared type names its Fields and Changes" % self.name)
+        if shared and not (self.fields_name and (self.changes_name or not self.copy_with)):
+            fail("%s: a shared type names its Fields (and Changes with copy-with)" % self.name)
 
     def at(self, name):
         return ("d_->" if self.holder == "shared" else "f_.") + name

@@ -49,7 +49,10 @@ class ImageLoader : public QObject {
   struct Options {
     QString diskCacheDir;  // empty: no disk cache
     qint64 diskCacheBytes = 256ll << 20;
-    int memoryCacheKiB = 128 << 10;
+    // Decoded pictures and their bytes kept for views that come back. The
+    // cards on screen hold their own; a few screens back is what this serves,
+    // and it is what memory grows to while a timeline is scrolled.
+    int memoryCacheKiB = 64 << 10;
     int retries = 3;
     std::chrono::milliseconds retryDelay{200};
     std::chrono::seconds maxAge{432000};

@@ -204,3 +204,48 @@ TEST(HandleTweets, ConvertsOffTheCallersThread) {
   EXPECT_TRUE(seen != std::thread::id());
   EXPECT_TRUE(seen != std::this_thread::get_id());
 }
+
+// The tweets of one author hold one user value: the author's own tweets,
+// the tweets it retweets and quotes, over the pages of one timeline. A user
+// whose fields changed since (a new name) is never merged into the kept one.
+TEST(HandleTweets, TweetsOfOneAuthorShareTheUser) {
+  Lines lines;
+  const auto alice = userJson("1", "alice"), bob = userJson("2", "bob");
+  auto quote = tweetJson("3", "quoting bob", alice);
+  quote["quoted_status_result"] = itemResult(tweetJson("9", "quoted", bob));
+  auto users = std::make_shared<SharedUsers>();
+  const auto first = platform::runTask(
+      handleTweets({item(tweetJson("1", "a", alice)), item(tweetJson("2", "b", bob)), item(quote),
+                    item(retweet("4", bob, tweetJson("5", "c", alice)))},
+                   std::nullopt, {}, {}, users));
+  ASSERT_EQ(first.size(), 4);
+  const auto same = [](const UserData& a, const UserData& b) { return &a.fields() == &b.fields(); };
+  EXPECT_TRUE(same(first[0].user(), first[2].user()));
+  EXPECT_TRUE(same(first[0].user(), first[3].user()));
+  EXPECT_TRUE(same(first[1].user(), first[2].quote()->user()));
+  EXPECT_TRUE(same(first[1].user(), *first[3].retweeter()));
+  EXPECT_FALSE(same(first[0].user(), first[1].user()));
+  EXPECT_EQ(users->size(), 2);
+
+  // The next page: alice unchanged, bob renamed.
+  auto renamed = bob;
+  auto legacy = renamed["legacy"].toObject();
+  legacy["name"] = "Robert";
+  renamed["legacy"] = legacy;
+  const auto next = platform::runTask(
+      handleTweets({item(tweetJson("6", "d", alice)), item(tweetJson("7", "e", renamed)),
+                    item(tweetJson("8", "f", renamed))},
+                   std::nullopt, {}, {}, users));
+  ASSERT_EQ(next.size(), 3);
+  EXPECT_TRUE(same(first[0].user(), next[0].user()));
+  EXPECT_EQ(next[1].user().name(), "Robert");
+  EXPECT_EQ(first[1].user().name(), "Name bob");
+  EXPECT_TRUE(same(next[1].user(), next[2].user()));
+
+  // Without a timeline's table the page still shares within itself.
+  const auto alone = platform::runTask(handleTweets(
+      {item(tweetJson("1", "a", alice)), item(tweetJson("2", "b", alice))}, std::nullopt, {}, {}));
+  EXPECT_TRUE(same(alone[0].user(), alone[1].user()));
+  EXPECT_FALSE(same(alone[0].user(), first[0].user()));
+  EXPECT_EQ(alone[0].user(), first[0].user());
+}

@@ -10,15 +10,12 @@
 #include "ketrion_generated/model/user.h"
 #include "ketrion_generated/model/user_mention.h"
 #include "platform/logging/logger.h"
+#include "platform/memory/return_memory.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/core/misc/string_utils.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <stdexcept>
 
@@ -150,9 +147,12 @@ QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input) {
   for (const auto& item : tweets)
     if (!filterTweet(*item, input.filter)) kept.append(item);
 
+  // Without the timeline's table, the page's tweets still share their authors.
+  const std::shared_ptr<SharedUsers> users =
+      input.users ? std::move(input.users) : std::make_shared<SharedUsers>();
   QList<LegacyTweetData> out;
   for (const auto& item : kept)
-    if (!item->promotedMetadata()) out.append(LegacyTweetData::fromV3(*item->tweet()));
+    if (!item->promotedMetadata()) out.append(LegacyTweetData::fromV3(*item->tweet(), users.get()));
   return out;
 }
 
@@ -164,11 +164,9 @@ QFuture<HandledTweets> startHandleTweets(HandleTweetsInput input) {
     } catch (...) {
       result.error = std::current_exception();
     }
-#if defined(__GLIBC__)
     // A page's scratch is freed in this worker's heap, which keeps it
     // otherwise: give it back, so memory follows the tweets kept.
-    malloc_trim(0);
-#endif
+    platform::returnFreedMemory();
     return result;
   });
 }
@@ -176,11 +174,12 @@ QFuture<HandledTweets> startHandleTweets(HandleTweetsInput input) {
 QCoro::Task<QList<LegacyTweetData>> handleTweets(QList<ItemPtr> tweets,
                                                  std::optional<TimelineFilter> filter,
                                                  QList<QString> blockedIds,
-                                                 QList<QString> muteKeywords) {
+                                                 QList<QString> muteKeywords,
+                                                 std::shared_ptr<SharedUsers> users) {
   // A named input and future: g++ 12 destroys braced temporaries inside a
   // co_await expression twice.
   HandleTweetsInput input{std::move(tweets), std::move(filter), std::move(blockedIds),
-                          std::move(muteKeywords)};
+                          std::move(muteKeywords), std::move(users)};
   QFuture<HandledTweets> future = startHandleTweets(std::move(input));
   const HandledTweets result = co_await future;
   co_return result.value();

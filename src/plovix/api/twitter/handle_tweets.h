@@ -4,6 +4,7 @@
 // converted. The work runs on a worker thread over immutable inputs; the
 // result (tweets or the page's failure) comes back as a value.
 
+#include "plovix/api/twitter/data/shared_users.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/timeline/filter/model/timeline_filter.h"
 
@@ -27,6 +28,9 @@ struct HandleTweetsInput {
   std::optional<TimelineFilter> filter;
   QList<QString> blockedIds;    // compared with each author record's "id"
   QList<QString> muteKeywords;  // the stored setting split at ",", untrimmed
+  // The timeline's users, shared by the tweets of each author; none: the
+  // page's own.
+  std::shared_ptr<SharedUsers> users;
 };
 
 // The worker's answer: the surviving tweets, or why the page failed.
@@ -54,6 +58,7 @@ QFuture<HandledTweets> startHandleTweets(HandleTweetsInput input);
 // Awaits the worker on the caller's loop; fails with the worker's error.
 QCoro::Task<QList<LegacyTweetData>> handleTweets(
     QList<std::shared_ptr<const ketrion::TweetApiUtils>> tweets,
-    std::optional<TimelineFilter> filter, QList<QString> blockedIds, QList<QString> muteKeywords);
+    std::optional<TimelineFilter> filter, QList<QString> blockedIds, QList<QString> muteKeywords,
+    std::shared_ptr<SharedUsers> users = nullptr);
 
 }  // namespace plovix

@@ -78,18 +78,19 @@ bool isPlainTweet(const ReplyItem& item) {
 QList<LegacyTweetData> directReplies(const QList<ReplyItem>& items, const QString& tweetId,
                                      const QString& authorId) {
   QList<LegacyTweetData> out;
+  SharedUsers users;  // a conversation names a few users many times
   for (const auto& item : items) {
     if (!isPlainTweet(item)) continue;
     const auto& tweet = *item->tweet();
     if (QString::fromStdString(tweet.restId()) == tweetId || parentIdOf(*item) != tweetId) continue;
-    out.append(LegacyTweetData::fromV3(tweet));
+    out.append(LegacyTweetData::fromV3(tweet, &users));
     if (authorId.isEmpty() || authorIdOf(item) != authorId) continue;
     if (!item->reply()) continue;
     QString previous = QString::fromStdString(tweet.restId());
     for (const auto& next : *item->reply()) {
       if (!isPlainTweet(next) || authorIdOf(next) != authorId || parentIdOf(*next) != previous)
         break;
-      out.append(LegacyTweetData::fromV3(*next->tweet()));
+      out.append(LegacyTweetData::fromV3(*next->tweet(), &users));
       previous = QString::fromStdString(next->tweet()->restId());
     }
   }

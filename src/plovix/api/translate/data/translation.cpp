@@ -2,6 +2,6 @@
 
 namespace plovix {
 
-void Translation::init() { isTranslated_ = f_.text != f_.original; }
+void Translation::init(Data& d) { d.isTranslated = d.text != d.original; }
 
 }  // namespace plovix

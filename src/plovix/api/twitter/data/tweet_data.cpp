@@ -54,7 +54,10 @@ const kg::User* authorOf(const kg::Tweet& tweet) {
   return core->userResults()->result().get();
 }
 
-UserData userOrEmpty(const kg::User* user) { return user ? UserData::fromV3(*user) : UserData(); }
+UserData userOrEmpty(const kg::User* user, SharedUsers* users) {
+  UserData made = user ? UserData::fromV3(*user) : UserData();
+  return users ? users->share(std::move(made)) : made;
+}
 
 // Link previews: every kept URL entity's expanded link that is no YouTube link.
 void collectPreviews(const kg::Entities& entities, const std::optional<QString>& quoteUrl,
@@ -115,7 +118,9 @@ QString visibleTextOf(const QString& fullText, const std::optional<QString>& quo
       text.replace(from_v3::text(*url->url()), from_v3::text(url->displayUrl()));
     }
   }
-  return parseHtmlEntities(trimWhiteSpace(text));
+  QString shown = parseHtmlEntities(trimWhiteSpace(text));
+  // Most tweets show their text unchanged: one copy serves both fields.
+  return shown == fullText ? fullText : shown;
 }
 
 QString clientLabel(const std::optional<std::string>& source) {
@@ -145,7 +150,7 @@ void LegacyTweetData::init(Data& d) {
   d.isRtlLanguage = rtl.contains(d.lang);
 }
 
-LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
+LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers* users) {
   LegacyTweetFields f;
   const kg::Tweet* shown = &delivered;
   const kg::User* author = authorOf(delivered);
@@ -153,7 +158,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
   f.originalId = from_v3::text(delivered.legacy()->idStr());
 
   if (const auto& retweeted = delivered.legacy()->retweetedStatusResult()) {
-    f.retweeter = userOrEmpty(author);
+    f.retweeter = userOrEmpty(author, users);
     if (!retweeted->result()) throw kg::NullFieldError("ItemResult", "result");
     if (auto inner = retweeted->result()->oneOf().as<kg::Tweet>()) {
       shown = inner.get();
@@ -170,7 +175,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
     if (auto limited = held.as<kg::TweetWithVisibilityResults>()) quotedTweet = limited->tweet();
     if (quotedTweet) {
       try {
-        f.quote = fromV3(*quotedTweet);
+        f.quote = fromV3(*quotedTweet, users);
         if (const auto& permalink = legacy.quotedStatusPermalink())
           f.quoteUrl = from_v3::optionalText(permalink->url());
       } catch (const std::exception& e) {
@@ -206,6 +211,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
   }
 
   f.id = from_v3::text(legacy.idStr());
+  if (f.id == f.originalId) f.id = f.originalId;  // one copy unless a retweet
   f.retweetCount = legacy.retweetCount();
   f.favoriteCount = legacy.favoriteCount();
   f.replyCount = legacy.replyCount();
@@ -218,7 +224,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered) {
   f.parentTweetId = from_v3::optionalText(legacy.inReplyToStatusIdStr());
   f.createdAt = from_v3::serviceDate(legacy.createdAt());
   f.source = clientLabel(shown->source_());
-  f.user = userOrEmpty(author);
+  f.user = userOrEmpty(author, users);
   if (shownEntities) f.entities = EntitiesData::fromV3(*shownEntities);
   f.visibleText = visibleTextOf(shownText, f.quoteUrl, shownEntities);
   return LegacyTweetData(std::move(f));

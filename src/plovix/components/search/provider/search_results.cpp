@@ -26,9 +26,10 @@ SearchTweetsPage searchTweetsOf(
   SearchTweetsPage out;
   out.bottomCursor = bottomOf(page);
   if (!page || !page->data()) return out;
+  SharedUsers users;
   for (const auto& item : *page->data()) {
     if (!item || item->promotedMetadata() || !item->tweet()) continue;
-    out.tweets.append(LegacyTweetData::fromV3(*item->tweet()));
+    out.tweets.append(LegacyTweetData::fromV3(*item->tweet(), &users));
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include "ketrion/model/tweet.h"
 #include "ketrion_generated/model/tweet_legacy.h"
+#include "plovix/api/twitter/data/shared_users.h"
 #include "plovix/api/twitter/handle_tweets.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/core/preferences/preferences_provider.h"
@@ -34,7 +35,8 @@ std::optional<QString> legacyIdOf(const TimelineNotifier::Item& item) {
 TimelineNotifier::TimelineNotifier(platform::state::Ref ref)
     : StateNotifier(TimelineState::initial()),
       ref_(std::move(ref)),
-      prefs_(ref_.watch(*preferencesProvider(QString()))) {}
+      prefs_(ref_.watch(*preferencesProvider(QString()))),
+      users_(std::make_shared<SharedUsers>()) {}
 
 TimelineNotifier::~TimelineNotifier() = default;
 
@@ -120,8 +122,8 @@ QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
     auto mutes = muteKeywords();
     auto items = out.page->items;
     auto filter = filter_;
-    auto handled =
-        handleTweets(std::move(items), std::move(filter), std::move(blocked), std::move(mutes));
+    auto handled = handleTweets(std::move(items), std::move(filter), std::move(blocked),
+                                std::move(mutes), users_);
     out.tweets = co_await handled;
   } catch (...) {
     out.tweets.reset();
@@ -153,6 +155,7 @@ QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
   auto self = retain();
   log().fine(QStringLiteral("loading timeline"));
   auto ticket = lifetime_.renew();
+  users_ = std::make_shared<SharedUsers>();
   const TimelineState before = state();
   QString cursor;
   QList<QString> ids = before.visibleTweetIds();
@@ -297,6 +300,7 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   auto self = retain();
   log().fine(QStringLiteral("loading searchLocalTweets timeline"));
   auto ticket = lifetime_.renew();
+  users_ = std::make_shared<SharedUsers>();
   setState(TimelineState::loading());
   auto source = search_local_db(query);
   auto run = pipeline(std::move(source), ticket);

@@ -22,6 +22,8 @@
 
 namespace plovix {
 
+class SharedUsers;
+
 struct TimelineLoadOptions {
   bool clearPrevious = false;
   bool isDisorderedTimeline = false;
@@ -120,6 +122,9 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   platform::Preferences prefs_;
   RequestLock lock_;
   std::optional<TimelineFilter> filter_;
+  // The users of the tweets listed, one value per author; a new list starts
+  // a new table, so it holds no author only dropped tweets named.
+  std::shared_ptr<SharedUsers> users_;
   platform::Lifetime lifetime_;
 };
 
