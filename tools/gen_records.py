@@ -381,11 +381,18 @@ def common_members(name):
 
 
 def today_reads(r, schema):
-    """What a reader keeps of the members for today's keys, and the reads it
-    runs after the members: today's keys where the record's own key is
-    absent, then the presets of the record's kind."""
+    """How a reader takes today's keys. Returns what it keeps of the members
+    (key: [variable, whether the value is kept or only its presence]), the
+    reads it runs in the member loop per key, the members of its Today state,
+    the reads it runs after the loop (today's keys where the record's own key
+    is absent, then the presets of the record's kind) and its helpers."""
     fields = r["fieldObjs"]
-    stash = {}  # key: [variable, whether its value is kept or only its presence]
+    stash = {}
+    in_loop = {}  # key: code run in the member loop for it
+    state = []
+    after = []
+    helpers = []
+    walks = 0
 
     def var(key, value=True):
         if key not in stash:
@@ -396,13 +403,11 @@ def today_reads(r, schema):
     def steps(rest):
         return " && ".join("dom::step(v, %s)" % json.dumps(k) for k in rest)
 
-    after = []
-    helpers = []
     for f in fields:
         if f.today is None:
             continue
-        own = var(f.key, isinstance(f.today, dict))
         if isinstance(f.today, list):
+            own = var(f.key, False)
             first = var(f.today[0])
             if f.type.has_slot():
                 take = "b.%s_.hold(dom::read<%s>(v));" % (f.cpp, f.type.cpp())
@@ -413,40 +418,43 @@ def today_reads(r, schema):
                 take = "if (%s) %s" % (steps(f.today[1:]), take)
             after.append("      %s\n    }" % take)
             continue
-        # The nested record is built on the stack from what the record's own
-        # key held; each of today's objects is walked once.
+        # The nested record is built on the stack from today's objects, each
+        # read where the member loop meets it; the record's own key, when
+        # present too, is read over them after the loop so that its keys win.
+        own = var(f.key)
         inner = {g.key: g for g in schema.records[f.type.text]["fieldObjs"]}
+        nb = f.type.text + "Builder"
+        state.append("    std::optional<%s> %s;" % (nb, f.cpp))
+        state.append("    %s& %sToday() { return %s ? *%s : %s.emplace(); }" % (nb, f.cpp, f.cpp, f.cpp, f.cpp))
         groups = {}
         for k, path in f.today.items():
             groups.setdefault(path[0], []).append((k, path[1:]))
-        nb = f.type.text + "Builder"
-        after.append("    if (%s) {" % " || ".join(var(first) + "Has" for first in groups))
-        after.append("      %s n = %sHas ? %s(b.%s_.buildRequired()) : %s();" % (nb, own, nb, f.cpp, nb))
         for first, entries in groups.items():
-            after.append("      if (%sHas) {" % var(first))
-            whole = [e for e in entries if not e[1]]
-            for k, _ in whole:
-                after.append("        if (!(%sHas && dom::hasMember(%s, %s))) n.%s(%s);" % (
-                    own, own, json.dumps(k), inner[k].cpp, nested_value(inner[k], var(first))))
+            code = in_loop.setdefault(first, [])
+            for k, rest in entries:
+                if not rest:
+                    code.append("%s;" % nested_take(inner[k], "t.%sToday()" % f.cpp, "member.value"))
             parts = [e for e in entries if e[1]]
-            if parts:
-                # One small function per object keeps the walk inlined.
-                fn = var(first)[2:].replace("today", "walk")
-                after.append("        %s(n, t);" % fn)
-                helpers.append("  static void %s(%s& n, const Today& t) {" % (fn, nb))
-                helpers.append("    dom::Object o;\n    if (%s.get_object().get(o)) return;" % var(first))
-                helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
-                for k, rest in parts:
-                    take = "n.%s(%s);" % (inner[k].cpp, nested_value(inner[k], "v"))
-                    if len(rest) > 1:
-                        take = "if (%s) %s" % (steps(rest[1:]), take)
-                    helpers.append("      if (m.key == %s) {" % json.dumps(rest[0]))
+            if not parts:
+                continue
+            fn = "walk%d" % walks
+            walks += 1
+            code.append("%s(t.%sToday(), member.value);" % (fn, f.cpp))
+            helpers.append("  static void %s(%s& n, dom::Element e) {" % (fn, nb))
+            helpers.append("    dom::Object o;\n    if (e.get_object().get(o)) return;")
+            helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
+            helpers.append("      std::string_view k = m.key;")
+            for k, rest in parts:
+                helpers.append("      if (k == %s) {" % json.dumps(rest[0]))
+                take = nested_take(inner[k], "n", "m.value") + ";"
+                if len(rest) > 1:
                     helpers.append("        dom::Element v = m.value;")
-                    helpers.append("        if (!(%sHas && dom::hasMember(%s, %s))) %s" % (own, own, json.dumps(k), take))
-                    helpers.append("        continue;\n      }")
-                helpers.append("    }\n  }")
-            after.append("      }")
-        after.append("      b.%s_.hold(n.build());\n    }" % f.cpp)
+                    take = "if (%s) %s" % (steps(rest[1:]), nested_take(inner[k], "n", "v") + ";")
+                helpers.append("        %s\n        continue;\n      }" % take)
+            helpers.append("    }\n  }")
+        after.append("    if (t.%s) {" % f.cpp)
+        after.append("      if (%sHas) dom::readMembers(%s, *t.%s);" % (own, own, f.cpp))
+        after.append("      b.%s_.hold(t.%s->build());\n    }" % (f.cpp, f.cpp))
     kinds = r.get("kind_presets", {})
     if kinds:
         kind = next(f for f in fields if f.key == "__typename")
@@ -458,13 +466,24 @@ def today_reads(r, schema):
                 g = by_key[k]
                 after.append("      if (!b.%s_) b.%s_ = %s;" % (g.cpp, g.cpp, json.dumps(v)))
             after.append("    }")
-    return stash, after, helpers
+    return stash, in_loop, state, after, helpers
 
 
-def nested_value(g, element):
+def nested_take(g, builder, element):
+    """Sets the nested builder's field g from an element."""
     if g.type.has_slot():
-        return "std::make_shared<%s>(dom::read<%s>(%s))" % (g.type.builder(), g.type.cpp(), element)
-    return "dom::read<%s>(%s)" % (g.type.cpp(), element)
+        return "%s.%s_.hold(dom::read<%s>(%s))" % (builder, g.cpp, g.type.cpp(), element)
+    return "%s.%s_ = dom::read<%s>(%s)" % (builder, g.cpp, g.type.cpp(), element)
+
+
+def today_targets(schema):
+    """The records filled from today's keys, each with the records that fill it."""
+    out = {}
+    for name, r in schema.records.items():
+        for f in r["fieldObjs"]:
+            if isinstance(f.today, dict):
+                out.setdefault(f.type.text, set()).add(name)
+    return out
 
 
 def today_types(r, schema):
@@ -548,6 +567,8 @@ def gen_record(r, schema):
     h.append("  std::shared_ptr<const %s> build();\n" % name)
     h.append(" private:")
     h.append("  friend struct %sAccess;" % name)
+    for filler in sorted(today_targets(schema).get(name, ())):
+        h.append("  friend struct %sAccess;" % filler)
     h.append("  void edit();")
     h.append("  void presets();")
     h.append("  void buildNestedFrom(int index);")
@@ -655,55 +676,80 @@ def gen_record(r, schema):
 
     # reader
     c.append("struct %sAccess {" % name)
-    stash, after, helpers = today_reads(r, schema)
-    if stash:
+    stash, in_loop, state, after, helpers = today_reads(r, schema)
+    target = name in today_targets(schema)
+    if target and (stash or after):
+        fail("%s: a record filled from today's keys takes none of its own" % name)
+    if stash or state:
         # Apart from read() so that its member loop stays small enough to inline.
         c.append("  struct Today {")
         for v, value in stash.values():
             if value:
                 c.append("    dom::Element %s;" % v[2:])
             c.append("    bool %sHas = false;" % v[2:])
+        c += state
         c.append("  };")
-        c += helpers
-        c.append("  static void readToday(%s& b, const Today& t) {" % b)
+    c += helpers
+    if after:
+        c.append("  static void readToday(%s& b, Today& t) {" % b)
         c += after
+        c.append("  }")
+    loop = ["    for (auto member : obj) {",
+            "      if (member.value.is_null()) continue;",
+            "      std::string_view k = member.key;"]
+    by_len = {}
+    for f in fields:
+        by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
+    for k in list(stash) + list(in_loop):
+        if not any((f if isinstance(f, str) else f.key) == k for fs in by_len.values() for f in fs):
+            by_len.setdefault(len(k.encode("utf-8")), []).append(k)
+    if by_len:
+        loop.append("      switch (k.size()) {")
+        for ln in sorted(by_len):
+            loop.append("        case %d:" % ln)
+            for f in by_len[ln]:
+                key = f if isinstance(f, str) else f.key
+                body = []
+                if key in stash:
+                    v, value = stash[key]
+                    if value:
+                        body.append("%s = member.value;" % v)
+                    body.append("%sHas = true;" % v)
+                body += in_loop.get(key, [])
+                if isinstance(f, str):
+                    pass
+                elif f.type.has_slot():
+                    body.append("b.%s_.hold(dom::read<%s>(member.value));" % (f.cpp, f.type.cpp()))
+                else:
+                    body.append("b.%s_ = dom::read<%s>(member.value);" % (f.cpp, f.type.cpp()))
+                body.append("continue;")
+                loop.append("          if (std::memcmp(k.data(), %s, %d) == 0) {" % (json.dumps(key), ln))
+                loop += ["            " + line for line in body]
+                loop.append("          }")
+            loop.append("          break;")
+        loop.append("        default:\n          break;\n      }")
+    loop.append("    }")
+    if target:
+        # Also run over a builder that today's keys filled first.
+        c.append("  static void readMembers(dom::Object obj, %s& b) {" % b)
+        c += loop
         c.append("  }")
     c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
     c.append("    dom::Object obj = dom::expectObject(e);")
     c.append("    %s b;" % b)
-    if stash:
-        c.append("    Today t;")
-    c.append("    for (auto member : obj) {")
-    c.append("      if (member.value.is_null()) continue;")
-    c.append("      std::string_view k = member.key;")
-    by_len = {}
-    for f in fields:
-        by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
-    for k in stash:
-        if not any(f.key == k for f in fields):
-            by_len.setdefault(len(k.encode("utf-8")), []).append(k)
-    if by_len:
-        c.append("      switch (k.size()) {")
-        for ln in sorted(by_len):
-            c.append("        case %d:" % ln)
-            for f in by_len[ln]:
-                key = f if isinstance(f, str) else f.key
-                keep = ""
-                if key in stash:
-                    v, value = stash[key]
-                    keep = ("%s = member.value;\n            " % v if value else "") + "%sHas = true;\n            " % v
-                if isinstance(f, str):
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %scontinue;\n          }" % (json.dumps(f), ln, keep))
-                elif f.type.has_slot():
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %sb.%s_.hold(dom::read<%s>(member.value));\n            continue;\n          }" % (json.dumps(f.key), ln, keep, f.cpp, f.type.cpp()))
-                else:
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %sb.%s_ = dom::read<%s>(member.value);\n            continue;\n          }" % (json.dumps(f.key), ln, keep, f.cpp, f.type.cpp()))
-            c.append("          break;")
-        c.append("        default:\n          break;\n      }")
-    c.append("    }")
-    if stash:
+    if target:
+        c.append("    readMembers(obj, b);")
+    else:
+        if stash or state:
+            c.append("    Today t;")
+        c += loop
+    if after:
         c.append("    readToday(b, t);")
     c.append("    return b.build();\n  }\n};\n")
+    if target:
+        c.append("namespace dom {")
+        c.append("void readMembers(Element e, %s& b) { %sAccess::readMembers(expectObject(e), b); }" % (b, name))
+        c.append("}  // namespace dom\n")
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
     c.append("  try {\n    return %sAccess::read(e);" % name)
@@ -806,13 +852,17 @@ def gen_dom_readers(schema):
             out.append("enum class %s : uint8_t;" % n)
         else:
             out.append("class %s;" % n)
+            if n in today_targets(schema):
+                out.append("class %sBuilder;" % n)
     out.append("namespace dom {")
     out.append("// Today's keys: one step down an object; false where it is not there.")
     out.append("inline bool step(Element& e, std::string_view key) {")
     out.append("  Object obj;\n  if (e.get_object().get(obj)) return false;\n  bool found = false;")
     out.append("  for (auto member : obj) {\n    if (member.key == key && !member.value.is_null()) {")
     out.append("      e = member.value;\n      found = true;\n    }\n  }\n  return found;\n}")
-    out.append("inline bool hasMember(Element e, std::string_view key) { return step(e, key); }")
+    for n in sorted(today_targets(schema), key=byte_key):
+        out.append("// The members of an object read over a builder that today's keys filled.")
+        out.append("void readMembers(Element e, %sBuilder& b);" % n)
     for n in schema.all_names():
         if n in schema.enums:
             out.append("%s readValue(Element e, Tag<%s>);" % (n, n))
