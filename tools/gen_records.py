@@ -380,7 +380,35 @@ def common_members(name):
     return c
 
 
-def today_reads(r, schema):
+def seen_bits_of(fields):
+    """Bits of the required scalars without presets: the direct reader marks
+    each one it reads, for a record field has no empty state."""
+    bits = {}
+    for f in fields:
+        if not f.type.has_slot() and f.required and not f.has_default:
+            bits[f.key] = "uint64_t{1} << %d" % len(bits)
+    if len(bits) > 64:
+        fail("more than 64 required scalars without presets")
+    return bits
+
+
+def direct_assign(f, expr, seen_bits):
+    """Sets field f of the record under construction, x."""
+    mark = " seen |= %s;" % seen_bits[f.key] if f.key in seen_bits else ""
+    return "x.%s_ = %s;%s" % (f.cpp, expr, mark)
+
+
+def direct_is_set(f, seen_bits):
+    if f.key in seen_bits:
+        return "(seen & (%s)) != 0" % seen_bits[f.key]
+    if f.type.kind == "record":
+        return "x.%s_ != nullptr" % f.cpp
+    if f.required:
+        return "true"
+    return "x.%s_.has_value()" % f.cpp
+
+
+def today_reads(r, schema, seen_bits):
     """How a reader takes today's keys. Returns what it keeps of the members
     (key: [variable, whether the value is kept or only its presence]), the
     reads it runs in the member loop per key, the members of its Today state,
@@ -409,13 +437,10 @@ def today_reads(r, schema):
         if isinstance(f.today, list):
             own = var(f.key, False)
             first = var(f.today[0])
-            if f.type.has_slot():
-                take = "b.%s_.hold(dom::read<%s>(v));" % (f.cpp, f.type.cpp())
-            else:
-                take = "b.%s_ = dom::read<%s>(v);" % (f.cpp, f.type.cpp())
+            take = direct_assign(f, "dom::read<%s>(v)" % f.type.cpp(), seen_bits)
             after.append("    if (!%sHas && %sHas) {\n      dom::Element v = %s;" % (own, first, first))
             if len(f.today) > 1:
-                take = "if (%s) %s" % (steps(f.today[1:]), take)
+                take = "if (%s) {\n        %s\n      }" % (steps(f.today[1:]), take)
             after.append("      %s\n    }" % take)
             continue
         # The nested record is built on the stack from today's objects, each
@@ -454,17 +479,17 @@ def today_reads(r, schema):
             helpers.append("    }\n  }")
         after.append("    if (t.%s) {" % f.cpp)
         after.append("      if (%sHas) dom::readMembers(%s, *t.%s);" % (own, own, f.cpp))
-        after.append("      b.%s_.hold(t.%s->build());\n    }" % (f.cpp, f.cpp))
+        after.append("      x.%s_ = t.%s->build();\n    }" % (f.cpp, f.cpp))
     kinds = r.get("kind_presets", {})
     if kinds:
         kind = next(f for f in fields if f.key == "__typename")
         by_key = {f.key: f for f in fields}
         for wire, presets in kinds.items():
             val = next(v for v in schema.enums[kind.type.text]["values"] if v["wire"] == wire)
-            after.append("    if (b.%s_ == %s::%s) {" % (kind.cpp, kind.type.text, val["cpp"]))
+            after.append("    if (%s && x.%s_ == %s::%s) {" % (direct_is_set(kind, seen_bits), kind.cpp, kind.type.text, val["cpp"]))
             for k, v in presets.items():
                 g = by_key[k]
-                after.append("      if (!b.%s_) b.%s_ = %s;" % (g.cpp, g.cpp, json.dumps(v)))
+                after.append("      if (!(%s)) {\n        %s\n      }" % (direct_is_set(g, seen_bits), direct_assign(g, json.dumps(v), seen_bits)))
             after.append("    }")
     return stash, in_loop, state, after, helpers
 
@@ -539,6 +564,7 @@ def gen_record(r, schema):
     h.append("  void writeText(TextWriter& out) const override;\n")
     h.append(" private:")
     h.append("  friend class %s;" % b)
+    h.append("  friend struct %sAccess;" % name)
     for f in fields:
         h.append("  %s %s_{};" % (f.storage(), f.cpp))
     h.append("};\n")
@@ -674,9 +700,12 @@ def gen_record(r, schema):
             c.append("  r->%s_ = std::move(%s_);" % (f.cpp, f.cpp))
     c.append("  held_ = r;\n  return r;\n}\n")
 
-    # reader
+    # reader: straight into the record. Only when a required value is
+    # missing does it hand what it read to a builder, whose build() then
+    # fails, or fills the gap, exactly as a build by hand would.
     c.append("struct %sAccess {" % name)
-    stash, in_loop, state, after, helpers = today_reads(r, schema)
+    seen_bits = seen_bits_of(fields)
+    stash, in_loop, state, after, helpers = today_reads(r, schema, seen_bits)
     target = name in today_targets(schema)
     if target and (stash or after):
         fail("%s: a record filled from today's keys takes none of its own" % name)
@@ -691,61 +720,93 @@ def gen_record(r, schema):
         c.append("  };")
     c += helpers
     if after:
-        c.append("  static void readToday(%s& b, Today& t) {" % b)
+        c.append("  static void readToday(%s& x, [[maybe_unused]] uint64_t& seen, Today& t) {" % name)
         c += after
         c.append("  }")
-    loop = ["    for (auto member : obj) {",
-            "      if (member.value.is_null()) continue;",
-            "      std::string_view k = member.key;"]
-    by_len = {}
-    for f in fields:
-        by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
-    for k in list(stash) + list(in_loop):
-        if not any((f if isinstance(f, str) else f.key) == k for fs in by_len.values() for f in fs):
-            by_len.setdefault(len(k.encode("utf-8")), []).append(k)
-    if by_len:
-        loop.append("      switch (k.size()) {")
-        for ln in sorted(by_len):
-            loop.append("        case %d:" % ln)
-            for f in by_len[ln]:
-                key = f if isinstance(f, str) else f.key
-                body = []
-                if key in stash:
-                    v, value = stash[key]
-                    if value:
-                        body.append("%s = member.value;" % v)
-                    body.append("%sHas = true;" % v)
-                body += in_loop.get(key, [])
-                if isinstance(f, str):
-                    pass
-                elif f.type.has_slot():
-                    body.append("b.%s_.hold(dom::read<%s>(member.value));" % (f.cpp, f.type.cpp()))
-                else:
-                    body.append("b.%s_ = dom::read<%s>(member.value);" % (f.cpp, f.type.cpp()))
-                body.append("continue;")
-                loop.append("          if (std::memcmp(k.data(), %s, %d) == 0) {" % (json.dumps(key), ln))
-                loop += ["            " + line for line in body]
-                loop.append("          }")
-            loop.append("          break;")
-        loop.append("        default:\n          break;\n      }")
-    loop.append("    }")
+
+    def member_loop(assign):
+        loop = ["    for (auto member : obj) {",
+                "      if (member.value.is_null()) continue;",
+                "      std::string_view k = member.key;"]
+        by_len = {}
+        for f in fields:
+            by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
+        for k in list(stash) + list(in_loop):
+            if not any((f if isinstance(f, str) else f.key) == k for fs in by_len.values() for f in fs):
+                by_len.setdefault(len(k.encode("utf-8")), []).append(k)
+        if by_len:
+            loop.append("      switch (k.size()) {")
+            for ln in sorted(by_len):
+                loop.append("        case %d:" % ln)
+                for f in by_len[ln]:
+                    key = f if isinstance(f, str) else f.key
+                    body = []
+                    if key in stash:
+                        v, value = stash[key]
+                        if value:
+                            body.append("%s = member.value;" % v)
+                        body.append("%sHas = true;" % v)
+                    body += in_loop.get(key, [])
+                    if not isinstance(f, str):
+                        body.append(assign(f, "dom::read<%s>(member.value)" % f.type.cpp()))
+                    body.append("continue;")
+                    loop.append("          if (std::memcmp(k.data(), %s, %d) == 0) {" % (json.dumps(key), ln))
+                    loop += ["            " + line for line in body]
+                    loop.append("          }")
+                loop.append("          break;")
+            loop.append("        default:\n          break;\n      }")
+        loop.append("    }")
+        return loop
+
+    def builder_assign(f, expr):
+        if f.type.has_slot():
+            return "b.%s_.hold(%s);" % (f.cpp, expr)
+        return "b.%s_ = %s;" % (f.cpp, expr)
+
     if target:
-        # Also run over a builder that today's keys filled first.
+        # The members read over a builder that today's keys filled first.
         c.append("  static void readMembers(dom::Object obj, %s& b) {" % b)
-        c += loop
+        c += member_loop(builder_assign)
         c.append("  }")
+    whole = []
+    if seen_bits:
+        whole.append("seen != (uint64_t{1} << %d) - 1" % len(seen_bits) if len(seen_bits) < 64 else "~seen != 0")
+    for f in fields:
+        if f.type.kind == "record" and f.required:
+            whole.append("!x.%s_" % f.cpp)
+    if whole:
+        # What was read, handed to a builder: its build() reports a missing value
+        # as a build by hand does, and builds the required records left out.
+        c.append("  static std::shared_ptr<const %s> build(%s& x, [[maybe_unused]] uint64_t seen) {" % (name, name))
+        c.append("    %s b;" % b)
+        for f in fields:
+            if f.key in seen_bits:
+                c.append("    if (seen & (%s)) b.%s_ = std::move(x.%s_);" % (seen_bits[f.key], f.cpp, f.cpp))
+            elif f.type.kind == "record":
+                c.append("    if (x.%s_) b.%s_.hold(std::move(x.%s_));" % (f.cpp, f.cpp, f.cpp))
+            elif f.type.has_slot() and f.required:
+                c.append("    b.%s_.hold(std::move(x.%s_));" % (f.cpp, f.cpp))
+            elif f.type.has_slot():
+                c.append("    if (x.%s_) b.%s_.hold(std::move(*x.%s_));" % (f.cpp, f.cpp, f.cpp))
+            else:
+                c.append("    b.%s_ = std::move(x.%s_);" % (f.cpp, f.cpp))
+        c.append("    return b.build();\n  }")
     c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
     c.append("    dom::Object obj = dom::expectObject(e);")
-    c.append("    %s b;" % b)
-    if target:
-        c.append("    readMembers(obj, b);")
-    else:
-        if stash or state:
-            c.append("    Today t;")
-        c += loop
+    c.append("    auto r = std::make_shared<%s>(%s::Private{});" % (name, name))
+    c.append("    [[maybe_unused]] %s& x = *r;" % name)
+    for f in fields:
+        if f.has_default:
+            c.append("    x.%s_ = %s;" % (f.cpp, f.default_expr(schema)))
+    c.append("    [[maybe_unused]] uint64_t seen = 0;")
+    if stash or state:
+        c.append("    Today t;")
+    c += member_loop(lambda f, expr: direct_assign(f, expr, seen_bits))
     if after:
-        c.append("    readToday(b, t);")
-    c.append("    return b.build();\n  }\n};\n")
+        c.append("    readToday(x, seen, t);")
+    if whole:
+        c.append("    if (%s) return build(x, seen);" % " || ".join(whole))
+    c.append("    return r;\n  }\n};\n")
     if target:
         c.append("namespace dom {")
         c.append("void readMembers(Element e, %s& b) { %sAccess::readMembers(expectObject(e), b); }" % (b, name))
