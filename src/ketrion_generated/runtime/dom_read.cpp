@@ -141,28 +141,16 @@ JsonValue toJsonValue(Element e) {
   return JsonValue();
 }
 
-std::string readValue(Element e, Tag<std::string>) {
-  std::string_view s;
-  if (e.get_string().get(s)) {
-    throw DeserializationError("String", TypeMismatchError("string", kindName(e)).what());
-  }
-  return std::string(s);
+void notString(Element e) {
+  throw DeserializationError("String", TypeMismatchError("string", kindName(e)).what());
 }
 
-int64_t readValue(Element e, Tag<int64_t>) {
-  // Only integers written without fraction or exponent, within int64.
-  if (e.type() != simdjson::dom::element_type::INT64) {
-    throw DeserializationError("int", TypeMismatchError("integer", kindName(e)).what());
-  }
-  return e.get_int64().value_unsafe();
+void notInteger(Element e) {
+  throw DeserializationError("int", TypeMismatchError("integer", kindName(e)).what());
 }
 
-bool readValue(Element e, Tag<bool>) {
-  bool b;
-  if (e.get_bool().get(b)) {
-    throw DeserializationError("bool", TypeMismatchError("boolean", kindName(e)).what());
-  }
-  return b;
+void notBoolean(Element e) {
+  throw DeserializationError("bool", TypeMismatchError("boolean", kindName(e)).what());
 }
 
 JsonValue readValue(Element e, Tag<JsonValue>) { return toJsonValue(e); }
