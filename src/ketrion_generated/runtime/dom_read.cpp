@@ -1,6 +1,7 @@
 #include "dom_read.h"
 
 #include "json_parse.h"
+#include "json_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,7 +154,80 @@ void notBoolean(Element e) {
   throw DeserializationError("bool", TypeMismatchError("boolean", kindName(e)).what());
 }
 
-JsonValue readValue(Element e, Tag<JsonValue>) { return toJsonValue(e); }
+namespace {
+
+// A thread keeps the room of its largest deferred value up to this size.
+constexpr size_t kScratchKept = 64 * 1024;
+
+void write(JsonWriter& out, Element e) {
+  switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      auto arr = e.get_array().value_unsafe();
+      out.beginArray();
+      for (Element item : arr) write(out, item);
+      out.endArray();
+      break;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      auto obj = e.get_object().value_unsafe();
+      out.beginObject();
+      for (auto field : obj) {
+        out.key(field.key);
+        write(out, field.value);
+      }
+      out.endObject();
+      break;
+    }
+    case simdjson::dom::element_type::INT64:
+      out.value(e.get_int64().value_unsafe());
+      break;
+    case simdjson::dom::element_type::UINT64:
+      out.value(e.get_uint64().value_unsafe());
+      break;
+    case simdjson::dom::element_type::DOUBLE:
+      out.value(e.get_double().value_unsafe());
+      break;
+    case simdjson::dom::element_type::STRING:
+      out.value(e.get_string().value_unsafe());
+      break;
+    case simdjson::dom::element_type::BOOL:
+      out.value(e.get_bool().value_unsafe());
+      break;
+    case simdjson::dom::element_type::NULL_VALUE:
+      out.null();
+      break;
+  }
+}
+
+}  // namespace
+
+// Arrays and objects that hold something are kept as their compact text,
+// parsed when first used; the rest are built at once.
+JsonValue readValue(Element e, Tag<JsonValue>) {
+  JsonValue::Kind kind;
+  switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      auto arr = e.get_array().value_unsafe();
+      if (arr.begin() == arr.end()) return JsonValue::array({});
+      kind = JsonValue::Kind::Array;
+      break;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      auto obj = e.get_object().value_unsafe();
+      if (obj.begin() == obj.end()) return JsonValue::object({});
+      kind = JsonValue::Kind::Object;
+      break;
+    }
+    default:
+      return toJsonValue(e);
+  }
+  static thread_local JsonWriter scratch;
+  scratch.clear();
+  write(scratch, e);
+  auto value = JsonValue::deferred(kind, scratch.text());
+  if (scratch.text().capacity() > kScratchKept) scratch = JsonWriter();
+  return value;
+}
 
 }  // namespace ketrion_generated::dom
 

@@ -28,6 +28,11 @@ class JsonWriter {
 
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }
+  // Empty again, keeping the room it has grown to.
+  void clear() {
+    out_.clear();
+    needComma_ = false;
+  }
 
  private:
   void separate();
