@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace ketrion_generated {
@@ -92,11 +93,32 @@ void JsonWriter::raw(std::string_view json) {
   needComma_ = true;
 }
 
+namespace {
+
+// Whether any of the eight bytes is a control character, a quote or a
+// backslash: the bytes a string must escape.
+bool needsEscape(uint64_t w) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t highs = 0x8080808080808080ull;
+  auto zeroIn = [](uint64_t v) { return (v - ones) & ~v & highs; };
+  return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\\'))) !=
+         0;
+}
+
+}  // namespace
+
 void JsonWriter::writeString(std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out_.push_back('"');
   size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  size_t i = 0;
+  // Most strings need no escape: skip eight bytes at a time while none does.
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (needsEscape(w)) break;
+  }
+  for (; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out_.append(s.data() + start, i - start);
