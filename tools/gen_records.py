@@ -392,10 +392,10 @@ def seen_bits_of(fields):
     return bits
 
 
-def direct_assign(f, expr, seen_bits):
-    """Sets field f of the record under construction, x."""
-    mark = " seen |= %s;" % seen_bits[f.key] if f.key in seen_bits else ""
-    return "x.%s_ = %s;%s" % (f.cpp, expr, mark)
+def direct_assign(f, expr, seen_bits, record="x", seen="seen"):
+    """Sets field f of the record under construction."""
+    mark = " %s |= %s;" % (seen, seen_bits[f.key]) if f.key in seen_bits else ""
+    return "%s.%s_ = %s;%s" % (record, f.cpp, expr, mark)
 
 
 def direct_is_set(f, seen_bits):
@@ -443,14 +443,20 @@ def today_reads(r, schema, seen_bits):
                 take = "if (%s) {\n        %s\n      }" % (steps(f.today[1:]), take)
             after.append("      %s\n    }" % take)
             continue
-        # The nested record is built on the stack from today's objects, each
-        # read where the member loop meets it; the record's own key, when
-        # present too, is read over them after the loop so that its keys win.
+        # The nested record is made when the member loop meets the first of
+        # today's objects, and each is read into it there; the record's own
+        # key, when present too, is read over them after the loop so that its
+        # keys win.
         own = var(f.key)
-        inner = {g.key: g for g in schema.records[f.type.text]["fieldObjs"]}
-        nb = f.type.text + "Builder"
-        state.append("    std::optional<%s> %s;" % (nb, f.cpp))
-        state.append("    %s& %sToday() { return %s ? *%s : %s.emplace(); }" % (nb, f.cpp, f.cpp, f.cpp, f.cpp))
+        nt = f.type.text
+        inner_records = schema.records[nt]["fieldObjs"]
+        inner = {g.key: g for g in inner_records}
+        inner_bits = seen_bits_of(inner_records)
+        state.append("    std::shared_ptr<%s> %s;" % (nt, f.cpp))
+        state.append("    uint64_t %sSeen = 0;" % f.cpp)
+        state.append("    %s& %sToday() {" % (nt, f.cpp))
+        state.append("      if (!%s) %s = dom::startRecord(dom::Tag<%s>{});" % (f.cpp, f.cpp, nt))
+        state.append("      return *%s;\n    }" % f.cpp)
         groups = {}
         for k, path in f.today.items():
             groups.setdefault(path[0], []).append((k, path[1:]))
@@ -458,28 +464,32 @@ def today_reads(r, schema, seen_bits):
             code = in_loop.setdefault(first, [])
             for k, rest in entries:
                 if not rest:
-                    code.append("%s;" % nested_take(inner[k], "t.%sToday()" % f.cpp, "member.value"))
+                    code.append(direct_assign(inner[k], "dom::read<%s>(member.value)" % inner[k].type.cpp(),
+                                              inner_bits, "t.%sToday()" % f.cpp, "t.%sSeen" % f.cpp))
             parts = [e for e in entries if e[1]]
             if not parts:
                 continue
             fn = "walk%d" % walks
             walks += 1
-            code.append("%s(t.%sToday(), member.value);" % (fn, f.cpp))
-            helpers.append("  static void %s(%s& n, dom::Element e) {" % (fn, nb))
+            code.append("%s(t.%sToday(), t.%sSeen, member.value);" % (fn, f.cpp, f.cpp))
+            helpers.append("  static void %s(%s& n, [[maybe_unused]] uint64_t& seen, dom::Element e) {" % (fn, nt))
             helpers.append("    dom::Object o;\n    if (e.get_object().get(o)) return;")
             helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
             helpers.append("      std::string_view k = m.key;")
             for k, rest in parts:
+                g = inner[k]
                 helpers.append("      if (k == %s) {" % json.dumps(rest[0]))
-                take = nested_take(inner[k], "n", "m.value") + ";"
                 if len(rest) > 1:
                     helpers.append("        dom::Element v = m.value;")
-                    take = "if (%s) %s" % (steps(rest[1:]), nested_take(inner[k], "n", "v") + ";")
+                    take = "if (%s) {\n          %s\n        }" % (
+                        steps(rest[1:]), direct_assign(g, "dom::read<%s>(v)" % g.type.cpp(), inner_bits, "n"))
+                else:
+                    take = direct_assign(g, "dom::read<%s>(m.value)" % g.type.cpp(), inner_bits, "n")
                 helpers.append("        %s\n        continue;\n      }" % take)
             helpers.append("    }\n  }")
         after.append("    if (t.%s) {" % f.cpp)
-        after.append("      if (%sHas) dom::readMembers(%s, *t.%s);" % (own, own, f.cpp))
-        after.append("      x.%s_ = t.%s->build();\n    }" % (f.cpp, f.cpp))
+        after.append("      if (%sHas) dom::readMembers(%s, *t.%s, t.%sSeen);" % (own, own, f.cpp, f.cpp))
+        after.append("      x.%s_ = dom::finishRecord(std::move(t.%s), t.%sSeen);\n    }" % (f.cpp, f.cpp, f.cpp))
     kinds = r.get("kind_presets", {})
     if kinds:
         kind = next(f for f in fields if f.key == "__typename")
@@ -492,13 +502,6 @@ def today_reads(r, schema, seen_bits):
                 after.append("      if (!(%s)) {\n        %s\n      }" % (direct_is_set(g, seen_bits), direct_assign(g, json.dumps(v), seen_bits)))
             after.append("    }")
     return stash, in_loop, state, after, helpers
-
-
-def nested_take(g, builder, element):
-    """Sets the nested builder's field g from an element."""
-    if g.type.has_slot():
-        return "%s.%s_.hold(dom::read<%s>(%s))" % (builder, g.cpp, g.type.cpp(), element)
-    return "%s.%s_ = dom::read<%s>(%s)" % (builder, g.cpp, g.type.cpp(), element)
 
 
 def today_targets(schema):
@@ -565,6 +568,8 @@ def gen_record(r, schema):
     h.append(" private:")
     h.append("  friend class %s;" % b)
     h.append("  friend struct %sAccess;" % name)
+    for filler in sorted(today_targets(schema).get(name, ())):
+        h.append("  friend struct %sAccess;" % filler)
     for f in fields:
         h.append("  %s %s_{};" % (f.storage(), f.cpp))
     h.append("};\n")
@@ -593,8 +598,6 @@ def gen_record(r, schema):
     h.append("  std::shared_ptr<const %s> build();\n" % name)
     h.append(" private:")
     h.append("  friend struct %sAccess;" % name)
-    for filler in sorted(today_targets(schema).get(name, ())):
-        h.append("  friend struct %sAccess;" % filler)
     h.append("  void edit();")
     h.append("  void presets();")
     h.append("  void buildNestedFrom(int index);")
@@ -758,16 +761,6 @@ def gen_record(r, schema):
         loop.append("    }")
         return loop
 
-    def builder_assign(f, expr):
-        if f.type.has_slot():
-            return "b.%s_.hold(%s);" % (f.cpp, expr)
-        return "b.%s_ = %s;" % (f.cpp, expr)
-
-    if target:
-        # The members read over a builder that today's keys filled first.
-        c.append("  static void readMembers(dom::Object obj, %s& b) {" % b)
-        c += member_loop(builder_assign)
-        c.append("  }")
     whole = []
     if seen_bits:
         whole.append("seen != (uint64_t{1} << %d) - 1" % len(seen_bits) if len(seen_bits) < 64 else "~seen != 0")
@@ -791,25 +784,44 @@ def gen_record(r, schema):
             else:
                 c.append("    b.%s_ = std::move(x.%s_);" % (f.cpp, f.cpp))
         c.append("    return b.build();\n  }")
-    c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
-    c.append("    dom::Object obj = dom::expectObject(e);")
+    c.append("  static std::shared_ptr<%s> start() {" % name)
     c.append("    auto r = std::make_shared<%s>(%s::Private{});" % (name, name))
-    c.append("    [[maybe_unused]] %s& x = *r;" % name)
     for f in fields:
         if f.has_default:
-            c.append("    x.%s_ = %s;" % (f.cpp, f.default_expr(schema)))
-    c.append("    [[maybe_unused]] uint64_t seen = 0;")
-    if stash or state:
-        c.append("    Today t;")
-    c += member_loop(lambda f, expr: direct_assign(f, expr, seen_bits))
-    if after:
-        c.append("    readToday(x, seen, t);")
+            c.append("    r->%s_ = %s;" % (f.cpp, f.default_expr(schema)))
+    c.append("    return r;\n  }")
+    c.append("  static std::shared_ptr<const %s> finish(std::shared_ptr<%s> r, [[maybe_unused]] uint64_t seen) {" % (name, name))
     if whole:
+        c.append("    [[maybe_unused]] %s& x = *r;" % name)
         c.append("    if (%s) return build(x, seen);" % " || ".join(whole))
-    c.append("    return r;\n  }\n};\n")
+    c.append("    return r;\n  }")
+    loop = member_loop(lambda f, expr: direct_assign(f, expr, seen_bits))
+    if target:
+        # Also run over a record that today's keys filled first.
+        c.append("  static void readMembers(dom::Object obj, %s& x, [[maybe_unused]] uint64_t& seen) {" % name)
+        c += loop
+        c.append("  }")
+    c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
+    c.append("    dom::Object obj = dom::expectObject(e);")
+    c.append("    auto r = start();")
+    c.append("    [[maybe_unused]] uint64_t seen = 0;")
+    if target:
+        c.append("    readMembers(obj, *r, seen);")
+    else:
+        c.append("    [[maybe_unused]] %s& x = *r;" % name)
+        if stash or state:
+            c.append("    Today t;")
+        c += loop
+        if after:
+            c.append("    readToday(x, seen, t);")
+    c.append("    return finish(std::move(r), seen);\n  }\n};\n")
     if target:
         c.append("namespace dom {")
-        c.append("void readMembers(Element e, %s& b) { %sAccess::readMembers(expectObject(e), b); }" % (b, name))
+        c.append("std::shared_ptr<%s> startRecord(Tag<%s>) { return %sAccess::start(); }" % (name, name, name))
+        c.append("void readMembers(Element e, %s& x, uint64_t& seen) {" % name)
+        c.append("  %sAccess::readMembers(expectObject(e), x, seen);\n}" % name)
+        c.append("std::shared_ptr<const %s> finishRecord(std::shared_ptr<%s> r, uint64_t seen) {" % (name, name))
+        c.append("  return %sAccess::finish(std::move(r), seen);\n}" % name)
         c.append("}  // namespace dom\n")
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
@@ -913,8 +925,6 @@ def gen_dom_readers(schema):
             out.append("enum class %s : uint8_t;" % n)
         else:
             out.append("class %s;" % n)
-            if n in today_targets(schema):
-                out.append("class %sBuilder;" % n)
     out.append("namespace dom {")
     out.append("// Today's keys: one step down an object; false where it is not there.")
     out.append("inline bool step(Element& e, std::string_view key) {")
@@ -922,8 +932,11 @@ def gen_dom_readers(schema):
     out.append("  for (auto member : obj) {\n    if (member.key == key && !member.value.is_null()) {")
     out.append("      e = member.value;\n      found = true;\n    }\n  }\n  return found;\n}")
     for n in sorted(today_targets(schema), key=byte_key):
-        out.append("// The members of an object read over a builder that today's keys filled.")
-        out.append("void readMembers(Element e, %sBuilder& b);" % n)
+        out.append("// A record filled from today's keys: made with its presets, then the")
+        out.append("// members of an object read over it, then checked as a read checks it.")
+        out.append("std::shared_ptr<%s> startRecord(Tag<%s>);" % (n, n))
+        out.append("void readMembers(Element e, %s& x, uint64_t& seen);" % n)
+        out.append("std::shared_ptr<const %s> finishRecord(std::shared_ptr<%s> r, uint64_t seen);" % (n, n))
     for n in schema.all_names():
         if n in schema.enums:
             out.append("%s readValue(Element e, Tag<%s>);" % (n, n))
