@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -75,10 +76,31 @@ const std::shared_ptr<const void>& emptyObject() {
 }
 
 struct Deferred {
-  explicit Deferred(std::string t) : text(std::move(t)) {}
-  std::string text;
+  std::string_view text;  // in the same allocation, after the node
   mutable std::once_flag once;
   mutable std::shared_ptr<const void> tree;
+};
+
+// Allocates `extra` bytes more than asked and tells where they start: a
+// deferred value's text then shares the one allocation of its node.
+template <class T>
+struct TailAllocator {
+  using value_type = T;
+  TailAllocator(size_t e, char** t) : extra(e), tail(t) {}
+  template <class U>
+  TailAllocator(const TailAllocator<U>& o) : extra(o.extra), tail(o.tail) {}
+  T* allocate(size_t n) {
+    auto* p = static_cast<char*>(::operator new(n * sizeof(T) + extra));
+    *tail = p + n * sizeof(T);
+    return reinterpret_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { ::operator delete(p); }
+  template <class U>
+  bool operator==(const TailAllocator<U>& o) const {
+    return extra == o.extra && tail == o.tail;
+  }
+  size_t extra;
+  char** tail;
 };
 
 }  // namespace
@@ -90,11 +112,15 @@ JsonValue JsonValue::array(Array items) {
   return j;
 }
 
-JsonValue JsonValue::deferred(Kind kind, std::string compactJson) {
+JsonValue JsonValue::deferred(Kind kind, std::string_view compactJson) {
+  char* tail = nullptr;
+  auto node = std::allocate_shared<Deferred>(TailAllocator<Deferred>(compactJson.size(), &tail));
+  std::memcpy(tail, compactJson.data(), compactJson.size());
+  node->text = std::string_view(tail, compactJson.size());
   JsonValue j;
   j.kind_ = kind;
   j.s_.b = true;
-  j.heap_ = std::make_shared<const Deferred>(std::move(compactJson));
+  j.heap_ = std::move(node);
   return j;
 }
 

@@ -41,7 +41,7 @@ class JsonValue {
   // An array or object held as its compact JSON text and parsed on first
   // use: answers carry many such values that nobody reads. The text must be
   // the array's or object's own.
-  static JsonValue deferred(Kind kind, std::string compactJson);
+  static JsonValue deferred(Kind kind, std::string_view compactJson);
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
