@@ -4,6 +4,7 @@
 #include "json_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace ketrion_generated::dom {
@@ -159,45 +160,99 @@ namespace {
 // A thread keeps the room of its largest deferred value up to this size.
 constexpr size_t kScratchKept = 64 * 1024;
 
-void write(JsonWriter& out, Element e) {
-  switch (e.type()) {
-    case simdjson::dom::element_type::ARRAY: {
-      auto arr = e.get_array().value_unsafe();
-      out.beginArray();
-      for (Element item : arr) write(out, item);
-      out.endArray();
-      break;
+// The compact text of a parsed value, written straight into one buffer that
+// the thread keeps.
+class TextOut {
+ public:
+  std::string_view text() const { return {buf_.get(), size_}; }
+  void clear() {
+    size_ = 0;
+    if (cap_ > kScratchKept) {
+      buf_.reset();
+      cap_ = 0;
     }
-    case simdjson::dom::element_type::OBJECT: {
-      auto obj = e.get_object().value_unsafe();
-      out.beginObject();
-      for (auto field : obj) {
-        out.key(field.key);
-        write(out, field.value);
-      }
-      out.endObject();
-      break;
-    }
-    case simdjson::dom::element_type::INT64:
-      out.value(e.get_int64().value_unsafe());
-      break;
-    case simdjson::dom::element_type::UINT64:
-      out.value(e.get_uint64().value_unsafe());
-      break;
-    case simdjson::dom::element_type::DOUBLE:
-      out.value(e.get_double().value_unsafe());
-      break;
-    case simdjson::dom::element_type::STRING:
-      out.value(e.get_string().value_unsafe());
-      break;
-    case simdjson::dom::element_type::BOOL:
-      out.value(e.get_bool().value_unsafe());
-      break;
-    case simdjson::dom::element_type::NULL_VALUE:
-      out.null();
-      break;
   }
-}
+
+  void write(Element e) {
+    switch (e.type()) {
+      case simdjson::dom::element_type::ARRAY: {
+        auto arr = e.get_array().value_unsafe();
+        put('[');
+        bool first = true;
+        for (Element item : arr) {
+          if (!first) put(',');
+          first = false;
+          write(item);
+        }
+        put(']');
+        break;
+      }
+      case simdjson::dom::element_type::OBJECT: {
+        auto obj = e.get_object().value_unsafe();
+        put('{');
+        bool first = true;
+        for (auto field : obj) {
+          if (!first) put(',');
+          first = false;
+          string(field.key);
+          put(':');
+          write(field.value);
+        }
+        put('}');
+        break;
+      }
+      case simdjson::dom::element_type::INT64:
+        size_ = static_cast<size_t>(
+            std::to_chars(room(24), buf_.get() + cap_, e.get_int64().value_unsafe()).ptr - buf_.get());
+        break;
+      case simdjson::dom::element_type::UINT64:
+        size_ = static_cast<size_t>(
+            std::to_chars(room(24), buf_.get() + cap_, e.get_uint64().value_unsafe()).ptr - buf_.get());
+        break;
+      case simdjson::dom::element_type::DOUBLE:
+        size_ = static_cast<size_t>(writeJsonDouble(room(kJsonDoubleRoom), e.get_double().value_unsafe()) -
+                                    buf_.get());
+        break;
+      case simdjson::dom::element_type::STRING:
+        string(e.get_string().value_unsafe());
+        break;
+      case simdjson::dom::element_type::BOOL:
+        literal(e.get_bool().value_unsafe() ? std::string_view("true") : std::string_view("false"));
+        break;
+      case simdjson::dom::element_type::NULL_VALUE:
+        literal("null");
+        break;
+    }
+  }
+
+ private:
+  // Where the next n bytes go.
+  char* room(size_t n) {
+    if (cap_ - size_ < n) {
+      size_t cap = std::max(cap_ * 2, size_ + n + 256);
+      auto bigger = std::make_unique_for_overwrite<char[]>(cap);
+      if (size_) std::memcpy(bigger.get(), buf_.get(), size_);
+      buf_ = std::move(bigger);
+      cap_ = cap;
+    }
+    return buf_.get() + size_;
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+  void literal(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    size_ += s.size();
+  }
+  void string(std::string_view s) {
+    size_ = static_cast<size_t>(writeJsonString(room(jsonStringRoom(s.size())), s) - buf_.get());
+  }
+
+  std::unique_ptr<char[]> buf_;
+  size_t size_ = 0;
+  size_t cap_ = 0;
+};
 
 }  // namespace
 
@@ -221,11 +276,11 @@ JsonValue readValue(Element e, Tag<JsonValue>) {
     default:
       return toJsonValue(e);
   }
-  static thread_local JsonWriter scratch;
+  static thread_local TextOut scratch;
   scratch.clear();
-  write(scratch, e);
+  scratch.write(e);
   auto value = JsonValue::deferred(kind, scratch.text());
-  if (scratch.text().capacity() > kScratchKept) scratch = JsonWriter();
+  scratch.clear();
   return value;
 }
 
