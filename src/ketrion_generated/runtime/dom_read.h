@@ -114,10 +114,11 @@ List<T> readValue(Element e, Tag<List<T>>) {
   try {
     simdjson::dom::array arr;
     if (e.get_array().get(arr)) mismatch("array", e);
-    std::vector<T> items;
-    items.reserve(arr.size());
-    for (Element item : arr) items.push_back(readValue(item, Tag<T>{}));
-    return List<T>(std::move(items));
+    auto item = arr.begin();
+    return List<T>::make(arr.size(), [&](T* slot, size_t) {
+      new (slot) T(readValue(*item, Tag<T>{}));
+      ++item;
+    });
   } catch (const std::exception& err) {
     throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
   }

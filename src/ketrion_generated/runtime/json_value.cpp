@@ -3,6 +3,7 @@
 #include "hash.h"
 #include "json_parse.h"
 #include "json_writer.h"
+#include "tail_allocator.h"
 #include "text_writer.h"
 
 #include <algorithm>
@@ -79,28 +80,6 @@ struct Deferred {
   std::string_view text;  // in the same allocation, after the node
   mutable std::once_flag once;
   mutable std::shared_ptr<const void> tree;
-};
-
-// Allocates `extra` bytes more than asked and tells where they start: a
-// deferred value's text then shares the one allocation of its node.
-template <class T>
-struct TailAllocator {
-  using value_type = T;
-  TailAllocator(size_t e, char** t) : extra(e), tail(t) {}
-  template <class U>
-  TailAllocator(const TailAllocator<U>& o) : extra(o.extra), tail(o.tail) {}
-  T* allocate(size_t n) {
-    auto* p = static_cast<char*>(::operator new(n * sizeof(T) + extra));
-    *tail = p + n * sizeof(T);
-    return reinterpret_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t) { ::operator delete(p); }
-  template <class U>
-  bool operator==(const TailAllocator<U>& o) const {
-    return extra == o.extra && tail == o.tail;
-  }
-  size_t extra;
-  char** tail;
 };
 
 }  // namespace
