@@ -178,27 +178,23 @@ class TextOut {
       case simdjson::dom::element_type::ARRAY: {
         auto arr = e.get_array().value_unsafe();
         put('[');
-        bool first = true;
         for (Element item : arr) {
-          if (!first) put(',');
-          first = false;
           write(item);
+          put(',');
         }
-        put(']');
+        close(']');
         break;
       }
       case simdjson::dom::element_type::OBJECT: {
         auto obj = e.get_object().value_unsafe();
         put('{');
-        bool first = true;
         for (auto field : obj) {
-          if (!first) put(',');
-          first = false;
           string(field.key);
           put(':');
           write(field.value);
+          put(',');
         }
-        put('}');
+        close('}');
         break;
       }
       case simdjson::dom::element_type::INT64:
@@ -240,6 +236,11 @@ class TextOut {
   void put(char c) {
     *room(1) = c;
     ++size_;
+  }
+  // Ends an array or object in place of the comma after its last item.
+  void close(char c) {
+    if (buf_[size_ - 1] == ',') --size_;
+    put(c);
   }
   void literal(std::string_view s) {
     std::memcpy(room(s.size()), s.data(), s.size());
