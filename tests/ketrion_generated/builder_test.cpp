@@ -193,9 +193,8 @@ struct Counted {
 // copy, and a list whose making fails frees the items made before.
 TEST(Builder, ListItemsLiveAsLongAsTheList) {
   {
-    auto list = List<Counted>::make(3, [](Counted* slot, size_t i) {
-      new (slot) Counted(static_cast<int>(i) + 1);
-    });
+    auto list = List<Counted>::make(
+        3, [](Counted* slot, size_t i) { new (slot) Counted(static_cast<int>(i) + 1); });
     EXPECT_EQ(Counted::live, 3);
     auto copy = list;
     list = List<Counted>();
@@ -206,11 +205,9 @@ TEST(Builder, ListItemsLiveAsLongAsTheList) {
     EXPECT_EQ(copy[2].value, 3);
   }
   EXPECT_EQ(Counted::live, 0);
-  EXPECT_THROW(List<Counted>::make(4,
-                                   [](Counted* slot, size_t i) {
-                                     new (slot) Counted(i == 2 ? -1 : 1);
-                                   }),
-               std::runtime_error);
+  EXPECT_THROW(
+      List<Counted>::make(4, [](Counted* slot, size_t i) { new (slot) Counted(i == 2 ? -1 : 1); }),
+      std::runtime_error);
   EXPECT_EQ(Counted::live, 0);
   // A builder made from a list copies its items on the first change only.
   ListBuilder<Counted> b(List<Counted>({Counted(1), Counted(2)}));

@@ -59,9 +59,8 @@ TEST(JsonValue, DeferredValuesActAsParsedOnes) {
     EXPECT_TRUE(deferred == eager);
     EXPECT_TRUE(eager == copy);
     EXPECT_EQ(copy.toJson(), eager.toJson());
-    EXPECT_EQ(record->toString(), UserProfessional::create([&](auto& b) {
-                                    b.category(eager);
-                                  })->toString());
+    EXPECT_EQ(record->toString(),
+              UserProfessional::create([&](auto& b) { b.category(eager); })->toString());
   }
   auto rect = UserProfessional::fromJson(R"({"category":{"x":1,"w":[2]}})")->category();
   EXPECT_EQ(rect->find("w")->items().at(0).asInt(), 2);

@@ -199,15 +199,17 @@ class TextOut {
       }
       case simdjson::dom::element_type::INT64:
         size_ = static_cast<size_t>(
-            std::to_chars(room(24), buf_.get() + cap_, e.get_int64().value_unsafe()).ptr - buf_.get());
+            std::to_chars(room(24), buf_.get() + cap_, e.get_int64().value_unsafe()).ptr -
+            buf_.get());
         break;
       case simdjson::dom::element_type::UINT64:
         size_ = static_cast<size_t>(
-            std::to_chars(room(24), buf_.get() + cap_, e.get_uint64().value_unsafe()).ptr - buf_.get());
+            std::to_chars(room(24), buf_.get() + cap_, e.get_uint64().value_unsafe()).ptr -
+            buf_.get());
         break;
       case simdjson::dom::element_type::DOUBLE:
-        size_ = static_cast<size_t>(writeJsonDouble(room(kJsonDoubleRoom), e.get_double().value_unsafe()) -
-                                    buf_.get());
+        size_ = static_cast<size_t>(
+            writeJsonDouble(room(kJsonDoubleRoom), e.get_double().value_unsafe()) - buf_.get());
         break;
       case simdjson::dom::element_type::STRING:
         string(e.get_string().value_unsafe());

@@ -96,8 +96,8 @@ bool needsEscape(uint64_t w) {
   constexpr uint64_t ones = 0x0101010101010101ull;
   constexpr uint64_t highs = 0x8080808080808080ull;
   auto zeroIn = [](uint64_t v) { return (v - ones) & ~v & highs; };
-  return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\\'))) !=
-         0;
+  return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) |
+          zeroIn(w ^ (ones * '\\'))) != 0;
 }
 
 }  // namespace
