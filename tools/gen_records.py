@@ -380,12 +380,47 @@ def common_members(name):
     return c
 
 
-def today_reads(r, schema):
-    """What a reader keeps of the members for today's keys, and the reads it
-    runs after the members: today's keys where the record's own key is
-    absent, then the presets of the record's kind."""
+def seen_bits_of(fields):
+    """Bits of the required scalars without presets: the direct reader marks
+    each one it reads, for a record field has no empty state."""
+    bits = {}
+    for f in fields:
+        if not f.type.has_slot() and f.required and not f.has_default:
+            bits[f.key] = "uint64_t{1} << %d" % len(bits)
+    if len(bits) > 64:
+        fail("more than 64 required scalars without presets")
+    return bits
+
+
+def direct_assign(f, expr, seen_bits, record="x", seen="seen"):
+    """Sets field f of the record under construction."""
+    mark = " %s |= %s;" % (seen, seen_bits[f.key]) if f.key in seen_bits else ""
+    return "%s.%s_ = %s;%s" % (record, f.cpp, expr, mark)
+
+
+def direct_is_set(f, seen_bits):
+    if f.key in seen_bits:
+        return "(seen & (%s)) != 0" % seen_bits[f.key]
+    if f.type.kind == "record":
+        return "x.%s_ != nullptr" % f.cpp
+    if f.required:
+        return "true"
+    return "x.%s_.has_value()" % f.cpp
+
+
+def today_reads(r, schema, seen_bits):
+    """How a reader takes today's keys. Returns what it keeps of the members
+    (key: [variable, whether the value is kept or only its presence]), the
+    reads it runs in the member loop per key, the members of its Today state,
+    the reads it runs after the loop (today's keys where the record's own key
+    is absent, then the presets of the record's kind) and its helpers."""
     fields = r["fieldObjs"]
-    stash = {}  # key: [variable, whether its value is kept or only its presence]
+    stash = {}
+    in_loop = {}  # key: code run in the member loop for it
+    state = []
+    after = []
+    helpers = []
+    walks = 0
 
     def var(key, value=True):
         if key not in stash:
@@ -396,75 +431,87 @@ def today_reads(r, schema):
     def steps(rest):
         return " && ".join("dom::step(v, %s)" % json.dumps(k) for k in rest)
 
-    after = []
-    helpers = []
     for f in fields:
         if f.today is None:
             continue
-        own = var(f.key, isinstance(f.today, dict))
         if isinstance(f.today, list):
+            own = var(f.key, False)
             first = var(f.today[0])
-            if f.type.has_slot():
-                take = "b.%s_.hold(dom::read<%s>(v));" % (f.cpp, f.type.cpp())
-            else:
-                take = "b.%s_ = dom::read<%s>(v);" % (f.cpp, f.type.cpp())
+            take = direct_assign(f, "dom::read<%s>(v)" % f.type.cpp(), seen_bits)
             after.append("    if (!%sHas && %sHas) {\n      dom::Element v = %s;" % (own, first, first))
             if len(f.today) > 1:
-                take = "if (%s) %s" % (steps(f.today[1:]), take)
+                take = "if (%s) {\n        %s\n      }" % (steps(f.today[1:]), take)
             after.append("      %s\n    }" % take)
             continue
-        # The nested record is built on the stack from what the record's own
-        # key held; each of today's objects is walked once.
-        inner = {g.key: g for g in schema.records[f.type.text]["fieldObjs"]}
+        # The nested record is made when the member loop meets the first of
+        # today's objects, and each is read into it there; the record's own
+        # key, when present too, is read over them after the loop so that its
+        # keys win.
+        own = var(f.key)
+        nt = f.type.text
+        inner_records = schema.records[nt]["fieldObjs"]
+        inner = {g.key: g for g in inner_records}
+        inner_bits = seen_bits_of(inner_records)
+        state.append("    std::shared_ptr<%s> %s;" % (nt, f.cpp))
+        state.append("    uint64_t %sSeen = 0;" % f.cpp)
+        state.append("    %s& %sToday() {" % (nt, f.cpp))
+        state.append("      if (!%s) %s = dom::startRecord(dom::Tag<%s>{});" % (f.cpp, f.cpp, nt))
+        state.append("      return *%s;\n    }" % f.cpp)
         groups = {}
         for k, path in f.today.items():
             groups.setdefault(path[0], []).append((k, path[1:]))
-        nb = f.type.text + "Builder"
-        after.append("    if (%s) {" % " || ".join(var(first) + "Has" for first in groups))
-        after.append("      %s n = %sHas ? %s(b.%s_.buildRequired()) : %s();" % (nb, own, nb, f.cpp, nb))
         for first, entries in groups.items():
-            after.append("      if (%sHas) {" % var(first))
-            whole = [e for e in entries if not e[1]]
-            for k, _ in whole:
-                after.append("        if (!(%sHas && dom::hasMember(%s, %s))) n.%s(%s);" % (
-                    own, own, json.dumps(k), inner[k].cpp, nested_value(inner[k], var(first))))
+            code = in_loop.setdefault(first, [])
+            for k, rest in entries:
+                if not rest:
+                    code.append(direct_assign(inner[k], "dom::read<%s>(member.value)" % inner[k].type.cpp(),
+                                              inner_bits, "t.%sToday()" % f.cpp, "t.%sSeen" % f.cpp))
             parts = [e for e in entries if e[1]]
-            if parts:
-                # One small function per object keeps the walk inlined.
-                fn = var(first)[2:].replace("today", "walk")
-                after.append("        %s(n, t);" % fn)
-                helpers.append("  static void %s(%s& n, const Today& t) {" % (fn, nb))
-                helpers.append("    dom::Object o;\n    if (%s.get_object().get(o)) return;" % var(first))
-                helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
-                for k, rest in parts:
-                    take = "n.%s(%s);" % (inner[k].cpp, nested_value(inner[k], "v"))
-                    if len(rest) > 1:
-                        take = "if (%s) %s" % (steps(rest[1:]), take)
-                    helpers.append("      if (m.key == %s) {" % json.dumps(rest[0]))
+            if not parts:
+                continue
+            fn = "walk%d" % walks
+            walks += 1
+            code.append("%s(t.%sToday(), t.%sSeen, member.value);" % (fn, f.cpp, f.cpp))
+            helpers.append("  static void %s(%s& n, [[maybe_unused]] uint64_t& seen, dom::Element e) {" % (fn, nt))
+            helpers.append("    dom::Object o;\n    if (e.get_object().get(o)) return;")
+            helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
+            helpers.append("      std::string_view k = m.key;")
+            for k, rest in parts:
+                g = inner[k]
+                helpers.append("      if (k == %s) {" % json.dumps(rest[0]))
+                if len(rest) > 1:
                     helpers.append("        dom::Element v = m.value;")
-                    helpers.append("        if (!(%sHas && dom::hasMember(%s, %s))) %s" % (own, own, json.dumps(k), take))
-                    helpers.append("        continue;\n      }")
-                helpers.append("    }\n  }")
-            after.append("      }")
-        after.append("      b.%s_.hold(n.build());\n    }" % f.cpp)
+                    take = "if (%s) {\n          %s\n        }" % (
+                        steps(rest[1:]), direct_assign(g, "dom::read<%s>(v)" % g.type.cpp(), inner_bits, "n"))
+                else:
+                    take = direct_assign(g, "dom::read<%s>(m.value)" % g.type.cpp(), inner_bits, "n")
+                helpers.append("        %s\n        continue;\n      }" % take)
+            helpers.append("    }\n  }")
+        after.append("    if (t.%s) {" % f.cpp)
+        after.append("      if (%sHas) dom::readMembers(%s, *t.%s, t.%sSeen);" % (own, own, f.cpp, f.cpp))
+        after.append("      x.%s_ = dom::finishRecord(std::move(t.%s), t.%sSeen);\n    }" % (f.cpp, f.cpp, f.cpp))
     kinds = r.get("kind_presets", {})
     if kinds:
         kind = next(f for f in fields if f.key == "__typename")
         by_key = {f.key: f for f in fields}
         for wire, presets in kinds.items():
             val = next(v for v in schema.enums[kind.type.text]["values"] if v["wire"] == wire)
-            after.append("    if (b.%s_ == %s::%s) {" % (kind.cpp, kind.type.text, val["cpp"]))
+            after.append("    if (%s && x.%s_ == %s::%s) {" % (direct_is_set(kind, seen_bits), kind.cpp, kind.type.text, val["cpp"]))
             for k, v in presets.items():
                 g = by_key[k]
-                after.append("      if (!b.%s_) b.%s_ = %s;" % (g.cpp, g.cpp, json.dumps(v)))
+                after.append("      if (!(%s)) {\n        %s\n      }" % (direct_is_set(g, seen_bits), direct_assign(g, json.dumps(v), seen_bits)))
             after.append("    }")
-    return stash, after, helpers
+    return stash, in_loop, state, after, helpers
 
 
-def nested_value(g, element):
-    if g.type.has_slot():
-        return "std::make_shared<%s>(dom::read<%s>(%s))" % (g.type.builder(), g.type.cpp(), element)
-    return "dom::read<%s>(%s)" % (g.type.cpp(), element)
+def today_targets(schema):
+    """The records filled from today's keys, each with the records that fill it."""
+    out = {}
+    for name, r in schema.records.items():
+        for f in r["fieldObjs"]:
+            if isinstance(f.today, dict):
+                out.setdefault(f.type.text, set()).add(name)
+    return out
 
 
 def today_types(r, schema):
@@ -520,6 +567,9 @@ def gen_record(r, schema):
     h.append("  void writeText(TextWriter& out) const override;\n")
     h.append(" private:")
     h.append("  friend class %s;" % b)
+    h.append("  friend struct %sAccess;" % name)
+    for filler in sorted(today_targets(schema).get(name, ())):
+        h.append("  friend struct %sAccess;" % filler)
     for f in fields:
         h.append("  %s %s_{};" % (f.storage(), f.cpp))
     h.append("};\n")
@@ -653,57 +703,126 @@ def gen_record(r, schema):
             c.append("  r->%s_ = std::move(%s_);" % (f.cpp, f.cpp))
     c.append("  held_ = r;\n  return r;\n}\n")
 
-    # reader
+    # reader: straight into the record. Only when a required value is
+    # missing does it hand what it read to a builder, whose build() then
+    # fails, or fills the gap, exactly as a build by hand would.
     c.append("struct %sAccess {" % name)
-    stash, after, helpers = today_reads(r, schema)
-    if stash:
+    seen_bits = seen_bits_of(fields)
+    stash, in_loop, state, after, helpers = today_reads(r, schema, seen_bits)
+    target = name in today_targets(schema)
+    if target and (stash or after):
+        fail("%s: a record filled from today's keys takes none of its own" % name)
+    if stash or state:
         # Apart from read() so that its member loop stays small enough to inline.
         c.append("  struct Today {")
         for v, value in stash.values():
             if value:
                 c.append("    dom::Element %s;" % v[2:])
             c.append("    bool %sHas = false;" % v[2:])
+        c += state
         c.append("  };")
-        c += helpers
-        c.append("  static void readToday(%s& b, const Today& t) {" % b)
+    c += helpers
+    if after:
+        c.append("  static void readToday(%s& x, [[maybe_unused]] uint64_t& seen, Today& t) {" % name)
         c += after
+        c.append("  }")
+
+    def member_loop(assign):
+        loop = ["    for (auto member : obj) {",
+                "      if (member.value.is_null()) continue;",
+                "      std::string_view k = member.key;"]
+        by_len = {}
+        for f in fields:
+            by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
+        for k in list(stash) + list(in_loop):
+            if not any((f if isinstance(f, str) else f.key) == k for fs in by_len.values() for f in fs):
+                by_len.setdefault(len(k.encode("utf-8")), []).append(k)
+        if by_len:
+            loop.append("      switch (k.size()) {")
+            for ln in sorted(by_len):
+                loop.append("        case %d:" % ln)
+                for f in by_len[ln]:
+                    key = f if isinstance(f, str) else f.key
+                    body = []
+                    if key in stash:
+                        v, value = stash[key]
+                        if value:
+                            body.append("%s = member.value;" % v)
+                        body.append("%sHas = true;" % v)
+                    body += in_loop.get(key, [])
+                    if not isinstance(f, str):
+                        body.append(assign(f, "dom::read<%s>(member.value)" % f.type.cpp()))
+                    body.append("continue;")
+                    loop.append("          if (std::memcmp(k.data(), %s, %d) == 0) {" % (json.dumps(key), ln))
+                    loop += ["            " + line for line in body]
+                    loop.append("          }")
+                loop.append("          break;")
+            loop.append("        default:\n          break;\n      }")
+        loop.append("    }")
+        return loop
+
+    whole = []
+    if seen_bits:
+        whole.append("seen != (uint64_t{1} << %d) - 1" % len(seen_bits) if len(seen_bits) < 64 else "~seen != 0")
+    for f in fields:
+        if f.type.kind == "record" and f.required:
+            whole.append("!x.%s_" % f.cpp)
+    if whole:
+        # What was read, handed to a builder: its build() reports a missing value
+        # as a build by hand does, and builds the required records left out.
+        c.append("  static std::shared_ptr<const %s> build(%s& x, [[maybe_unused]] uint64_t seen) {" % (name, name))
+        c.append("    %s b;" % b)
+        for f in fields:
+            if f.key in seen_bits:
+                c.append("    if (seen & (%s)) b.%s_ = std::move(x.%s_);" % (seen_bits[f.key], f.cpp, f.cpp))
+            elif f.type.kind == "record":
+                c.append("    if (x.%s_) b.%s_.hold(std::move(x.%s_));" % (f.cpp, f.cpp, f.cpp))
+            elif f.type.has_slot() and f.required:
+                c.append("    b.%s_.hold(std::move(x.%s_));" % (f.cpp, f.cpp))
+            elif f.type.has_slot():
+                c.append("    if (x.%s_) b.%s_.hold(std::move(*x.%s_));" % (f.cpp, f.cpp, f.cpp))
+            else:
+                c.append("    b.%s_ = std::move(x.%s_);" % (f.cpp, f.cpp))
+        c.append("    return b.build();\n  }")
+    c.append("  static std::shared_ptr<%s> start() {" % name)
+    c.append("    auto r = std::make_shared<%s>(%s::Private{});" % (name, name))
+    for f in fields:
+        if f.has_default:
+            c.append("    r->%s_ = %s;" % (f.cpp, f.default_expr(schema)))
+    c.append("    return r;\n  }")
+    c.append("  static std::shared_ptr<const %s> finish(std::shared_ptr<%s> r, [[maybe_unused]] uint64_t seen) {" % (name, name))
+    if whole:
+        c.append("    [[maybe_unused]] %s& x = *r;" % name)
+        c.append("    if (%s) return build(x, seen);" % " || ".join(whole))
+    c.append("    return r;\n  }")
+    loop = member_loop(lambda f, expr: direct_assign(f, expr, seen_bits))
+    if target:
+        # Also run over a record that today's keys filled first.
+        c.append("  static void readMembers(dom::Object obj, %s& x, [[maybe_unused]] uint64_t& seen) {" % name)
+        c += loop
         c.append("  }")
     c.append("  static std::shared_ptr<const %s> read(dom::Element e) {" % name)
     c.append("    dom::Object obj = dom::expectObject(e);")
-    c.append("    %s b;" % b)
-    if stash:
-        c.append("    Today t;")
-    c.append("    for (auto member : obj) {")
-    c.append("      if (member.value.is_null()) continue;")
-    c.append("      std::string_view k = member.key;")
-    by_len = {}
-    for f in fields:
-        by_len.setdefault(len(f.key.encode("utf-8")), []).append(f)
-    for k in stash:
-        if not any(f.key == k for f in fields):
-            by_len.setdefault(len(k.encode("utf-8")), []).append(k)
-    if by_len:
-        c.append("      switch (k.size()) {")
-        for ln in sorted(by_len):
-            c.append("        case %d:" % ln)
-            for f in by_len[ln]:
-                key = f if isinstance(f, str) else f.key
-                keep = ""
-                if key in stash:
-                    v, value = stash[key]
-                    keep = ("%s = member.value;\n            " % v if value else "") + "%sHas = true;\n            " % v
-                if isinstance(f, str):
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %scontinue;\n          }" % (json.dumps(f), ln, keep))
-                elif f.type.has_slot():
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %sb.%s_.hold(dom::read<%s>(member.value));\n            continue;\n          }" % (json.dumps(f.key), ln, keep, f.cpp, f.type.cpp()))
-                else:
-                    c.append("          if (std::memcmp(k.data(), %s, %d) == 0) {\n            %sb.%s_ = dom::read<%s>(member.value);\n            continue;\n          }" % (json.dumps(f.key), ln, keep, f.cpp, f.type.cpp()))
-            c.append("          break;")
-        c.append("        default:\n          break;\n      }")
-    c.append("    }")
-    if stash:
-        c.append("    readToday(b, t);")
-    c.append("    return b.build();\n  }\n};\n")
+    c.append("    auto r = start();")
+    c.append("    [[maybe_unused]] uint64_t seen = 0;")
+    if target:
+        c.append("    readMembers(obj, *r, seen);")
+    else:
+        c.append("    [[maybe_unused]] %s& x = *r;" % name)
+        if stash or state:
+            c.append("    Today t;")
+        c += loop
+        if after:
+            c.append("    readToday(x, seen, t);")
+    c.append("    return finish(std::move(r), seen);\n  }\n};\n")
+    if target:
+        c.append("namespace dom {")
+        c.append("std::shared_ptr<%s> startRecord(Tag<%s>) { return %sAccess::start(); }" % (name, name, name))
+        c.append("void readMembers(Element e, %s& x, uint64_t& seen) {" % name)
+        c.append("  %sAccess::readMembers(expectObject(e), x, seen);\n}" % name)
+        c.append("std::shared_ptr<const %s> finishRecord(std::shared_ptr<%s> r, uint64_t seen) {" % (name, name))
+        c.append("  return %sAccess::finish(std::move(r), seen);\n}" % name)
+        c.append("}  // namespace dom\n")
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
     c.append("  try {\n    return %sAccess::read(e);" % name)
@@ -812,7 +931,12 @@ def gen_dom_readers(schema):
     out.append("  Object obj;\n  if (e.get_object().get(obj)) return false;\n  bool found = false;")
     out.append("  for (auto member : obj) {\n    if (member.key == key && !member.value.is_null()) {")
     out.append("      e = member.value;\n      found = true;\n    }\n  }\n  return found;\n}")
-    out.append("inline bool hasMember(Element e, std::string_view key) { return step(e, key); }")
+    for n in sorted(today_targets(schema), key=byte_key):
+        out.append("// A record filled from today's keys: made with its presets, then the")
+        out.append("// members of an object read over it, then checked as a read checks it.")
+        out.append("std::shared_ptr<%s> startRecord(Tag<%s>);" % (n, n))
+        out.append("void readMembers(Element e, %s& x, uint64_t& seen);" % n)
+        out.append("std::shared_ptr<const %s> finishRecord(std::shared_ptr<%s> r, uint64_t seen);" % (n, n))
     for n in schema.all_names():
         if n in schema.enums:
             out.append("%s readValue(Element e, Tag<%s>);" % (n, n))

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace ketrion_generated;
 
 namespace {
@@ -169,4 +171,47 @@ TEST(Builder, ListsAndMaps) {
   copy.names().add("c");
   EXPECT_EQ(copy.build()->names()->size(), 3u);
   EXPECT_EQ(owner->names()->size(), 2u);
+}
+
+namespace {
+
+// Counts its live instances, and throws when made from a negative number.
+struct Counted {
+  static inline int live = 0;
+  explicit Counted(int v) : value(v) {
+    if (v < 0) throw std::runtime_error("negative");
+    ++live;
+  }
+  Counted(const Counted& o) : value(o.value) { ++live; }
+  ~Counted() { --live; }
+  int value;
+};
+
+}  // namespace
+
+// A list's items live in its shared block: each is freed once, with the last
+// copy, and a list whose making fails frees the items made before.
+TEST(Builder, ListItemsLiveAsLongAsTheList) {
+  {
+    auto list = List<Counted>::make(
+        3, [](Counted* slot, size_t i) { new (slot) Counted(static_cast<int>(i) + 1); });
+    EXPECT_EQ(Counted::live, 3);
+    auto copy = list;
+    list = List<Counted>();
+    EXPECT_EQ(Counted::live, 3);
+    int sum = 0;
+    for (auto& c : copy) sum += c.value;
+    EXPECT_EQ(sum, 6);
+    EXPECT_EQ(copy[2].value, 3);
+  }
+  EXPECT_EQ(Counted::live, 0);
+  EXPECT_THROW(
+      List<Counted>::make(4, [](Counted* slot, size_t i) { new (slot) Counted(i == 2 ? -1 : 1); }),
+      std::runtime_error);
+  EXPECT_EQ(Counted::live, 0);
+  // A builder made from a list copies its items on the first change only.
+  ListBuilder<Counted> b(List<Counted>({Counted(1), Counted(2)}));
+  EXPECT_EQ(Counted::live, 2);
+  b.add(Counted(3));
+  EXPECT_EQ(b.build().size(), 3u);
 }

@@ -1,5 +1,6 @@
 // The raw JSON value, our writer and the parser bridge.
 
+#include "ketrion_generated/model/user_professional.h"
 #include "ketrion_generated/runtime/date.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
@@ -31,6 +32,39 @@ TEST(JsonValue, DoublesStayDoubles) {
 TEST(JsonValue, DuplicateKeysLastValueWins) {
   auto v = parseJson(R"({"a":1,"b":2,"a":3})");
   EXPECT_EQ(v.toJson(), R"({"a":3,"b":2})");
+}
+
+// A record's raw JSON field keeps its text and is parsed when first used: it
+// reads, compares, hashes and writes as the value parsed at once.
+TEST(JsonValue, DeferredValuesActAsParsedOnes) {
+  const char* cases[] = {
+      R"({"b":1,"a":[true,false,null,"s"],"c":{"x":-0.5}})",
+      R"([1.0,2.5,1e+300,-9223372036854775808,18446744073709551615,{}])",
+      R"({"a":1,"b":2,"a":3})",
+      "[\"\xe2\x80\xa8 \\u0001 \\\" \\\\\",\"\\ud800\"]",
+      R"({})",
+      R"([])",
+      R"("text")",
+      R"(7)",
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c);
+    auto eager = parseJson(c);
+    auto record = UserProfessional::fromJson(std::string(R"({"category":)") + c + "}");
+    ASSERT_TRUE(record->category());
+    const JsonValue deferred = *record->category();
+    const JsonValue copy = deferred;  // shares the text, and the parse once made
+    EXPECT_EQ(deferred.kind(), eager.kind());
+    EXPECT_EQ(deferred.hashCode(), eager.hashCode());
+    EXPECT_TRUE(deferred == eager);
+    EXPECT_TRUE(eager == copy);
+    EXPECT_EQ(copy.toJson(), eager.toJson());
+    EXPECT_EQ(record->toString(),
+              UserProfessional::create([&](auto& b) { b.category(eager); })->toString());
+  }
+  auto rect = UserProfessional::fromJson(R"({"category":{"x":1,"w":[2]}})")->category();
+  EXPECT_EQ(rect->find("w")->items().at(0).asInt(), 2);
+  EXPECT_EQ(rect->members().size(), 2u);
 }
 
 TEST(JsonParse, CleanAndRetry) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tail_allocator.h"
 #include "values.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,30 +26,44 @@ void checkItem(const std::shared_ptr<const R>& v) {
 }  // namespace detail
 
 // An immutable list. Copies share the items; the hash is computed once, on
-// first request, and is safe to read from several threads.
+// first request, and is safe to read from several threads. The items live in
+// the one allocation of the shared block.
 template <class T>
 class List {
  public:
   List() : data_(emptyData()) {}
   // Empty lists are common in answers; they all share one.
   explicit List(std::vector<T> items)
-      : data_(items.empty() ? emptyData() : std::make_shared<Data>(std::move(items))) {}
+      : List(make(items.size(), [&](T* slot, size_t i) { new (slot) T(std::move(items[i])); })) {}
   List(std::initializer_list<T> items) : List(std::vector<T>(items)) {}
 
-  size_t size() const { return data_->items.size(); }
-  bool empty() const { return data_->items.empty(); }
+  // A list of n items, each made in place, in order, by make(slot, index).
+  // What make throws leaves no list and frees the items made before.
+  template <class Make>
+  static List make(size_t n, Make&& make) {
+    if (n == 0) return List();
+    char* tail = nullptr;
+    auto data = std::allocate_shared<Data>(TailAllocator<Data>(n * sizeof(T) + alignof(T), &tail));
+    auto at = reinterpret_cast<std::uintptr_t>(tail);
+    data->items = reinterpret_cast<T*>((at + alignof(T) - 1) / alignof(T) * alignof(T));
+    for (size_t i = 0; i < n; ++i) {
+      make(data->items + i, i);
+      ++data->size;
+    }
+    return List(std::move(data));
+  }
+
+  size_t size() const { return data_->size; }
+  bool empty() const { return data_->size == 0; }
   const T& operator[](size_t i) const { return data_->items[i]; }
-  auto begin() const { return data_->items.begin(); }
-  auto end() const { return data_->items.end(); }
-  const std::vector<T>& asVector() const { return data_->items; }
+  const T* begin() const { return data_->items; }
+  const T* end() const { return data_->items + data_->size; }
 
   bool operator==(const List& o) const {
     if (data_ == o.data_) return true;
-    auto& a = data_->items;
-    auto& b = o.data_->items;
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!values::equal(a[i], b[i])) return false;
+    if (size() != o.size()) return false;
+    for (size_t i = 0; i < size(); ++i)
+      if (!values::equal((*this)[i], o[i])) return false;
     return true;
   }
 
@@ -54,7 +71,7 @@ class List {
     int64_t cached = data_->hash.load(std::memory_order_relaxed);
     if (cached >= 0) return static_cast<uint32_t>(cached);
     uint32_t h = 0;
-    for (auto& v : data_->items) h = hash::combine(h, values::hashOf(v));
+    for (auto& v : *this) h = hash::combine(h, values::hashOf(v));
     h = hash::finish(h);
     data_->hash.store(h, std::memory_order_relaxed);
     return h;
@@ -63,7 +80,7 @@ class List {
   void writeText(TextWriter& out) const {
     out.append("[");
     bool first = true;
-    for (auto& v : data_->items) {
+    for (auto& v : *this) {
       if (!first) out.append(", ");
       first = false;
       values::text(out, v);
@@ -73,18 +90,25 @@ class List {
 
   void writeJson(JsonWriter& out) const {
     out.beginArray();
-    for (auto& v : data_->items) values::json(out, v);
+    for (auto& v : *this) values::json(out, v);
     out.endArray();
   }
 
  private:
   struct Data {
-    explicit Data(std::vector<T> v) : items(std::move(v)) {}
-    std::vector<T> items;
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    ~Data() {
+      for (size_t i = 0; i < size; ++i) items[i].~T();
+    }
+    T* items = nullptr;  // after the block, in its allocation
+    size_t size = 0;     // the items made so far
     mutable std::atomic<int64_t> hash{-1};
   };
+  explicit List(std::shared_ptr<Data> data) : data_(std::move(data)) {}
   static const std::shared_ptr<Data>& emptyData() {
-    static const auto e = std::make_shared<Data>(std::vector<T>{});
+    static const auto e = std::make_shared<Data>();
     return e;
   }
   std::shared_ptr<Data> data_;
@@ -141,7 +165,7 @@ class ListBuilder {
  private:
   std::vector<T>& edit() {
     if (holding_) {
-      items_ = held_.asVector();
+      items_.assign(held_.begin(), held_.end());
       holding_ = false;
     }
     return items_;

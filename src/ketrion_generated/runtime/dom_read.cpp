@@ -1,8 +1,10 @@
 #include "dom_read.h"
 
 #include "json_parse.h"
+#include "json_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace ketrion_generated::dom {
@@ -141,31 +143,149 @@ JsonValue toJsonValue(Element e) {
   return JsonValue();
 }
 
-std::string readValue(Element e, Tag<std::string>) {
-  std::string_view s;
-  if (e.get_string().get(s)) {
-    throw DeserializationError("String", TypeMismatchError("string", kindName(e)).what());
-  }
-  return std::string(s);
+void notString(Element e) {
+  throw DeserializationError("String", TypeMismatchError("string", kindName(e)).what());
 }
 
-int64_t readValue(Element e, Tag<int64_t>) {
-  // Only integers written without fraction or exponent, within int64.
-  if (e.type() != simdjson::dom::element_type::INT64) {
-    throw DeserializationError("int", TypeMismatchError("integer", kindName(e)).what());
-  }
-  return e.get_int64().value_unsafe();
+void notInteger(Element e) {
+  throw DeserializationError("int", TypeMismatchError("integer", kindName(e)).what());
 }
 
-bool readValue(Element e, Tag<bool>) {
-  bool b;
-  if (e.get_bool().get(b)) {
-    throw DeserializationError("bool", TypeMismatchError("boolean", kindName(e)).what());
-  }
-  return b;
+void notBoolean(Element e) {
+  throw DeserializationError("bool", TypeMismatchError("boolean", kindName(e)).what());
 }
 
-JsonValue readValue(Element e, Tag<JsonValue>) { return toJsonValue(e); }
+namespace {
+
+// A thread keeps the room of its largest deferred value up to this size.
+constexpr size_t kScratchKept = 64 * 1024;
+
+// The compact text of a parsed value, written straight into one buffer that
+// the thread keeps.
+class TextOut {
+ public:
+  std::string_view text() const { return {buf_.get(), size_}; }
+  void clear() {
+    size_ = 0;
+    if (cap_ > kScratchKept) {
+      buf_.reset();
+      cap_ = 0;
+    }
+  }
+
+  void write(Element e) {
+    switch (e.type()) {
+      case simdjson::dom::element_type::ARRAY: {
+        auto arr = e.get_array().value_unsafe();
+        put('[');
+        for (Element item : arr) {
+          write(item);
+          put(',');
+        }
+        close(']');
+        break;
+      }
+      case simdjson::dom::element_type::OBJECT: {
+        auto obj = e.get_object().value_unsafe();
+        put('{');
+        for (auto field : obj) {
+          string(field.key);
+          put(':');
+          write(field.value);
+          put(',');
+        }
+        close('}');
+        break;
+      }
+      case simdjson::dom::element_type::INT64:
+        size_ = static_cast<size_t>(
+            std::to_chars(room(24), buf_.get() + cap_, e.get_int64().value_unsafe()).ptr -
+            buf_.get());
+        break;
+      case simdjson::dom::element_type::UINT64:
+        size_ = static_cast<size_t>(
+            std::to_chars(room(24), buf_.get() + cap_, e.get_uint64().value_unsafe()).ptr -
+            buf_.get());
+        break;
+      case simdjson::dom::element_type::DOUBLE:
+        size_ = static_cast<size_t>(
+            writeJsonDouble(room(kJsonDoubleRoom), e.get_double().value_unsafe()) - buf_.get());
+        break;
+      case simdjson::dom::element_type::STRING:
+        string(e.get_string().value_unsafe());
+        break;
+      case simdjson::dom::element_type::BOOL:
+        literal(e.get_bool().value_unsafe() ? std::string_view("true") : std::string_view("false"));
+        break;
+      case simdjson::dom::element_type::NULL_VALUE:
+        literal("null");
+        break;
+    }
+  }
+
+ private:
+  // Where the next n bytes go.
+  char* room(size_t n) {
+    if (cap_ - size_ < n) {
+      size_t cap = std::max(cap_ * 2, size_ + n + 256);
+      auto bigger = std::make_unique_for_overwrite<char[]>(cap);
+      if (size_) std::memcpy(bigger.get(), buf_.get(), size_);
+      buf_ = std::move(bigger);
+      cap_ = cap;
+    }
+    return buf_.get() + size_;
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+  // Ends an array or object in place of the comma after its last item.
+  void close(char c) {
+    if (buf_[size_ - 1] == ',') --size_;
+    put(c);
+  }
+  void literal(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    size_ += s.size();
+  }
+  void string(std::string_view s) {
+    size_ = static_cast<size_t>(writeJsonString(room(jsonStringRoom(s.size())), s) - buf_.get());
+  }
+
+  std::unique_ptr<char[]> buf_;
+  size_t size_ = 0;
+  size_t cap_ = 0;
+};
+
+}  // namespace
+
+// Arrays and objects that hold something are kept as their compact text,
+// parsed when first used; the rest are built at once.
+JsonValue readValue(Element e, Tag<JsonValue>) {
+  JsonValue::Kind kind;
+  switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      auto arr = e.get_array().value_unsafe();
+      if (arr.begin() == arr.end()) return JsonValue::array({});
+      kind = JsonValue::Kind::Array;
+      break;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      auto obj = e.get_object().value_unsafe();
+      if (obj.begin() == obj.end()) return JsonValue::object({});
+      kind = JsonValue::Kind::Object;
+      break;
+    }
+    default:
+      return toJsonValue(e);
+  }
+  static thread_local TextOut scratch;
+  scratch.clear();
+  scratch.write(e);
+  auto value = JsonValue::deferred(kind, scratch.text());
+  scratch.clear();
+  return value;
+}
 
 }  // namespace ketrion_generated::dom
 

@@ -79,11 +79,34 @@ struct TypeLabel<Map<V>> {
   static std::string name() { return "Map<String, " + TypeLabel<V>::name() + ">"; }
 };
 
+// The errors of the scalar reads, kept out of their inlined paths.
+[[noreturn]] void notString(Element e);
+[[noreturn]] void notInteger(Element e);
+[[noreturn]] void notBoolean(Element e);
+
 // Scalars, raw JSON and collections are read here; records, unions and enums
 // have generated overloads of readValue with their own Tag.
-std::string readValue(Element e, Tag<std::string>);
-int64_t readValue(Element e, Tag<int64_t>);
-bool readValue(Element e, Tag<bool>);
+inline std::string readValue(Element e, Tag<std::string>) {
+  std::string_view s;
+  if (e.get_string().get(s)) [[unlikely]]
+    notString(e);
+  return std::string(s);
+}
+
+// Only integers written without fraction or exponent, within int64.
+inline int64_t readValue(Element e, Tag<int64_t>) {
+  if (e.type() != simdjson::dom::element_type::INT64) [[unlikely]]
+    notInteger(e);
+  return e.get_int64().value_unsafe();
+}
+
+inline bool readValue(Element e, Tag<bool>) {
+  bool b;
+  if (e.get_bool().get(b)) [[unlikely]]
+    notBoolean(e);
+  return b;
+}
+
 JsonValue readValue(Element e, Tag<JsonValue>);
 
 template <class T>
@@ -91,10 +114,11 @@ List<T> readValue(Element e, Tag<List<T>>) {
   try {
     simdjson::dom::array arr;
     if (e.get_array().get(arr)) mismatch("array", e);
-    std::vector<T> items;
-    items.reserve(arr.size());
-    for (Element item : arr) items.push_back(readValue(item, Tag<T>{}));
-    return List<T>(std::move(items));
+    auto item = arr.begin();
+    return List<T>::make(arr.size(), [&](T* slot, size_t) {
+      new (slot) T(readValue(*item, Tag<T>{}));
+      ++item;
+    });
   } catch (const std::exception& err) {
     throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
   }

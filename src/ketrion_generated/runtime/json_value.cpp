@@ -1,13 +1,17 @@
 #include "json_value.h"
 
 #include "hash.h"
+#include "json_parse.h"
 #include "json_writer.h"
+#include "tail_allocator.h"
 #include "text_writer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 
 namespace ketrion_generated {
@@ -59,11 +63,51 @@ JsonValue::JsonValue(uint64_t v) {
 JsonValue::JsonValue(std::string v)
     : kind_(Kind::String), heap_(std::make_shared<const std::string>(std::move(v))) {}
 
+namespace {
+
+// Empty arrays and objects are common; they all share one.
+const std::shared_ptr<const void>& emptyArray() {
+  static const std::shared_ptr<const void> e = std::make_shared<const JsonValue::Array>();
+  return e;
+}
+
+const std::shared_ptr<const void>& emptyObject() {
+  static const std::shared_ptr<const void> e = std::make_shared<const JsonValue::Object>();
+  return e;
+}
+
+struct Deferred {
+  std::string_view text;  // in the same allocation, after the node
+  mutable std::once_flag once;
+  mutable std::shared_ptr<const void> tree;
+};
+
+}  // namespace
+
 JsonValue JsonValue::array(Array items) {
   JsonValue j;
   j.kind_ = Kind::Array;
-  j.heap_ = std::make_shared<const Array>(std::move(items));
+  j.heap_ = items.empty() ? emptyArray() : std::make_shared<const Array>(std::move(items));
   return j;
+}
+
+JsonValue JsonValue::deferred(Kind kind, std::string_view compactJson) {
+  char* tail = nullptr;
+  auto node = std::allocate_shared<Deferred>(TailAllocator<Deferred>(compactJson.size(), &tail));
+  std::memcpy(tail, compactJson.data(), compactJson.size());
+  node->text = std::string_view(tail, compactJson.size());
+  JsonValue j;
+  j.kind_ = kind;
+  j.s_.b = true;
+  j.heap_ = std::move(node);
+  return j;
+}
+
+const void* JsonValue::tree() const {
+  if (!s_.b) return heap_.get();
+  auto* d = static_cast<const Deferred*>(heap_.get());
+  std::call_once(d->once, [&] { d->tree = parseJson(d->text).heap_; });
+  return d->tree.get();
 }
 
 JsonValue JsonValue::object(Object members) {
@@ -101,7 +145,7 @@ JsonValue JsonValue::object(Object members) {
   }
   JsonValue j;
   j.kind_ = Kind::Object;
-  j.heap_ = std::make_shared<const Object>(std::move(members));
+  j.heap_ = members.empty() ? emptyObject() : std::make_shared<const Object>(std::move(members));
   return j;
 }
 
@@ -124,12 +168,12 @@ const std::string& JsonValue::asString() const {
 
 const JsonValue::Array& JsonValue::items() const {
   static const Array empty;
-  return kind_ == Kind::Array ? *static_cast<const Array*>(heap_.get()) : empty;
+  return kind_ == Kind::Array ? *static_cast<const Array*>(tree()) : empty;
 }
 
 const JsonValue::Object& JsonValue::members() const {
   static const Object empty;
-  return kind_ == Kind::Object ? *static_cast<const Object*>(heap_.get()) : empty;
+  return kind_ == Kind::Object ? *static_cast<const Object*>(tree()) : empty;
 }
 
 const JsonValue* JsonValue::find(std::string_view key) const {

@@ -38,6 +38,10 @@ class JsonValue {
   static JsonValue array(Array items);
   // On duplicate keys the last value wins, at the first key's position.
   static JsonValue object(Object members);
+  // An array or object held as its compact JSON text and parsed on first
+  // use: answers carry many such values that nobody reads. The text must be
+  // the array's or object's own.
+  static JsonValue deferred(Kind kind, std::string_view compactJson);
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
@@ -76,7 +80,10 @@ class JsonValue {
     uint64_t u;
     double d;
   } s_{};
-  std::shared_ptr<const void> heap_;  // string, array or object
+  // The array or object, parsed now if it was deferred.
+  const void* tree() const;
+
+  std::shared_ptr<const void> heap_;  // string, array or object; s_.b: a deferred one
 };
 
 }  // namespace ketrion_generated

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace ketrion_generated {
@@ -63,13 +64,8 @@ void JsonWriter::value(double v) {
     // JSON has no form for these; they never come from parsed text.
     out_.append("null");
   } else {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
-    // Shortest form may look like an integer; keep it a double on reading.
-    if (!std::memchr(buf, '.', r.ptr - buf) && !std::memchr(buf, 'e', r.ptr - buf)) {
-      out_.append(".0");
-    }
+    char buf[kJsonDoubleRoom];
+    out_.append(buf, writeJsonDouble(buf, v));
   }
   needComma_ = true;
 }
@@ -92,45 +88,84 @@ void JsonWriter::raw(std::string_view json) {
   needComma_ = true;
 }
 
+namespace {
+
+// Whether any of the eight bytes is a control character, a quote or a
+// backslash: the bytes a string must escape.
+bool needsEscape(uint64_t w) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t highs = 0x8080808080808080ull;
+  auto zeroIn = [](uint64_t v) { return (v - ones) & ~v & highs; };
+  return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) |
+          zeroIn(w ^ (ones * '\\'))) != 0;
+}
+
+}  // namespace
+
 void JsonWriter::writeString(std::string_view s) {
+  size_t at = out_.size();
+  out_.resize(at + jsonStringRoom(s.size()));
+  out_.resize(static_cast<size_t>(writeJsonString(out_.data() + at, s) - out_.data()));
+}
+
+char* writeJsonString(char* out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
-  out_.push_back('"');
-  size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  *out++ = '"';
+  size_t i = 0;
+  // Most strings need no escape: copy eight bytes at a time while none does.
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (needsEscape(w)) break;
+    std::memcpy(out, &w, 8);
+    out += 8;
+  }
+  for (; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out_.append(s.data() + start, i - start);
-    start = i + 1;
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
+    *out++ = '\\';
     switch (c) {
       case '"':
-        out_.append("\\\"");
-        break;
       case '\\':
-        out_.append("\\\\");
+        *out++ = static_cast<char>(c);
         break;
       case '\n':
-        out_.append("\\n");
+        *out++ = 'n';
         break;
       case '\r':
-        out_.append("\\r");
+        *out++ = 'r';
         break;
       case '\t':
-        out_.append("\\t");
+        *out++ = 't';
         break;
       case '\b':
-        out_.append("\\b");
+        *out++ = 'b';
         break;
       case '\f':
-        out_.append("\\f");
+        *out++ = 'f';
         break;
       default:
-        out_.append("\\u00");
-        out_.push_back(hex[c >> 4]);
-        out_.push_back(hex[c & 15]);
+        std::memcpy(out, "u00", 3);
+        out[3] = hex[c >> 4];
+        out[4] = hex[c & 15];
+        out += 5;
     }
   }
-  out_.append(s.data() + start, s.size() - start);
-  out_.push_back('"');
+  *out++ = '"';
+  return out;
+}
+
+char* writeJsonDouble(char* out, double v) {
+  auto r = std::to_chars(out, out + kJsonDoubleRoom, v);
+  // Shortest form may look like an integer; keep it a double on reading.
+  if (!std::memchr(out, '.', r.ptr - out) && !std::memchr(out, 'e', r.ptr - out)) {
+    std::memcpy(r.ptr, ".0", 2);
+    return r.ptr + 2;
+  }
+  return r.ptr;
 }
 
 }  // namespace ketrion_generated

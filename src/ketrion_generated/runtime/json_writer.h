@@ -28,6 +28,11 @@ class JsonWriter {
 
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }
+  // Empty again, keeping the room it has grown to.
+  void clear() {
+    out_.clear();
+    needComma_ = false;
+  }
 
  private:
   void separate();
@@ -38,5 +43,16 @@ class JsonWriter {
   std::string out_;
   bool needComma_ = false;
 };
+
+// The most bytes writeJsonString writes for a string of n bytes.
+constexpr size_t jsonStringRoom(size_t n) { return 2 + 6 * n; }
+// Writes s quoted and escaped at out, which has jsonStringRoom(s.size())
+// bytes of room; returns the end.
+char* writeJsonString(char* out, std::string_view s);
+
+// The most bytes writeJsonDouble writes.
+constexpr size_t kJsonDoubleRoom = 40;
+// Writes a finite v so that it reads back as a double; returns the end.
+char* writeJsonDouble(char* out, double v);
 
 }  // namespace ketrion_generated

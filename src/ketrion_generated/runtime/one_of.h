@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 namespace ketrion_generated {
 
@@ -22,13 +24,21 @@ class OneOf {
   int position() const { return position_; }
   const std::shared_ptr<const Record>& value() const { return value_; }
 
+  // Records are final classes: their exact type is compared, which is much
+  // cheaper than a search of the class tree.
   template <class T>
   bool isType() const {
-    return dynamic_cast<const T*>(value_.get()) != nullptr;
+    if constexpr (std::is_final_v<T>)
+      return value_ && typeid(*value_) == typeid(T);
+    else
+      return dynamic_cast<const T*>(value_.get()) != nullptr;
   }
   template <class T>
   std::shared_ptr<const T> as() const {
-    return std::dynamic_pointer_cast<const T>(value_);
+    if constexpr (std::is_final_v<T>)
+      return isType<T>() ? std::static_pointer_cast<const T>(value_) : nullptr;
+    else
+      return std::dynamic_pointer_cast<const T>(value_);
   }
 
   bool operator==(const OneOf& o) const;

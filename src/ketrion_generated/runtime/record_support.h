@@ -53,7 +53,11 @@ class Slot {
   }
   V buildRequired() {
     if (held_) return *held_;
-    return get().build();
+    if (builder_) return builder_->build();
+    // Never set: what a new builder builds, kept as the slot's value, with no
+    // builder made on the heap for it.
+    held_ = B().build();
+    return *held_;
   }
   std::optional<V> buildOptional() {
     if (builder_) return builder_->build();
