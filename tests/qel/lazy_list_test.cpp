@@ -76,9 +76,25 @@ struct ListFixture : ::testing::Test {
     }
   }
 
+  // Every item the viewport shows is built: no hole on screen.
+  void expectViewportBuilt() {
+    const int top = list->offset(), bottom = top + list->viewport()->height();
+    for (int i = 0; i < count; ++i) {
+      const QRect r = list->itemRect(i);
+      if (r.top() >= bottom) break;
+      if (r.bottom() >= top) {
+        EXPECT_NE(list->itemWidget(i), nullptr) << "item " << i;
+      }
+    }
+  }
+
   // Lets posted layout requests and zero timers run.
   static void drain() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // Lets the rest of the cache extent be built, one item per turn.
+  void drainBuilds() {
+    for (int i = 0; i < 100; ++i) QApplication::processEvents();
   }
 
   int screenTop(int index) const { return list->itemRect(index).top() - list->offset(); }
@@ -94,9 +110,13 @@ TEST_F(ListFixture, BuildsOnlyTheViewportAndCacheExtent) {
   // Unmeasured items take the estimate, so the extent covers every item.
   EXPECT_GT(list->contentHeight(), count * 100);
 
-  // Scrolling through a stretch builds the new ones and drops the old.
-  for (int step = 0; step < 40; ++step)
+  // Scrolling through a stretch builds the new ones and drops the old;
+  // what comes into view is there at once.
+  for (int step = 0; step < 40; ++step) {
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 250);
+    expectViewportBuilt();
+  }
+  drainBuilds();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_LT(list->builtCount(), 40);
   EXPECT_LT(items.alive, 40);
@@ -105,6 +125,61 @@ TEST_F(ListFixture, BuildsOnlyTheViewportAndCacheExtent) {
   const auto range = list->builtRange();
   ASSERT_TRUE(range);
   EXPECT_GT(range->first, 50);
+}
+
+TEST_F(ListFixture, AScrollBuildsTheViewportAtOnceAndTheRestOfTheExtentAfterThePaint) {
+  // The paints of the viewport and the builds, in the order they happen.
+  std::vector<char> order;
+  struct PaintLog : QObject {
+    std::vector<char>* order;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) order->push_back('p');
+      return false;
+    }
+  } paints;
+  paints.order = &order;
+  list->viewport()->installEventFilter(&paints);
+  list->setBuilder([&](int i) {
+    order.push_back('b');
+    return items.build(i);
+  });
+  list->layoutNow();
+  drainBuilds();
+  const int before = items.built;
+
+  // A jump far down: a viewport of new items, none of them built before.
+  order.clear();
+  list->verticalScrollBar()->setValue(list->offset() + 20000);
+  expectViewportBuilt();
+  const int inView = items.built - before;
+  EXPECT_GT(inView, 3);
+  EXPECT_EQ(static_cast<int>(order.size()), inView);
+  // The nearest item of the extent comes first, after the viewport is painted.
+  QApplication::processEvents();
+  ASSERT_GT(order.size(), static_cast<size_t>(inView) + 1);
+  EXPECT_EQ(order[static_cast<size_t>(inView)], 'p');
+  EXPECT_EQ(items.built - before, inView + 1);
+  const auto range = list->builtRange();
+  ASSERT_TRUE(range);
+  const int bottom = list->offset() + list->viewport()->height();
+  EXPECT_LT(list->itemRect(range->second).top() - bottom, 100 + 16);
+  // Then one per turn, until the extent is whole.
+  drainBuilds();
+  expectOnlyCacheExtentBuilt();
+  EXPECT_GT(items.built - before, inView + 5);
+
+  // Scrolling up into items not built yet: they are there at once, and
+  // the item being read stays where it is while those above are measured.
+  list->verticalScrollBar()->setValue(list->offset() - 3000);
+  expectViewportBuilt();
+  const auto reading = list->builtRange();
+  ASSERT_TRUE(reading);
+  int first = reading->first;
+  while (list->itemRect(first).bottom() < list->offset()) ++first;
+  const int top = screenTop(first);
+  drainBuilds();
+  EXPECT_EQ(screenTop(first), top);
+  expectOnlyCacheExtentBuilt();
 }
 
 TEST_F(ListFixture, ScrollToIndexLandsOnIt) {
