@@ -3,12 +3,17 @@
 // keeps the reading position.
 #include "qel/widgets/lazy_list.h"
 
+#include "qel/misc/app_theme.h"
+#include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
 #include "widget_support.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -361,4 +366,74 @@ TEST(LazyListTheme, ItemsDrawTextInTheThemeTheyAreShownUnder) {
         EXPECT_LT(ink.ink, ink.background - 100) << "item " << i << " drawn light on light";
     }
   }
+}
+
+namespace {
+
+// An item that lets what lies behind it show through.
+class SeeThroughItem : public QWidget {
+ public:
+  explicit SeeThroughItem(int index) : index_(index) { setFixedHeight(50 + index % 4 * 17); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(200, 40, 40, 90));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
+    p.setPen(Qt::black);
+    p.drawText(rect(), Qt::AlignCenter, QString::number(index_));
+  }
+
+ private:
+  int index_;
+};
+
+// What the window shows: its backing store, copied pixels and all.
+QImage onScreen(QWidget* window) { return window->screen()->grabWindow(window->winId()).toImage(); }
+
+}  // namespace
+
+// A list on the page background scrolls by copying what is on screen; what
+// a scroll leaves there is what a fresh paint draws: nothing smears, and a
+// gradient stays put behind the moving items, with a widget lying over the
+// list or without.
+TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
+  using Colors = std::vector<std::int64_t>;
+  for (const Colors& colors : {Colors{0xFFF0F0F0}, Colors{0xFF203040, 0xFFA0C0E0}})
+    for (const bool covered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << colors.size() << " colours, covered " << covered);
+      auto root = host(themeFor(freshSky()), {300, 400});
+      VelkoThemeData d = freshSky();
+      setVelkoTheme(root.get(),
+                    std::make_shared<const VelkoTheme>(
+                        VelkoThemeData(d.name(), colors, d.primaryColor(), d.secondaryColor(),
+                                       d.cardColor(), d.statusBarColor(), d.navBarColor()),
+                        0, false, QString(), QString()));
+      auto* list = new LazyList;
+      list->setOnPageBackground(true);
+      list->setItemSpacing(6);
+      list->setBuilder([](int i) { return new SeeThroughItem(i); });
+      list->setItemCount(500);
+      auto* column = new QVBoxLayout(root.get());
+      column->setContentsMargins(0, 0, 0, 0);
+      column->addWidget(new VelkoScaffold(list, false));
+      if (covered) {
+        auto* over = new QLabel(QStringLiteral("over the list"), root.get());
+        over->setGeometry(40, 330, 200, 40);
+        over->show();
+      }
+      settle(root.get());
+      list->layoutNow();
+      QApplication::processEvents();
+      for (const int step : {700, 37, 120, 120, 5, -60, 240, -120}) {
+        list->verticalScrollBar()->setValue(list->offset() + step);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      }
+      // Against the same tree drawn afresh.
+      const QImage scrolled = onScreen(root.get());
+      const QImage fresh = root->grab().toImage().convertToFormat(scrolled.format());
+      EXPECT_EQ(scrolled, fresh);
+    }
 }
