@@ -21,6 +21,9 @@ namespace qel {
 
 namespace {
 constexpr int defaultEstimate = 100;
+// Measuring can change heights, which can bring other items into range; a
+// few rounds always settle, as each round only measures what it built.
+constexpr int maxLayoutRounds = 8;
 
 // Posted at low priority, behind the repaint the scroll asked for.
 QEvent::Type buildEventType() {
@@ -52,9 +55,6 @@ VelkoBackground* pageBackgroundOf(const QWidget* w) {
     if (auto* background = qobject_cast<VelkoBackground*>(p)) return background;
   return nullptr;
 }
-// Measuring can change heights, which can bring other items into range; a
-// few rounds always settle, as each round only measures what it built.
-constexpr int maxLayoutRounds = 8;
 
 // The list's scroll bar, as tall as the list, is painted band by band: its
 // groove would otherwise go to the painter's worker threads on every step.
