@@ -398,7 +398,7 @@ QImage onScreen(QWidget* window) { return window->screen()->grabWindow(window->w
 // A list on the page background scrolls by copying what is on screen; what
 // a scroll leaves there is what a fresh paint draws: nothing smears, and a
 // gradient stays put behind the moving items, with a widget lying over the
-// list or without.
+// list or without, and the floating header is where it belongs.
 TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
   using Colors = std::vector<std::int64_t>;
   for (const Colors& colors : {Colors{0xFFF0F0F0}, Colors{0xFF203040, 0xFFA0C0E0}})
@@ -416,6 +416,11 @@ TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
       list->setItemSpacing(6);
       list->setBuilder([](int i) { return new SeeThroughItem(i); });
       list->setItemCount(500);
+      // A see-through bar that scrolls away and floats back.
+      auto* header = new QLabel(QStringLiteral("header"));
+      header->setFixedHeight(40);
+      header->setStyleSheet(QStringLiteral("background: rgba(0, 120, 0, 90);"));
+      list->setFloatingHeader(header);
       auto* column = new QVBoxLayout(root.get());
       column->setContentsMargins(0, 0, 0, 0);
       column->addWidget(new VelkoScaffold(list, false));
@@ -427,7 +432,7 @@ TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
       settle(root.get());
       list->layoutNow();
       QApplication::processEvents();
-      for (const int step : {700, 37, 120, 120, 5, -60, 240, -120}) {
+      for (const int step : {700, 37, 120, 120, 5, -60, 240, -120, -25}) {
         list->verticalScrollBar()->setValue(list->offset() + step);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
       }
@@ -435,5 +440,6 @@ TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
       const QImage scrolled = onScreen(root.get());
       const QImage fresh = root->grab().toImage().convertToFormat(scrolled.format());
       EXPECT_EQ(scrolled, fresh);
+      EXPECT_GT(header->geometry().bottom(), 0);  // floated back in part
     }
 }
