@@ -3,12 +3,17 @@
 // keeps the reading position.
 #include "qel/widgets/lazy_list.h"
 
+#include "qel/misc/app_theme.h"
+#include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
 #include "widget_support.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -76,9 +81,25 @@ struct ListFixture : ::testing::Test {
     }
   }
 
+  // Every item the viewport shows is built: no hole on screen.
+  void expectViewportBuilt() {
+    const int top = list->offset(), bottom = top + list->viewport()->height();
+    for (int i = 0; i < count; ++i) {
+      const QRect r = list->itemRect(i);
+      if (r.top() >= bottom) break;
+      if (r.bottom() >= top) {
+        EXPECT_NE(list->itemWidget(i), nullptr) << "item " << i;
+      }
+    }
+  }
+
   // Lets posted layout requests and zero timers run.
   static void drain() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // Lets the rest of the cache extent be built, one item per turn.
+  void drainBuilds() {
+    for (int i = 0; i < 100; ++i) QApplication::processEvents();
   }
 
   int screenTop(int index) const { return list->itemRect(index).top() - list->offset(); }
@@ -94,9 +115,13 @@ TEST_F(ListFixture, BuildsOnlyTheViewportAndCacheExtent) {
   // Unmeasured items take the estimate, so the extent covers every item.
   EXPECT_GT(list->contentHeight(), count * 100);
 
-  // Scrolling through a stretch builds the new ones and drops the old.
-  for (int step = 0; step < 40; ++step)
+  // Scrolling through a stretch builds the new ones and drops the old;
+  // what comes into view is there at once.
+  for (int step = 0; step < 40; ++step) {
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 250);
+    expectViewportBuilt();
+  }
+  drainBuilds();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_LT(list->builtCount(), 40);
   EXPECT_LT(items.alive, 40);
@@ -105,6 +130,61 @@ TEST_F(ListFixture, BuildsOnlyTheViewportAndCacheExtent) {
   const auto range = list->builtRange();
   ASSERT_TRUE(range);
   EXPECT_GT(range->first, 50);
+}
+
+TEST_F(ListFixture, AScrollBuildsTheViewportAtOnceAndTheRestOfTheExtentAfterThePaint) {
+  // The paints of the viewport and the builds, in the order they happen.
+  std::vector<char> order;
+  struct PaintLog : QObject {
+    std::vector<char>* order;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) order->push_back('p');
+      return false;
+    }
+  } paints;
+  paints.order = &order;
+  list->viewport()->installEventFilter(&paints);
+  list->setBuilder([&](int i) {
+    order.push_back('b');
+    return items.build(i);
+  });
+  list->layoutNow();
+  drainBuilds();
+  const int before = items.built;
+
+  // A jump far down: a viewport of new items, none of them built before.
+  order.clear();
+  list->verticalScrollBar()->setValue(list->offset() + 20000);
+  expectViewportBuilt();
+  const int inView = items.built - before;
+  EXPECT_GT(inView, 3);
+  EXPECT_EQ(static_cast<int>(order.size()), inView);
+  // The nearest item of the extent comes first, after the viewport is painted.
+  QApplication::processEvents();
+  ASSERT_GT(order.size(), static_cast<size_t>(inView) + 1);
+  EXPECT_EQ(order[static_cast<size_t>(inView)], 'p');
+  EXPECT_EQ(items.built - before, inView + 1);
+  const auto range = list->builtRange();
+  ASSERT_TRUE(range);
+  const int bottom = list->offset() + list->viewport()->height();
+  EXPECT_LT(list->itemRect(range->second).top() - bottom, 100 + 16);
+  // Then one per turn, until the extent is whole.
+  drainBuilds();
+  expectOnlyCacheExtentBuilt();
+  EXPECT_GT(items.built - before, inView + 5);
+
+  // Scrolling up into items not built yet: they are there at once, and
+  // the item being read stays where it is while those above are measured.
+  list->verticalScrollBar()->setValue(list->offset() - 3000);
+  expectViewportBuilt();
+  const auto reading = list->builtRange();
+  ASSERT_TRUE(reading);
+  int first = reading->first;
+  while (list->itemRect(first).bottom() < list->offset()) ++first;
+  const int top = screenTop(first);
+  drainBuilds();
+  EXPECT_EQ(screenTop(first), top);
+  expectOnlyCacheExtentBuilt();
 }
 
 TEST_F(ListFixture, ScrollToIndexLandsOnIt) {
@@ -286,4 +366,80 @@ TEST(LazyListTheme, ItemsDrawTextInTheThemeTheyAreShownUnder) {
         EXPECT_LT(ink.ink, ink.background - 100) << "item " << i << " drawn light on light";
     }
   }
+}
+
+namespace {
+
+// An item that lets what lies behind it show through.
+class SeeThroughItem : public QWidget {
+ public:
+  explicit SeeThroughItem(int index) : index_(index) { setFixedHeight(50 + index % 4 * 17); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(200, 40, 40, 90));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
+    p.setPen(Qt::black);
+    p.drawText(rect(), Qt::AlignCenter, QString::number(index_));
+  }
+
+ private:
+  int index_;
+};
+
+// What the window shows: its backing store, copied pixels and all.
+QImage onScreen(QWidget* window) { return window->screen()->grabWindow(window->winId()).toImage(); }
+
+}  // namespace
+
+// A list on the page background scrolls by copying what is on screen; what
+// a scroll leaves there is what a fresh paint draws: nothing smears, and a
+// gradient stays put behind the moving items, with a widget lying over the
+// list or without, and the floating header is where it belongs.
+TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
+  using Colors = std::vector<std::int64_t>;
+  for (const Colors& colors : {Colors{0xFFF0F0F0}, Colors{0xFF203040, 0xFFA0C0E0}})
+    for (const bool covered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << colors.size() << " colours, covered " << covered);
+      auto root = host(themeFor(freshSky()), {300, 400});
+      VelkoThemeData d = freshSky();
+      setVelkoTheme(root.get(),
+                    std::make_shared<const VelkoTheme>(
+                        VelkoThemeData(d.name(), colors, d.primaryColor(), d.secondaryColor(),
+                                       d.cardColor(), d.statusBarColor(), d.navBarColor()),
+                        0, false, QString(), QString()));
+      auto* list = new LazyList;
+      list->setOnPageBackground(true);
+      list->setItemSpacing(6);
+      list->setBuilder([](int i) { return new SeeThroughItem(i); });
+      list->setItemCount(500);
+      // A see-through bar that scrolls away and floats back.
+      auto* header = new QLabel(QStringLiteral("header"));
+      header->setFixedHeight(40);
+      header->setStyleSheet(QStringLiteral("background: rgba(0, 120, 0, 90);"));
+      list->setFloatingHeader(header);
+      auto* column = new QVBoxLayout(root.get());
+      column->setContentsMargins(0, 0, 0, 0);
+      column->addWidget(new VelkoScaffold(list, false));
+      if (covered) {
+        auto* over = new QLabel(QStringLiteral("over the list"), root.get());
+        over->setGeometry(40, 330, 200, 40);
+        over->show();
+      }
+      settle(root.get());
+      list->layoutNow();
+      QApplication::processEvents();
+      for (const int step : {700, 37, 120, 120, 5, -60, 240, -120, -25}) {
+        list->verticalScrollBar()->setValue(list->offset() + step);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      }
+      // Against the same tree drawn afresh.
+      const QImage scrolled = onScreen(root.get());
+      const QImage fresh = root->grab().toImage().convertToFormat(scrolled.format());
+      EXPECT_EQ(scrolled, fresh);
+      EXPECT_GT(header->geometry().bottom(), 0);  // floated back in part
+    }
 }

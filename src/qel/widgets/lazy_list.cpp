@@ -1,16 +1,21 @@
 #include "qel/widgets/lazy_list.h"
 
 #include "qel/misc/paint_bands.h"
+#include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_notification.h"
 #include "qel/widgets/visibility.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace qel {
 
@@ -19,6 +24,37 @@ constexpr int defaultEstimate = 100;
 // Measuring can change heights, which can bring other items into range; a
 // few rounds always settle, as each round only measures what it built.
 constexpr int maxLayoutRounds = 8;
+
+// Posted at low priority, behind the repaint the scroll asked for.
+QEvent::Type buildEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+// The part of `w` that visible widgets stacked above it (or above one of
+// its ancestors) cover, as one rectangle in its own coordinates.
+QRect coveredPart(const QWidget* w) {
+  QRect covered;
+  QPoint origin;  // of `w` in the coordinates of the current level's parent
+  for (const QWidget* level = w; level && !level->isWindow(); level = level->parentWidget()) {
+    origin += level->pos();
+    const QRect area(origin, w->size());
+    const QObjectList& siblings = level->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(level)) + 1; i < siblings.size();
+         ++i) {
+      const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+      if (sibling && sibling->isVisible() && !sibling->isWindow())
+        covered |= (sibling->geometry() & area).translated(-origin);
+    }
+  }
+  return covered;
+}
+
+VelkoBackground* pageBackgroundOf(const QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* background = qobject_cast<VelkoBackground*>(p)) return background;
+  return nullptr;
+}
 
 // The list's scroll bar, as tall as the list, is painted band by band: its
 // groove would otherwise go to the painter's worker threads on every step.
@@ -120,6 +156,26 @@ void LazyList::setCacheExtent(int pixels) {
 }
 
 void LazyList::setFrameSeparation(bool on) { frameSeparation_ = on; }
+
+void LazyList::setOnPageBackground(bool on) {
+  onPageBackground_ = on;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, on);
+  viewport()->update();
+}
+
+void LazyList::paintEvent(QPaintEvent* e) {
+  if (!onPageBackground_) return;
+  QPainter p(viewport());
+  if (auto* background = pageBackgroundOf(this)) {
+    const QPoint at = viewport()->mapTo(background, QPoint(0, 0));
+    // A see-through background is laid over the window's colour.
+    if (!background->isPlain()) p.fillRect(e->rect(), viewport()->palette().window());
+    p.translate(-at);
+    background->paintArea(p, e->rect().translated(at));
+  } else {
+    p.fillRect(e->rect(), viewport()->palette().window());
+  }
+}
 
 void LazyList::setItemCount(int count) {
   dropBuilt();
@@ -230,7 +286,13 @@ void LazyList::scheduleLayout() {
   });
 }
 
-void LazyList::layoutNow() { relayout(); }
+void LazyList::scheduleBuild() {
+  if (buildQueued_) return;
+  buildQueued_ = true;
+  QCoreApplication::postEvent(this, new QEvent(buildEventType()), Qt::LowEventPriority);
+}
+
+void LazyList::layoutNow() { relayout(INT_MAX); }
 
 void LazyList::computeGeometry() {
   const int width = viewport()->width();
@@ -285,15 +347,33 @@ void LazyList::computeGeometry() {
   total_ = y;
 }
 
-bool LazyList::buildRange(bool& builtOne) {
+int LazyList::firstItemBelow(int y) const {
+  const auto it = std::upper_bound(tops_.begin(), tops_.end(), y);
+  int i = std::max(0, static_cast<int>(it - tops_.begin()) - 1);
+  if (tops_[static_cast<size_t>(i)] + heightOf(i) <= y) ++i;
+  return i;
+}
+
+QWidget* LazyList::build(int index) {
+  QWidget* w = builder_(index);
+  if (!w) return nullptr;
+  w->setParent(viewport());
+  // Put where it belongs before it shows: shown anywhere else first, it
+  // would be painted there too.
+  w->setGeometry(margins_.left(), tops_[static_cast<size_t>(index)] - offset_, contentWidth(),
+                 heightOf(index));
+  if (viewport()->isVisible()) w->show();
+  built_[index] = w;
+  return w;
+}
+
+bool LazyList::buildRange(bool& builtOne, int& offViewport) {
   if (!builder_ || itemCount() == 0) return false;
-  const int lo = offset_ - cacheExtent_;
-  const int hi = offset_ + viewport()->height() + cacheExtent_;
-  // The first item whose bottom lies below `lo`, and the last whose top lies above `hi`.
-  const auto firstIt = std::upper_bound(tops_.begin(), tops_.end(), lo);
-  int first = std::max(0, static_cast<int>(firstIt - tops_.begin()) - 1);
-  if (tops_[static_cast<size_t>(first)] + heightOf(first) <= lo && first + 1 < itemCount()) ++first;
-  const auto lastIt = std::lower_bound(tops_.begin(), tops_.end(), hi);
+  const int n = itemCount();
+  const int top = offset_, bottom = offset_ + viewport()->height();
+  // The cache extent, at least one item.
+  const int first = std::min(firstItemBelow(top - cacheExtent_), n - 1);
+  const auto lastIt = std::lower_bound(tops_.begin(), tops_.end(), bottom + cacheExtent_);
   const int last = std::max(first, static_cast<int>(lastIt - tops_.begin()) - 1);
 
   for (auto it = built_.begin(); it != built_.end();) {
@@ -305,21 +385,50 @@ bool LazyList::buildRange(bool& builtOne) {
     }
   }
   bool changed = false;
-  for (int i = first; i <= last; ++i) {
+  const auto raiseHeader = [&] {
+    if (header_) header_->raise();
+    return changed;
+  };
+  // What the viewport shows is built now: the user never sees a hole.
+  const int shownFirst = firstItemBelow(top);
+  const int shownLast =
+      static_cast<int>(std::lower_bound(tops_.begin(), tops_.end(), bottom) - tops_.begin()) - 1;
+  for (int i = std::max(first, shownFirst); i <= std::min(last, shownLast); ++i) {
     if (built_.count(i)) continue;
     if (frameSeparation_ && builtOne) {
       scheduleLayout();
+      return raiseHeader();
+    }
+    if (build(i)) builtOne = changed = true;
+  }
+  // The rest of the extent, the item nearest the viewport first.
+  int below = std::max(first, shownLast + 1), above = std::min(last, shownFirst - 1);
+  for (;;) {
+    while (below <= last && built_.count(below)) ++below;
+    while (above >= first && built_.count(above)) --above;
+    if (below > last && above < first) break;
+    if (frameSeparation_ ? builtOne : offViewport <= 0) {
+      if (frameSeparation_)
+        scheduleLayout();
+      else
+        scheduleBuild();
       break;
     }
-    QWidget* w = builder_(i);
-    if (!w) continue;
-    adopt(w);
-    built_[i] = w;
-    builtOne = true;
-    changed = true;
+    const int gapBelow = below <= last ? tops_[static_cast<size_t>(below)] - bottom : INT_MAX;
+    const int gapAbove =
+        above >= first ? top - tops_[static_cast<size_t>(above)] - heightOf(above) : INT_MAX;
+    const bool down = gapBelow <= gapAbove;
+    const int i = down ? below : above;
+    if (build(i)) {
+      builtOne = changed = true;
+      --offViewport;
+    } else if (down) {
+      ++below;
+    } else {
+      --above;
+    }
   }
-  if (header_) header_->raise();
-  return changed;
+  return raiseHeader();
 }
 
 bool LazyList::measureBuilt() {
@@ -339,17 +448,22 @@ bool LazyList::measureBuilt() {
 
 void LazyList::captureAnchor() {
   anchor_.reset();
-  if (offset_ <= 0 || tops_.empty()) return;
-  for (int i = 0; i < static_cast<int>(tops_.size()); ++i) {
-    const int top = tops_[static_cast<size_t>(i)];
-    if (top + heightOf(i) > offset_) {
-      anchor_ = Anchor{i, top - offset_};
-      return;
+  const int n = std::min(static_cast<int>(tops_.size()), itemCount());
+  if (offset_ <= 0 || n == 0) return;
+  int i = firstItemBelow(offset_);
+  if (i >= n) return;
+  // An item not yet measured may still change its height: the first
+  // measured one in view holds the reading position.
+  const int bottom = offset_ + viewport()->height();
+  for (int j = i; j < n && tops_[static_cast<size_t>(j)] < bottom; ++j)
+    if (heights_[static_cast<size_t>(j)] >= 0) {
+      i = j;
+      break;
     }
-  }
+  anchor_ = Anchor{i, tops_[static_cast<size_t>(i)] - offset_};
 }
 
-void LazyList::relayout() {
+void LazyList::relayout(int offViewport) {
   if (inLayout_) {
     scheduleLayout();
     return;
@@ -362,7 +476,7 @@ void LazyList::relayout() {
     if (anchor_ && anchor_->index < itemCount())
       offset_ = tops_[static_cast<size_t>(anchor_->index)] - anchor_->delta;
     offset_ = std::clamp(offset_, 0, maxOffset());
-    const bool built = buildRange(builtOne);
+    const bool built = buildRange(builtOne, offViewport);
     const bool measured = measureBuilt();
     if (!built && !measured) break;
   }
@@ -418,10 +532,41 @@ void LazyList::onScrolled(int value) {
     const int delta = value - offset_;
     offset_ = value;
     headerShown_ = std::clamp(headerShown_ - delta, 0.0, static_cast<double>(headerHeight_));
+    scrollViewport(-delta);
     captureAnchor();
     relayout();
   }
   dispatchScrollNotification(this);
+}
+
+void LazyList::scrollViewport(int dy) {
+  QWidget* vp = viewport();
+  const auto* background = onPageBackground_ ? pageBackgroundOf(this) : nullptr;
+  if (!background || !background->isPlain()) {
+    // Moved children are painted again anyway; a background that is not the
+    // same everywhere must not move with them.
+    vp->scroll(0, dy);
+    if (onPageBackground_) vp->update();
+    return;
+  }
+  // What is on screen moves with the content: copied, only the band that
+  // comes into view painted. Qt copies nothing while another widget lies
+  // over the viewport (a floating tab bar, a message), so then the
+  // children are moved without a repaint and the band the overlay leaves
+  // free is copied on its own.
+  const QRect covered = coveredPart(vp);
+  if (covered.isEmpty() || !vp->updatesEnabled()) {
+    vp->scroll(0, dy);
+    return;
+  }
+  const QRect above(0, 0, vp->width(), covered.top());
+  const QRect below(0, covered.bottom() + 1, vp->width(), vp->height() - covered.bottom() - 1);
+  const QRect free = above.height() >= below.height() ? above : below;
+  vp->setAttribute(Qt::WA_UpdatesDisabled, true);
+  vp->scroll(0, dy);
+  vp->setAttribute(Qt::WA_UpdatesDisabled, false);
+  if (!free.isEmpty()) vp->scroll(0, dy, free);
+  vp->update(QRegion(vp->rect()) - free);
 }
 
 void LazyList::scrollContentsBy(int, int) {
@@ -432,6 +577,15 @@ void LazyList::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
   captureAnchor();
   relayout();
+}
+
+bool LazyList::event(QEvent* e) {
+  if (e->type() == buildEventType()) {
+    buildQueued_ = false;
+    relayout(1);
+    return true;
+  }
+  return QAbstractScrollArea::event(e);
 }
 
 bool LazyList::eventFilter(QObject* watched, QEvent* e) {

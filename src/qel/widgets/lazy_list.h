@@ -26,6 +26,10 @@ class FillSegment : public QWidget {
 // measured once are remembered, so an item that comes back (or is still
 // waiting to be built) takes the room it had. A page without items uses it
 // as a plain scroll view of segments.
+//
+// A layout builds the items the viewport shows at once; the rest of the
+// cache extent is built one item at a time after the frame is painted, so
+// a wheel step pays for what comes into view, not for what may come next.
 class LazyList : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -56,6 +60,10 @@ class LazyList : public QAbstractScrollArea {
   // Builds one item per turn of the event loop, showing the remembered
   // height until it is there.
   void setFrameSeparation(bool on);
+  // The list stands right on the page background (nothing painted between
+  // them): it paints that background itself, so a scroll step copies what
+  // is on screen and paints only the band that comes into view.
+  void setOnPageBackground(bool on);
 
   // A new set of items: built items and remembered heights are dropped.
   void setItemCount(int count);
@@ -80,7 +88,8 @@ class LazyList : public QAbstractScrollArea {
   [[nodiscard]] std::optional<std::pair<int, int>> builtRange() const;
   // The item's place in content coordinates (0 = the top of the content).
   [[nodiscard]] QRect itemRect(int index) const;
-  // Lays out now instead of on the next turn of the event loop.
+  // Lays out now, the whole cache extent built, instead of on the next
+  // turn of the event loop.
   void layoutNow();
 
  signals:
@@ -90,6 +99,8 @@ class LazyList : public QAbstractScrollArea {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* e) override;
+  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -98,9 +109,15 @@ class LazyList : public QAbstractScrollArea {
     int delta;  // item top minus offset
   };
   void scheduleLayout();
-  void relayout();
+  // Asks for one more item of the cache extent once the frame is painted.
+  void scheduleBuild();
+  // Builds the viewport's items and up to `offViewport` of the rest of the
+  // cache extent (the nearest first); what is left waits for scheduleBuild().
+  void relayout(int offViewport = 0);
   void computeGeometry();
-  bool buildRange(bool& builtOne);
+  bool buildRange(bool& builtOne, int& offViewport);
+  [[nodiscard]] int firstItemBelow(int y) const;
+  QWidget* build(int index);
   bool measureBuilt();
   void placeWidgets();
   void captureAnchor();
@@ -108,6 +125,7 @@ class LazyList : public QAbstractScrollArea {
   // Takes an item out: hidden now, deleted on the next turn of the loop.
   static void retire(QWidget* w);
   void onScrolled(int value);
+  void scrollViewport(int dy);
   [[nodiscard]] int heightOf(int index) const;
   [[nodiscard]] int measure(QWidget* w, int width) const;
   [[nodiscard]] int contentWidth() const;
@@ -122,6 +140,7 @@ class LazyList : public QAbstractScrollArea {
   QMargins margins_;
   int cacheExtent_ = 700;
   bool frameSeparation_ = false;
+  bool onPageBackground_ = false;
 
   std::vector<int> heights_;  // -1: never measured
   std::vector<int> tops_;     // content y of each item
@@ -134,6 +153,7 @@ class LazyList : public QAbstractScrollArea {
   std::optional<Anchor> anchor_;
   bool inLayout_ = false;
   bool layoutQueued_ = false;
+  bool buildQueued_ = false;
 };
 
 }  // namespace qel

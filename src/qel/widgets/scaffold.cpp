@@ -94,10 +94,18 @@ void VelkoBackground::applyTheme() {
   update();
 }
 
+bool VelkoBackground::isPlain() const {
+  return blend_ >= 1 && colors_.size() == 1 && alphaOf(colors_[0]) == 255;
+}
+
 void VelkoBackground::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   // Only what is exposed: a scroll repaints the list, not the whole page.
-  const QRect exposed = e->rect() & rect();
+  paintArea(p, e->rect());
+}
+
+void VelkoBackground::paintArea(QPainter& p, const QRect& area) {
+  const QRect exposed = area & rect();
   if (blend_ < 1) {
     fillGradient(p, exposed, rect(), previous_, 1);
     fillGradient(p, exposed, rect(), colors_, blend_);

@@ -33,6 +33,11 @@ class VelkoBackground : public Themed<QWidget> {
  public:
   explicit VelkoBackground(QWidget* child, QWidget* parent = nullptr);
   [[nodiscard]] const std::vector<Argb>& colors() const { return colors_; }
+  // One opaque colour, settled: the same behind every point of the page.
+  [[nodiscard]] bool isPlain() const;
+  // Paints the background of `area` (in this widget's coordinates), for a
+  // child that stands on it and paints it itself.
+  void paintArea(QPainter& painter, const QRect& area);
 
  protected:
   void applyTheme() override;

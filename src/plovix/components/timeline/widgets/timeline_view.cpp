@@ -66,6 +66,7 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
   list_ = new qel::LazyList;
   list_->setCacheExtent(700);
   list_->setItemSpacing(8);
+  list_->setOnPageBackground(true);
   list_->setBuilder([this](int index) -> QWidget* {
     if (index < 0 || index >= shown_.size()) return new QWidget;
     const auto& tweet = shown_[index];
@@ -155,6 +156,9 @@ void Timeline::onState(const TimelineState& state) {
             if (!ticket) return;
             list_->layoutNow();
             list_->verticalScrollBar()->setValue(std::max(0, list_->maxOffset()));
+            // The cards around the end measured now: the offset holds while
+            // the whole page replaces the newer tweets.
+            list_->layoutNow();
           });
         },
         Qt::QueuedConnection);
