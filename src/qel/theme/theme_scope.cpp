@@ -90,22 +90,30 @@ void setTheme(QWidget* root, ThemePtr theme) {
   root->update();
 }
 
-ThemePtr themePtrOf(const QWidget* widget) {
+namespace {
+
+// The theme set on the nearest ancestor. Called from many paint events: the
+// widget's own dynamic properties are looked at first, which spares the
+// search of every class's declared properties that property() starts with.
+ThemePtr nearestTheme(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
-    const QVariant v = w->property(themeProperty);
-    if (v.isValid())
-      if (const auto& t = v.value<ThemeHolder>().theme) return t;
+    if (!w->dynamicPropertyNames().contains(themeProperty)) continue;
+    if (auto t = w->property(themeProperty).value<ThemeHolder>().theme) return t;
   }
-  return defaultTheme();
+  return nullptr;
 }
 
+}  // namespace
+
+ThemePtr themePtrOf(const QWidget* widget) {
+  ThemePtr t = nearestTheme(widget);
+  return t ? t : defaultTheme();
+}
+
+// The theme stays alive with the widget's property that holds it.
 const ThemeData& themeOf(const QWidget* widget) {
-  for (const QWidget* w = widget; w; w = w->parentWidget()) {
-    const QVariant v = w->property(themeProperty);
-    if (v.isValid())
-      if (const ThemeData* t = v.value<ThemeHolder>().theme.get()) return *t;
-  }
-  return *defaultTheme();
+  const ThemePtr t = nearestTheme(widget);
+  return t ? *t : *defaultTheme();
 }
 
 QMargins toMargins(const EdgeInsets& i, Qt::LayoutDirection direction) {

@@ -8,8 +8,11 @@
 #include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/db/app_records.h"
+#include "qel/misc/app_theme.h"
+#include "qel/widgets/scaffold.h"
 
 #include <QFontMetricsF>
+#include <QScreen>
 #include <QScrollBar>
 
 using namespace plovix;
@@ -61,6 +64,26 @@ TEST_F(TweetListTest, AThousandTweetsBuildOnlyTheCardsNearTheViewport) {
   ASSERT_TRUE(list->itemWidget(500));
   EXPECT_FALSE(list->itemWidget(0));  // scrolled away: gone
   EXPECT_EQ(qobject_cast<TweetCard*>(list->itemWidget(500))->shownTweet().id(), "10500");
+}
+
+// On the page background the list scrolls by copying what is on screen:
+// what a scroll leaves there is what a fresh paint of the page draws.
+TEST_F(TweetListTest, AScrolledScreenIsWhatAFreshPaintDraws) {
+  window(480, 600);
+  qel::setVelkoTheme(root.get(), std::make_shared<const qel::VelkoTheme>(
+                                     container->read(lightThemeProvider)));
+  list = new TweetList({manyTweets(300)});
+  column->addWidget(new qel::VelkoScaffold(list, false));
+  settle();
+  list->layoutNow();
+  settle();
+  for (const int step : {700, 37, 120, 120, 5, -60, 240, -120, -25}) {
+    list->verticalScrollBar()->setValue(list->offset() + step);
+    settle();
+  }
+  const QImage scrolled = root->screen()->grabWindow(root->winId()).toImage();
+  const QImage fresh = root->grab().toImage().convertToFormat(scrolled.format());
+  EXPECT_EQ(scrolled, fresh);
 }
 
 TEST_F(TweetListTest, PlaceholdersTakeTheStoredHeights) {

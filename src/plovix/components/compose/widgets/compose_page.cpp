@@ -213,6 +213,7 @@ ComposePage::ComposePage(platform::state::ProviderContainer& container,
   setObjectName(QStringLiteral("composePage"));
   keep_ = container.listen(composeProvider, [](const ComposeState&) {});
   list_ = new qel::LazyList;
+  list_->setOnPageBackground(true);
   auto* bar = new qel::VelkoSliverAppBar(
       new qel::ThemedText(qel::S::current().tweet(), qel::TextRole::titleLarge,
                           Qt::AlignLeft | Qt::AlignVCenter),

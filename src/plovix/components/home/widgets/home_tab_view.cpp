@@ -7,13 +7,13 @@
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/settings/model/general_preferences.h"
 #include "qel/misc/app_theme.h"
+#include "qel/misc/rounded_box.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/tab_bar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -135,12 +135,12 @@ QSize HomeTabBar::sizeHint() const {
   return {bar_->widget() ? bar_->widget()->sizeHint().width() + 2 : 200, 55};
 }
 
-void HomeTabBar::paintEvent(QPaintEvent*) {
+void HomeTabBar::paintEvent(QPaintEvent* e) {
+  // Repainted with the band under it on every scroll step: no large
+  // antialiased fill.
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.addRoundedRect(rect(), 10, 10);
-  p.fillPath(path, qel::toQColor(qel::alternateCardColorOf(this)));
+  qel::paintRoundedBox(p, rect(), e->rect(), qel::toQColor(qel::alternateCardColorOf(this)),
+                       std::nullopt, 10, devicePixelRatioF());
 }
 
 // --- view -----------------------------------------------------------------------

@@ -164,6 +164,7 @@ LegacyUserList::LegacyUserList(QList<UserData> users, QList<QWidget*> leading,
     : qel::LazyList(parent) {
   setObjectName(QStringLiteral("LegacyUserList"));
   setFrameShape(QFrame::NoFrame);
+  setOnPageBackground(true);
   const int base = static_cast<int>(qel::spacingOf(this).base);
   setItemSpacing(base);
   // Clear of the sides and the scroll bar, as the other lists of cards.

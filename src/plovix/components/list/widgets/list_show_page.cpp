@@ -120,6 +120,7 @@ ListShowPage::ListShowPage(platform::state::ProviderContainer& container, QStrin
   list_ = new qel::LazyList;
   list_->setObjectName(QStringLiteral("TwitterLists"));
   list_->setFrameShape(QFrame::NoFrame);
+  list_->setOnPageBackground(true);
   const int base = static_cast<int>(qel::spacingOf(this).base);
   list_->setItemSpacing(base);
   list_->setItemMargins(QMargins(base, base, base, base));

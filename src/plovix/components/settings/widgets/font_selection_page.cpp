@@ -83,6 +83,7 @@ FontSelectionPage::FontSelectionPage(QString title, QString selectedFont,
       selected_(std::move(selectedFont)) {
   setObjectName(QStringLiteral("FontSelectionPage"));
   list_ = new qel::LazyList;
+  list_->setOnPageBackground(true);
   auto* bar = new qel::VelkoSliverAppBar(settingsText(title, qel::TextRole::titleLarge), {}, false);
   routeLeadingTo(bar, [this] { leave(); });
   list_->setFloatingHeader(bar);

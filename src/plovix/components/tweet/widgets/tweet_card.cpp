@@ -12,7 +12,7 @@
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/db/app_records.h"
 #include "plovix/global.h"
-#include "qel/misc/paint_bands.h"
+#include "qel/misc/rounded_box.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -20,7 +20,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -229,72 +228,6 @@ QWidget* TweetCardContent::row(TweetCardElement element) const {
   return it == rows_.end() ? nullptr : it->second;
 }
 
-namespace {
-
-// A rounded card's corners and edges, drawn antialiased once per look into a
-// small picture: a card then paints from it and fills its middle plainly,
-// which keeps large antialiased fills (and the painter's worker threads they
-// bring in) out of every frame.
-QPixmap cardFrame(const QColor& fill, const QColor& border, double radius, double ratio) {
-  const int corner = static_cast<int>(std::ceil(radius)) + 1;
-  const QString key = QStringLiteral("plovix_card_%1_%2_%3_%4")
-                          .arg(fill.rgba(), 0, 16)
-                          .arg(border.rgba(), 0, 16)
-                          .arg(radius)
-                          .arg(ratio);
-  QPixmap frame;
-  if (QPixmapCache::find(key, &frame)) return frame;
-  const int side = 2 * corner + 1;
-  frame = QPixmap(QSize(side, side) * ratio);
-  frame.setDevicePixelRatio(ratio);
-  frame.fill(Qt::transparent);
-  QPainter p(&frame);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(border, 1));
-  p.setBrush(fill);
-  p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius, radius);
-  p.end();
-  QPixmapCache::insert(key, frame);
-  return frame;
-}
-
-void paintCardBackground(QPainter& p, const QRect& r, const QRect& exposed, const QColor& fill,
-                         const QColor& border, double radius, double ratio) {
-  const QPixmap frame = cardFrame(fill, border, radius, ratio);
-  const int c = static_cast<int>(std::ceil(radius)) + 1;
-  if (r.width() < 2 * c + 1 || r.height() < 2 * c + 1) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border, 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(r), radius, radius);
-    return;
-  }
-  const int midW = r.width() - 2 * c, midH = r.height() - 2 * c;
-  const int x0 = r.left(), x1 = r.left() + c, x2 = r.right() + 1 - c;
-  const int y0 = r.top(), y1 = r.top() + c, y2 = r.bottom() + 1 - c;
-  // A stretched piece is drawn band by band: a tall one would otherwise go
-  // to the painter's worker threads.
-  auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-    const double k = frame.devicePixelRatio();
-    const QRectF source(sx * k, sy * k, sw * k, sh * k);
-    for (int top = y; top < y + h; top += qel::kPaintBandRows) {
-      const QRect band(x, top, w, std::min(qel::kPaintBandRows, y + h - top));
-      if (band.intersects(exposed)) p.drawPixmap(QRectF(band), frame, source);
-    }
-  };
-  // Corners, then edges stretched from the picture's middle row and column.
-  piece(x0, y0, c, c, 0, 0, c, c);
-  piece(x2, y0, c, c, c + 1, 0, c, c);
-  piece(x0, y2, c, c, 0, c + 1, c, c);
-  piece(x2, y2, c, c, c + 1, c + 1, c, c);
-  piece(x1, y0, midW, c, c, 0, 1, c);
-  piece(x1, y2, midW, c, c, c + 1, 1, c);
-  piece(x0, y1, c, midH, 0, c, c, 1);
-  piece(x2, y1, c, midH, c + 1, c, c, 1);
-  qel::fillInBands(p, QRect(x1, y1, midW, midH).intersected(exposed), fill);
-}
-
-}  // namespace
 
 // --- card ------------------------------------------------------------------------------
 
@@ -363,7 +296,7 @@ void TweetCard::paintEvent(QPaintEvent* e) {
   const auto& theme = builtTheme_ ? *builtTheme_ : qel::themeOf(this);
   const QColor color = options_.color.value_or(
       qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface)));
-  paintCardBackground(p, rect().adjusted(6, 4, -6, -4), e->rect(), color,
+  qel::paintRoundedBox(p, rect().adjusted(6, 4, -6, -4), e->rect(), color,
                       withOpacity(theme.colorScheme.onSurface, 0.06), theme.shape.radius(),
                       devicePixelRatioF());
   if (!firstFrameQueued_) {
@@ -464,7 +397,7 @@ void TweetCardQuote::rebuild() {
 void TweetCardQuote::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const auto& theme = qel::themeOf(this);
-  paintCardBackground(p, rect(), e->rect(), Qt::transparent, qel::toQColor(theme.dividerColor),
+  qel::paintRoundedBox(p, rect(), e->rect(), Qt::transparent, qel::toQColor(theme.dividerColor),
                       theme.shape.radius(), devicePixelRatioF());
 }
 

@@ -158,6 +158,7 @@ TweetList::TweetList(Options options, QWidget* parent)
   setItemSpacing(base);
   setItemMargins(QMargins(base, base, base, base));
   setCacheExtent(700);
+  setOnPageBackground(true);
   setFrameSeparation(options_.frameSeparation);
   setBeginSegments(options_.beginSlivers);
   setEndSegments(options_.endSlivers);
