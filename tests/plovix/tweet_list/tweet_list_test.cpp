@@ -70,8 +70,8 @@ TEST_F(TweetListTest, AThousandTweetsBuildOnlyTheCardsNearTheViewport) {
 // what a scroll leaves there is what a fresh paint of the page draws.
 TEST_F(TweetListTest, AScrolledScreenIsWhatAFreshPaintDraws) {
   window(480, 600);
-  qel::setVelkoTheme(root.get(), std::make_shared<const qel::VelkoTheme>(
-                                     container->read(lightThemeProvider)));
+  qel::setVelkoTheme(root.get(),
+                     std::make_shared<const qel::VelkoTheme>(container->read(lightThemeProvider)));
   list = new TweetList({manyTweets(300)});
   column->addWidget(new qel::VelkoScaffold(list, false));
   settle();

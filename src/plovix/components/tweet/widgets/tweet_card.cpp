@@ -228,7 +228,6 @@ QWidget* TweetCardContent::row(TweetCardElement element) const {
   return it == rows_.end() ? nullptr : it->second;
 }
 
-
 // --- card ------------------------------------------------------------------------------
 
 TweetCard::TweetCard(LegacyTweetData tweet, Options options, QWidget* parent)
@@ -297,8 +296,8 @@ void TweetCard::paintEvent(QPaintEvent* e) {
   const QColor color = options_.color.value_or(
       qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface)));
   qel::paintRoundedBox(p, rect().adjusted(6, 4, -6, -4), e->rect(), color,
-                      withOpacity(theme.colorScheme.onSurface, 0.06), theme.shape.radius(),
-                      devicePixelRatioF());
+                       withOpacity(theme.colorScheme.onSurface, 0.06), theme.shape.radius(),
+                       devicePixelRatioF());
   if (!firstFrameQueued_) {
     firstFrameQueued_ = true;
     QPointer<TweetCard> self(this);
@@ -398,7 +397,7 @@ void TweetCardQuote::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const auto& theme = qel::themeOf(this);
   qel::paintRoundedBox(p, rect(), e->rect(), Qt::transparent, qel::toQColor(theme.dividerColor),
-                      theme.shape.radius(), devicePixelRatioF());
+                       theme.shape.radius(), devicePixelRatioF());
 }
 
 void TweetCardQuote::mousePressEvent(QMouseEvent* e) {
