@@ -12,7 +12,6 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,49 +56,8 @@ VelkoBackground* pageBackgroundOf(const QWidget* w) {
   return nullptr;
 }
 
-// The list's scroll bar. A scroll step repaints only where its handle was
-// and is (and the arrows, whose look may follow the value), not the whole
-// bar.
-class ListScrollBar final : public QScrollBar {
- public:
-  using QScrollBar::QScrollBar;
-  [[nodiscard]] QRect exposed() const { return exposed_; }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    exposed_ = e->rect();
-    painted_ = handleRect();
-    QScrollBar::paintEvent(e);
-  }
-  void sliderChange(SliderChange change) override {
-    // A see-through bar that fades in and out repaints as a whole.
-    if (change != SliderValueChange || !isVisible() ||
-        style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
-      QScrollBar::sliderChange(change);
-      return;
-    }
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    const auto part = [&](QStyle::SubControl c) {
-      return style()->subControlRect(QStyle::CC_ScrollBar, &opt, c, this);
-    };
-    const QMargins slack(0, 2, 0, 2);
-    update(QRegion(painted_ + slack) | (part(QStyle::SC_ScrollBarSlider) + slack) |
-           part(QStyle::SC_ScrollBarAddLine) | part(QStyle::SC_ScrollBarSubLine));
-  }
-
- private:
-  [[nodiscard]] QRect handleRect() const {
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-  }
-  QRect exposed_, painted_;
-};
-
-// The scroll bar, as tall as the list, is painted band by band, only the
-// bands its paint event asks for: its groove would otherwise go to the
-// painter's worker threads on every step.
+// The list's scroll bar, as tall as the list, is painted band by band: its
+// groove would otherwise go to the painter's worker threads on every step.
 class BandedScrollBarStyle final : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -109,9 +67,7 @@ class BandedScrollBarStyle final : public QProxyStyle {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
       return;
     }
-    QRect area = option->rect;
-    if (const auto* bar = dynamic_cast<const ListScrollBar*>(widget)) area &= bar->exposed();
-    paintInBands(*painter, area, [&](const QRect&) {
+    paintInBands(*painter, option->rect, [&](const QRect&) {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
     });
   }
@@ -127,7 +83,6 @@ LazyList::LazyList(QWidget* parent) : QAbstractScrollArea(parent) {
   // colour every themed control sets, dark on a dark theme.
   viewport()->setBackgroundRole(QPalette::NoRole);
   viewport()->installEventFilter(this);
-  setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
   verticalScrollBar()->setSingleStep(40);
   auto* barStyle = new BandedScrollBarStyle(QStyleFactory::create(style()->name()));
   barStyle->setParent(this);
