@@ -2,6 +2,7 @@
 
 #include "platform/async/run_task.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,11 +38,43 @@ TEST(VirtualClock, PeriodicTimersAndTimersScheduledWhileAdvancing) {
     if (ticks.size() == 3) periodic.cancel();
   });
   Duration nested{-1};
-  clock.singleShot(10s, [&] { clock.singleShot(5s, [&] { nested = clock.elapsed(); }); });
+  platform::TimerHandle victim;
+  clock.singleShot(10s, [&] {
+    victim.cancel();  // due at the same time, but behind this one
+    clock.singleShot(5s, [&] { nested = clock.elapsed(); });
+  });
+  bool victimFired = false;
+  victim = clock.singleShot(10s, [&] { victimFired = true; });
   clock.advance(10min);
   EXPECT_EQ(ticks, (std::vector<Duration>{60s, 120s, 180s}));
   EXPECT_EQ(nested, 15s);
+  EXPECT_FALSE(victimFired);
   EXPECT_FALSE(periodic.isActive());
+}
+
+// One Qt timer serves the real clock: zero delays run on the next pass of
+// the loop, in scheduling order, and re-arm the timer for what follows.
+TEST(RealClock, RunsZeroDelaysInOrderOnTheLoopAndNeverACancelledOne) {
+  std::vector<QString> fired;
+  platform::TimerHandle far;
+  {
+    platform::RealClock clock;
+    far = clock.singleShot(1h, [&] { fired.push_back("far"); });
+    clock.singleShot(0ms, [&] {
+      fired.push_back("a");
+      clock.singleShot(0ms, [&] { fired.push_back("nested"); });
+    });
+    auto cancelled = clock.singleShot(0ms, [&] { fired.push_back("never"); });
+    clock.singleShot(0ms, [&] { fired.push_back("b"); });
+    cancelled.cancel();
+    EXPECT_TRUE(fired.empty());
+    platform::waitUntil([&] { return fired.size() == 3; });
+    EXPECT_EQ(fired, (std::vector<QString>{"a", "b", "nested"}));
+    EXPECT_TRUE(far.isActive());
+  }
+  // The clock died with an entry pending; its handle still answers.
+  far.cancel();
+  EXPECT_FALSE(far.isActive());
 }
 
 QCoro::Task<int> sleepy(platform::Clock& clock, std::vector<Duration>* log) {

@@ -11,8 +11,8 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -24,7 +24,6 @@ struct TimerState {
   std::function<void()> callback;
   Duration period{0};  // zero for a single shot
   bool active = true;
-  std::function<void()> onCancel;
 };
 }  // namespace detail
 
@@ -67,6 +66,8 @@ class Clock {
   Lifetime lifetime_;
 };
 
+// One Qt timer, armed for the earliest deadline, serves every callback, so
+// thousands of pending keep-alives cost a queue entry each.
 class RealClock final : public Clock {
  public:
   RealClock();
@@ -77,9 +78,51 @@ class RealClock final : public Clock {
   TimerHandle periodic(Duration period, std::function<void()> callback) override;
 
  private:
+  TimerHandle schedule(Duration delay, Duration period, std::function<void()> callback);
+  void runDue();
+  void arm();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+namespace detail {
+
+// Pending callbacks, earliest deadline first and in scheduling order on a
+// tie. Both clocks keep their timers here; a cancelled entry stays, dead,
+// until it reaches the front.
+class DeadlineQueue {
+ public:
+  TimerHandle push(Duration deadline, Duration period, std::function<void()> callback);
+  // The earliest live deadline, dropping dead entries ahead of it.
+  std::optional<Duration> next();
+  struct Due {
+    Duration deadline;
+    std::function<void()> callback;
+  };
+  // Takes out the earliest live entry due at `upTo` that was queued before
+  // sequence `queuedBefore`; a periodic one goes back for its next tick,
+  // after `upTo` when `skipMissed` (a late loop does not fire a burst).
+  std::optional<Due> takeDue(Duration upTo, uint64_t queuedBefore = UINT64_MAX,
+                             bool skipMissed = false);
+  // The sequence the next push gets.
+  uint64_t sequence() const { return nextSeq_; }
+  size_t live() const;
+
+ private:
+  struct Entry {
+    Duration deadline;
+    uint64_t seq;
+    std::shared_ptr<TimerState> state;
+  };
+  void insert(Entry entry);
+  Entry popFront();
+
+  std::vector<Entry> heap_;
+  uint64_t nextSeq_ = 0;
+};
+
+}  // namespace detail
 
 // Time stands still until advance() moves it; due callbacks then run in time
 // order, including those scheduled while advancing.
@@ -99,13 +142,9 @@ class VirtualClock final : public Clock {
   const std::vector<Duration>& requestedDelays() const { return requested_; }
 
  private:
-  TimerHandle schedule(Duration delay, Duration period, std::function<void()> callback);
-  void dropInactive();
-
   QDateTime start_;
   Duration elapsed_{0};
-  uint64_t nextSeq_ = 0;
-  std::multimap<std::pair<Duration, uint64_t>, std::shared_ptr<detail::TimerState>> queue_;
+  detail::DeadlineQueue queue_;
   std::vector<Duration> requested_;
 };
 

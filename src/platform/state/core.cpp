@@ -408,9 +408,15 @@ KeepAliveLink Ref::keepAlive() const {
 }
 
 void Ref::cacheFor(Duration duration) const {
-  auto link = keepAlive();
-  auto timer = clock().singleShot(duration, [link]() mutable { link.close(); });
-  onDispose([timer]() mutable { timer.cancel(); });
+  auto self = current();
+  if (!self) return;
+  // Thousands are pending while scrolling: the timer holds the element and
+  // generation alone, no link.
+  self->retainKeepAlive();
+  auto timer = clock().singleShot(duration, [weak = std::weak_ptr(self), generation = generation_] {
+    if (auto e = weak.lock()) e->releaseKeepAlive(generation);
+  });
+  self->addDisposeCallback([timer]() mutable { timer.cancel(); });
 }
 
 void Ref::drop(const ProviderBase& provider) const {
