@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ketrion_generated;
 
 TEST(JsonValue, WritesBackWhatItRead) {
@@ -65,6 +67,28 @@ TEST(JsonValue, DeferredValuesActAsParsedOnes) {
   auto rect = UserProfessional::fromJson(R"({"category":{"x":1,"w":[2]}})")->category();
   EXPECT_EQ(rect->find("w")->items().at(0).asInt(), 2);
   EXPECT_EQ(rect->members().size(), 2u);
+}
+
+// A deferred value's text is written into a buffer that grows as it goes: a
+// number, a double or a string that makes it grow lands in the new buffer.
+TEST(JsonValue, DeferredValueLargerThanItsBufferReadsWhole) {
+  const std::function<std::string(int)> items[] = {
+      [](int i) { return std::to_string(1000000000LL * (i + 1)); },
+      [](int) { return std::string("18446744073709551615"); },
+      [](int i) { return std::to_string(i) + ".125"; },
+      [](int i) { return "\"text " + std::to_string(i) + "\""; },
+  };
+  for (const auto& item : items) {
+    std::string big = "[";
+    for (int i = 0; i < 30000; ++i) big += (i ? "," : "") + item(i);
+    big += "]";
+    SCOPED_TRACE(big.substr(0, 40));
+    const auto eager = parseJson(big);
+    auto record = UserProfessional::fromJson(R"({"category":)" + big + "}");
+    ASSERT_TRUE(record->category());
+    EXPECT_EQ(record->category()->toJson(), eager.toJson());
+    EXPECT_EQ(record->category()->items().size(), 30000u);
+  }
 }
 
 TEST(JsonParse, CleanAndRetry) {

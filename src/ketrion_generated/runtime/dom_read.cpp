@@ -198,19 +198,16 @@ class TextOut {
         break;
       }
       case simdjson::dom::element_type::INT64:
-        size_ = static_cast<size_t>(
-            std::to_chars(room(24), buf_.get() + cap_, e.get_int64().value_unsafe()).ptr -
-            buf_.get());
+        number(e.get_int64().value_unsafe());
         break;
       case simdjson::dom::element_type::UINT64:
-        size_ = static_cast<size_t>(
-            std::to_chars(room(24), buf_.get() + cap_, e.get_uint64().value_unsafe()).ptr -
-            buf_.get());
+        number(e.get_uint64().value_unsafe());
         break;
-      case simdjson::dom::element_type::DOUBLE:
-        size_ = static_cast<size_t>(
-            writeJsonDouble(room(kJsonDoubleRoom), e.get_double().value_unsafe()) - buf_.get());
+      case simdjson::dom::element_type::DOUBLE: {
+        char* at = room(kJsonDoubleRoom);
+        endAt(writeJsonDouble(at, e.get_double().value_unsafe()));
         break;
+      }
       case simdjson::dom::element_type::STRING:
         string(e.get_string().value_unsafe());
         break;
@@ -224,7 +221,8 @@ class TextOut {
   }
 
  private:
-  // Where the next n bytes go.
+  // Where the next n bytes go. It may move the buffer: take it before
+  // anything else points into the buffer.
   char* room(size_t n) {
     if (cap_ - size_ < n) {
       size_t cap = std::max(cap_ * 2, size_ + n + 256);
@@ -249,8 +247,15 @@ class TextOut {
     size_ += s.size();
   }
   void string(std::string_view s) {
-    size_ = static_cast<size_t>(writeJsonString(room(jsonStringRoom(s.size())), s) - buf_.get());
+    char* at = room(jsonStringRoom(s.size()));
+    endAt(writeJsonString(at, s));
   }
+  template <class N>
+  void number(N n) {
+    char* at = room(24);
+    endAt(std::to_chars(at, at + 24, n).ptr);
+  }
+  void endAt(const char* end) { size_ = static_cast<size_t>(end - buf_.get()); }
 
   std::unique_ptr<char[]> buf_;
   size_t size_ = 0;
