@@ -25,14 +25,14 @@ Application::Application(AuthBackend& auth, QObject* parent) : QObject(parent), 
 QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
   if (started_) co_return;  // once per process
   started_ = true;
-  QPointer<Application> self(this);
+  const auto ticket = lifetime_.ticket();
   std::optional<QCoro::Task<void>> services;
   if (initializeServices_) services.emplace(initializeServices_());
   try {
     co_await auth_.restoreSession();
   } catch (...) {
     // Start-up goes on as for a user who is not signed in.
-    if (self)
+    if (ticket)
       log().warning(QStringLiteral("unable to restore the session"), std::current_exception());
   }
   if (services) {
@@ -42,7 +42,7 @@ QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
       // Both services log and swallow their own failures.
     }
   }
-  if (!self) co_return;
+  if (!ticket) co_return;
   state_ = ApplicationState::initialized;
   emit stateChanged();
   if (!router_) co_return;

@@ -1,6 +1,7 @@
 #pragma once
 // The once-per-start initialisation behind the splash page.
 
+#include "platform/async/lifetime.h"
 #include "platform/logging/logger.h"
 #include "platform/state/providers.h"
 #include "qel/router/router.h"
@@ -45,6 +46,8 @@ class Application : public QObject, public platform::LoggerMixin {
   QPointer<qel::router::Router> router_;
   ApplicationState state_ = ApplicationState::uninitialized;
   bool started_ = false;
+  // Checked after each wait of initialize(): the coroutine may outlive us.
+  platform::Lifetime lifetime_;
 };
 
 // The start-up coordinator of the root view, published by the composition

@@ -20,7 +20,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -241,7 +240,7 @@ TweetCard::TweetCard(LegacyTweetData tweet, Options options, QWidget* parent)
 TweetCard::TweetCard(LegacyTweetData tweet, QWidget* parent)
     : TweetCard(std::move(tweet), Options(), parent) {}
 
-TweetCard::~TweetCard() = default;
+TweetCard::~TweetCard() { lifetime_.end(); }
 
 LegacyTweetData TweetCard::shownTweet() const {
   if (notifier_ && notifier_->state()) return *notifier_->state();
@@ -253,11 +252,11 @@ void TweetCard::start() {
   container_ = platform::state::ProviderScope::containerOf(this);
   if (!container_) return;
   notifier_ = container_->read(tweetProvider(tweet_.originalId())->notifier());
-  QPointer<TweetCard> self(this);
-  subscription_ = container_->listen(*tweetProvider(tweet_.originalId()),
-                                     [self](const std::optional<LegacyTweetData>&) {
-                                       if (self && !self->seeding_) self->rebuild();
-                                     });
+  subscription_ = container_->listen(
+      *tweetProvider(tweet_.originalId()),
+      [this, ticket = lifetime_.ticket()](const std::optional<LegacyTweetData>&) {
+        if (ticket && !seeding_) rebuild();
+      });
 }
 
 void TweetCard::applyTheme() {
@@ -300,13 +299,8 @@ void TweetCard::paintEvent(QPaintEvent* e) {
                        devicePixelRatioF());
   if (!firstFrameQueued_) {
     firstFrameQueued_ = true;
-    QPointer<TweetCard> self(this);
     QMetaObject::invokeMethod(
-        this,
-        [self] {
-          if (self) self->finishFirstFrame();
-        },
-        Qt::QueuedConnection);
+        this, [this] { finishFirstFrame(); }, Qt::QueuedConnection);
   }
 }
 
@@ -351,20 +345,20 @@ TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> 
   layout->setContentsMargins(1, 1, 1, 1);
   if (context_.container) {
     notifier_ = context_.container->read(tweetProvider(quote_.originalId())->notifier());
-    QPointer<TweetCardQuote> self(this);
-    subscription_ = context_.container->listen(*tweetProvider(quote_.originalId()),
-                                               [self](const std::optional<LegacyTweetData>&) {
-                                                 if (self && !self->seeding_) self->rebuild();
-                                               });
+    subscription_ = context_.container->listen(
+        *tweetProvider(quote_.originalId()),
+        [this, ticket = lifetime_.ticket()](const std::optional<LegacyTweetData>&) {
+          if (ticket && !seeding_) rebuild();
+        });
     // Seeded once its first frame is out.
     QMetaObject::invokeMethod(
         this,
-        [self] {
-          if (self && self->notifier_ && !self->seeded_) {
-            self->seeded_ = true;
-            self->seeding_ = true;
-            self->notifier_->initialize(self->quote_);
-            self->seeding_ = false;
+        [this] {
+          if (notifier_ && !seeded_) {
+            seeded_ = true;
+            seeding_ = true;
+            notifier_->initialize(quote_);
+            seeding_ = false;
           }
         },
         Qt::QueuedConnection);
@@ -372,7 +366,7 @@ TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> 
   rebuild();
 }
 
-TweetCardQuote::~TweetCardQuote() = default;
+TweetCardQuote::~TweetCardQuote() { lifetime_.end(); }
 
 LegacyTweetData TweetCardQuote::shownQuote() const {
   return notifier_ && notifier_->state() ? *notifier_->state() : quote_;

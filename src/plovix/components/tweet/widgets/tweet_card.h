@@ -3,6 +3,7 @@
 // the tweet's notifier once seeded, so a change made anywhere shows in
 // every card of that tweet.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/components/tweet/model/card_rows.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
@@ -104,6 +105,7 @@ class TweetCard : public qel::Themed<QWidget> {
   double measuredHeight_ = 0;
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
+  platform::Lifetime lifetime_;  // last: ends first
 };
 
 // A quoted tweet inside a card: smaller, framed, with its own state.
@@ -132,6 +134,7 @@ class TweetCardQuote : public QWidget {
   QWidget* content_ = nullptr;
   bool seeded_ = false;
   bool seeding_ = false;
+  platform::Lifetime lifetime_;  // last: ends first
 };
 
 }  // namespace plovix

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -152,10 +151,8 @@ CreatedAtRelativeTime::CreatedAtRelativeTime(QDateTime createdAt, QString langua
   setLayoutDirection(Qt::LeftToRight);
   refresh();
   if (refreshesEveryMinute(createdAt_, clock_.now())) {
-    auto ticket = lifetime_.ticket();
-    QPointer<CreatedAtRelativeTime> self(this);
-    timer_ = clock_.periodic(std::chrono::seconds(60), [ticket, self] {
-      if (ticket && self) self->refresh();
+    timer_ = clock_.periodic(std::chrono::seconds(60), [this, ticket = lifetime_.ticket()] {
+      if (ticket) refresh();
     });
   }
 }
@@ -188,11 +185,10 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
              name = build(E::name), handle = build(E::handle),
              actionsButton = build(E::actionsButton);
   const double fsd = ctx.fontSizeDelta;
-  QPointer<QWidget> self(this);
-  auto call = [self](const TweetDelegates::RefCallback& f) -> std::function<void()> {
+  auto call = [this](const TweetDelegates::RefCallback& f) -> std::function<void()> {
     if (!f) return {};
-    return [self, f] {
-      if (self) f(self);
+    return [this, ticket = lifetime_.ticket(), f] {
+      if (ticket) f(this);
     };
   };
 

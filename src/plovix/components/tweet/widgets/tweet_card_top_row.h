@@ -67,6 +67,7 @@ class TweetCardTopRow : public QWidget {
   QLabel* name_ = nullptr;
   QLabel* handle_ = nullptr;
   QWidget* time_ = nullptr;
+  platform::Lifetime lifetime_;  // last: ends first
 };
 
 }  // namespace plovix

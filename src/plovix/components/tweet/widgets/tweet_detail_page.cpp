@@ -59,10 +59,10 @@ TweetDetailHeader::TweetDetailHeader(const LegacyTweetData& tweet,
   l->setContentsMargins(0, 0, 0, 0);
   // Watched, never loaded from here: the parent shows while its own page has it.
   const auto provider = tweetDetailProvider(tweet.parentTweetId().value_or(QString()));
-  QPointer<TweetDetailHeader> self(this);
-  subscription_ = container.listen(*provider, [self](const auto& value) {
-    if (self) self->show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
-  });
+  subscription_ =
+      container.listen(*provider, [this, ticket = lifetime_.ticket()](const auto& value) {
+        if (ticket) show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
+      });
   const auto value = container.read(*provider);
   show(value.hasValue() ? std::optional(value.value()) : std::nullopt);
 }
@@ -130,10 +130,10 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(loadMore_);
 
-  QPointer<TweetDetailContent> self(this);
-  subscription_ = container.listen(*repliesProvider(tweet), [self](const RepliesState& s) {
-    if (self) self->show(s);
-  });
+  subscription_ = container.listen(*repliesProvider(tweet),
+                                   [this, ticket = lifetime_.ticket()](const RepliesState& s) {
+                                     if (ticket) show(s);
+                                   });
   show(replies_->state());
 }
 
@@ -177,22 +177,18 @@ TweetDetailPage::TweetDetailPage(platform::state::ProviderContainer& container, 
   setObjectName(QStringLiteral("tweetDetailPage"));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  QPointer<TweetDetailPage> self(this);
-  subscription_ = container_.listen(*tweetDetailProvider(id_), [self](const auto&) {
-    if (self) self->show();
-  });
+  subscription_ = container_.listen(*tweetDetailProvider(id_),
+                                    [this, ticket = lifetime_.ticket()](const auto&) {
+                                      if (ticket) show();
+                                    });
   show();
   auto notifier = container_.read(tweetDetailProvider(id_)->notifier());
   auto given = tweet_;
   QMetaObject::invokeMethod(
-      this,
-      [self, notifier, given] {
-        if (self) notifier->load(given);
-      },
-      Qt::QueuedConnection);
+      this, [notifier, given] { notifier->load(given); }, Qt::QueuedConnection);
 }
 
-TweetDetailPage::~TweetDetailPage() = default;
+TweetDetailPage::~TweetDetailPage() { lifetime_.end(); }
 
 void TweetDetailPage::replace(QWidget* body, const QString& name) {
   if (body_) {

@@ -3,6 +3,7 @@
 // open), the tweet with its details and full action row, and its replies
 // as a paged list.
 
+#include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/replies/replies_state.h"
@@ -42,6 +43,7 @@ class TweetDetailHeader : public qel::Themed<QWidget> {
   QPointer<QWidget> content_;
   TweetCard* parentCard_ = nullptr;
   QString replyLine_;
+  platform::Lifetime lifetime_;  // last: ends first
 };
 
 class TweetDetailContent : public QWidget {
@@ -63,6 +65,7 @@ class TweetDetailContent : public QWidget {
   TweetCard* card_ = nullptr;
   qel::LoadMoreListener* loadMore_ = nullptr;
   std::optional<RepliesState::Kind> shownKind_;
+  platform::Lifetime lifetime_;  // last: ends first
 };
 
 class TweetDetailPage : public qel::Themed<QWidget> {
@@ -86,6 +89,7 @@ class TweetDetailPage : public qel::Themed<QWidget> {
   QPointer<QWidget> body_;
   TweetDetailContent* content_ = nullptr;
   QString shown_;
+  platform::Lifetime lifetime_;  // last: ends first
 };
 
 }  // namespace plovix
