@@ -455,6 +455,51 @@ TEST(LoadMoreHandlerWidget, ALoadRefusedAtOnceIsNotAskedAgainOnOneStack) {
   EXPECT_EQ(calls, 2);  // the next scroll asks again
 }
 
+// What lies below the viewport is built after the frame, at its estimated
+// height: a tail shorter than that brings the end within half a viewport
+// only once it is measured, with no scroll left to ask with. A page that
+// failed is not asked for again that way; the reader's scroll asks.
+TEST(LoadMoreHandlerWidget, AShortListAsksOnceItsTailIsMeasuredAFailedPageWaits) {
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto state = std::make_shared<PagingState>();
+  auto* list = new LazyList;
+  list->setEstimate([](int) { return 300; });
+  list->setBuilder([](int) {
+    auto* w = new QWidget;
+    w->setFixedHeight(50);
+    return w;
+  });
+  auto* handler = new LoadMoreHandler(
+      list, list, [state] { return fakeLoad(state); }, false);
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(handler);
+  settle(root.get());
+  auto* bar = list->verticalScrollBar();
+  // 700 px of items: at the first check two of them still count 300 px.
+  list->setItemCount(14);
+  handler->setListen(true);
+  drain();
+  ASSERT_EQ(list->builtCount(), 14);
+  ASSERT_LE(bar->maximum(), list->viewport()->height() / 2);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(state->calls, 1);
+
+  state->fail = true;
+  state->pending->finish();
+  drain();
+  ASSERT_FALSE(handler->loading());
+  list->setItemCount(14);  // measured anew
+  drain();
+  ASSERT_EQ(list->builtCount(), 14);
+  EXPECT_EQ(state->calls, 1) << "a failed page was asked for again unasked";
+  bar->setValue(bar->maximum());
+  drain();
+  EXPECT_EQ(state->calls, 2);
+  state->fail = false;
+  state->pending->finish();
+  drain();
+}
+
 TEST(TabBar, ScopesFollowTheControllerAndScrollAfter100ms) {
   auto root = host(themeFor(freshSky()), {200, 100});
   platform::VirtualClock clock;

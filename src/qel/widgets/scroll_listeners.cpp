@@ -235,9 +235,27 @@ LoadMoreHandler::LoadMoreHandler(QWidget* child, QAbstractScrollArea* controller
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(child);
-  if (controller)
-    connect(controller->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &LoadMoreHandler::check);
+  if (!controller) return;
+  QScrollBar* bar = controller->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, &LoadMoreHandler::check);
+  maximum_ = bar->maximum();
+  connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    const bool nearer = maximum < maximum_;
+    maximum_ = maximum;
+    if (nearer) recheckMeasured();
+  });
+}
+
+void LoadMoreHandler::recheckMeasured() {
+  // A load under way checks again itself once it succeeds.
+  if (loading_ || lastFailed_ || recheckQueued_) return;
+  recheckQueued_ = true;
+  // Asked in the middle of a layout: checked once it is done.
+  QTimer::singleShot(0, this, [this, alive = lifetime_.ticket()] {
+    if (!alive) return;
+    recheckQueued_ = false;
+    if (!lastFailed_) check();
+  });
 }
 
 void LoadMoreHandler::setListen(bool listen) {
@@ -289,6 +307,7 @@ QCoro::Task<void> LoadMoreHandler::load() {
   }
   if (!alive) co_return;
   loading_ = false;
+  lastFailed_ = !ok;
   if (ok && !answeredAtOnce) check();
 }
 

@@ -125,6 +125,11 @@ class ScrollToTop : public Themed<QWidget> {
 // request at a time; after a successful load it checks again, so a list
 // that is still short goes on loading. A failed load clears the flag and
 // waits for the next scroll instead of retrying in a loop.
+//
+// A lazy list measures what lies below the viewport after the frame: items
+// shorter than their estimate bring the end nearer with no scroll left to
+// ask with, so a shrinking scroll range checks again too, unless the last
+// load failed.
 class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
   Q_OBJECT
  public:
@@ -140,12 +145,16 @@ class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
 
  private:
   QCoro::Task<void> load();
+  void recheckMeasured();
 
   QPointer<QAbstractScrollArea> controller_;
   LoadMore onLoadMore_;
   bool listen_;
   bool loading_ = false;
   bool loadQueued_ = false;
+  bool lastFailed_ = false;
+  bool recheckQueued_ = false;
+  int maximum_ = 0;              // the controller's scroll range at the last change
   platform::Lifetime lifetime_;  // guards queued checks and loads resumed later
 };
 

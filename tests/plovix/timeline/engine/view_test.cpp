@@ -129,7 +129,10 @@ TEST_F(View, ShortListsPageNearTheEndAndShowTheIndicatorWhileLoading) {
   open();
   t->loadInitial();
   last().answer(page({"3", "2", "1"}, "t1", "b1"));
-  waitFor([&] { return t->state().is(Kind::data); });
+  // The page's data state lasts only until the view's first check, which
+  // asks for the next page in the next turn of the loop: the wait looks for
+  // the page's tweets, which stay.
+  waitFor([&] { return t->state().tweets().size() == 3; });
   settle();
   // The end is within half a viewport: the next page is asked for.
   waitFor([&] { return script.requests.size() == 2u; });
