@@ -11,6 +11,9 @@
 #endif
 #ifdef KG_POOL_POISONS
 #include <sanitizer/asan_interface.h>
+// The checker's own allocator tells a block's size; not every compiler ships
+// the header that declares it.
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 namespace ketrion_generated::block_pool {
@@ -30,7 +33,8 @@ struct FreeBlock {
 size_t sizeIndex(size_t bytes) { return (bytes - 1) / kGrain; }
 size_t sizeOf(size_t index) { return (index + 1) * kGrain; }
 
-// A kept block is out of bounds for the address checker, as a freed one is.
+// For the address checker a kept block is out of bounds, as a freed one is,
+// and a block handed out is in bounds for the bytes asked only.
 void hide([[maybe_unused]] FreeBlock* b, [[maybe_unused]] size_t size) {
 #ifdef KG_POOL_POISONS
   ASAN_POISON_MEMORY_REGION(b, size);
@@ -40,6 +44,15 @@ void show([[maybe_unused]] FreeBlock* b, [[maybe_unused]] size_t size) {
 #ifdef KG_POOL_POISONS
   ASAN_UNPOISON_MEMORY_REGION(b, size);
 #endif
+}
+void* handOut(void* b, [[maybe_unused]] size_t bytes, [[maybe_unused]] size_t size) {
+#ifdef KG_POOL_POISONS
+  // Any block of a kind is handed out for any size of it: each must hold the whole.
+  if (__sanitizer_get_allocated_size(b) < size) __builtin_trap();
+  ASAN_UNPOISON_MEMORY_REGION(b, bytes);
+  ASAN_POISON_MEMORY_REGION(static_cast<char*>(b) + bytes, size - bytes);
+#endif
+  return b;
 }
 
 struct Kept {
@@ -55,6 +68,7 @@ struct Kept {
     return b;
   }
   void push(FreeBlock* b, size_t i) {
+    show(b, sizeof(FreeBlock));
     b->next = heads[i];
     hide(b, sizeOf(i));
     heads[i] = b;
@@ -83,10 +97,10 @@ void* take(size_t bytes) {
   if (bytes - 1 >= kLargest) return ::operator new(bytes);
   size_t i = sizeIndex(bytes);
   if (!tlsEnded)
-    if (FreeBlock* b = tlsKept.pop(i)) return b;
+    if (FreeBlock* b = tlsKept.pop(i)) return handOut(b, bytes, sizeOf(i));
   // Always the whole size of its kind: whichever thread frees it may hand it
   // out for any size of that kind.
-  return ::operator new(sizeOf(i));
+  return handOut(::operator new(sizeOf(i)), bytes, sizeOf(i));
 }
 
 void give(void* block, size_t bytes) noexcept {

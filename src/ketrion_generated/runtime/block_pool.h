@@ -26,7 +26,11 @@ struct PoolAllocator {
   PoolAllocator() = default;
   template <class U>
   PoolAllocator(const PoolAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(block_pool::take(n * sizeof(T))); }
+  T* allocate(size_t n) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "the pool's blocks are as aligned as new's");
+    return static_cast<T*>(block_pool::take(n * sizeof(T)));
+  }
   void deallocate(T* p, size_t n) noexcept { block_pool::give(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const PoolAllocator<U>&) const {
