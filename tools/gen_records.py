@@ -472,7 +472,10 @@ def today_reads(r, schema, seen_bits):
             fn = "walk%d" % walks
             walks += 1
             code.append("%s(t.%sToday(), t.%sSeen, member.value);" % (fn, f.cpp, f.cpp))
-            helpers.append("  static void %s(%s& n, [[maybe_unused]] uint64_t& seen, dom::Element e) {" % (fn, nt))
+            # Out of line: inlined, the walks made the reader too large for
+            # the compiler to inline the parser's own small steps into it.
+            helpers.append("  [[gnu::noinline]] static void %s(%s& n, [[maybe_unused]] uint64_t& seen,\n"
+                           "                                     dom::Element e) {" % (fn, nt))
             helpers.append("    dom::Object o;\n    if (e.get_object().get(o)) return;")
             helpers.append("    for (auto m : o) {\n      if (m.value.is_null()) continue;")
             helpers.append("      std::string_view k = m.key;")
@@ -679,7 +682,7 @@ def gen_record(r, schema):
 
     c.append("std::shared_ptr<const %s> %s::build() {" % (name, b))
     c.append("  if (held_) return held_;")
-    c.append("  auto r = std::make_shared<%s>(%s::Private{});" % (name, name))
+    c.append("  auto r = makeShared<%s>(%s::Private{});" % (name, name))
     for i, f in enumerate(fields):
         if f.type.has_slot():
             call = "%s_.buildRequired()" % f.cpp if f.required else "%s_.buildOptional()" % f.cpp
@@ -785,7 +788,7 @@ def gen_record(r, schema):
                 c.append("    b.%s_ = std::move(x.%s_);" % (f.cpp, f.cpp))
         c.append("    return b.build();\n  }")
     c.append("  static std::shared_ptr<%s> start() {" % name)
-    c.append("    auto r = std::make_shared<%s>(%s::Private{});" % (name, name))
+    c.append("    auto r = makeShared<%s>(%s::Private{});" % (name, name))
     for f in fields:
         if f.has_default:
             c.append("    r->%s_ = %s;" % (f.cpp, f.default_expr(schema)))
@@ -895,7 +898,7 @@ def gen_union(u, schema):
     c.append("std::shared_ptr<const %s> %s::build() {" % (name, b))
     c.append("  if (held_) return held_;")
     c.append("  if (!oneOf_) throw NullFieldError(\"%s\", \"oneOf\");" % name)
-    c.append("  held_ = std::make_shared<%s>(%s::Private{}, *oneOf_);\n  return held_;\n}\n" % (name, name))
+    c.append("  held_ = makeShared<%s>(%s::Private{}, *oneOf_);\n  return held_;\n}\n" % (name, name))
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
     c.append("  try {")
@@ -909,7 +912,7 @@ def gen_union(u, schema):
     c.append("    if (found.get_string().get(value)) mismatch(\"string\", found);")
     for i, a in enumerate(alts):
         c.append("    if (value == %s) {" % json.dumps(a))
-        c.append("      return std::make_shared<%s>(%s::Private{}, %s::of(read<std::shared_ptr<const %s>>(e)));\n    }" % (name, name, name, a))
+        c.append("      return makeShared<%s>(%s::Private{}, %s::of(read<std::shared_ptr<const %s>>(e)));\n    }" % (name, name, name, a))
     c.append("    throw NoMatchError(value);")
     c.append("  } catch (const std::exception& err) {\n    throw DeserializationError(\"%s\", err.what());\n  }\n}" % name)
     c.append("}  // namespace dom\n")

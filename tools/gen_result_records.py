@@ -287,7 +287,7 @@ def source(entry, records):
         if r.init_hook:
             out.append("  %s::init(*this);\n" % R)
         out.append("  [[maybe_unused]] constexpr auto n = %s::kName;\n"
-                   "  auto r = std::make_shared<%s>(%s::Private{});\n" % (R, R, R))
+                   "  auto r = kg::makeShared<%s>(%s::Private{});\n" % (R, R, R))
         nested = r.nested()
         if nested:
             out.append("  try {\n")

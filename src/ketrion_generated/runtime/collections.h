@@ -184,7 +184,7 @@ class Map {
   using Entry = std::pair<std::string, V>;
   Map() : data_(emptyData()) {}
   explicit Map(std::vector<Entry> entries)
-      : data_(entries.empty() ? emptyData() : std::make_shared<Data>(std::move(entries))) {}
+      : data_(entries.empty() ? emptyData() : makeShared<Data>(std::move(entries))) {}
 
   size_t size() const { return data_->entries.size(); }
   bool empty() const { return data_->entries.empty(); }

@@ -61,7 +61,7 @@ JsonValue::JsonValue(uint64_t v) {
 }
 
 JsonValue::JsonValue(std::string v)
-    : kind_(Kind::String), heap_(std::make_shared<const std::string>(std::move(v))) {}
+    : kind_(Kind::String), heap_(makeShared<const std::string>(std::move(v))) {}
 
 namespace {
 
@@ -87,7 +87,7 @@ struct Deferred {
 JsonValue JsonValue::array(Array items) {
   JsonValue j;
   j.kind_ = Kind::Array;
-  j.heap_ = items.empty() ? emptyArray() : std::make_shared<const Array>(std::move(items));
+  j.heap_ = items.empty() ? emptyArray() : makeShared<const Array>(std::move(items));
   return j;
 }
 
@@ -145,7 +145,7 @@ JsonValue JsonValue::object(Object members) {
   }
   JsonValue j;
   j.kind_ = Kind::Object;
-  j.heap_ = members.empty() ? emptyObject() : std::make_shared<const Object>(std::move(members));
+  j.heap_ = members.empty() ? emptyObject() : makeShared<const Object>(std::move(members));
   return j;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "block_pool.h"
+
 #include <cstddef>
 #include <new>
 
@@ -15,11 +17,11 @@ struct TailAllocator {
   template <class U>
   TailAllocator(const TailAllocator<U>& o) : extra(o.extra), tail(o.tail) {}
   T* allocate(size_t n) {
-    auto* p = static_cast<char*>(::operator new(n * sizeof(T) + extra));
+    auto* p = static_cast<char*>(block_pool::take(n * sizeof(T) + extra));
     *tail = p + n * sizeof(T);
     return reinterpret_cast<T*>(p);
   }
-  void deallocate(T* p, size_t) { ::operator delete(p); }
+  void deallocate(T* p, size_t n) noexcept { block_pool::give(p, n * sizeof(T) + extra); }
   template <class U>
   bool operator==(const TailAllocator<U>& o) const {
     return extra == o.extra && tail == o.tail;

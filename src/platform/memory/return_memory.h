@@ -4,7 +4,8 @@ namespace platform {
 
 // Hands the heap's free pages back to the system, those of every thread's
 // heap included: a worker's heap otherwise keeps what a finished job freed.
-// Does nothing where the C library offers no such call.
+// The record blocks the calling thread keeps for reuse go back to the heap
+// first. Does nothing more where the C library offers no such call.
 void returnFreedMemory();
 
 }  // namespace platform
