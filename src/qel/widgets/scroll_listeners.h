@@ -142,6 +142,9 @@ class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
   void onScrollNotification(const ScrollMetrics& metrics) override;
   // The scroll check: loads when the end is within half a viewport.
   void check();
+  // The footer's retry: loads now, as the scroll would, so that its outcome
+  // is the last load's and a success checks again.
+  void retry() { load(); }
 
  private:
   QCoro::Task<void> load();

@@ -6,6 +6,8 @@
 #include "plovix/global.h"
 #include "timeline_fixture.h"
 
+#include <QThreadPool>
+
 #include <chrono>
 
 namespace plovix_test {
@@ -306,6 +308,41 @@ TEST_F(Engine, AnOlderPageOrReloadOvertakenByANewerReloadIsDropped) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   clock.advance(2s);
   EXPECT_EQ(idsOf(t->state()), (std::vector<QString>{"40", "30"}));
+}
+
+// A reload that keeps the old tweets on screen leaves paging open; a page
+// asked meanwhile was paged from the list the reload replaces, and must not
+// bring that list back when it comes in after the reload.
+TEST_F(Engine, AnOlderPageAskedDuringAReloadThatKeepsTheTweetsIsDropped) {
+  for (const bool olderFirst : {false, true}) {
+    SCOPED_TRACE(olderFirst);
+    script = Script{};
+    script.restoreRefresh = true;
+    container.reset();
+    auto t = loaded({"100", "90"});
+    t->load();
+    auto& reload = *script.requests.back();
+    t->loadOlder();
+    ASSERT_EQ(script.requests.size(), 3u);
+    auto& older = *script.requests.back();
+    const std::vector<QString> reloaded{"200", "100", "90"};
+    if (olderFirst) {
+      // In before the reload: shown, then replaced by the reload.
+      older.answer(page({"80", "70"}, "t3", "b3"));
+      waitFor([&] { return t->state().is(Kind::data); });
+      ASSERT_EQ(idsOf(t->state()), (std::vector<QString>{"100", "90", "80", "70"}));
+    }
+    reload.answer(page(reloaded, "t2", "b2"));
+    waitFor([&] { return t->state().is(Kind::data) && idsOf(t->state()) == reloaded; });
+    if (!olderFirst) older.answer(page({"80", "70"}, "t3", "b3"));
+    // Its tweets are handled on a worker: let it come back.
+    for (int i = 0; i < 5; ++i) {
+      QThreadPool::globalInstance()->waitForDone();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(idsOf(t->state()), reloaded);
+    EXPECT_EQ(t->state().asData()->bottomCursor, "b2");
+  }
 }
 
 TEST_F(Engine, AFilterChangeReloadsOnlyWhenTheFilterDiffers) {

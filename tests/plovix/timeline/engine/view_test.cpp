@@ -7,6 +7,7 @@
 #include "qel/animations/animations.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/tab_bar.h"
 #include "timeline_fixture.h"
@@ -217,6 +218,36 @@ TEST_F(View, AFailedOlderPageRecoversByScrolling) {
   waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 70; });
   settle();
   EXPECT_FALSE(qobject_cast<qel::LoadingError*>(view->list()->endSegments().value(0)));
+}
+
+// The footer's retry is a load like the scroll's: once it succeeds, a list
+// still too short to scroll goes on paging, as it did before the failure.
+TEST_F(View, AShortListGoesOnPagingOnceTheFootersRetrySucceeds) {
+  open();
+  t->loadInitial();
+  last().answer(page({"9", "8", "7"}, "t1", "b1"));
+  waitFor([&] { return script.requests.size() == 2u; });
+  last().fail(std::make_exception_ptr(std::runtime_error("no page")));
+  waitFor([&] { return t->state().asData() && t->state().asData()->olderFailed; });
+  settle();
+  clock.advance(2s);
+  settle();
+  ASSERT_EQ(script.requests.size(), 2u);
+  auto* footer = qobject_cast<qel::LoadingError*>(view->list()->endSegments().first());
+  ASSERT_TRUE(footer && footer->retryButton());
+  footer->retryButton()->click();
+  ASSERT_EQ(script.requests.size(), 3u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  last().answer(page({"6", "5"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 5; });
+  settle();
+  // Still short, nothing to scroll: asked once the paging lock frees.
+  clock.advance(1s);
+  settle();
+  ASSERT_EQ(script.requests.size(), 4u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b2");
+  last().answer(page({}, "t3", ""));
+  waitFor([&] { return t->state().is(Kind::data); });
 }
 
 TEST_F(View, TheRestorePhaseJumpsToTheEndOfTheNewerTweets) {

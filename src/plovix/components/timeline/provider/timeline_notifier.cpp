@@ -177,6 +177,8 @@ QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
   auto run = pipeline(std::move(source), ticket);
   auto result = co_await run;
   if (!ticket) co_return;
+  // An older page asked while the old tweets stayed was paged from them.
+  lifetime_.renew();
   applyNewest(std::move(result), true);
 }
 
@@ -268,6 +270,8 @@ QCoro::Task<void> TimelineNotifier::loadAndRestore(qint64 restoreId, QString top
   auto fetch = loadTweetsSince(topCursor, visibleTweetIds, ticket);
   auto since = co_await fetch;
   if (!ticket) co_return;
+  // An older page asked while the old tweets stayed was paged from them.
+  ticket = lifetime_.renew();
   if (since.tweets.isEmpty()) {
     setState(TimelineState::error());
     co_return;

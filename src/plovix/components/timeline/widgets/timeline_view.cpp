@@ -23,20 +23,6 @@ namespace plovix {
 
 using Kind = TimelineState::Kind;
 
-namespace {
-
-// The footer's retry: the failure is already shown where the button is.
-QCoro::Task<void> retryOlder(std::weak_ptr<TimelineNotifier> notifier,
-                             QPointer<qel::LoadMoreHandler> handler, platform::Clock& clock) {
-  try {
-    auto older = loadOlderOrRecheck(std::move(notifier), std::move(handler), clock);
-    co_await older;
-  } catch (const std::exception&) {
-  }
-}
-
-}  // namespace
-
 QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
                                      QPointer<qel::LoadMoreHandler> handler,
                                      platform::Clock& clock) {
@@ -195,10 +181,8 @@ void Timeline::rebuildBody(const TimelineState& state) {
     }
     case Kind::data:
       if (bodyOlderFailed_) {
-        auto retry = [this, weak = std::weak_ptr<TimelineNotifier>(notifier_)] {
-          retryOlder(weak, loadMore_, clock_);
-        };
-        end.append(new qel::LoadingError(QStringLiteral("Error loading"), retry, {}));
+        end.append(new qel::LoadingError(QStringLiteral("Error loading"),
+                                         [this] { loadMore_->retry(); }, {}));
       } else if (!state.canLoadMore())
         end.append(new qel::SliverFillInfoMessage(
             new qel::ThemedText(QStringLiteral("no more tweets available"),
