@@ -196,3 +196,21 @@ TEST(CompactNumbers, FollowTheLocale) {
   EXPECT_EQ(formatCompact(999, QStringLiteral("en")), QStringLiteral("999"));
   EXPECT_EQ(formatCompact(15000, QStringLiteral("ja")), QStringLiteral("1.5万"));
 }
+
+// The kept formatter says what a single call says, called many times (ICU
+// switches to a compiled formatter after a few), and follows the default
+// locale when it changes.
+TEST(CompactNumbers, AKeptFormatSaysWhatASingleCallSays) {
+  const QString before = intl::defaultLocale();
+  const CompactNumberFormat japanese(QStringLiteral("ja"));
+  const CompactNumberFormat byDefault;
+  for (const QString& locale : {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("en")}) {
+    intl::setDefaultLocale(locale);
+    for (int round = 0; round < 3; ++round)
+      for (const std::int64_t n : {0LL, 7LL, 999LL, 1234LL, 15000LL, 987654321LL, -4200LL}) {
+        EXPECT_EQ(byDefault(n), formatCompact(n, locale)) << locale.toStdString() << " " << n;
+        EXPECT_EQ(japanese(n), formatCompact(n, QStringLiteral("ja"))) << n;
+      }
+  }
+  intl::setDefaultLocale(before);
+}

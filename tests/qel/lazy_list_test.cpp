@@ -13,9 +13,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 using namespace qel;
@@ -442,4 +445,37 @@ TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
       EXPECT_EQ(scrolled, fresh);
       EXPECT_GT(header->geometry().bottom(), 0);  // floated back in part
     }
+}
+
+// The list's scroll bar keeps its groove as a picture between steps: at
+// every value, enabled or not, it shows what the plain style draws.
+TEST(LazyListScrollBar, LooksAsThePlainStyleDrawsItAtEveryValue) {
+  auto root = host(themeFor(freshSky()), {300, 400});
+  auto* list = new LazyList(root.get());
+  list->setGeometry(0, 0, 300, 400);
+  list->setBuilder([](int i) {
+    auto* label = new QLabel(QString::number(i));
+    label->setFixedHeight(50);
+    return label;
+  });
+  list->setItemCount(200);
+  settle(root.get());
+  list->layoutNow();
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  std::unique_ptr<QStyle> plain(QStyleFactory::create(bar->style()->name()));
+  for (const bool enabled : {true, false}) {
+    list->setEnabled(enabled);
+    for (const int value : {0, 37, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()}) {
+      SCOPED_TRACE(testing::Message() << "enabled " << enabled << ", value " << value);
+      bar->setValue(value);
+      QApplication::processEvents();
+      const QImage cached = bar->grab().toImage();
+      QStyle* own = bar->style();
+      bar->setStyle(plain.get());
+      const QImage drawn = bar->grab().toImage();
+      bar->setStyle(own);
+      EXPECT_EQ(cached, drawn);
+    }
+  }
 }

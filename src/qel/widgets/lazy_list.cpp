@@ -5,13 +5,16 @@
 #include "qel/widgets/scroll_notification.h"
 #include "qel/widgets/visibility.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,21 +59,100 @@ VelkoBackground* pageBackgroundOf(const QWidget* w) {
   return nullptr;
 }
 
+bool isOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) != 255) return false;
+  }
+  return true;
+}
+
 // The list's scroll bar, as tall as the list, is painted band by band: its
 // groove would otherwise go to the painter's worker threads on every step.
+// Every step moves the handle and so repaints the whole bar; the groove,
+// the same at every value, is drawn once into a picture and copied.
 class BandedScrollBarStyle final : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                           QPainter* painter, const QWidget* widget) const override {
-    if (control != CC_ScrollBar || !painter) {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !painter || !bar) {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
       return;
     }
-    paintInBands(*painter, option->rect, [&](const QRect&) {
-      QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // A see-through bar draws its groove only while it is shown in full.
+    const bool cached = (bar->subControls & SC_ScrollBarGroove) &&
+                        !styleHint(SH_ScrollBar_Transient, option, widget);
+    if (!cached) {
+      paintInBands(*painter, bar->rect, [&](const QRect&) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+      });
+      return;
+    }
+    const QPixmap& groove = grooveOf(*bar, painter->device()->devicePixelRatioF(), widget);
+    const qreal dpr = groove.devicePixelRatio();
+    paintInBands(*painter, bar->rect, [&](const QRect& band) {
+      const QRect from = band.translated(-bar->rect.topLeft());
+      painter->drawPixmap(
+          band, groove,
+          QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
     });
+    // Then the handle and the arrows, in the style's order; only a tall
+    // handle needs bands.
+    QStyleOptionSlider rest = *bar;
+    rest.subControls &= ~SC_ScrollBarGroove;
+    const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    if (std::max(handle.width(), handle.height()) > kPaintBandRows) {
+      paintInBands(*painter, bar->rect, [&](const QRect&) {
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+      });
+    } else {
+      QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
   }
+
+ private:
+  // What the groove's look depends on: all of the option but the value.
+  struct GrooveKey {
+    QSize size;
+    qreal dpr = 0;
+    qint64 palette = 0;
+    int state = 0, active = 0, orientation = 0, direction = 0;
+    bool operator==(const GrooveKey&) const = default;
+  };
+
+  const QPixmap& grooveOf(const QStyleOptionSlider& bar, qreal dpr, const QWidget* widget) const {
+    const GrooveKey key{bar.rect.size(),
+                        dpr,
+                        bar.palette.cacheKey(),
+                        static_cast<int>(bar.state),
+                        static_cast<int>(bar.activeSubControls),
+                        static_cast<int>(bar.orientation),
+                        static_cast<int>(bar.direction)};
+    if (key == grooveKey_ && !groove_.isNull()) return groove_;
+    grooveKey_ = key;
+    QImage image((QSizeF(bar.rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QStyleOptionSlider only = bar;
+    only.subControls = SC_ScrollBarGroove;
+    {
+      // Drawn whole: the groove replaces the painter's clip for one of its
+      // lines, which band by band would be drawn once per band.
+      QPainter p(&image);
+      p.translate(-bar.rect.topLeft());
+      QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &p, widget);
+    }
+    // An opaque groove is copied, not blended.
+    if (isOpaque(image)) image = image.convertToFormat(QImage::Format_RGB32);
+    groove_ = QPixmap::fromImage(std::move(image));
+    return groove_;
+  }
+
+  mutable GrooveKey grooveKey_;
+  mutable QPixmap groove_;
 };
 }  // namespace
 
@@ -274,8 +356,13 @@ void LazyList::dropBuilt() {
 
 void LazyList::retire(QWidget* w) {
   markLeavingTree(w);
-  w->hide();
-  w->deleteLater();
+  // Taken apart behind the repaint a scroll step asked for, not within the
+  // step the user waits for. An item that scrolled out of the cache extent
+  // lies off screen and moves with the content until then; one that may
+  // still be seen, or holds the focus, is hidden now.
+  if (w->geometry().intersects(viewport()->rect()) || w->isAncestorOf(QApplication::focusWidget()))
+    w->hide();
+  QCoreApplication::postEvent(w, new QDeferredDeleteEvent, Qt::LowEventPriority);
 }
 
 void LazyList::scheduleLayout() {

@@ -122,8 +122,8 @@ class LazyList : public QAbstractScrollArea {
   void placeWidgets();
   void captureAnchor();
   void dropBuilt();
-  // Takes an item out: hidden now, deleted on the next turn of the loop.
-  static void retire(QWidget* w);
+  // Takes an item out: hidden now, deleted after the repaint already asked for.
+  void retire(QWidget* w);
   void onScrolled(int value);
   void scrollViewport(int dy);
   [[nodiscard]] int heightOf(int index) const;

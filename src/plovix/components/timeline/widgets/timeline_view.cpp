@@ -71,7 +71,7 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
       },
       false);
   counter_ = new qel::AnimatedNumber(
-      1, [](std::int64_t n) { return qel::formatCompact(n); },
+      1, qel::CompactNumberFormat(),
       static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(qel::animationOf(this).short_)
               .count()));
