@@ -15,6 +15,25 @@ const Logger& containerLog() { return Logger::get(QStringLiteral("ProviderContai
 
 // --- ElementBase --------------------------------------------------------------
 
+namespace {
+template <class Entries>
+auto findElement(Entries& entries, const ElementBase* element) {
+  return std::find_if(entries.begin(), entries.end(),
+                      [element](const auto& e) { return &*e.element == element; });
+}
+
+// Gives the memory of a list that emptied or shrank well below its size
+// back: long lists (a provider all tweets watch) shrink as tweets go.
+template <class V>
+void trim(V& entries) {
+  if (entries.size() * 4 <= entries.capacity()) entries.shrink_to_fit();
+}
+}  // namespace
+
+// The cache timer holds the element by a plain pointer: it is cancelled
+// before the element goes.
+ElementBase::~ElementBase() { cacheTimer_.cancel(); }
+
 void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
                          const ProviderBase& creator,
                          std::shared_ptr<const ProviderBase> creatorOwner) {
@@ -39,14 +58,11 @@ void ElementBase::buildGuarded() {
   // dependency watched by both builds is never disposed in between.
   auto old = std::move(dependencies_);
   dependencies_ = std::move(newDependencies_);
-  newDependencies_.clear();
-  for (auto it = old.begin(); it != old.end();) {
-    if (dependencies_.count(it->first)) {
-      it = old.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  newDependencies_ = {};
+  if (dependencies_.size() < dependencies_.capacity()) dependencies_.shrink_to_fit();
+  std::erase_if(old, [this](const Dependency& d) {
+    return findElement(dependencies_, d.element.get()) != dependencies_.end();
+  });
   releaseDependencies(old);
 }
 
@@ -60,10 +76,13 @@ void ElementBase::mount() {
 }
 
 void ElementBase::runDisposeCallbacks() {
-  auto callbacks = std::move(disposeCallbacks_);
-  disposeCallbacks_.clear();
-  auto listeners = std::move(buildListeners_);
-  buildListeners_.clear();
+  cacheTimer_.cancel();
+  cacheTimer_ = {};
+  if (!rare_) return;
+  auto callbacks = std::move(rare_->disposeCallbacks);
+  rare_->disposeCallbacks.clear();
+  auto listeners = std::move(rare_->buildListeners);
+  rare_->buildListeners.clear();
   for (auto& remove : listeners) remove();
   for (auto& callback : callbacks) {
     try {
@@ -111,13 +130,13 @@ void ElementBase::valueChanged(const ObservedValue& previous) {
 
 void ElementBase::notify(int flags) {
   auto self = shared_from_this();
-  std::vector<ElementBase*> toRebuild;
-  for (const auto& [dependent, wanted] : dependents_) {
-    if (wanted & flags) toRebuild.push_back(dependent);
+  std::vector<std::pair<ElementBase*, size_t>> toRebuild;
+  for (size_t i = 0; i < dependents_.size(); ++i) {
+    if (dependents_[i].flags & flags) toRebuild.emplace_back(dependents_[i].element, i);
   }
-  for (ElementBase* dependent : toRebuild) {
+  for (const auto& [dependent, index] : toRebuild) {
     // A rebuild above may have let this one go.
-    if (dependents_.count(dependent) == 0) continue;
+    if (findDependent(dependent, index) < 0) continue;
     auto keep = dependent->shared_from_this();
     dependent->rebuild();
   }
@@ -135,9 +154,18 @@ void ElementBase::notify(int flags) {
   }
 }
 
+ptrdiff_t ElementBase::findDependent(const ElementBase* dependent, size_t hint) const {
+  if (dependents_.empty()) return -1;
+  for (auto i = static_cast<ptrdiff_t>(std::min(hint, dependents_.size() - 1)); i >= 0; --i) {
+    if (dependents_[static_cast<size_t>(i)].element == dependent) return i;
+  }
+  return -1;
+}
+
 void ElementBase::resumeSettleWaiters() {
-  auto waiters = std::move(settleWaiters_);
-  settleWaiters_.clear();
+  if (!rare_) return;
+  auto waiters = std::move(rare_->settleWaiters);
+  rare_->settleWaiters.clear();
   for (auto& resume : waiters) resume();
 }
 
@@ -149,48 +177,67 @@ int ElementBase::addListener(int flags, std::function<void()> callback) {
 
 void ElementBase::removeListener(int id) {
   std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+  trim(listeners_);
 }
 
 void ElementBase::addDependency(const std::shared_ptr<ElementBase>& dependency, int flags) {
   if (dependency.get() == this) throw CircularDependencyError();
   auto& target = building_ ? newDependencies_ : dependencies_;
-  auto& entry = target[dependency.get()];
-  entry.first = dependency;
-  entry.second |= flags;
-  dependency->dependents_[this] |= flags;
+  if (auto it = findElement(target, dependency.get()); it != target.end()) {
+    it->flags |= flags;
+  } else {
+    target.push_back({dependency, flags});
+  }
+  auto& dependents = dependency->dependents_;
+  // Searched from the end: the entry of a rebuild is usually among the last.
+  auto it = std::find_if(dependents.rbegin(), dependents.rend(),
+                         [this](const Dependent& d) { return d.element == this; });
+  if (it != dependents.rend()) {
+    it->flags |= flags;
+  } else {
+    dependents.push_back({this, flags});
+  }
 }
 
-void ElementBase::releaseDependencies(
-    std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps) {
-  for (auto& [raw, entry] : deps) {
-    entry.first->dependents_.erase(this);
-    entry.first->maybeDispose();
+void ElementBase::releaseDependencies(std::vector<Dependency>& deps) {
+  for (auto& entry : deps) {
+    auto& dependents = entry.element->dependents_;
+    if (auto it = findElement(dependents, this); it != dependents.end()) {
+      dependents.erase(it);
+      trim(dependents);
+    }
+    entry.element->maybeDispose();
   }
   deps.clear();
 }
 
 void ElementBase::addBuildListener(std::function<void()> remove) {
-  buildListeners_.push_back(std::move(remove));
+  rare().buildListeners.push_back(std::move(remove));
 }
 
 void ElementBase::addDisposeCallback(std::function<void()> callback) {
-  disposeCallbacks_.push_back(std::move(callback));
+  rare().disposeCallbacks.push_back(std::move(callback));
 }
 
 void ElementBase::addReader(const std::shared_ptr<ElementBase>& reader) {
   if (reader.get() == this) return;
-  std::erase_if(readers_, [](const auto& entry) { return entry.second.expired(); });
-  readers_[reader.get()] = reader;
+  auto& readers = rare().readers;
+  std::erase_if(readers, [](const auto& r) { return r.expired(); });
+  const bool known = std::any_of(readers.begin(), readers.end(),
+                                 [&](const auto& r) { return r.lock() == reader; });
+  if (!known) readers.push_back(reader);
 }
 
 void ElementBase::drop() {
   if (!mounted_) return;
   auto self = shared_from_this();
   std::vector<std::shared_ptr<ElementBase>> below;
-  for (const auto& [dependent, flags] : dependents_) below.push_back(dependent->shared_from_this());
-  for (const auto& [raw, reader] : readers_)
-    if (auto r = reader.lock()) below.push_back(std::move(r));
-  readers_.clear();
+  for (const auto& d : dependents_) below.push_back(d.element->shared_from_this());
+  if (rare_) {
+    for (const auto& reader : rare_->readers)
+      if (auto r = reader.lock()) below.push_back(std::move(r));
+    rare_->readers.clear();
+  }
   for (const auto& element : below) element->drop();
   dispose();
 }
@@ -199,6 +246,26 @@ void ElementBase::releaseKeepAlive(uint64_t generation) {
   if (generation != this->generation() || keepAlive_ == 0) return;
   --keepAlive_;
   maybeDispose();
+}
+
+void ElementBase::cacheFor(Clock& clock, Duration duration) {
+  retainKeepAlive();
+  if (cacheTimer_.isActive()) {
+    // A second one in the same build: held like any dispose callback.
+    auto timer = clock.singleShot(duration, [weak = weak_from_this(), generation = generation()] {
+      if (auto e = weak.lock()) e->releaseKeepAlive(generation);
+    });
+    addDisposeCallback([timer]() mutable { timer.cancel(); });
+    return;
+  }
+  // Thousands are pending while scrolling: a plain pointer and the
+  // generation fit the callback without an allocation of their own, and the
+  // timer never outlives this build (cancelled on rebuild, dispose and in
+  // the destructor).
+  cacheTimer_ = clock.singleShot(duration, [this, generation = generation()] {
+    auto self = shared_from_this();
+    releaseKeepAlive(generation);
+  });
 }
 
 void ElementBase::maybeDispose() {
@@ -228,8 +295,10 @@ void ElementBase::dispose() {
   runDisposeCallbacks();
   disposeBuild();
   releaseDependencies(dependencies_);
-  readers_.clear();
+  dependencies_.shrink_to_fit();
+  if (rare_) rare_->readers.clear();
   listeners_.clear();
+  listeners_.shrink_to_fit();
   resumeSettleWaiters();
   if (auto c = core()) {
     c->removeElement(*this);
@@ -408,15 +477,7 @@ KeepAliveLink Ref::keepAlive() const {
 }
 
 void Ref::cacheFor(Duration duration) const {
-  auto self = current();
-  if (!self) return;
-  // Thousands are pending while scrolling: the timer holds the element and
-  // generation alone, no link.
-  self->retainKeepAlive();
-  auto timer = clock().singleShot(duration, [weak = std::weak_ptr(self), generation = generation_] {
-    if (auto e = weak.lock()) e->releaseKeepAlive(generation);
-  });
-  self->addDisposeCallback([timer]() mutable { timer.cancel(); });
+  if (auto self = current()) self->cacheFor(clock(), duration);
 }
 
 void Ref::drop(const ProviderBase& provider) const {

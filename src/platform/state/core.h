@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -128,7 +127,7 @@ enum ChangeFlags : int { kOnValue = 1, kOnRebuild = 2, kOnAny = 3 };
 
 class ElementBase : public std::enable_shared_from_this<ElementBase> {
  public:
-  virtual ~ElementBase() = default;
+  virtual ~ElementBase();
 
   void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
               const ProviderBase& creator, std::shared_ptr<const ProviderBase> creatorOwner);
@@ -160,6 +159,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void drop();
   void retainKeepAlive() { ++keepAlive_; }
   void releaseKeepAlive(uint64_t generation);
+  // Keeps this build alive for the duration on the clock (see Ref::cacheFor).
+  void cacheFor(Clock& clock, Duration duration);
 
   void maybeDispose();
   // A read without a listener: dispose later unless someone starts listening.
@@ -167,7 +168,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
 
   // Coroutines waiting for the next settled value (future providers).
   void addSettleWaiter(std::function<void()> resume) {
-    settleWaiters_.push_back(std::move(resume));
+    rare().settleWaiters.push_back(std::move(resume));
   }
 
   virtual ObservedValue observe() const = 0;
@@ -184,17 +185,38 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void resumeSettleWaiters();
 
  private:
-  void buildGuarded();
-  void runDisposeCallbacks();
-  void notify(int flags);
-  void releaseDependencies(
-      std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps);
-
   struct Listener {
     int id;
     int flags;
     std::shared_ptr<std::function<void()>> callback;
   };
+  struct Dependency {
+    std::shared_ptr<ElementBase> element;
+    int flags;
+  };
+  struct Dependent {
+    ElementBase* element;
+    int flags;
+  };
+  // What few elements use. Thousands of elements (one per tweet seen in the
+  // last minutes) are alive at once, so each carries only a pointer for it.
+  struct Rare {
+    std::vector<std::weak_ptr<ElementBase>> readers;
+    std::vector<std::function<void()>> disposeCallbacks;
+    std::vector<std::function<void()>> buildListeners;
+    std::vector<std::function<void()>> settleWaiters;
+  };
+  Rare& rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+  }
+  void buildGuarded();
+  void runDisposeCallbacks();
+  void notify(int flags);
+  void releaseDependencies(std::vector<Dependency>& deps);
+  // The index of `dependent` among this one's dependents, looked for from
+  // `hint` down (where it was before removals shifted it), or -1.
+  ptrdiff_t findDependent(const ElementBase* dependent, size_t hint) const;
 
   std::weak_ptr<ContainerCore> core_;
   const ProviderBase* origin_ = nullptr;
@@ -204,17 +226,17 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   bool mounted_ = false;
   bool building_ = false;
   bool disposeCheckQueued_ = false;
-  platform::Lifetime lifetime_;  // a new generation at each rebuild, ended on dispose
   int keepAlive_ = 0;
   int nextListenerId_ = 0;
+  platform::Lifetime lifetime_;  // a new generation at each rebuild, ended on dispose
+  // Flat and small: a tweet watches a handful of providers, and a provider
+  // every tweet watches has thousands of dependents, one entry each.
   std::vector<Listener> listeners_;
-  std::map<ElementBase*, int> dependents_;
-  std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>> dependencies_;
-  std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>> newDependencies_;
-  std::map<ElementBase*, std::weak_ptr<ElementBase>> readers_;
-  std::vector<std::function<void()>> disposeCallbacks_;
-  std::vector<std::function<void()>> buildListeners_;
-  std::vector<std::function<void()>> settleWaiters_;
+  std::vector<Dependent> dependents_;
+  std::vector<Dependency> dependencies_;
+  std::vector<Dependency> newDependencies_;  // filled while building
+  TimerHandle cacheTimer_;                   // cancelled on rebuild and dispose
+  std::unique_ptr<Rare> rare_;
 };
 
 class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
