@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QString>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>

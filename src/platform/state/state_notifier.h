@@ -40,9 +40,8 @@ class StateNotifier : public StateNotifierBase {
 
   // Returns an id for removeListener.
   int addListener(Listener listener, bool fireImmediately = false) {
-    auto call = std::make_shared<Listener>(std::move(listener));
-    const int id = listeners_.add([this, call] { (*call)(state_); });
-    if (fireImmediately) (*call)(state_);
+    const int id = listeners_.add(std::move(listener));
+    if (fireImmediately) listeners_.call(id, state_);
     return id;
   }
   void removeListener(int id) { listeners_.remove(id); }
@@ -58,12 +57,14 @@ class StateNotifier : public StateNotifierBase {
   void setState(T value) {
     if (!mounted()) return;
     state_ = std::move(value);
-    listeners_.callAll();
+    // Each listener hears the state as it is when its turn comes: an earlier
+    // one may have set it again.
+    listeners_.callAll(state_);
   }
 
  private:
   T state_;
-  ListenerList listeners_;
+  ListenerListOf<const T&> listeners_;
 };
 
 // The notifier of a state provider: anyone holding it may set the state.
