@@ -35,18 +35,17 @@ void trim(V& entries) {
 ElementBase::~ElementBase() { cacheTimer_.cancel(); }
 
 void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
-                         const ProviderBase& creator,
-                         std::shared_ptr<const ProviderBase> creatorOwner) {
+                         std::shared_ptr<const ProviderBase> replacement) {
   core_ = core;
   origin_ = &origin;
-  creator_ = &creator;
   originRef_ = origin.retain();
-  creatorRef_ = creatorOwner ? std::move(creatorOwner) : creator.retain();
+  replacement_ = std::move(replacement);
 }
 
 void ElementBase::buildGuarded() {
   auto self = shared_from_this();
-  newDependencies_.clear();
+  std::vector<Dependency> fresh;
+  newDependencies_ = &fresh;
   building_ = true;
   try {
     runBuild(Ref(self, generation(), core_));
@@ -54,11 +53,11 @@ void ElementBase::buildGuarded() {
     setBuildError(std::current_exception());
   }
   building_ = false;
+  newDependencies_ = nullptr;
   // Drop what the old build watched and the new one does not, only now, so a
   // dependency watched by both builds is never disposed in between.
   auto old = std::move(dependencies_);
-  dependencies_ = std::move(newDependencies_);
-  newDependencies_ = {};
+  dependencies_ = std::move(fresh);
   if (dependencies_.size() < dependencies_.capacity()) dependencies_.shrink_to_fit();
   std::erase_if(old, [this](const Dependency& d) {
     return findElement(dependencies_, d.element.get()) != dependencies_.end();
@@ -182,7 +181,7 @@ void ElementBase::removeListener(int id) {
 
 void ElementBase::addDependency(const std::shared_ptr<ElementBase>& dependency, int flags) {
   if (dependency.get() == this) throw CircularDependencyError();
-  auto& target = building_ ? newDependencies_ : dependencies_;
+  auto& target = newDependencies_ ? *newDependencies_ : dependencies_;
   if (auto it = findElement(target, dependency.get()); it != target.end()) {
     it->flags |= flags;
   } else {
@@ -360,9 +359,8 @@ std::shared_ptr<ElementBase> ContainerCore::elementFor(const ProviderBase& provi
     return it->second;
   }
   auto replacement = owner.overrideFor(provider);
-  const ProviderBase& creator = replacement ? *replacement : provider;
-  auto element = creator.createElement();
-  element->attach(owner.shared_from_this(), provider, creator, replacement);
+  auto element = (replacement ? *replacement : provider).createElement();
+  element->attach(owner.shared_from_this(), provider, std::move(replacement));
   owner.elements_[&provider] = element;
   owner.creationOrder_.push_back(element);
   element->mount();

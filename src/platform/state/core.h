@@ -129,10 +129,11 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
  public:
   virtual ~ElementBase();
 
+  // `replacement`: the override that builds in the origin's stead, if any.
   void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
-              const ProviderBase& creator, std::shared_ptr<const ProviderBase> creatorOwner);
+              std::shared_ptr<const ProviderBase> replacement);
   const ProviderBase& origin() const { return *origin_; }
-  const ProviderBase& creator() const { return *creator_; }
+  const ProviderBase& creator() const { return replacement_ ? *replacement_ : *origin_; }
   std::shared_ptr<ContainerCore> core() const { return core_.lock(); }
   bool mounted() const { return mounted_; }
   bool building() const { return building_; }
@@ -220,9 +221,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
 
   std::weak_ptr<ContainerCore> core_;
   const ProviderBase* origin_ = nullptr;
-  const ProviderBase* creator_ = nullptr;
-  std::shared_ptr<const ProviderBase> originRef_;
-  std::shared_ptr<const ProviderBase> creatorRef_;
+  std::shared_ptr<const ProviderBase> originRef_;  // a family member's, kept alive
+  std::shared_ptr<const ProviderBase> replacement_;
   bool mounted_ = false;
   bool building_ = false;
   bool disposeCheckQueued_ = false;
@@ -234,8 +234,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   std::vector<Listener> listeners_;
   std::vector<Dependent> dependents_;
   std::vector<Dependency> dependencies_;
-  std::vector<Dependency> newDependencies_;  // filled while building
-  TimerHandle cacheTimer_;                   // cancelled on rebuild and dispose
+  std::vector<Dependency>* newDependencies_ = nullptr;  // filled while building
+  TimerHandle cacheTimer_;                              // cancelled on rebuild and dispose
   std::unique_ptr<Rare> rare_;
 };
 

@@ -11,7 +11,9 @@
 #include <QCoroTask>
 
 #include <concepts>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform::state {
 
@@ -129,6 +131,11 @@ class NotifierElement final : public ElementBase {
   using State = typename N::State;
   using Create = std::function<std::shared_ptr<N>(const Ref&)>;
 
+  ~NotifierElement() override {
+    // The listener holds a plain pointer to this element.
+    if (notifier_) notifier_->removeListener(listenerId_);
+  }
+
   const std::shared_ptr<N>& notifier() const {
     if (error_) std::rethrow_exception(error_);
     return notifier_;
@@ -142,13 +149,19 @@ class NotifierElement final : public ElementBase {
   void runBuild(const Ref& ref) override {
     error_ = nullptr;
     notifier_ = creatorFunction()(ref);
-    last_ = notifier_->state();
-    listenerId_ = notifier_->addListener([this, alive = ticket()](const State& state) {
-      if (!alive) return;  // an older build's notifier, or disposed
+    // Only observers are told the previous state: without them none is kept.
+    auto c = core();
+    observed_ = c && c->hasObservers();
+    if (observed_) last_ = std::make_unique<State>(notifier_->state());
+    // A plain pointer and the generation: small enough for the function to
+    // keep without an allocation. The listener goes before this element does
+    // (on rebuild, dispose and in the destructor).
+    listenerId_ = notifier_->addListener([this, generation = generation()](const State& state) {
+      if (!mounted() || this->generation() != generation) return;  // an older build's notifier
       auto self = shared_from_this();
-      std::optional<State> previous = std::move(last_);
-      last_ = state;
-      valueChanged(observeState(previous ? &*previous : nullptr));
+      if (!observed_) return valueChanged(ObservedValue());
+      auto previous = std::exchange(last_, std::make_unique<State>(state));
+      valueChanged(observeState(previous.get()));
     });
   }
   void setBuildError(std::exception_ptr error) override {
@@ -161,6 +174,7 @@ class NotifierElement final : public ElementBase {
     notifier_->dispose();
     notifier_.reset();
     last_.reset();
+    listenerId_ = -1;
   }
 
  private:
@@ -179,9 +193,10 @@ class NotifierElement final : public ElementBase {
   }
 
   std::shared_ptr<N> notifier_;
-  std::optional<State> last_;
+  std::unique_ptr<State> last_;  // for observers
   std::exception_ptr error_;
   int listenerId_ = -1;
+  bool observed_ = false;
 };
 
 template <class N>
