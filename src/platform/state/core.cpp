@@ -102,7 +102,7 @@ void ElementBase::rebuild() {
   runDisposeCallbacks();
   keepAlive_ = 0;
   disposeBuild();
-  lifetime_.renew();
+  lifetime_.next();
   buildGuarded();
   if (!mounted_) return;
   if (lastBuildChanged()) {
@@ -278,11 +278,13 @@ void ElementBase::scheduleDisposeCheck() {
   auto c = core();
   if (!c) return;
   disposeCheckQueued_ = true;
-  QTimer::singleShot(0, c->context(), [this, alive = ticket()] {
-    if (!alive) return;
-    auto self = shared_from_this();  // maybeDispose may drop the last owner
-    disposeCheckQueued_ = false;
-    maybeDispose();
+  // The element and its generation, not a ticket: most elements never need
+  // one (see Lifetime).
+  QTimer::singleShot(0, c->context(), [weak = weak_from_this(), generation = generation()] {
+    auto self = weak.lock();  // maybeDispose may drop the last owner
+    if (!self || !self->mounted_ || self->generation() != generation) return;
+    self->disposeCheckQueued_ = false;
+    self->maybeDispose();
   });
 }
 
