@@ -30,10 +30,6 @@ void trim(V& entries) {
 }
 }  // namespace
 
-// The cache timer holds the element by a plain pointer: it is cancelled
-// before the element goes.
-ElementBase::~ElementBase() { cacheTimer_.cancel(); }
-
 void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
                          std::shared_ptr<const ProviderBase> replacement) {
   core_ = core;
@@ -75,8 +71,6 @@ void ElementBase::mount() {
 }
 
 void ElementBase::runDisposeCallbacks() {
-  cacheTimer_.cancel();
-  cacheTimer_ = {};
   if (!rare_) return;
   auto callbacks = std::move(rare_->disposeCallbacks);
   rare_->disposeCallbacks.clear();
@@ -247,24 +241,11 @@ void ElementBase::releaseKeepAlive(uint64_t generation) {
   maybeDispose();
 }
 
-void ElementBase::cacheFor(Clock& clock, Duration duration) {
+void ElementBase::cacheFor(Duration duration) {
+  auto c = core();
+  if (!c) return;
   retainKeepAlive();
-  if (cacheTimer_.isActive()) {
-    // A second one in the same build: held like any dispose callback.
-    auto timer = clock.singleShot(duration, [weak = weak_from_this(), generation = generation()] {
-      if (auto e = weak.lock()) e->releaseKeepAlive(generation);
-    });
-    addDisposeCallback([timer]() mutable { timer.cancel(); });
-    return;
-  }
-  // Thousands are pending while scrolling: a plain pointer and the
-  // generation fit the callback without an allocation of their own, and the
-  // timer never outlives this build (cancelled on rebuild, dispose and in
-  // the destructor).
-  cacheTimer_ = clock.singleShot(duration, [this, generation = generation()] {
-    auto self = shared_from_this();
-    releaseKeepAlive(generation);
-  });
+  c->releaseAfter(duration, *this);
 }
 
 void ElementBase::maybeDispose() {
@@ -375,9 +356,45 @@ void ContainerCore::removeElement(const ElementBase& element) {
   std::erase_if(creationOrder_, [](const std::weak_ptr<ElementBase>& w) { return w.expired(); });
 }
 
+void ContainerCore::releaseAfter(Duration duration, ElementBase& element) {
+  const Duration deadline = clock_->elapsed() + std::max(duration, Duration(0));
+  // After every entry due at the same time or earlier: in order of asking.
+  auto at = std::upper_bound(expiries_.begin(), expiries_.end(), deadline,
+                             [](Duration d, const Expiry& e) { return d < e.deadline; });
+  const bool first = at == expiries_.begin();
+  expiries_.insert(at, {deadline, element.weak_from_this(), element.generation()});
+  if (first) armExpiry();
+}
+
+void ContainerCore::armExpiry() {
+  if (expiries_.empty()) {
+    expiryTimer_.cancel();
+    return;
+  }
+  const Duration deadline = expiries_.front().deadline;
+  if (expiryTimer_.isActive() && armedFor_ == deadline) return;
+  expiryTimer_.cancel();
+  armedFor_ = deadline;
+  expiryTimer_ = clock_->singleShot(deadline - clock_->elapsed(), [this] { runExpiries(); });
+}
+
+void ContainerCore::runExpiries() {
+  auto self = shared_from_this();
+  const Duration now = std::max(clock_->elapsed(), armedFor_);
+  // One at a time: a release may dispose providers that ask for new ones.
+  while (!expiries_.empty() && expiries_.front().deadline <= now) {
+    Expiry due = std::move(expiries_.front());
+    expiries_.pop_front();
+    if (auto e = due.element.lock()) e->releaseKeepAlive(due.generation);
+  }
+  if (!disposed_) armExpiry();
+}
+
 void ContainerCore::disposeAll() {
   if (disposed_) return;
   disposed_ = true;
+  expiryTimer_.cancel();
+  expiries_.clear();
   // Dependents were created after what they watch: dispose newest first.
   auto order = std::move(creationOrder_);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -477,7 +494,7 @@ KeepAliveLink Ref::keepAlive() const {
 }
 
 void Ref::cacheFor(Duration duration) const {
-  if (auto self = current()) self->cacheFor(clock(), duration);
+  if (auto self = current()) self->cacheFor(duration);
 }
 
 void Ref::drop(const ProviderBase& provider) const {

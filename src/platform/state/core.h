@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -127,7 +128,7 @@ enum ChangeFlags : int { kOnValue = 1, kOnRebuild = 2, kOnAny = 3 };
 
 class ElementBase : public std::enable_shared_from_this<ElementBase> {
  public:
-  virtual ~ElementBase();
+  virtual ~ElementBase() = default;
 
   // `replacement`: the override that builds in the origin's stead, if any.
   void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
@@ -160,8 +161,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void drop();
   void retainKeepAlive() { ++keepAlive_; }
   void releaseKeepAlive(uint64_t generation);
-  // Keeps this build alive for the duration on the clock (see Ref::cacheFor).
-  void cacheFor(Clock& clock, Duration duration);
+  // Keeps this build alive for the duration (see Ref::cacheFor).
+  void cacheFor(Duration duration);
 
   void maybeDispose();
   // A read without a listener: dispose later unless someone starts listening.
@@ -235,7 +236,6 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   std::vector<Dependent> dependents_;
   std::vector<Dependency> dependencies_;
   std::vector<Dependency>* newDependencies_ = nullptr;  // filled while building
-  TimerHandle cacheTimer_;                              // cancelled on rebuild and dispose
   std::unique_ptr<Rare> rare_;
 };
 
@@ -256,6 +256,10 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   bool hasObservers() const;
   void forEachObserver(const std::function<void(ProviderObserver&)>& call) const;
 
+  // Releases a keep-alive of the element's build after the duration; a
+  // rebuild or disposal before then makes it a no-op.
+  void releaseAfter(Duration duration, ElementBase& element);
+
  private:
   ContainerCore& ownerFor(const ProviderBase& provider);
   std::shared_ptr<const ProviderBase> overrideFor(const ProviderBase& provider) const;
@@ -268,6 +272,19 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   std::unordered_map<const ProviderBase*, std::shared_ptr<ElementBase>> elements_;
   std::vector<std::weak_ptr<ElementBase>> creationOrder_;
   bool disposed_ = false;
+
+  // Thousands of keep-alives are pending while scrolling (one per tweet):
+  // one queue entry each, earliest first, and one timer for the earliest.
+  struct Expiry {
+    Duration deadline;
+    std::weak_ptr<ElementBase> element;
+    uint64_t generation;
+  };
+  void armExpiry();
+  void runExpiries();
+  std::deque<Expiry> expiries_;
+  TimerHandle expiryTimer_;
+  Duration armedFor_{0};
 };
 
 // Keeps an auto-dispose provider alive until closed; a rebuild of the
@@ -336,7 +353,7 @@ class Ref {
   void onDispose(std::function<void()> callback) const;
   KeepAliveLink keepAlive() const;
   // Keeps this provider alive for the duration from now; a rebuild or a
-  // disposal cancels the pending timer.
+  // disposal ends that.
   void cacheFor(Duration duration) const;
   void invalidateSelf() const;
   // Disposes the provider with all that watched or read it (see ElementBase::drop).
