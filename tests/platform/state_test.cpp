@@ -124,6 +124,58 @@ TEST_F(ProviderState, RebuildCancelsThePendingCacheTimer) {
   EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
+// Keep-alives of one container share a queue: a shorter one asked later
+// still ends first, and one of a dropped provider ends nothing anew.
+TEST_F(ProviderState, KeepAlivesOfDifferentDurationsEndEachOnTime) {
+  Provider<int> longer(
+      [](const Ref& ref) {
+        ref.cacheFor(300s);
+        return 1;
+      },
+      {"longer", true});
+  Provider<int> shorter(
+      [](const Ref& ref) {
+        ref.cacheFor(100s);
+        return 2;
+      },
+      {"shorter", true});
+  Provider<int> dropped(
+      [](const Ref& ref) {
+        ref.cacheFor(50s);
+        return 3;
+      },
+      {"dropped", true});
+  ProviderContainer container(options());
+
+  container.read(longer);
+  clock.advance(10s);
+  container.read(shorter);
+  container.read(dropped);
+  container.drop(dropped);
+  EXPECT_FALSE(container.exists(dropped));
+  QCoreApplication::processEvents();
+
+  clock.advance(99s);  // 109 s
+  EXPECT_TRUE(container.exists(shorter));
+  clock.advance(1s);
+  EXPECT_FALSE(container.exists(shorter));
+  EXPECT_TRUE(container.exists(longer));
+  EXPECT_FALSE(container.exists(dropped));
+
+  // Read anew, the dropped one keeps its own full duration.
+  container.read(dropped);
+  clock.advance(49s);  // 159 s
+  EXPECT_TRUE(container.exists(dropped));
+  clock.advance(1s);
+  EXPECT_FALSE(container.exists(dropped));
+
+  clock.advance(139s);  // 299 s
+  EXPECT_TRUE(container.exists(longer));
+  clock.advance(1s);
+  EXPECT_FALSE(container.exists(longer));
+  EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
 TEST_F(ProviderState, WatchRebuildsAndDisposesTheOldValue) {
   StateProvider<QString> name([](const Ref&) { return QString("a"); }, {"name"});
   StateNotifierProvider<CounterNotifier> counter([&](const Ref& ref) {
