@@ -148,8 +148,13 @@ void ElementBase::notify(int flags) {
 }
 
 ptrdiff_t ElementBase::findDependent(const ElementBase* dependent, size_t hint) const {
-  if (dependents_.empty()) return -1;
-  for (auto i = static_cast<ptrdiff_t>(std::min(hint, dependents_.size() - 1)); i >= 0; --i) {
+  const auto n = static_cast<ptrdiff_t>(dependents_.size());
+  const auto from = std::min(static_cast<ptrdiff_t>(hint), n - 1);
+  // Removals only move an entry down; one added anew is further up.
+  for (ptrdiff_t i = from; i >= 0; --i) {
+    if (dependents_[static_cast<size_t>(i)].element == dependent) return i;
+  }
+  for (ptrdiff_t i = from + 1; i < n; ++i) {
     if (dependents_[static_cast<size_t>(i)].element == dependent) return i;
   }
   return -1;

@@ -216,8 +216,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void runDisposeCallbacks();
   void notify(int flags);
   void releaseDependencies(std::vector<Dependency>& deps);
-  // The index of `dependent` among this one's dependents, looked for from
-  // `hint` down (where it was before removals shifted it), or -1.
+  // The index of `dependent` among this one's dependents, or -1; looked for
+  // first from `hint` down, where it was before removals shifted it.
   ptrdiff_t findDependent(const ElementBase* dependent, size_t hint) const;
 
   std::weak_ptr<ContainerCore> core_;
