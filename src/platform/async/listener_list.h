@@ -29,7 +29,13 @@ class ListenerListOf {
                        [id](const auto& e) { return e.first == id; });
   }
   void callAll(Args... args) const {
+    callAllAfter([](Args...) {}, args...);
+  }
+  // Calls `first`, then each listener that was there before it ran.
+  template <class F>
+  void callAllAfter(F&& first, Args... args) const {
     const auto snapshot = entries_;
+    first(args...);
     for (const auto& [id, listener] : snapshot)
       if (contains(id)) (*listener)(args...);
   }

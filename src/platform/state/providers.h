@@ -126,14 +126,15 @@ struct NotifierOf {
 };
 
 template <class N>
-class NotifierElement final : public ElementBase {
+class NotifierElement final : public ElementBase,
+                              private StateNotifier<typename N::State>::Watcher {
  public:
   using State = typename N::State;
   using Create = std::function<std::shared_ptr<N>(const Ref&)>;
 
   ~NotifierElement() override {
-    // The listener holds a plain pointer to this element.
-    if (notifier_) notifier_->removeListener(listenerId_);
+    // The notifier holds a plain pointer to this element.
+    if (notifier_) stopWatching();
   }
 
   const std::shared_ptr<N>& notifier() const {
@@ -153,15 +154,11 @@ class NotifierElement final : public ElementBase {
     auto c = core();
     observed_ = c && c->hasObservers();
     if (observed_) last_ = std::make_unique<State>(notifier_->state());
-    // A plain pointer and the generation: small enough for the function to
-    // keep without an allocation. The listener goes before this element does
-    // (on rebuild, dispose and in the destructor).
+    // The notifier holds this element by a plain pointer, cleared before
+    // this element goes (on rebuild, dispose and in the destructor).
+    if (notifier_->setWatcher(this)) return;
     listenerId_ = notifier_->addListener([this, generation = generation()](const State& state) {
-      if (!mounted() || this->generation() != generation) return;  // an older build's notifier
-      auto self = shared_from_this();
-      if (!observed_) return valueChanged(ObservedValue());
-      auto previous = std::exchange(last_, std::make_unique<State>(state));
-      valueChanged(observeState(previous.get()));
+      if (this->generation() == generation) stateChanged(state);  // else an older build's
     });
   }
   void setBuildError(std::exception_ptr error) override {
@@ -170,14 +167,25 @@ class NotifierElement final : public ElementBase {
   }
   void disposeBuild() override {
     if (!notifier_) return;
-    notifier_->removeListener(listenerId_);
+    stopWatching();
     notifier_->dispose();
     notifier_.reset();
     last_.reset();
-    listenerId_ = -1;
   }
 
  private:
+  void stateChanged(const State& state) override {
+    if (!mounted()) return;
+    auto self = shared_from_this();
+    if (!observed_) return valueChanged(ObservedValue());
+    auto previous = std::exchange(last_, std::make_unique<State>(state));
+    valueChanged(observeState(previous.get()));
+  }
+  void stopWatching() {
+    notifier_->clearWatcher(this);
+    if (listenerId_ >= 0) notifier_->removeListener(listenerId_);
+    listenerId_ = -1;
+  }
   const Create& creatorFunction() const;
   ObservedValue observeState(const State* state) const {
     ObservedValue v;

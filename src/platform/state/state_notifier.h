@@ -34,6 +34,17 @@ class StateNotifier : public StateNotifierBase {
   using State = T;
   using Listener = std::function<void(const T&)>;
 
+  // The provider element holding the notifier hears of each set before the
+  // listeners, without a listener of its own: thousands of notifiers (one
+  // per tweet) are alive at once.
+  class Watcher {
+   public:
+    virtual void stateChanged(const T& state) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
   explicit StateNotifier(T initial) : state_(std::move(initial)) {}
 
   const T& state() const { return state_; }
@@ -45,10 +56,21 @@ class StateNotifier : public StateNotifierBase {
     return id;
   }
   void removeListener(int id) { listeners_.remove(id); }
+  // False when another one watches already (a notifier shared by two
+  // elements): that one then listens instead.
+  bool setWatcher(Watcher* watcher) {
+    if (watcher && watcher_ && watcher_ != watcher) return false;
+    watcher_ = watcher;
+    return true;
+  }
+  void clearWatcher(const Watcher* watcher) {
+    if (watcher_ == watcher) watcher_ = nullptr;
+  }
 
   void dispose() override {
     StateNotifierBase::dispose();
     listeners_.clear();
+    watcher_ = nullptr;
   }
 
  protected:
@@ -59,11 +81,16 @@ class StateNotifier : public StateNotifierBase {
     state_ = std::move(value);
     // Each listener hears the state as it is when its turn comes: an earlier
     // one may have set it again.
-    listeners_.callAll(state_);
+    listeners_.callAllAfter(
+        [this](const T& state) {
+          if (watcher_) watcher_->stateChanged(state);
+        },
+        state_);
   }
 
  private:
   T state_;
+  Watcher* watcher_ = nullptr;
   ListenerListOf<const T&> listeners_;
 };
 
