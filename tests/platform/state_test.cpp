@@ -232,6 +232,27 @@ TEST_F(ProviderState, AListenerRemovedDuringANotificationIsNotCalled) {
   EXPECT_EQ(heard, std::vector<QString>{"first"});
 }
 
+// The element holding a notifier hears it first; a second provider handing
+// out the same notifier hears it too, as does a listener added on the way.
+TEST_F(ProviderState, EveryProviderOfASharedNotifierHearsItsSets) {
+  auto shared = std::make_shared<CounterNotifier>(0, &events);
+  StateNotifierProvider<CounterNotifier> first([&](const Ref&) { return shared; });
+  StateNotifierProvider<CounterNotifier> second([&](const Ref&) { return shared; });
+  ProviderContainer container(options());
+
+  std::vector<QString> heard;
+  auto a = container.listen(first, [&](const int& v) {
+    heard.push_back("first " + QString::number(v));
+    if (v == 1) shared->addListener([&](const int&) { heard.push_back("added"); });
+  });
+  auto b = container.listen(second,
+                            [&](const int& v) { heard.push_back("second " + QString::number(v)); });
+  shared->set(1);
+  EXPECT_EQ(heard, (std::vector<QString>{"first 1", "second 1"}));
+  shared->set(2);
+  EXPECT_EQ(heard, (std::vector<QString>{"first 1", "second 1", "first 2", "second 2", "added"}));
+}
+
 TEST_F(ProviderState, FamilyKeysByValue) {
   int builds = 0;
   Family<Provider<QString>, QString> userName(
