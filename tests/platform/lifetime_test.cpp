@@ -35,5 +35,22 @@ TEST(Lifetime, EndedOwnerStaysEndedAndGuardedCallbacksDoNothing) {
   EXPECT_FALSE(owner.ticket().alive());
 }
 
+// The shared state comes with the first ticket: one taken late still knows
+// the generation and the end.
+TEST(Lifetime, AFirstTicketTakenLateKnowsTheGenerationAndTheEnd) {
+  Lifetime renewed;
+  renewed.next();
+  renewed.next();
+  Lifetime::Ticket late = renewed.ticket();
+  EXPECT_EQ(late.generation(), 2u);
+  EXPECT_TRUE(late.alive());
+  renewed.next();
+  EXPECT_FALSE(late.alive());
+
+  Lifetime ended;
+  ended.end();
+  EXPECT_FALSE(ended.ticket().alive());
+}
+
 }  // namespace
 }  // namespace platform

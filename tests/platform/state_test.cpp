@@ -124,6 +124,58 @@ TEST_F(ProviderState, RebuildCancelsThePendingCacheTimer) {
   EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
+// Keep-alives of one container share a queue: a shorter one asked later
+// still ends first, and one of a dropped provider ends nothing anew.
+TEST_F(ProviderState, KeepAlivesOfDifferentDurationsEndEachOnTime) {
+  Provider<int> longer(
+      [](const Ref& ref) {
+        ref.cacheFor(300s);
+        return 1;
+      },
+      {"longer", true});
+  Provider<int> shorter(
+      [](const Ref& ref) {
+        ref.cacheFor(100s);
+        return 2;
+      },
+      {"shorter", true});
+  Provider<int> dropped(
+      [](const Ref& ref) {
+        ref.cacheFor(50s);
+        return 3;
+      },
+      {"dropped", true});
+  ProviderContainer container(options());
+
+  container.read(longer);
+  clock.advance(10s);
+  container.read(shorter);
+  container.read(dropped);
+  container.drop(dropped);
+  EXPECT_FALSE(container.exists(dropped));
+  QCoreApplication::processEvents();
+
+  clock.advance(99s);  // 109 s
+  EXPECT_TRUE(container.exists(shorter));
+  clock.advance(1s);
+  EXPECT_FALSE(container.exists(shorter));
+  EXPECT_TRUE(container.exists(longer));
+  EXPECT_FALSE(container.exists(dropped));
+
+  // Read anew, the dropped one keeps its own full duration.
+  container.read(dropped);
+  clock.advance(49s);  // 159 s
+  EXPECT_TRUE(container.exists(dropped));
+  clock.advance(1s);
+  EXPECT_FALSE(container.exists(dropped));
+
+  clock.advance(139s);  // 299 s
+  EXPECT_TRUE(container.exists(longer));
+  clock.advance(1s);
+  EXPECT_FALSE(container.exists(longer));
+  EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
 TEST_F(ProviderState, WatchRebuildsAndDisposesTheOldValue) {
   StateProvider<QString> name([](const Ref&) { return QString("a"); }, {"name"});
   StateNotifierProvider<CounterNotifier> counter([&](const Ref& ref) {
@@ -178,6 +230,27 @@ TEST_F(ProviderState, AListenerRemovedDuringANotificationIsNotCalled) {
   second = notifier->addListener([&](const int&) { heard.push_back("second"); });
   notifier->set(1);
   EXPECT_EQ(heard, std::vector<QString>{"first"});
+}
+
+// The element holding a notifier hears it first; a second provider handing
+// out the same notifier hears it too, as does a listener added on the way.
+TEST_F(ProviderState, EveryProviderOfASharedNotifierHearsItsSets) {
+  auto shared = std::make_shared<CounterNotifier>(0, &events);
+  StateNotifierProvider<CounterNotifier> first([&](const Ref&) { return shared; });
+  StateNotifierProvider<CounterNotifier> second([&](const Ref&) { return shared; });
+  ProviderContainer container(options());
+
+  std::vector<QString> heard;
+  auto a = container.listen(first, [&](const int& v) {
+    heard.push_back("first " + QString::number(v));
+    if (v == 1) shared->addListener([&](const int&) { heard.push_back("added"); });
+  });
+  auto b = container.listen(second,
+                            [&](const int& v) { heard.push_back("second " + QString::number(v)); });
+  shared->set(1);
+  EXPECT_EQ(heard, (std::vector<QString>{"first 1", "second 1"}));
+  shared->set(2);
+  EXPECT_EQ(heard, (std::vector<QString>{"first 1", "second 1", "first 2", "second 2", "added"}));
 }
 
 TEST_F(ProviderState, FamilyKeysByValue) {

@@ -38,25 +38,41 @@ class Lifetime {
     uint64_t generation_ = 0;
   };
 
-  Lifetime() : state_(std::make_shared<State>()) {}
-  ~Lifetime() { state_->ended = true; }
+  Lifetime() = default;
+  ~Lifetime() { end(); }
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
 
   // A ticket of the current generation.
-  Ticket ticket() const { return Ticket(state_, state_->generation); }
+  Ticket ticket() const { return Ticket(shared(), generation_); }
   // Starts a new generation: every ticket taken before is stale.
   Ticket renew() {
-    ++state_->generation;
+    next();
     return ticket();
   }
+  // The same without a ticket.
+  void next() {
+    ++generation_;
+    if (state_) state_->generation = generation_;
+  }
   // Ends the owner's life early (dispose): every ticket is stale for good.
-  void end() { state_->ended = true; }
-  bool ended() const { return state_->ended; }
-  uint64_t generation() const { return state_->generation; }
+  void end() {
+    ended_ = true;
+    if (state_) state_->ended = true;
+  }
+  bool ended() const { return ended_; }
+  uint64_t generation() const { return generation_; }
 
  private:
-  std::shared_ptr<State> state_;
+  // Made at the first ticket: many owners (one per tweet) never hand one out.
+  const std::shared_ptr<State>& shared() const {
+    if (!state_) state_ = std::make_shared<State>(State{generation_, ended_});
+    return state_;
+  }
+
+  mutable std::shared_ptr<State> state_;
+  uint64_t generation_ = 0;
+  bool ended_ = false;
 };
 
 // Wraps a callback so that it runs only while the ticket is alive.

@@ -10,9 +10,11 @@
 
 namespace platform {
 
-class ListenerList {
+// Listeners take `Args` (none for a plain change signal).
+template <class... Args>
+class ListenerListOf {
  public:
-  using Listener = std::function<void()>;
+  using Listener = std::function<void(Args...)>;
 
   int add(Listener listener) {
     const int id = nextId_++;
@@ -26,10 +28,24 @@ class ListenerList {
     return std::any_of(entries_.begin(), entries_.end(),
                        [id](const auto& e) { return e.first == id; });
   }
-  void callAll() const {
+  void callAll(Args... args) const {
+    callAllAfter([](Args...) {}, args...);
+  }
+  // Calls `first`, then each listener that was there before it ran.
+  template <class F>
+  void callAllAfter(F&& first, Args... args) const {
     const auto snapshot = entries_;
+    first(args...);
     for (const auto& [id, listener] : snapshot)
-      if (contains(id)) (*listener)();
+      if (contains(id)) (*listener)(args...);
+  }
+  void call(int id, Args... args) const {
+    for (const auto& [entryId, listener] : entries_) {
+      if (entryId != id) continue;
+      auto keep = listener;  // it may remove itself
+      (*keep)(args...);
+      return;
+    }
   }
   void clear() { entries_.clear(); }
 
@@ -37,5 +53,7 @@ class ListenerList {
   int nextId_ = 0;
   std::vector<std::pair<int, std::shared_ptr<Listener>>> entries_;
 };
+
+using ListenerList = ListenerListOf<>;
 
 }  // namespace platform

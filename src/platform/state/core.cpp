@@ -15,19 +15,33 @@ const Logger& containerLog() { return Logger::get(QStringLiteral("ProviderContai
 
 // --- ElementBase --------------------------------------------------------------
 
+namespace {
+template <class Entries>
+auto findElement(Entries& entries, const ElementBase* element) {
+  return std::find_if(entries.begin(), entries.end(),
+                      [element](const auto& e) { return &*e.element == element; });
+}
+
+// Gives the memory of a list that emptied or shrank well below its size
+// back: long lists (a provider all tweets watch) shrink as tweets go.
+template <class V>
+void trim(V& entries) {
+  if (entries.size() * 4 <= entries.capacity()) entries.shrink_to_fit();
+}
+}  // namespace
+
 void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
-                         const ProviderBase& creator,
-                         std::shared_ptr<const ProviderBase> creatorOwner) {
+                         std::shared_ptr<const ProviderBase> replacement) {
   core_ = core;
   origin_ = &origin;
-  creator_ = &creator;
   originRef_ = origin.retain();
-  creatorRef_ = creatorOwner ? std::move(creatorOwner) : creator.retain();
+  replacement_ = std::move(replacement);
 }
 
 void ElementBase::buildGuarded() {
   auto self = shared_from_this();
-  newDependencies_.clear();
+  std::vector<Dependency> fresh;
+  newDependencies_ = &fresh;
   building_ = true;
   try {
     runBuild(Ref(self, generation(), core_));
@@ -35,18 +49,15 @@ void ElementBase::buildGuarded() {
     setBuildError(std::current_exception());
   }
   building_ = false;
+  newDependencies_ = nullptr;
   // Drop what the old build watched and the new one does not, only now, so a
   // dependency watched by both builds is never disposed in between.
   auto old = std::move(dependencies_);
-  dependencies_ = std::move(newDependencies_);
-  newDependencies_.clear();
-  for (auto it = old.begin(); it != old.end();) {
-    if (dependencies_.count(it->first)) {
-      it = old.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  dependencies_ = std::move(fresh);
+  if (dependencies_.size() < dependencies_.capacity()) dependencies_.shrink_to_fit();
+  std::erase_if(old, [this](const Dependency& d) {
+    return findElement(dependencies_, d.element.get()) != dependencies_.end();
+  });
   releaseDependencies(old);
 }
 
@@ -60,10 +71,11 @@ void ElementBase::mount() {
 }
 
 void ElementBase::runDisposeCallbacks() {
-  auto callbacks = std::move(disposeCallbacks_);
-  disposeCallbacks_.clear();
-  auto listeners = std::move(buildListeners_);
-  buildListeners_.clear();
+  if (!rare_) return;
+  auto callbacks = std::move(rare_->disposeCallbacks);
+  rare_->disposeCallbacks.clear();
+  auto listeners = std::move(rare_->buildListeners);
+  rare_->buildListeners.clear();
   for (auto& remove : listeners) remove();
   for (auto& callback : callbacks) {
     try {
@@ -84,7 +96,7 @@ void ElementBase::rebuild() {
   runDisposeCallbacks();
   keepAlive_ = 0;
   disposeBuild();
-  lifetime_.renew();
+  lifetime_.next();
   buildGuarded();
   if (!mounted_) return;
   if (lastBuildChanged()) {
@@ -111,13 +123,13 @@ void ElementBase::valueChanged(const ObservedValue& previous) {
 
 void ElementBase::notify(int flags) {
   auto self = shared_from_this();
-  std::vector<ElementBase*> toRebuild;
-  for (const auto& [dependent, wanted] : dependents_) {
-    if (wanted & flags) toRebuild.push_back(dependent);
+  std::vector<std::pair<ElementBase*, size_t>> toRebuild;
+  for (size_t i = 0; i < dependents_.size(); ++i) {
+    if (dependents_[i].flags & flags) toRebuild.emplace_back(dependents_[i].element, i);
   }
-  for (ElementBase* dependent : toRebuild) {
+  for (const auto& [dependent, index] : toRebuild) {
     // A rebuild above may have let this one go.
-    if (dependents_.count(dependent) == 0) continue;
+    if (findDependent(dependent, index) < 0) continue;
     auto keep = dependent->shared_from_this();
     dependent->rebuild();
   }
@@ -135,9 +147,23 @@ void ElementBase::notify(int flags) {
   }
 }
 
+ptrdiff_t ElementBase::findDependent(const ElementBase* dependent, size_t hint) const {
+  const auto n = static_cast<ptrdiff_t>(dependents_.size());
+  const auto from = std::min(static_cast<ptrdiff_t>(hint), n - 1);
+  // Removals only move an entry down; one added anew is further up.
+  for (ptrdiff_t i = from; i >= 0; --i) {
+    if (dependents_[static_cast<size_t>(i)].element == dependent) return i;
+  }
+  for (ptrdiff_t i = from + 1; i < n; ++i) {
+    if (dependents_[static_cast<size_t>(i)].element == dependent) return i;
+  }
+  return -1;
+}
+
 void ElementBase::resumeSettleWaiters() {
-  auto waiters = std::move(settleWaiters_);
-  settleWaiters_.clear();
+  if (!rare_) return;
+  auto waiters = std::move(rare_->settleWaiters);
+  rare_->settleWaiters.clear();
   for (auto& resume : waiters) resume();
 }
 
@@ -149,48 +175,67 @@ int ElementBase::addListener(int flags, std::function<void()> callback) {
 
 void ElementBase::removeListener(int id) {
   std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+  trim(listeners_);
 }
 
 void ElementBase::addDependency(const std::shared_ptr<ElementBase>& dependency, int flags) {
   if (dependency.get() == this) throw CircularDependencyError();
-  auto& target = building_ ? newDependencies_ : dependencies_;
-  auto& entry = target[dependency.get()];
-  entry.first = dependency;
-  entry.second |= flags;
-  dependency->dependents_[this] |= flags;
+  auto& target = newDependencies_ ? *newDependencies_ : dependencies_;
+  if (auto it = findElement(target, dependency.get()); it != target.end()) {
+    it->flags |= flags;
+  } else {
+    target.push_back({dependency, flags});
+  }
+  auto& dependents = dependency->dependents_;
+  // Searched from the end: the entry of a rebuild is usually among the last.
+  auto it = std::find_if(dependents.rbegin(), dependents.rend(),
+                         [this](const Dependent& d) { return d.element == this; });
+  if (it != dependents.rend()) {
+    it->flags |= flags;
+  } else {
+    dependents.push_back({this, flags});
+  }
 }
 
-void ElementBase::releaseDependencies(
-    std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps) {
-  for (auto& [raw, entry] : deps) {
-    entry.first->dependents_.erase(this);
-    entry.first->maybeDispose();
+void ElementBase::releaseDependencies(std::vector<Dependency>& deps) {
+  for (auto& entry : deps) {
+    auto& dependents = entry.element->dependents_;
+    if (auto it = findElement(dependents, this); it != dependents.end()) {
+      dependents.erase(it);
+      trim(dependents);
+    }
+    entry.element->maybeDispose();
   }
   deps.clear();
 }
 
 void ElementBase::addBuildListener(std::function<void()> remove) {
-  buildListeners_.push_back(std::move(remove));
+  rare().buildListeners.push_back(std::move(remove));
 }
 
 void ElementBase::addDisposeCallback(std::function<void()> callback) {
-  disposeCallbacks_.push_back(std::move(callback));
+  rare().disposeCallbacks.push_back(std::move(callback));
 }
 
 void ElementBase::addReader(const std::shared_ptr<ElementBase>& reader) {
   if (reader.get() == this) return;
-  std::erase_if(readers_, [](const auto& entry) { return entry.second.expired(); });
-  readers_[reader.get()] = reader;
+  auto& readers = rare().readers;
+  std::erase_if(readers, [](const auto& r) { return r.expired(); });
+  const bool known = std::any_of(readers.begin(), readers.end(),
+                                 [&](const auto& r) { return r.lock() == reader; });
+  if (!known) readers.push_back(reader);
 }
 
 void ElementBase::drop() {
   if (!mounted_) return;
   auto self = shared_from_this();
   std::vector<std::shared_ptr<ElementBase>> below;
-  for (const auto& [dependent, flags] : dependents_) below.push_back(dependent->shared_from_this());
-  for (const auto& [raw, reader] : readers_)
-    if (auto r = reader.lock()) below.push_back(std::move(r));
-  readers_.clear();
+  for (const auto& d : dependents_) below.push_back(d.element->shared_from_this());
+  if (rare_) {
+    for (const auto& reader : rare_->readers)
+      if (auto r = reader.lock()) below.push_back(std::move(r));
+    rare_->readers.clear();
+  }
   for (const auto& element : below) element->drop();
   dispose();
 }
@@ -199,6 +244,13 @@ void ElementBase::releaseKeepAlive(uint64_t generation) {
   if (generation != this->generation() || keepAlive_ == 0) return;
   --keepAlive_;
   maybeDispose();
+}
+
+void ElementBase::cacheFor(Duration duration) {
+  auto c = core();
+  if (!c) return;
+  retainKeepAlive();
+  c->releaseAfter(duration, *this);
 }
 
 void ElementBase::maybeDispose() {
@@ -212,11 +264,13 @@ void ElementBase::scheduleDisposeCheck() {
   auto c = core();
   if (!c) return;
   disposeCheckQueued_ = true;
-  QTimer::singleShot(0, c->context(), [this, alive = ticket()] {
-    if (!alive) return;
-    auto self = shared_from_this();  // maybeDispose may drop the last owner
-    disposeCheckQueued_ = false;
-    maybeDispose();
+  // The element and its generation, not a ticket: most elements never need
+  // one (see Lifetime).
+  QTimer::singleShot(0, c->context(), [weak = weak_from_this(), generation = generation()] {
+    auto self = weak.lock();  // maybeDispose may drop the last owner
+    if (!self || !self->mounted_ || self->generation() != generation) return;
+    self->disposeCheckQueued_ = false;
+    self->maybeDispose();
   });
 }
 
@@ -228,8 +282,10 @@ void ElementBase::dispose() {
   runDisposeCallbacks();
   disposeBuild();
   releaseDependencies(dependencies_);
-  readers_.clear();
+  dependencies_.shrink_to_fit();
+  if (rare_) rare_->readers.clear();
   listeners_.clear();
+  listeners_.shrink_to_fit();
   resumeSettleWaiters();
   if (auto c = core()) {
     c->removeElement(*this);
@@ -291,9 +347,8 @@ std::shared_ptr<ElementBase> ContainerCore::elementFor(const ProviderBase& provi
     return it->second;
   }
   auto replacement = owner.overrideFor(provider);
-  const ProviderBase& creator = replacement ? *replacement : provider;
-  auto element = creator.createElement();
-  element->attach(owner.shared_from_this(), provider, creator, replacement);
+  auto element = (replacement ? *replacement : provider).createElement();
+  element->attach(owner.shared_from_this(), provider, std::move(replacement));
   owner.elements_[&provider] = element;
   owner.creationOrder_.push_back(element);
   element->mount();
@@ -306,9 +361,45 @@ void ContainerCore::removeElement(const ElementBase& element) {
   std::erase_if(creationOrder_, [](const std::weak_ptr<ElementBase>& w) { return w.expired(); });
 }
 
+void ContainerCore::releaseAfter(Duration duration, ElementBase& element) {
+  const Duration deadline = clock_->elapsed() + std::max(duration, Duration(0));
+  // After every entry due at the same time or earlier: in order of asking.
+  auto at = std::upper_bound(expiries_.begin(), expiries_.end(), deadline,
+                             [](Duration d, const Expiry& e) { return d < e.deadline; });
+  const bool first = at == expiries_.begin();
+  expiries_.insert(at, {deadline, element.weak_from_this(), element.generation()});
+  if (first) armExpiry();
+}
+
+void ContainerCore::armExpiry() {
+  if (expiries_.empty()) {
+    expiryTimer_.cancel();
+    return;
+  }
+  const Duration deadline = expiries_.front().deadline;
+  if (expiryTimer_.isActive() && armedFor_ == deadline) return;
+  expiryTimer_.cancel();
+  armedFor_ = deadline;
+  expiryTimer_ = clock_->singleShot(deadline - clock_->elapsed(), [this] { runExpiries(); });
+}
+
+void ContainerCore::runExpiries() {
+  auto self = shared_from_this();
+  const Duration now = std::max(clock_->elapsed(), armedFor_);
+  // One at a time: a release may dispose providers that ask for new ones.
+  while (!expiries_.empty() && expiries_.front().deadline <= now) {
+    Expiry due = std::move(expiries_.front());
+    expiries_.pop_front();
+    if (auto e = due.element.lock()) e->releaseKeepAlive(due.generation);
+  }
+  if (!disposed_) armExpiry();
+}
+
 void ContainerCore::disposeAll() {
   if (disposed_) return;
   disposed_ = true;
+  expiryTimer_.cancel();
+  expiries_.clear();
   // Dependents were created after what they watch: dispose newest first.
   auto order = std::move(creationOrder_);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -408,15 +499,7 @@ KeepAliveLink Ref::keepAlive() const {
 }
 
 void Ref::cacheFor(Duration duration) const {
-  auto self = current();
-  if (!self) return;
-  // Thousands are pending while scrolling: the timer holds the element and
-  // generation alone, no link.
-  self->retainKeepAlive();
-  auto timer = clock().singleShot(duration, [weak = std::weak_ptr(self), generation = generation_] {
-    if (auto e = weak.lock()) e->releaseKeepAlive(generation);
-  });
-  self->addDisposeCallback([timer]() mutable { timer.cancel(); });
+  if (auto self = current()) self->cacheFor(duration);
 }
 
 void Ref::drop(const ProviderBase& provider) const {

@@ -10,9 +10,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -130,10 +130,11 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
  public:
   virtual ~ElementBase() = default;
 
+  // `replacement`: the override that builds in the origin's stead, if any.
   void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
-              const ProviderBase& creator, std::shared_ptr<const ProviderBase> creatorOwner);
+              std::shared_ptr<const ProviderBase> replacement);
   const ProviderBase& origin() const { return *origin_; }
-  const ProviderBase& creator() const { return *creator_; }
+  const ProviderBase& creator() const { return replacement_ ? *replacement_ : *origin_; }
   std::shared_ptr<ContainerCore> core() const { return core_.lock(); }
   bool mounted() const { return mounted_; }
   bool building() const { return building_; }
@@ -160,6 +161,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void drop();
   void retainKeepAlive() { ++keepAlive_; }
   void releaseKeepAlive(uint64_t generation);
+  // Keeps this build alive for the duration (see Ref::cacheFor).
+  void cacheFor(Duration duration);
 
   void maybeDispose();
   // A read without a listener: dispose later unless someone starts listening.
@@ -167,7 +170,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
 
   // Coroutines waiting for the next settled value (future providers).
   void addSettleWaiter(std::function<void()> resume) {
-    settleWaiters_.push_back(std::move(resume));
+    rare().settleWaiters.push_back(std::move(resume));
   }
 
   virtual ObservedValue observe() const = 0;
@@ -184,37 +187,56 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void resumeSettleWaiters();
 
  private:
-  void buildGuarded();
-  void runDisposeCallbacks();
-  void notify(int flags);
-  void releaseDependencies(
-      std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>>& deps);
-
   struct Listener {
     int id;
     int flags;
     std::shared_ptr<std::function<void()>> callback;
   };
+  struct Dependency {
+    std::shared_ptr<ElementBase> element;
+    int flags;
+  };
+  struct Dependent {
+    ElementBase* element;
+    int flags;
+  };
+  // What few elements use. Thousands of elements (one per tweet seen in the
+  // last minutes) are alive at once, so each carries only a pointer for it.
+  struct Rare {
+    std::vector<std::weak_ptr<ElementBase>> readers;
+    std::vector<std::function<void()>> disposeCallbacks;
+    std::vector<std::function<void()>> buildListeners;
+    std::vector<std::function<void()>> settleWaiters;
+  };
+  Rare& rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+  }
+  void buildGuarded();
+  void runDisposeCallbacks();
+  void notify(int flags);
+  void releaseDependencies(std::vector<Dependency>& deps);
+  // The index of `dependent` among this one's dependents, or -1; looked for
+  // first from `hint` down, where it was before removals shifted it.
+  ptrdiff_t findDependent(const ElementBase* dependent, size_t hint) const;
 
   std::weak_ptr<ContainerCore> core_;
   const ProviderBase* origin_ = nullptr;
-  const ProviderBase* creator_ = nullptr;
-  std::shared_ptr<const ProviderBase> originRef_;
-  std::shared_ptr<const ProviderBase> creatorRef_;
+  std::shared_ptr<const ProviderBase> originRef_;  // a family member's, kept alive
+  std::shared_ptr<const ProviderBase> replacement_;
   bool mounted_ = false;
   bool building_ = false;
   bool disposeCheckQueued_ = false;
-  platform::Lifetime lifetime_;  // a new generation at each rebuild, ended on dispose
   int keepAlive_ = 0;
   int nextListenerId_ = 0;
+  platform::Lifetime lifetime_;  // a new generation at each rebuild, ended on dispose
+  // Flat and small: a tweet watches a handful of providers, and a provider
+  // every tweet watches has thousands of dependents, one entry each.
   std::vector<Listener> listeners_;
-  std::map<ElementBase*, int> dependents_;
-  std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>> dependencies_;
-  std::map<ElementBase*, std::pair<std::shared_ptr<ElementBase>, int>> newDependencies_;
-  std::map<ElementBase*, std::weak_ptr<ElementBase>> readers_;
-  std::vector<std::function<void()>> disposeCallbacks_;
-  std::vector<std::function<void()>> buildListeners_;
-  std::vector<std::function<void()>> settleWaiters_;
+  std::vector<Dependent> dependents_;
+  std::vector<Dependency> dependencies_;
+  std::vector<Dependency>* newDependencies_ = nullptr;  // filled while building
+  std::unique_ptr<Rare> rare_;
 };
 
 class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
@@ -234,6 +256,10 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   bool hasObservers() const;
   void forEachObserver(const std::function<void(ProviderObserver&)>& call) const;
 
+  // Releases a keep-alive of the element's build after the duration; a
+  // rebuild or disposal before then makes it a no-op.
+  void releaseAfter(Duration duration, ElementBase& element);
+
  private:
   ContainerCore& ownerFor(const ProviderBase& provider);
   std::shared_ptr<const ProviderBase> overrideFor(const ProviderBase& provider) const;
@@ -246,6 +272,19 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   std::unordered_map<const ProviderBase*, std::shared_ptr<ElementBase>> elements_;
   std::vector<std::weak_ptr<ElementBase>> creationOrder_;
   bool disposed_ = false;
+
+  // Thousands of keep-alives are pending while scrolling (one per tweet):
+  // one queue entry each, earliest first, and one timer for the earliest.
+  struct Expiry {
+    Duration deadline;
+    std::weak_ptr<ElementBase> element;
+    uint64_t generation;
+  };
+  void armExpiry();
+  void runExpiries();
+  std::deque<Expiry> expiries_;
+  TimerHandle expiryTimer_;
+  Duration armedFor_{0};
 };
 
 // Keeps an auto-dispose provider alive until closed; a rebuild of the
@@ -314,7 +353,7 @@ class Ref {
   void onDispose(std::function<void()> callback) const;
   KeepAliveLink keepAlive() const;
   // Keeps this provider alive for the duration from now; a rebuild or a
-  // disposal cancels the pending timer.
+  // disposal ends that.
   void cacheFor(Duration duration) const;
   void invalidateSelf() const;
   // Disposes the provider with all that watched or read it (see ElementBase::drop).

@@ -10,15 +10,25 @@
 
 namespace platform::state {
 
-// A family member: the provider with its argument.
+// A family member: the provider with its argument. It builds through the
+// family's function with its own argument, so it keeps the argument once
+// and its build function holds two pointers, no copy of either: thousands
+// of members (one per tweet) are alive at once. The family outlives them,
+// as every provider outlives the containers that build it.
 template <class P, class Arg>
 class FamilyMember final : public P {
  public:
-  FamilyMember(typename P::Create create, ProviderOptions options, Arg arg)
-      : P(std::move(create), std::move(options)), arg_(std::move(arg)) {}
+  using FamilyCreate = std::function<typename P::CreateResult(Ref, const Arg&)>;
+  FamilyMember(const FamilyCreate& create, ProviderOptions options, Arg arg)
+      : P(bind(create, arg_), std::move(options)), arg_(std::move(arg)) {}
   const Arg& arg() const { return arg_; }
 
  private:
+  // `arg` is not constructed yet: only its address is taken.
+  static typename P::Create bind(const FamilyCreate& create, const Arg& arg) {
+    return [create = &create, arg = &arg](const Ref& ref) { return (*create)(ref, *arg); };
+  }
+
   Arg arg_;
 };
 
@@ -35,7 +45,7 @@ class Family final : public FamilyBase {
     auto& slot = members_[arg];
     if (auto existing = slot.lock()) return existing;
     if (members_.size() > 2 * live_ + 16) prune();
-    auto member = std::make_shared<Member>(bind(create_, arg), options(), arg);
+    auto member = std::make_shared<Member>(create_, options(), arg);
     adopt(*member, member);
     slot = member;
     ++live_;
@@ -48,16 +58,13 @@ class Family final : public FamilyBase {
     o.familyReplacement = [create = std::move(create),
                            options = options()](const ProviderBase& member) {
       const auto& typed = static_cast<const Member&>(member);
-      return std::static_pointer_cast<const ProviderBase>(
-          std::make_shared<P>(bind(create, typed.arg()), options));
+      return std::static_pointer_cast<const ProviderBase>(std::make_shared<P>(
+          [create, arg = typed.arg()](const Ref& ref) { return create(ref, arg); }, options));
     };
     return o;
   }
 
  private:
-  static typename P::Create bind(const Create& create, const Arg& arg) {
-    return [create, arg](const Ref& ref) { return create(ref, arg); };
-  }
   void prune() const {
     std::erase_if(members_, [](const auto& entry) { return entry.second.expired(); });
     live_ = members_.size();

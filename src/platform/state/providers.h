@@ -11,7 +11,9 @@
 #include <QCoroTask>
 
 #include <concepts>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform::state {
 
@@ -124,10 +126,16 @@ struct NotifierOf {
 };
 
 template <class N>
-class NotifierElement final : public ElementBase {
+class NotifierElement final : public ElementBase,
+                              private StateNotifier<typename N::State>::Watcher {
  public:
   using State = typename N::State;
   using Create = std::function<std::shared_ptr<N>(const Ref&)>;
+
+  ~NotifierElement() override {
+    // The notifier holds a plain pointer to this element.
+    if (notifier_) stopWatching();
+  }
 
   const std::shared_ptr<N>& notifier() const {
     if (error_) std::rethrow_exception(error_);
@@ -142,13 +150,15 @@ class NotifierElement final : public ElementBase {
   void runBuild(const Ref& ref) override {
     error_ = nullptr;
     notifier_ = creatorFunction()(ref);
-    last_ = notifier_->state();
-    listenerId_ = notifier_->addListener([this, alive = ticket()](const State& state) {
-      if (!alive) return;  // an older build's notifier, or disposed
-      auto self = shared_from_this();
-      std::optional<State> previous = std::move(last_);
-      last_ = state;
-      valueChanged(observeState(previous ? &*previous : nullptr));
+    // Only observers are told the previous state: without them none is kept.
+    auto c = core();
+    observed_ = c && c->hasObservers();
+    if (observed_) last_ = std::make_unique<State>(notifier_->state());
+    // The notifier holds this element by a plain pointer, cleared before
+    // this element goes (on rebuild, dispose and in the destructor).
+    if (notifier_->setWatcher(this)) return;
+    listenerId_ = notifier_->addListener([this, generation = generation()](const State& state) {
+      if (this->generation() == generation) stateChanged(state);  // else an older build's
     });
   }
   void setBuildError(std::exception_ptr error) override {
@@ -157,13 +167,25 @@ class NotifierElement final : public ElementBase {
   }
   void disposeBuild() override {
     if (!notifier_) return;
-    notifier_->removeListener(listenerId_);
+    stopWatching();
     notifier_->dispose();
     notifier_.reset();
     last_.reset();
   }
 
  private:
+  void stateChanged(const State& state) override {
+    if (!mounted()) return;
+    auto self = shared_from_this();
+    if (!observed_) return valueChanged(ObservedValue());
+    auto previous = std::exchange(last_, std::make_unique<State>(state));
+    valueChanged(observeState(previous.get()));
+  }
+  void stopWatching() {
+    notifier_->clearWatcher(this);
+    if (listenerId_ >= 0) notifier_->removeListener(listenerId_);
+    listenerId_ = -1;
+  }
   const Create& creatorFunction() const;
   ObservedValue observeState(const State* state) const {
     ObservedValue v;
@@ -179,9 +201,10 @@ class NotifierElement final : public ElementBase {
   }
 
   std::shared_ptr<N> notifier_;
-  std::optional<State> last_;
+  std::unique_ptr<State> last_;  // for observers
   std::exception_ptr error_;
   int listenerId_ = -1;
+  bool observed_ = false;
 };
 
 template <class N>

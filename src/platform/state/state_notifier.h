@@ -34,22 +34,43 @@ class StateNotifier : public StateNotifierBase {
   using State = T;
   using Listener = std::function<void(const T&)>;
 
+  // The provider element holding the notifier hears of each set before the
+  // listeners, without a listener of its own: thousands of notifiers (one
+  // per tweet) are alive at once.
+  class Watcher {
+   public:
+    virtual void stateChanged(const T& state) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
   explicit StateNotifier(T initial) : state_(std::move(initial)) {}
 
   const T& state() const { return state_; }
 
   // Returns an id for removeListener.
   int addListener(Listener listener, bool fireImmediately = false) {
-    auto call = std::make_shared<Listener>(std::move(listener));
-    const int id = listeners_.add([this, call] { (*call)(state_); });
-    if (fireImmediately) (*call)(state_);
+    const int id = listeners_.add(std::move(listener));
+    if (fireImmediately) listeners_.call(id, state_);
     return id;
   }
   void removeListener(int id) { listeners_.remove(id); }
+  // False when another one watches already (a notifier shared by two
+  // elements): that one then listens instead.
+  bool setWatcher(Watcher* watcher) {
+    if (watcher && watcher_ && watcher_ != watcher) return false;
+    watcher_ = watcher;
+    return true;
+  }
+  void clearWatcher(const Watcher* watcher) {
+    if (watcher_ == watcher) watcher_ = nullptr;
+  }
 
   void dispose() override {
     StateNotifierBase::dispose();
     listeners_.clear();
+    watcher_ = nullptr;
   }
 
  protected:
@@ -58,12 +79,19 @@ class StateNotifier : public StateNotifierBase {
   void setState(T value) {
     if (!mounted()) return;
     state_ = std::move(value);
-    listeners_.callAll();
+    // Each listener hears the state as it is when its turn comes: an earlier
+    // one may have set it again.
+    listeners_.callAllAfter(
+        [this](const T& state) {
+          if (watcher_) watcher_->stateChanged(state);
+        },
+        state_);
   }
 
  private:
   T state_;
-  ListenerList listeners_;
+  Watcher* watcher_ = nullptr;
+  ListenerListOf<const T&> listeners_;
 };
 
 // The notifier of a state provider: anyone holding it may set the state.

@@ -45,13 +45,7 @@ class BookmarkNotConfirmed : public std::runtime_error {
 
 }  // namespace
 
-TweetNotifier::TweetNotifier(Ref ref, std::shared_ptr<TranslateServiceNotifier> translator,
-                             MessageService messages, TranslatePreferences translatePreferences)
-    : StateNotifier(std::nullopt),
-      ref_(std::move(ref)),
-      translator_(std::move(translator)),
-      messages_(std::move(messages)),
-      translatePreferences_(std::move(translatePreferences)) {}
+TweetNotifier::TweetNotifier(Ref ref) : StateNotifier(std::nullopt), ref_(std::move(ref)) {}
 
 void TweetNotifier::initialize(const LegacyTweetData& tweet) {
   if (mounted() && !state()) setState(tweet);
@@ -145,7 +139,7 @@ QCoro::Task<void> TweetNotifier::translate(QLocale locale) {
   auto keep = retain();
   if (!state()) co_return;
   const LegacyTweetData tweet = *state();
-  const QString language = translatePreferences_.activeTranslateLanguage(locale);
+  const QString language = ref_.read(translatePreferencesProvider).activeTranslateLanguage(locale);
 
   if (tweet.quote() && tweet.quote()->translatable(language)) {
     auto quoteNotifier = ref_.read(tweetProvider(tweet.quote()->originalId())->notifier());
@@ -162,12 +156,14 @@ QCoro::Task<void> TweetNotifier::translate(QLocale locale) {
     setState(tweet.copyWith(c));
   }
   const auto ticket = lifetime_.ticket();
-  auto guarded = platform::handleError(translator_->translate(tweet.text(), language),
+  auto translator = ref_.read(translateServiceProvider.notifier());
+  auto guarded = platform::handleError(translator->translate(tweet.text(), language),
                                        platform::ErrorCallback(platform::logErrorHandler));
   const std::optional<Translation> result = co_await std::move(guarded);
   if (!ticket) co_return;
 
-  if (result && !result->isTranslated()) messages_.showText(qel::S::current().notTranslateTips());
+  if (result && !result->isTranslated())
+    ref_.read(messageServiceProvider).showText(qel::S::current().notTranslateTips());
   // Only the translation fields: an action that finished meanwhile stays.
   LegacyTweetChanges c;
   c.isTranslating = false;
@@ -195,10 +191,10 @@ QCoro::Task<void> TweetNotifier::delete_(std::function<void()> onDeleted) {
   const std::optional<bool> result = co_await std::move(guarded);
   if (!ticket) co_return;
   if (!result) {
-    messages_.showText(QStringLiteral("error deleting tweet"));
+    ref_.read(messageServiceProvider).showText(QStringLiteral("error deleting tweet"));
     co_return;
   }
-  messages_.showText(QStringLiteral("tweet deleted"));
+  ref_.read(messageServiceProvider).showText(QStringLiteral("tweet deleted"));
   if (onDeleted) onDeleted();
 }
 
@@ -229,11 +225,12 @@ const platform::state::Family<TweetProvider, QString> tweetProvider(
       ref.cacheFor(std::chrono::seconds(300));
       // Liked, retweeted, kept: what one account sees, not the next.
       ref.watch(sessionScopeProvider);
-      auto translator = ref.watch(translateServiceProvider.notifier());
-      auto messages = ref.watch(messageServiceProvider);
-      auto translatePreferences = ref.watch(translatePreferencesProvider);
-      return std::make_shared<TweetNotifier>(ref, std::move(translator), std::move(messages),
-                                             std::move(translatePreferences));
+      // A change of any of these builds the tweet anew. The notifier reads
+      // them when it needs them: thousands are alive, none keeps a copy.
+      ref.watch(translateServiceProvider.notifier());
+      ref.watch(messageServiceProvider);
+      ref.watch(translatePreferencesProvider);
+      return std::make_shared<TweetNotifier>(ref);
     },
     {QString(), true});
 

@@ -19,13 +19,10 @@
 
 namespace plovix {
 
-class TranslateServiceNotifier;
-
 class TweetNotifier : public platform::state::StateNotifier<std::optional<LegacyTweetData>>,
                       public platform::LoggerMixin {
  public:
-  TweetNotifier(platform::state::Ref ref, std::shared_ptr<TranslateServiceNotifier> translator,
-                MessageService messages, TranslatePreferences translatePreferences);
+  explicit TweetNotifier(platform::state::Ref ref);
 
   // Seeds the state once: only while it is still empty.
   void initialize(const LegacyTweetData& tweet);
@@ -47,9 +44,6 @@ class TweetNotifier : public platform::state::StateNotifier<std::optional<Legacy
   QCoro::Task<void> perform(Action action);
 
   platform::state::Ref ref_;
-  std::shared_ptr<TranslateServiceNotifier> translator_;
-  MessageService messages_;
-  TranslatePreferences translatePreferences_;
   platform::Lifetime lifetime_;
 };
 

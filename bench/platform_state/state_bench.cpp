@@ -1,0 +1,88 @@
+// The heap a tweet's provider costs while it is kept alive after its card
+// left the screen: a family member keyed by the tweet's id, cached for 300 s,
+// watching the four app-wide providers a tweet watches, and its notifier.
+
+#include "platform/async/clock.h"
+#include "platform/logging/logger.h"
+#include "platform/state/family.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <malloc.h>
+#include <optional>
+#include <vector>
+
+namespace {
+
+namespace ps = platform::state;
+
+class Settings : public ps::StateNotifier<int> {
+ public:
+  Settings() : StateNotifier(0) {}
+};
+
+class ItemNotifier : public ps::StateNotifier<std::optional<QString>> {
+ public:
+  ItemNotifier(ps::Ref ref, std::shared_ptr<Settings> settings)
+      : StateNotifier(std::nullopt), ref_(std::move(ref)), settings_(std::move(settings)) {}
+
+ private:
+  ps::Ref ref_;
+  std::shared_ptr<Settings> settings_;
+};
+
+const ps::Provider<int> session([](const ps::Ref&) { return 1; });
+const ps::StateNotifierProvider<Settings> settings([](const ps::Ref&) {
+  return std::make_shared<Settings>();
+});
+const ps::Provider<QString> messages([](const ps::Ref&) { return QStringLiteral("messages"); });
+const ps::StateProvider<int> preferences([](const ps::Ref&) { return 0; });
+
+const ps::Family<ps::StateNotifierProvider<ItemNotifier>, QString> items(
+    [](const ps::Ref& ref, const QString&) {
+      ref.cacheFor(std::chrono::seconds(300));
+      ref.watch(session);
+      auto s = ref.watch(settings.notifier());
+      ref.watch(messages);
+      ref.watch(preferences);
+      return std::make_shared<ItemNotifier>(ref, std::move(s));
+    },
+    {QString(), true});
+
+// Each item is read and watched for a while (its card on screen), then let go.
+void BM_KeptProviders(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double perItem = 0;
+  for (auto _ : state) {
+    platform::VirtualClock clock;
+    ps::ProviderContainer container({{}, {}, &clock});
+    (void)container.read(session);  // the app-wide ones exist before
+    std::vector<QString> ids;
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i) ids.push_back(QString::number(1800000000000000000LL + i));
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    for (const auto& id : ids) {
+      auto sub = container.listen(*items(id), [](const std::optional<QString>&) {});
+      sub.close();
+    }
+    perItem = static_cast<double>(mallinfo2().uordblks - before) / count;
+    clock.advance(std::chrono::seconds(301));
+  }
+  state.counters["bytes_per_item"] = perItem;
+}
+BENCHMARK(BM_KeptProviders)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  platform::Logger::setConsoleOutput(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
