@@ -274,6 +274,34 @@ TEST_F(ProviderState, FamilyKeysByValue) {
   EXPECT_EQ(builds, 2);
 }
 
+// A family key that counts its live copies.
+struct CountedKey {
+  static inline int alive = 0;
+  int id;
+  explicit CountedKey(int i) : id(i) { ++alive; }
+  CountedKey(const CountedKey& other) : id(other.id) { ++alive; }
+  CountedKey& operator=(const CountedKey&) = default;
+  ~CountedKey() { --alive; }
+  bool operator==(const CountedKey& other) const { return id == other.id; }
+};
+struct CountedKeyHash {
+  size_t operator()(const CountedKey& k) const { return std::hash<int>()(k.id); }
+};
+
+TEST_F(ProviderState, AFamilyForgetsGoneMembersAndKeepsLiveOnesUnique) {
+  Family<Provider<int>, CountedKey, CountedKeyHash> byId(
+      [](const Ref&, const CountedKey& k) { return k.id; });
+  std::vector<std::shared_ptr<const Provider<int>>> held;
+  for (int i = 0; i < 40; ++i) held.push_back(byId(CountedKey(i)));
+  // Members of tweets scrolled past: each goes right away.
+  for (int i = 1000; i < 3000; ++i) byId(CountedKey(i));
+  EXPECT_LT(CountedKey::alive, 200);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(byId(CountedKey(i)).get(), held[i].get()) << i;
+  // A member asked again after its entry was swept is made anew, once.
+  auto again = byId(CountedKey(1500));
+  EXPECT_EQ(byId(CountedKey(1500)).get(), again.get());
+}
+
 TEST_F(ProviderState, OverridesAtTheRootAndInANestedScope) {
   Provider<QString> theme([](const Ref&) { return QString("light"); });
   Provider<QString> label([&](const Ref& ref) { return "theme " + ref.watch(theme); });

@@ -42,13 +42,14 @@ class Family final : public FamilyBase {
       : FamilyBase(std::move(options)), create_(std::move(create)) {}
 
   std::shared_ptr<const P> operator()(const Arg& arg) const {
-    auto& slot = members_[arg];
-    if (auto existing = slot.lock()) return existing;
-    if (members_.size() > 2 * live_ + 16) prune();
+    if (auto it = members_.find(arg); it != members_.end()) {
+      if (auto existing = it->second.lock()) return existing;
+    }
+    // Swept before the new entry is made: a sweep drops every empty entry.
+    if (members_.size() >= pruneAt_) prune();
     auto member = std::make_shared<Member>(create_, options(), arg);
     adopt(*member, member);
-    slot = member;
-    ++live_;
+    members_[arg] = member;
     return member;
   }
 
@@ -67,12 +68,14 @@ class Family final : public FamilyBase {
  private:
   void prune() const {
     std::erase_if(members_, [](const auto& entry) { return entry.second.expired(); });
-    live_ = members_.size();
+    // A gone member's entry keeps its memory (made with its control block):
+    // sweep again once the map has doubled.
+    pruneAt_ = 2 * members_.size() + 16;
   }
 
   Create create_;
   mutable std::unordered_map<Arg, std::weak_ptr<const P>, Hash> members_;
-  mutable size_t live_ = 0;
+  mutable size_t pruneAt_ = 16;
 };
 
 }  // namespace platform::state
