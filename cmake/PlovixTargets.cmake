@@ -16,17 +16,25 @@ function(plovix_qt_pch target)
 endfunction()
 
 # A GoogleTest executable registered with CTest; discovery runs before the
-# tests, not at build time.
+# tests, not at build time. DISPLAY runs it on a virtual X display of its own
+# instead of offscreen (for the browser engine).
 function(plovix_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   plovix_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     PLOVIX_FIXTURES_DIR="${PLOVIX_FIXTURES_DIR}"
     PLOVIX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_DISPLAY)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_on_display.sh)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS display)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # AddressSanitizer and UndefinedBehaviorSanitizer for every target (make test-asan).

@@ -10,21 +10,14 @@
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/login_pages.h"
-#include "plovix/components/webview/web_engine_check.h"
-#include "plovix/components/webview/web_engine_module.h"
 #include "plovix/components/webview/webview_page.h"
 #include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 using namespace plovix;
@@ -338,65 +331,4 @@ TEST(SignIn, TheSessionDialogTakesKeys) {
   f.settle();
   ASSERT_TRUE(answer.has_value());
   EXPECT_FALSE(answer->isValid());
-}
-
-// The real engine against a fake sign-in page that sets "ct0" and an
-// HttpOnly "auth_token": the window's cookie reading sees both.
-TEST(SignIn, WebEngineWindowSeesHttpOnlySessionCookies) {
-  QTemporaryDir dir;
-  SignInWebViewFactory factory = webEngineSignInFactory(
-      dir.path(), [] { return webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE)); });
-  if (!factory.available())
-    GTEST_SKIP() << "Qt WebEngine cannot start here (offscreen, or root without "
-                    "QTWEBENGINE_DISABLE_SANDBOX)";
-  plovix_test::FakeServer server;
-  plovix_test::ScriptedReply page;
-  page.setCookies = {"ct0=csrfsecret123; Path=/", "auth_token=tokensecret456; Path=/; HttpOnly"};
-  page.body = "<html><body>sign in</body></html>";
-  page.contentType = "text/html";
-  server.reply("/login", page);
-  std::unique_ptr<SignInWebView> view(
-      factory.create(1280, 720, QStringLiteral("twitter login"), QStringLiteral("127.0.0.1")));
-  ASSERT_TRUE(view);
-  view->open(QUrl(QString::fromStdString(server.url("/login"))));
-  platform::waitUntil([&] { return cookieHasSession(view->cookieHeader()); },
-                      std::chrono::seconds(60));
-  EXPECT_TRUE(view->cookieHeader().contains(QStringLiteral("auth_token=tokensecret456")));
-  view->close();
-  EXPECT_FALSE(view->isOpen());
-}
-
-// The session cookies are credentials: the sign-in profile keeps them in
-// memory, and nothing of them is on disk once the profile is gone.
-TEST(SignIn, WebEngineProfileWritesNoSessionCookieToDisk) {
-  QTemporaryDir dir;
-  if (!webEngineCanStart())
-    GTEST_SKIP() << "Qt WebEngine cannot start here (offscreen, or root without "
-                    "QTWEBENGINE_DISABLE_SANDBOX)";
-  WebEngineModule* engine = webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE));
-  ASSERT_NE(engine, nullptr);
-  plovix_test::FakeServer server;
-  plovix_test::ScriptedReply reply;
-  reply.setCookies = {"auth_token=tokensecret456; Path=/; Max-Age=86400; HttpOnly"};
-  reply.body = "<html><body>sign in</body></html>";
-  reply.contentType = "text/html";
-  server.reply("/login", reply);
-  auto* profile = qobject_cast<QWebEngineProfile*>(makeSignInProfile(*engine, dir.path(), nullptr));
-  ASSERT_NE(profile, nullptr);
-  bool seen = false;
-  QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
-                   [&](const QNetworkCookie& c) { seen = seen || c.name() == "auth_token"; });
-  {
-    QWebEnginePage page(profile);
-    page.load(QUrl(QString::fromStdString(server.url("/login"))));
-    platform::waitUntil([&] { return seen; }, std::chrono::seconds(60));
-  }
-  ASSERT_TRUE(seen);
-  delete profile;  // a profile writes out what it keeps when it goes
-  QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    QFile f(files.next());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    EXPECT_FALSE(f.readAll().contains("tokensecret456")) << f.fileName().toStdString();
-  }
 }
