@@ -2,6 +2,8 @@
 BUILD ?= build
 # Paths relative to the checkout, so a fresh clone still hits the compiler cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
+# Compiles that use the precompiled Qt headers are cached only with these.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build test run bench clean format format-check fuzz test-asan check-conventions
