@@ -4,6 +4,8 @@
 #include "qel/widgets/spacers.h"
 
 #include <QCoreApplication>
+#include <QGraphicsEffect>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -113,6 +115,42 @@ void QelDialogActionBar::applyTheme() {
   layout_->setContentsMargins(toMargins({s.base, 0, s.base, s.base}, layoutDirection()));
 }
 
+namespace {
+double cornerRadius(const QWidget* dialog) {
+  const ThemeData& t = themeOf(dialog);
+  return t.dialogShape.value_or(t.shape.shape()).borderRadius.topLeft;
+}
+
+// Draws the dialog with everything inside it cut to its rounded surface, with
+// antialiased edges (a widget mask or a painter clip has jagged ones).
+class RoundedClipEffect : public QGraphicsEffect {
+ public:
+  explicit RoundedClipEffect(QelDialog* dialog) : QGraphicsEffect(dialog), dialog_(dialog) {}
+
+ protected:
+  void draw(QPainter* painter) override {
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+    if (source.isNull()) return;
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double dpr = image.devicePixelRatio();
+    {
+      QPainter mask(&image);
+      mask.setRenderHint(QPainter::Antialiasing);
+      mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      const double r = cornerRadius(dialog_);
+      QPainterPath path;
+      path.addRoundedRect(QRectF(0, 0, image.width() / dpr, image.height() / dpr), r, r);
+      mask.fillPath(path, Qt::black);
+    }
+    painter->drawImage(offset, image);
+  }
+
+ private:
+  QelDialog* dialog_;
+};
+}  // namespace
+
 QelDialog::QelDialog(Options options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
   setMaximumSize(maxWidth, maxHeight);
@@ -145,6 +183,7 @@ QelDialog::QelDialog(Options options, QWidget* parent)
     actionBar_ = new QelDialogActionBar(*options_.actions);
     column_->addWidget(actionBar_);
   }
+  if (options_.antiAliasClip) setGraphicsEffect(new RoundedClipEffect(this));
   applyTheme();
 }
 
@@ -204,9 +243,9 @@ void QelDialog::paintEvent(QPaintEvent*) {
   const ThemeData& t = themeOf(this);
   QPainter p(this);
   if (options_.antiAliasClip) p.setRenderHint(QPainter::Antialiasing);
-  const BorderRadius r = t.dialogShape.value_or(t.shape.shape()).borderRadius;
+  const double r = cornerRadius(this);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), r.topLeft, r.topLeft);
+  path.addRoundedRect(QRectF(rect()), r, r);
   p.fillPath(path, toQColor(t.colorScheme.surface));
 }
 

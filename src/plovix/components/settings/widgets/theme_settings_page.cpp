@@ -229,8 +229,9 @@ void ThemeSettingsPage::openSheet(qint64 id, const QString& name) {
   };
   auto row = [&](char16_t glyph, const QString& text, bool active, std::function<void()> act) {
     qel::QelListTile::Options o;
-    o.leading =
-        settingsIcon(glyph, active ? std::optional<unsigned>(t.colorScheme.primary) : std::nullopt);
+    o.leading = settingsIcon(
+        glyph,
+        active ? std::optional(qel::ThemeColor::role(&qel::ColorScheme::primary)) : std::nullopt);
     o.title = text;
     o.onTap = [close, act] {
       close();
