@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWebEngineCookieStore>
