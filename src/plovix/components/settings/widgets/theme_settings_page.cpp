@@ -113,7 +113,9 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   const int textEnd = rtl ? width() - base : x + icon;
   QRect text = rtl ? QRect(x + icon + base, 0, textEnd - x - icon - base, height())
                    : QRect(textStart, 0, textEnd - textStart, height());
-  p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+  // Absolute: the painter mirrors a plain alignment in a right-to-left
+  // interface, which would put the name on the icons' side.
+  p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
              p.fontMetrics().elidedText(options_.label, Qt::ElideRight, text.width()));
 }
 
