@@ -90,7 +90,13 @@ void DialogRoute::layoutContent(QWidget* content, const QRect& area) {
   content->setGeometry(QRect(room.center() - QPoint(s.width() / 2, s.height() / 2), s));
 }
 
-void DialogRoute::transitionContent(QWidget* content, double value, bool) {
+void DialogRoute::transitionContent(QWidget* content, double value, bool closing) {
+  // Shown: no effect above the dialog, whose own clipping effect Qt does not
+  // apply below another one.
+  if (value >= 1 && !closing) {
+    content->setGraphicsEffect(nullptr);
+    return;
+  }
   auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect());
   if (!effect) {
     effect = new QGraphicsOpacityEffect(content);
