@@ -90,13 +90,7 @@ void DialogRoute::layoutContent(QWidget* content, const QRect& area) {
   content->setGeometry(QRect(room.center() - QPoint(s.width() / 2, s.height() / 2), s));
 }
 
-void DialogRoute::transitionContent(QWidget* content, double value, bool closing) {
-  // Shown: no effect above the dialog, whose own clipping effect Qt does not
-  // apply below another one.
-  if (value >= 1 && !closing) {
-    content->setGraphicsEffect(nullptr);
-    return;
-  }
+void DialogRoute::transitionContent(QWidget* content, double value, bool) {
   auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect());
   if (!effect) {
     effect = new QGraphicsOpacityEffect(content);
