@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -435,8 +434,8 @@ TEST(ColorPickerWidget, FieldAndDialogResults) {
   EXPECT_EQ(again.result().value<Argb>(), 0xFF112233u);
 }
 
-// On a landscape screen the sliders sit beside the 200-wide area; they get
-// room enough to pick a hue, not the slider's bare minimum.
+// The sliders (beside the 200-wide area on a landscape screen, under it
+// otherwise) get room enough to pick a hue, not their bare minimum.
 TEST(ColorPickerWidget, TheSlidersBesideTheAreaAreWide) {
   auto root = host(themeFor(freshSky()), {1280, 800});
   auto* nav = new Navigator(root.get());
@@ -445,7 +444,6 @@ TEST(ColorPickerWidget, TheSlidersBesideTheAreaAreWide) {
   nav->completeTransitions();
   root->show();
   settle(root.get());
-  ASSERT_GT(root->screen()->size().width(), root->screen()->size().height());
   for (const bool withAlpha : {false, true}) {
     showColorPickerDialog(nav, 0xFF336699, withAlpha, {});
     nav->completeTransitions();

@@ -4,11 +4,10 @@
 #include "qel/widgets/spacers.h"
 
 #include <QCoreApplication>
-#include <QGraphicsEffect>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -121,33 +120,27 @@ double cornerRadius(const QWidget* dialog) {
   return t.dialogShape.value_or(t.shape.shape()).borderRadius.topLeft;
 }
 
-// Draws the dialog with everything inside it cut to its rounded surface, with
-// antialiased edges (a widget mask or a painter clip has jagged ones).
-class RoundedClipEffect : public QGraphicsEffect {
+// Cuts the dialog, and everything inside it, to its rounded surface: content
+// reaching a corner would otherwise draw it square.
+class RoundedClip : public QObject {
  public:
-  explicit RoundedClipEffect(QelDialog* dialog) : QGraphicsEffect(dialog), dialog_(dialog) {}
+  explicit RoundedClip(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+    dialog->installEventFilter(this);
+  }
 
  protected:
-  void draw(QPainter* painter) override {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
-    if (source.isNull()) return;
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const double dpr = image.devicePixelRatio();
-    {
-      QPainter mask(&image);
-      mask.setRenderHint(QPainter::Antialiasing);
-      mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == dialog_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
       const double r = cornerRadius(dialog_);
       QPainterPath path;
-      path.addRoundedRect(QRectF(0, 0, image.width() / dpr, image.height() / dpr), r, r);
-      mask.fillPath(path, Qt::black);
+      path.addRoundedRect(QRectF(dialog_->rect()), r, r);
+      dialog_->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
-    painter->drawImage(offset, image);
+    return QObject::eventFilter(watched, e);
   }
 
  private:
-  QelDialog* dialog_;
+  QWidget* dialog_;
 };
 }  // namespace
 
@@ -183,7 +176,7 @@ QelDialog::QelDialog(Options options, QWidget* parent)
     actionBar_ = new QelDialogActionBar(*options_.actions);
     column_->addWidget(actionBar_);
   }
-  if (options_.antiAliasClip) setGraphicsEffect(new RoundedClipEffect(this));
+  if (options_.antiAliasClip) new RoundedClip(this);
   applyTheme();
 }
 
