@@ -238,6 +238,31 @@ TEST(QelDialogWidget, GrowsSmoothlyWhenItsContentChanges) {
   EXPECT_GT(animation->endValue().toInt(), before);
 }
 
+// Content reaching the dialog's edge: a clipping dialog cuts it to its
+// rounded corners, a plain one leaves it square.
+TEST(QelDialogWidget, AClippingDialogRoundsTheCornersOfItsContent) {
+  for (const bool clip : {true, false}) {
+    SCOPED_TRACE(clip ? "clipped" : "not clipped");
+    auto root = host(themeFor(freshSky()), {600, 600});
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette p = content->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    content->setPalette(p);
+    content->setMinimumSize(300, 300);
+    auto* dialog = new QelDialog(
+        {.content = content, .antiAliasClip = clip, .contentPadding = EdgeInsets{}}, root.get());
+    dialog->setGeometry(50, 50, 300, 300);
+    root->show();
+    settle(root.get());
+    const QImage shot = root->grab().toImage();
+    const QPoint corners[] = {{50, 50}, {349, 50}, {50, 349}, {349, 349}};
+    for (const QPoint at : corners)
+      EXPECT_EQ(shot.pixelColor(at) == QColor(Qt::red), !clip) << at.x() << "," << at.y();
+    EXPECT_EQ(shot.pixelColor(200, 200), QColor(Qt::red));
+  }
+}
+
 TEST(QelDialogWidget, EmptyContentStillHasAPaddedBody) {
   auto root = host(themeFor(freshSky()));
   auto* dialog = new QelDialog({.title = QStringLiteral("Only a title")}, root.get());
@@ -407,6 +432,30 @@ TEST(ColorPickerWidget, FieldAndDialogResults) {
   click(second->findChildren<QelButton*>()[1]);  // "select" at once
   ASSERT_TRUE(again.isFinished());
   EXPECT_EQ(again.result().value<Argb>(), 0xFF112233u);
+}
+
+// The sliders (beside the 200-wide area on a landscape screen, under it
+// otherwise) get room enough to pick a hue, not their bare minimum.
+TEST(ColorPickerWidget, TheSlidersBesideTheAreaAreWide) {
+  auto root = host(themeFor(freshSky()), {1280, 800});
+  auto* nav = new Navigator(root.get());
+  nav->setGeometry(root->rect());
+  nav->push(new FadePageRoute([] { return new QWidget; }, 250, false));
+  nav->completeTransitions();
+  root->show();
+  settle(root.get());
+  for (const bool withAlpha : {false, true}) {
+    showColorPickerDialog(nav, 0xFF336699, withAlpha, {});
+    nav->completeTransitions();
+    settle(root.get());
+    auto* dialog = nav->currentRoute()->page()->findChild<ColorPickerDialog*>();
+    ASSERT_TRUE(dialog);
+    const auto sliders = dialog->findChildren<QWidget*>(QStringLiteral("channelSlider"));
+    ASSERT_EQ(sliders.size(), withAlpha ? 2 : 1);
+    for (QWidget* slider : sliders) EXPECT_GE(slider->width(), 200);
+    nav->pop();
+    nav->completeTransitions();
+  }
 }
 
 TEST(AnimatedNumberWidget, SecondChangeOnlyRetargets) {

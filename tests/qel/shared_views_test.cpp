@@ -572,6 +572,58 @@ TEST(TabBar, DisabledBarIgnoresTaps) {
   EXPECT_EQ(controller.index(), 0);
 }
 
+// A tab given the theme's colours draws in the theme in force where it
+// is shown: built before it joins the themed window, and after the theme
+// changes.
+TEST(TabBar, ThemeColoursFollowTheWindowAndItsChanges) {
+  auto root = host(themeFor(darkOcean()), {300, 100});
+  TabController controller(2);
+  auto* tab = new VelkoTab({.icon = new QelIcon(IconGlyph::add),
+                            .cardColor = Argb{0x00000000},
+                            .selectedCardColor = ThemeColor::role(&ColorScheme::primary),
+                            .selectedForegroundColor = ThemeColor::role(&ColorScheme::onPrimary)});
+  auto* bar = new VelkoTabBar({.tabs = {tab, new VelkoTab({.icon = new QelIcon(IconGlyph::add)})},
+                               .controller = &controller});
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(bar);
+  settle(root.get());
+  ASSERT_DOUBLE_EQ(tab->value(), 0);
+  for (const VelkoThemeData& d : {darkOcean(), freshSky(), darkOcean()}) {
+    setTheme(root.get(), themeFor(d));
+    EXPECT_EQ(tab->colors().card, static_cast<Argb>(d.primaryColor())) << d.name().toStdString();
+    EXPECT_EQ(tab->colors().foreground, themeFor(d)->colorScheme.onPrimary);
+  }
+}
+
+// Letter spacing pulls the letters of a joining script apart: an Arabic
+// title goes without it, also when its text changes later; a Latin one
+// keeps the theme's.
+TEST(VelkoSliverAppBarWidget, AJoiningScriptTitleIsNeverLetterSpaced) {
+  const struct {
+    QString first, then;
+    bool spacedFirst, spacedThen;
+  } cases[] = {
+      {QStringLiteral("Settings"), QStringLiteral("Theme"), true, true},
+      {QString::fromUtf8("الإعدادات"), QString::fromUtf8("تغريدة"), false, false},
+      {QStringLiteral("Settings"), QString::fromUtf8("بنفسجي الليل الداكن"), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first.toStdString() + " then " + c.then.toStdString());
+    auto root = host(themeFor(freshSky()));
+    auto* title = new ThemedText(c.first, TextRole::titleLarge);
+    auto* bar = new VelkoSliverAppBar(title, {}, false);
+    auto* l = new QVBoxLayout(root.get());
+    l->addWidget(bar);
+    root->show();
+    settle(root.get());
+    EXPECT_EQ(title->font().letterSpacing() > 0, c.spacedFirst);
+    title->setText(c.then);
+    setTheme(root.get(), themeFor(darkOcean()));  // the bar styles its title again
+    settle(root.get());
+    EXPECT_EQ(title->font().letterSpacing() > 0, c.spacedThen);
+  }
+}
+
 TEST(Visibility, ScrolledOutPausesAndCallbacksInOrder) {
   auto root = host(themeFor(freshSky()), {300, 400});
   auto player = std::make_shared<FakePlayer>();

@@ -66,7 +66,9 @@ QFont TextStyle::toFont(const QFont& base, const QString& text) const {
   if (fontSize && *fontSize > 0)
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(*fontSize))));
   if (fontWeight) f.setWeight(toQtWeight(*fontWeight));
-  if (letterSpacing && !hasJoiningScript(text))
+  if (hasJoiningScript(text))
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0);  // also none taken over from `base`
+  else if (letterSpacing)
     f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
   return f;
 }

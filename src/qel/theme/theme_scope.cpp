@@ -1,5 +1,7 @@
 #include "qel/theme/theme_scope.h"
 
+#include "qel/theme/theme_color.h"
+
 #include <QApplication>
 #include <QVariant>
 #include <QWidget>
@@ -114,6 +116,10 @@ ThemePtr themePtrOf(const QWidget* widget) {
 const ThemeData& themeOf(const QWidget* widget) {
   const ThemePtr t = nearestTheme(widget);
   return t ? *t : *defaultTheme();
+}
+
+ThemeColor ThemeColor::role(Argb ColorScheme::*member) {
+  return ThemeColor([member](const QWidget* w) { return themeOf(w).colorScheme.*member; });
 }
 
 QMargins toMargins(const EdgeInsets& i, Qt::LayoutDirection direction) {

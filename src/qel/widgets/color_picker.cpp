@@ -146,9 +146,14 @@ class ChannelSlider : public QWidget {
  public:
   ChannelSlider(ColorPicker* picker, const QColor* color, ColorChannel channel)
       : picker_(picker), color_(color), channel_(channel) {
+    setObjectName(QStringLiteral("channelSlider"));
     setFixedHeight(40);
     setMinimumWidth(80);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
+  // Wide enough to pick a hue with some precision: the dialog grows to give
+  // the sliders this room beside the area.
+  [[nodiscard]] QSize sizeHint() const override { return {300, 40}; }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -113,6 +114,36 @@ void QelDialogActionBar::applyTheme() {
   layout_->setContentsMargins(toMargins({s.base, 0, s.base, s.base}, layoutDirection()));
 }
 
+namespace {
+double cornerRadius(const QWidget* dialog) {
+  const ThemeData& t = themeOf(dialog);
+  return t.dialogShape.value_or(t.shape.shape()).borderRadius.topLeft;
+}
+
+// Cuts the dialog, and everything inside it, to its rounded surface: content
+// reaching a corner would otherwise draw it square.
+class RoundedClip : public QObject {
+ public:
+  explicit RoundedClip(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+    dialog->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == dialog_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+      const double r = cornerRadius(dialog_);
+      QPainterPath path;
+      path.addRoundedRect(QRectF(dialog_->rect()), r, r);
+      dialog_->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  QWidget* dialog_;
+};
+}  // namespace
+
 QelDialog::QelDialog(Options options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
   setMaximumSize(maxWidth, maxHeight);
@@ -145,6 +176,7 @@ QelDialog::QelDialog(Options options, QWidget* parent)
     actionBar_ = new QelDialogActionBar(*options_.actions);
     column_->addWidget(actionBar_);
   }
+  if (options_.antiAliasClip) new RoundedClip(this);
   applyTheme();
 }
 
@@ -204,9 +236,9 @@ void QelDialog::paintEvent(QPaintEvent*) {
   const ThemeData& t = themeOf(this);
   QPainter p(this);
   if (options_.antiAliasClip) p.setRenderHint(QPainter::Antialiasing);
-  const BorderRadius r = t.dialogShape.value_or(t.shape.shape()).borderRadius;
+  const double r = cornerRadius(this);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), r.topLeft, r.topLeft);
+  path.addRoundedRect(QRectF(rect()), r, r);
   p.fillPath(path, toQColor(t.colorScheme.surface));
 }
 

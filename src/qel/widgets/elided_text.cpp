@@ -1,5 +1,6 @@
 #include "qel/widgets/elided_text.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -7,6 +8,18 @@
 #include <cmath>
 
 namespace qel {
+
+namespace {
+// The font the text is measured and drawn with: whoever set the widget's
+// font (a bar styling its title, an inherited font), the letters of a
+// joining script are never pulled apart.
+QFont shownFont(const QFont& font, const QString& text) {
+  if (font.letterSpacing() == 0 || !hasJoiningScript(text)) return font;
+  QFont f = font;
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  return f;
+}
+}  // namespace
 
 ElidedText::ElidedText(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -41,21 +54,21 @@ void ElidedText::setStyle(const TextStyle& style) {
 }
 
 int ElidedText::lineHeight() const {
-  const QFontMetricsF fm(font());
+  const QFontMetricsF fm(shownFont(font(), text_));
   const double h =
       style_.height && style_.fontSize ? *style_.height * *style_.fontSize : fm.height();
   return std::max(1, static_cast<int>(std::ceil(h)));
 }
 
 int ElidedText::glyphOverflow() const {
-  const QFontMetricsF fm(font());
+  const QFontMetricsF fm(shownFont(font(), text_));
   return std::max(0, static_cast<int>(std::ceil(fm.ascent() + fm.descent())) - lineHeight());
 }
 
 QStringList ElidedText::layoutLines(int width) const {
   QStringList lines;
   if (text_.isEmpty() || width <= 0) return text_.isEmpty() ? lines : QStringList{text_};
-  QTextLayout layout(text_, font());
+  QTextLayout layout(text_, shownFont(font(), text_));
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(layoutDirection());
@@ -68,7 +81,7 @@ QStringList ElidedText::layoutLines(int width) const {
   }
   layout.endLayout();
   const qsizetype limit = maxLines_ > 0 ? std::min<qsizetype>(maxLines_, all.size()) : all.size();
-  const QFontMetrics fm(font());
+  const QFontMetrics fm(shownFont(font(), text_));
   for (qsizetype i = 0; i < limit; ++i) {
     const QTextLine& line = all[i];
     if (i == limit - 1 && limit < all.size()) {
@@ -87,7 +100,7 @@ QStringList ElidedText::visibleLines() const { return layoutLines(contentsRect()
 QSize ElidedText::sizeHint() const {
   // Measure with the same layout engine that wraps the lines: a shaped
   // script (Arabic) can be wider laid out than its plain advance.
-  QTextLayout layout(text_, font());
+  QTextLayout layout(text_, shownFont(font(), text_));
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   option.setTextDirection(layoutDirection());
@@ -106,7 +119,8 @@ QSize ElidedText::sizeHint() const {
 
 QSize ElidedText::minimumSizeHint() const {
   const QMargins m = contentsMargins();
-  return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
+  return {QFontMetrics(shownFont(font(), text_)).horizontalAdvance(QStringLiteral("…")) + m.left() +
+              m.right(),
           lineHeight() + glyphOverflow() + m.top() + m.bottom()};
 }
 
@@ -121,7 +135,7 @@ void ElidedText::paintEvent(QPaintEvent*) {
   QColor color = palette().color(QPalette::WindowText);
   if (style_.color) color = QColor::fromRgba(*style_.color);
   p.setPen(color);
-  p.setFont(font());
+  p.setFont(shownFont(font(), text_));
   const int lh = lineHeight();
   const int overflow = glyphOverflow();
   const QStringList lines = visibleLines();

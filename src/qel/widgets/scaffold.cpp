@@ -3,6 +3,7 @@
 #include "qel/misc/app_theme.h"
 #include "qel/misc/paint_bands.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/spacers.h"
@@ -246,6 +247,7 @@ void VelkoSliverAppBar::fitTitle() {
 QString VelkoSliverAppBar::titleText() const {
   // The text decides whether letter spacing applies (not to joining scripts).
   if (const auto* label = qobject_cast<const QLabel*>(title_.data())) return label->text();
+  if (const auto* text = qobject_cast<const ElidedText*>(title_.data())) return text->text();
   return {};
 }
 

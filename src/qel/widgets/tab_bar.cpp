@@ -165,9 +165,13 @@ TabColors VelkoTab::colors() const {
   in.themeCardColor = t.cardTheme.color.value_or(t.colorScheme.surface);
   in.primary = t.colorScheme.primary;
   in.onBackground = t.colorScheme.onBackground;
-  in.cardColor = options_.cardColor;
-  in.selectedCardColor = options_.selectedCardColor;
-  in.selectedForegroundColor = options_.selectedForegroundColor;
+  const auto resolve = [this](const std::optional<ThemeColor>& c) -> std::optional<Argb> {
+    if (!c) return std::nullopt;
+    return c->resolve(this);
+  };
+  in.cardColor = resolve(options_.cardColor);
+  in.selectedCardColor = resolve(options_.selectedCardColor);
+  in.selectedForegroundColor = resolve(options_.selectedForegroundColor);
   return tabColors(in, value_);
 }
 

@@ -4,6 +4,7 @@
 #include "qel/misc/tab_rules.h"
 #include "qel/theme/qel_theme_extensions.h"
 #include "qel/theme/text_style.h"
+#include "qel/theme/theme_color.h"
 #include "qel/widgets/themed.h"
 
 #include <QPointer>
@@ -94,7 +95,8 @@ class VelkoTab : public Themed<QWidget> {
     QWidget* icon = nullptr;  // taken over
     std::optional<QString> text;
     TextStyle textStyle;  // merged over the large title style
-    std::optional<Argb> cardColor, selectedCardColor, selectedForegroundColor;
+    // Read where the tab is drawn: a colour of the theme follows its changes.
+    std::optional<ThemeColor> cardColor, selectedCardColor, selectedForegroundColor;
     bool enabled = true;
   };
   explicit VelkoTab(Options options, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "plovix/components/compose/widgets/compose_media.h"
 #include "plovix/components/compose/widgets/compose_text_field.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/components/tweet/widgets/tweet_card_top_row.h"
 #include "post_fixture.h"
 #include "qel/widgets/qel_button.h"
 #include "widget_render.h"
@@ -72,6 +73,30 @@ TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
   card->media()->clearButton()->click();
   QCoreApplication::processEvents();
   EXPECT_FALSE(compose().state().hasMedia());
+}
+
+// The author row of the tweet being written: the avatar apart from the
+// name, and "@handle · " followed by the tweet's time, never a bare dot.
+TEST_F(ComposePageTest, TheAuthorRowShowsTheTimeAfterTheHandle) {
+  make();
+  container->read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::authenticated(
+          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  open();
+  QCoreApplication::processEvents();
+  auto* row = page->findChild<TweetCardTopRow*>(QStringLiteral("composeTopRow"));
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->timeLabel(), nullptr);
+  EXPECT_TRUE(row->timeLabel()->isVisible());
+  EXPECT_FALSE(row->timeLabel()->property("text").toString().isEmpty());
+  // The time follows the handle on its line.
+  const QRect handle(row->handleLabel()->mapTo(row, QPoint()), row->handleLabel()->size());
+  const QRect time(row->timeLabel()->mapTo(row, QPoint()), row->timeLabel()->size());
+  EXPECT_GT(time.left(), handle.right());
+  // A gap between the avatar (40 wide at the start) and the name.
+  const QPoint name = row->nameLabel()->mapTo(row, QPoint());
+  EXPECT_GE(name.x(), 40 + 8);
+  save("compose_author_row");
 }
 
 TEST_F(ComposePageTest, OnePictureKeepsItsProportions) {

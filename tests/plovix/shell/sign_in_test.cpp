@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,41 @@ TEST(SignIn, CookiePageBackLeadsToTheStartPage) {
   QApplication::sendEvent(f.top(), &esc);
   f.settle();
   EXPECT_EQ(f.topName(), QStringLiteral("login"));
+}
+
+// The cookie page's title stands beside the back arrow in either reading
+// direction; an English title in an Arabic interface is not pushed to the
+// far side.
+TEST(SignIn, CookiePageTitleSitsBesideTheBackArrow) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    ShellFixture f;
+    f.shell->setLayoutDirection(direction);
+    f.startReady(false);
+    f.router().goNamed(QStringLiteral("login_cookies"));
+    f.settle();
+    QWidget* page = f.top();
+    ASSERT_NE(page, nullptr);
+    QLabel* title = nullptr;
+    for (auto* label : page->findChildren<QLabel*>())
+      if (label->text() == QStringLiteral("Login Twitter By Cookies")) title = label;
+    ASSERT_NE(title, nullptr);
+    auto* back =
+        qobject_cast<qel::QelButton*>(title->parentWidget()->layout()->itemAt(0)->widget());
+    ASSERT_NE(back, nullptr);
+    const QRect t(title->mapTo(page, QPoint()), title->size());
+    const QRect b(back->mapTo(page, QPoint()), back->size());
+    if (direction == Qt::RightToLeft) {
+      EXPECT_GT(b.left(), page->width() / 2);
+      EXPECT_LE(t.right(), b.left());
+      EXPECT_LT(b.left() - t.right(), 40);
+    } else {
+      EXPECT_LT(b.right(), page->width() / 2);
+      EXPECT_GE(t.left(), b.right());
+      EXPECT_LT(t.left() - b.right(), 40);
+    }
+    EXPECT_LE(t.width(), title->sizeHint().width() + 2) << "sized to its text";
+  }
 }
 
 TEST(SignIn, LogoutShowsTheStartPageThenClearsTheSession) {

@@ -157,7 +157,11 @@ LoginCookie::LoginCookie(const LoginContext& context, QWidget* parent)
   QFont tf = title->font();
   tf.setPixelSize(20);
   title->setFont(tf);
-  barRow->addWidget(title, 1);
+  // Sized to its text and followed by the stretch: a label aligns by its
+  // text's direction, so a stretched one would keep an English title at the
+  // left in a right-to-left interface, away from the back arrow.
+  barRow->addWidget(title);
+  barRow->addStretch(1);
 
   auto* body = new QWidget;
   auto* c = column(body);

@@ -3,6 +3,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
 #include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
+#include "plovix/core/misc/language_change.h"
 #include "qel/l10n/l10n.h"
 
 namespace plovix {
@@ -20,6 +21,7 @@ BookMarkPage::BookMarkPage(platform::state::ProviderContainer& container, QWidge
     : KeptTweetsPage(container, qel::S::current().bookmarks(), notifierOf(container),
                      bookMarksTimeline(container), parent) {
   setObjectName(QStringLiteral("BookMarkPage"));
+  followTitle(this, &qel::S::bookmarks);
 }
 
 }  // namespace plovix

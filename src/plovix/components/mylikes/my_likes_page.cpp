@@ -2,6 +2,7 @@
 
 #include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
 #include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
+#include "plovix/core/misc/language_change.h"
 #include "qel/l10n/l10n.h"
 
 namespace plovix {
@@ -16,6 +17,7 @@ MyLikesPage::MyLikesPage(platform::state::ProviderContainer& container, QWidget*
                       }},
                      parent) {
   setObjectName(QStringLiteral("MyLikesPage"));
+  followTitle(this, &qel::S::likes);
 }
 
 }  // namespace plovix

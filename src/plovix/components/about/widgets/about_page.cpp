@@ -6,6 +6,7 @@
 #include "plovix/components/changelog/widgets/changelog_dialog.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/core/misc/language_change.h"
 #include "plovix/core/services/device_info.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
@@ -59,6 +60,7 @@ TweetIcon* glyph(const QString& name) { return new TweetIcon(icons::material(nam
 AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("AboutPage"));
+  followTitle(this, &qel::S::about);
   const MakerAddresses addresses = container.read(makerAddressesProvider);
   const Launcher launcher = container.read(launcherProvider);
   auto launch = [launcher](const QString& url, bool external) {

@@ -8,6 +8,7 @@
 #include "plovix/components/compose/widgets/post_tweet_dialog.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/core/misc/language_change.h"
 #include "plovix/core/regex/twitter_regex.h"
 #include "qel/l10n/s.h"
 #include "qel/widgets/lazy_list.h"
@@ -94,9 +95,15 @@ ComposeTweetCard::ComposeTweetCard(platform::state::ProviderContainer& container
                                    OnTweetPosted onPosted, QWidget* parent)
     : Themed<QWidget>(parent), container_(container) {
   setObjectName(QStringLiteral("composeTweetCard"));
-  column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(16, 12, 16, 8);
+  // The author row brings its own paddings, as on a tweet card; the field,
+  // the media and the actions sit in the column below it.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 8);
+  outer->setSpacing(0);
+  column_ = new QVBoxLayout;
+  column_->setContentsMargins(16, 0, 16, 0);
   column_->setSpacing(0);
+  outer->addLayout(column_);
 
   controller_ =
       new ComposeTextController({{hashtagRegex(), QColor()}, {mentionRegex(), QColor()}}, this);
@@ -121,14 +128,14 @@ void ComposeTweetCard::applyTheme() {
     TweetCardConfig config({TweetCardElement::topRow, TweetCardElement::avatar,
                             TweetCardElement::name, TweetCardElement::handle},
                            {});
-    auto* row =
-        new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 0, 8, config, this, ctx.topRow);
-    // Avatar, name and handle only: a tweet being written has no time yet.
-    if (row->timeLabel()) row->timeLabel()->hide();
-    topRow_ = row;
+    // A tweet card's paddings: the avatar keeps its gap to the name, and the
+    // handle line shows the time of the tweet being written (now).
+    topRow_ = new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 16, 8, config, this,
+                                  ctx.topRow);
     topRow_->setObjectName(QStringLiteral("composeTopRow"));
-    column_->insertWidget(0, topRow_);
-    column_->insertSpacing(1, static_cast<int>(theme.spacing.small));
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->insertWidget(0, topRow_);
+    outer->insertSpacing(1, static_cast<int>(theme.spacing.small));
   }
 }
 
@@ -190,10 +197,13 @@ ComposeTweetCardWithParent::ComposeTweetCardWithParent(
       new TweetIcon(icons::material(QStringLiteral("reply")), 20, QColor(0x80, 0x80, 0x80));
   icon->setFixedWidth(48);
   row->addWidget(icon);
-  row->addWidget(new qel::ThemedText(
-                     parentTweet ? qel::S::current().replyingTo() : qel::S::current().quoting(),
-                     qel::TextRole::titleMedium, Qt::AlignLeft | Qt::AlignVCenter),
-                 1);
+  const auto labelText = [replying = parentTweet.has_value()] {
+    return replying ? qel::S::current().replyingTo() : qel::S::current().quoting();
+  };
+  auto* labelTitle = new qel::ThemedText(labelText(), qel::TextRole::titleMedium,
+                                         Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(labelTitle, 1);
+  followLanguage(labelTitle, [labelTitle, labelText] { labelTitle->setText(labelText()); });
   label->setObjectName(QStringLiteral("parentLabel"));
   parentLabel_ = label;
   column->addWidget(label);
@@ -214,10 +224,10 @@ ComposePage::ComposePage(platform::state::ProviderContainer& container,
   keep_ = container.listen(composeProvider, [](const ComposeState&) {});
   list_ = new qel::LazyList;
   list_->setOnPageBackground(true);
-  auto* bar = new qel::VelkoSliverAppBar(
-      new qel::ThemedText(qel::S::current().tweet(), qel::TextRole::titleLarge,
-                          Qt::AlignLeft | Qt::AlignVCenter),
-      {}, false);
+  auto* title = new qel::ThemedText(qel::S::current().tweet(), qel::TextRole::titleLarge,
+                                    Qt::AlignLeft | Qt::AlignVCenter);
+  followLanguage(title, [title] { title->setText(qel::S::current().tweet()); });
+  auto* bar = new qel::VelkoSliverAppBar(title, {}, false);
   list_->setFloatingHeader(bar);
 
   auto* content = new QWidget;

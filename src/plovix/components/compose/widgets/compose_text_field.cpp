@@ -2,6 +2,7 @@
 
 #include "plovix/api/twitter/tweet_text_count.h"
 #include "plovix/components/compose/widgets/compose_text_controller.h"
+#include "plovix/core/misc/language_change.h"
 #include "qel/l10n/s.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -50,6 +51,7 @@ ComposeTextField::ComposeTextField(ComposeTextController* controller, QWidget* p
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setReplying(false);
+  followLanguage(this, [this] { setReplying(replying_); });
   connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
           [this] { fitHeight(); });
   connect(this, &QTextEdit::cursorPositionChanged, this, [this] { pushSelection(); });
@@ -66,6 +68,7 @@ ComposeTextField::ComposeTextField(ComposeTextController* controller, QWidget* p
 }
 
 void ComposeTextField::setReplying(bool replying) {
+  replying_ = replying;
   setPlaceholderText(replying ? qel::S::current().tweetYouReply()
                               : qel::S::current().whatisHappening());
 }

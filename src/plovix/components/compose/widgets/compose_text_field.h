@@ -29,6 +29,7 @@ class ComposeTextField : public qel::Themed<QTextEdit> {
   void pushSelection();
   ComposeTextController* controller_;
   bool following_ = false;
+  bool replying_ = false;
 };
 
 class ComposeMaxLength : public qel::Themed<QLabel> {

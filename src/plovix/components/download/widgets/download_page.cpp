@@ -5,6 +5,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/core/misc/language_change.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
@@ -325,6 +326,7 @@ void DownloadItem::deleteNow() {
 DownloadPage::DownloadPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("DownloadPage"));
+  followTitle(this, &qel::S::downloadManager);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

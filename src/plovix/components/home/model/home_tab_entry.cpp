@@ -134,11 +134,10 @@ Entry defaultEntry(const char* id, const char* icon, QString name) {
 
 }  // namespace
 
-const QList<HomeTabEntry>& MainHomeTabs::defaultEntries() {
-  static const QList<HomeTabEntry> entries{
-      defaultEntry<HomeTabEntry>("home", "home", qel::S::current().foryou()),
-      defaultEntry<HomeTabEntry>("following", "following", qel::S::current().following())};
-  return entries;
+QList<HomeTabEntry> MainHomeTabs::defaultEntries() {
+  const qel::S& s = qel::S::current();
+  return {defaultEntry<HomeTabEntry>("home", "home", s.foryou()),
+          defaultEntry<HomeTabEntry>("following", "following", s.following())};
 }
 
 const QStringList& MainHomeTabs::iconKeys() {

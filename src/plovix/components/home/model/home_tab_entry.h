@@ -92,8 +92,8 @@ struct MainHomeTabs {
   static constexpr const char* kEntryName = "HomeTabEntry";
   static constexpr const char* kConfigurationName = "HomeTabConfiguration";
   static constexpr const char* kStoreKey = "homeTabConfiguration";
-  // Built once per process, in the language active then.
-  static const QList<BasicHomeTabEntry<MainHomeTabs>>& defaultEntries();
+  // Named in the language of the current catalogue.
+  static QList<BasicHomeTabEntry<MainHomeTabs>> defaultEntries();
   // The 47 icon keys, in table order.
   static const QStringList& iconKeys();
 };

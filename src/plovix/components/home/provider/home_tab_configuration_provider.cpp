@@ -64,6 +64,14 @@ void BasicHomeTabConfigurationNotifier<Edition>::initialize() {
 }
 
 template <class Edition>
+void BasicHomeTabConfigurationNotifier<Edition>::followLanguage() {
+  const QString key = QString::fromLatin1(Edition::kStoreKey);
+  if (!prefs::readString(prefs_, key, QString()).isEmpty()) return;
+  Configuration defaults = Configuration::defaultConfiguration();
+  if (defaults != this->state()) this->setState(std::move(defaults));
+}
+
+template <class Edition>
 void BasicHomeTabConfigurationNotifier<Edition>::persist(
     Configuration configuration, std::vector<platform::PreferenceStore::Change> alongside) {
   this->setState(std::move(configuration));

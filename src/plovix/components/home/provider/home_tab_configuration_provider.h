@@ -28,6 +28,9 @@ class BasicHomeTabConfigurationNotifier
                                     TellUser tell = {});
 
   const platform::Logger& log() const { return log_; }
+  // After a change of language: while nothing is stored, the default tabs
+  // take the names of the new language, as a restart would show them.
+  void followLanguage();
 
  protected:
   // Makes the configuration the state and starts its write, together with

@@ -20,8 +20,9 @@ qel::Argb ambientIconColor(const QWidget* widget) {
   return qel::themeOf(widget).iconTheme.color.value_or(widget->palette().text().color().rgba());
 }
 
-GlyphLabel::GlyphLabel(QString glyph, std::optional<qel::Argb> color, double turns, QWidget* parent)
-    : QWidget(parent), glyph_(std::move(glyph)), color_(color), turns_(turns) {
+GlyphLabel::GlyphLabel(QString glyph, std::optional<qel::ThemeColor> color, double turns,
+                       QWidget* parent)
+    : QWidget(parent), glyph_(std::move(glyph)), color_(std::move(color)), turns_(turns) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -31,7 +32,7 @@ QSize GlyphLabel::sizeHint() const { return {iconSize(this), iconSize(this)}; }
 void GlyphLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const qel::Argb color = color_ ? *color_ : ambientIconColor(this);
+  const qel::Argb color = color_ ? color_->resolve(this) : ambientIconColor(this);
   p.setPen(qel::toQColor(color));
   p.setFont(materialIconFont(iconSize(this)));
   p.translate(width() / 2.0, height() / 2.0);

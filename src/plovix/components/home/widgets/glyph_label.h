@@ -2,7 +2,7 @@
 // A glyph of the icon font (or an ordinary symbol) drawn at the ambient icon
 // size, optionally turned.
 
-#include "qel/theme/color_math.h"
+#include "qel/theme/theme_color.h"
 
 #include <QWidget>
 
@@ -17,10 +17,11 @@ qel::Argb ambientIconColor(const QWidget* widget);
 class GlyphLabel : public QWidget {
   Q_OBJECT
  public:
-  GlyphLabel(QString glyph, std::optional<qel::Argb> color = std::nullopt, double turns = 0,
+  // A colour of the theme is read when drawn, so it follows theme changes.
+  GlyphLabel(QString glyph, std::optional<qel::ThemeColor> color = std::nullopt, double turns = 0,
              QWidget* parent = nullptr);
   const QString& glyph() const { return glyph_; }
-  void setColor(std::optional<qel::Argb> color) {
+  void setColor(std::optional<qel::ThemeColor> color) {
     color_ = color;
     update();
   }
@@ -35,7 +36,7 @@ class GlyphLabel : public QWidget {
 
  private:
   QString glyph_;
-  std::optional<qel::Argb> color_;
+  std::optional<qel::ThemeColor> color_;
   double turns_;
 };
 

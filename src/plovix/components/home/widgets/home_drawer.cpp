@@ -300,8 +300,9 @@ void HomeDrawer::rebuild() {
   for (const DrawerEntry& entry : entries_) {
     column << qel::verticalSpacer();
     qel::QelListTile::Options o;
-    o.leading = entry.signOut ? new GlyphLabel(entry.glyph, qel::themeOf(this).colorScheme.error)
-                              : new GlyphLabel(entry.glyph);
+    o.leading = entry.signOut
+                    ? new GlyphLabel(entry.glyph, qel::ThemeColor::role(&qel::ColorScheme::error))
+                    : new GlyphLabel(entry.glyph);
     o.title = entry.title;
     o.onTap = [this, entry] { openEntry(entry); };
     auto* card = new qel::QelListCard(o);

@@ -32,6 +32,7 @@ HomeTabViewOptions mainHomeTabViewOptions() {
   o.drawer = [] { return new HomeDrawerPlovix; };
   o.view = homeTabEntryView;
   o.watchTabs = watchTabsOf(homeTabConfigurationProvider);
+  o.followLanguage = followLanguageOf(homeTabConfigurationProvider);
   return o;
 }
 

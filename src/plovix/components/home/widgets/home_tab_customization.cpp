@@ -196,7 +196,7 @@ HomeTabReorderCard::HomeTabReorderCard(int index, HomeTabEntry entry,
                                        QWidget* parent)
     : QWidget(parent), index_(index), entry_(std::move(entry)), notifier_(std::move(notifier)) {
   setObjectName(QStringLiteral("HomeTabReorderCard"));
-  const qel::Argb primary = qel::themeOf(this).colorScheme.primary;
+  const auto primary = qel::ThemeColor::role(&qel::ColorScheme::primary);
   icon_ = new HomeTabEntryIcon(entry_.icon, primary);
   iconButton_ = qel::QelButton::transparent(icon_, nullptr, [this] { openIconDialog(); });
   nameField_ = new QLineEdit(entry_.name);

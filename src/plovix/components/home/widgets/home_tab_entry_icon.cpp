@@ -86,9 +86,10 @@ bool isCharacterIcon(const std::optional<QString>& icon) {
   return icon && !icon->isEmpty() && firstCodePoint(*icon) == *icon;
 }
 
-HomeTabEntryIcon::HomeTabEntryIcon(std::optional<QString> icon, std::optional<qel::Argb> color,
-                                   HomeTabIconEdition edition, QWidget* parent)
-    : QWidget(parent), icon_(std::move(icon)), color_(color), edition_(edition) {
+HomeTabEntryIcon::HomeTabEntryIcon(std::optional<QString> icon,
+                                   std::optional<qel::ThemeColor> color, HomeTabIconEdition edition,
+                                   QWidget* parent)
+    : QWidget(parent), icon_(std::move(icon)), color_(std::move(color)), edition_(edition) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -98,8 +99,8 @@ void HomeTabEntryIcon::setIcon(std::optional<QString> icon) {
   update();
 }
 
-void HomeTabEntryIcon::setColor(std::optional<qel::Argb> color) {
-  color_ = color;
+void HomeTabEntryIcon::setColor(std::optional<qel::ThemeColor> color) {
+  color_ = std::move(color);
   update();
 }
 
@@ -120,7 +121,7 @@ void HomeTabEntryIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const qel::Argb color = color_ ? *color_ : ambientIconColor(this);
+  const qel::Argb color = color_ ? color_->resolve(this) : ambientIconColor(this);
   p.setPen(qel::toQColor(color));
   const int side = extent();
   const QRect box((width() - side) / 2, (height() - side) / 2, side, side);

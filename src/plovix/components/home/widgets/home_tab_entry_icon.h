@@ -2,7 +2,7 @@
 // The icon of a home tab entry: a key of the edition's icon table drawn as
 // its glyph, or a single character drawn as text.
 
-#include "qel/theme/color_math.h"
+#include "qel/theme/theme_color.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,12 +26,12 @@ bool isCharacterIcon(const std::optional<QString>& icon);
 class HomeTabEntryIcon : public QWidget {
   Q_OBJECT
  public:
-  HomeTabEntryIcon(std::optional<QString> icon, std::optional<qel::Argb> color = std::nullopt,
+  HomeTabEntryIcon(std::optional<QString> icon, std::optional<qel::ThemeColor> color = std::nullopt,
                    HomeTabIconEdition edition = HomeTabIconEdition::main,
                    QWidget* parent = nullptr);
 
   void setIcon(std::optional<QString> icon);
-  void setColor(std::optional<qel::Argb> color);
+  void setColor(std::optional<qel::ThemeColor> color);
   const std::optional<QString>& icon() const { return icon_; }
   // What is drawn: the character, or the table glyph ("circle" for an
   // unknown key).
@@ -44,7 +44,7 @@ class HomeTabEntryIcon : public QWidget {
 
  private:
   std::optional<QString> icon_;
-  std::optional<qel::Argb> color_;
+  std::optional<qel::ThemeColor> color_;
   HomeTabIconEdition edition_;
 };
 

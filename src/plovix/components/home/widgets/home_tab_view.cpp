@@ -6,6 +6,7 @@
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/misc/language_change.h"
 #include "qel/misc/app_theme.h"
 #include "qel/misc/rounded_box.h"
 #include "qel/theme/theme_scope.h"
@@ -98,24 +99,26 @@ HomeTabBar::HomeTabBar(const QList<HomeTabItem>& items, HomeTabIconEdition editi
                        qel::TabController* controller, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("HomeTabBar"));
-  const qel::ColorScheme& scheme = qel::themeOf(parent ? parent : this).colorScheme;
-  const qel::Argb altCard = qel::alternateCardColorOf(parent ? parent : this);
+  // The bar may be made before it sits under the app's theme, and the theme
+  // changes while it is shown: its colours are read when drawn.
+  const auto primary = qel::ThemeColor::role(&qel::ColorScheme::primary);
+  const auto onPrimary = qel::ThemeColor::role(&qel::ColorScheme::onPrimary);
   QList<qel::VelkoTab*> tabs;
   qel::VelkoTab::Options drawer;
   // The drawer tab: a bars glyph turned a quarter.
   drawer.icon = new GlyphLabel(QString(QChar(0xe3c7)), std::nullopt, 0.25);
-  drawer.cardColor = altCard;
-  drawer.selectedCardColor = scheme.primary;
-  drawer.selectedForegroundColor = scheme.onPrimary;
+  drawer.cardColor = qel::ThemeColor(qel::alternateCardColorOf);
+  drawer.selectedCardColor = primary;
+  drawer.selectedForegroundColor = onPrimary;
   tabs << new qel::VelkoTab(drawer);
   for (const HomeTabItem& item : items) {
     qel::VelkoTab::Options o;
     o.icon = new HomeTabEntryIcon(item.icon, std::nullopt, edition);
     if (!item.name.isEmpty()) o.text = item.name;
     o.textStyle.fontSize = 15;
-    o.cardColor = 0x00000000;
-    o.selectedCardColor = scheme.primary;
-    o.selectedForegroundColor = scheme.onPrimary;
+    o.cardColor = qel::Argb{0x00000000};
+    o.selectedCardColor = primary;
+    o.selectedForegroundColor = onPrimary;
     tabs << new qel::VelkoTab(o);
   }
   qel::VelkoTabBar::Options bo;
@@ -155,6 +158,7 @@ HomeTabView::HomeTabView(HomeTabViewOptions options, QWidget* parent)
   pages_->setController(controller());
   connect(controllerOwner_, &HomeTabController::controllerChanged, this, [this] { rebuild(); });
   whenContainerReady(this, [this](platform::state::ProviderContainer& c) { attach(c); });
+  plovix::followLanguage(this, [this] { retext(); });
 }
 
 HomeTabView::~HomeTabView() { disconnect(tabListener_); }
@@ -186,6 +190,19 @@ void HomeTabView::attach(platform::state::ProviderContainer& c) {
   if (options_.watchTabs)
     tabsSubscription_ =
         options_.watchTabs(c, [this](QList<HomeTabItem> items) { setItems(std::move(items)); });
+}
+
+void HomeTabView::retext() {
+  if (options_.drawer) {
+    QWidget* old = drawer_;
+    drawer_ = options_.drawer();
+    QList<QWidget*> pages{drawer_};
+    for (const auto& page : pages_->pages().mid(1)) pages << (page ? page.data() : new QWidget);
+    pages_->setPages(pages);
+    old->hide();
+    old->deleteLater();
+  }
+  if (container_ && options_.followLanguage) options_.followLanguage(*container_);
 }
 
 void HomeTabView::setItems(QList<HomeTabItem> items) {

@@ -116,6 +116,14 @@ auto watchTabsOf(const Provider& provider) {
   };
 }
 
+// Asks an edition's configuration to follow a change of language.
+template <class Provider>
+auto followLanguageOf(const Provider& provider) {
+  return [&provider](platform::state::ProviderContainer& c) {
+    c.read(provider.notifier())->followLanguage();
+  };
+}
+
 // What differs between the editions' tab views.
 struct HomeTabViewOptions {
   HomeTabIconEdition icons = HomeTabIconEdition::main;
@@ -127,6 +135,7 @@ struct HomeTabViewOptions {
   std::function<platform::state::ProviderSubscription(platform::state::ProviderContainer&,
                                                       std::function<void(QList<HomeTabItem>)>)>
       watchTabs;
+  std::function<void(platform::state::ProviderContainer&)> followLanguage;
 };
 
 class HomeTabView : public QWidget {
@@ -147,6 +156,8 @@ class HomeTabView : public QWidget {
 
  private:
   void attach(platform::state::ProviderContainer& container);
+  // A new language: the drawer and the tab names are made again in it.
+  void retext();
   void setItems(QList<HomeTabItem> items);
   void setBottomAppBar(bool value);
   void rebuild();

@@ -29,6 +29,7 @@ HomeTabViewOptions zulHomeTabViewOptions() {
   o.drawer = [] { return new HomeDrawerZulkeep; };
   o.view = homeTabEntryViewZul;
   o.watchTabs = watchTabsOf(zulHomeTabConfigurationZulProvider);
+  o.followLanguage = followLanguageOf(zulHomeTabConfigurationZulProvider);
   return o;
 }
 

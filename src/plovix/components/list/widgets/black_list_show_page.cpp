@@ -3,6 +3,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/list/provider/black_list_show_provider.h"
 #include "plovix/components/list/widgets/local_list_widgets.h"
+#include "plovix/core/misc/language_change.h"
 #include "qel/l10n/l10n.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
@@ -20,6 +21,7 @@ BlackListShowPage::BlackListShowPage(ProviderContainer& container, QString userI
     : QWidget(parent) {
   setObjectName(QStringLiteral("BlackListShowPage"));
   page_ = new LocalListPage(qel::S::current().blockEd());
+  followTitle(page_, &qel::S::blockEd);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(page_);

@@ -3,6 +3,7 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/core/misc/language_change.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
 #include "qel/theme/theme_scope.h"
@@ -88,9 +89,11 @@ TwitterListCard::TwitterListCard(TwitterListData list, std::function<void()> onT
   }
   row->addLayout(column, 1);
   // The icon font has one pin: an unpinned list shows it faded.
-  std::optional<qel::Argb> pinColor;
+  std::optional<qel::ThemeColor> pinColor;
   if (!list_.pinned())
-    pinColor = (qel::themeOf(this).colorScheme.onSurface & 0x00FFFFFFu) | 0x55000000u;
+    pinColor = qel::ThemeColor([](const QWidget* w) {
+      return (qel::themeOf(w).colorScheme.onSurface & 0x00FFFFFFu) | 0x55000000u;
+    });
   auto* pin = new GlyphLabel(QString(QChar(0xf10d)), pinColor);
   pin->setObjectName(list_.pinned() ? QStringLiteral("pinned") : QStringLiteral("unpinned"));
   row->addWidget(pin, 0, Qt::AlignVCenter);
@@ -130,6 +133,7 @@ ListShowPage::ListShowPage(platform::state::ProviderContainer& container, QStrin
     return new TwitterListCard(list, [this, list] { open(list); });
   });
   auto* title = new QLabel(qel::S::current().lists());
+  followTitle(this, &qel::S::lists);
   title->setTextFormat(Qt::PlainText);
   list_->setBeginSegments({new qel::VelkoSliverAppBar(title, {}, false)});
   auto* toTop = new qel::ScrollToTop(list_, nullptr, std::nullopt, list_);

@@ -55,7 +55,7 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
   auto* noteRow = new QHBoxLayout(note_);
   noteRow->setContentsMargins(0, 0, 0, 0);
   noteRow->addWidget(
-      new GlyphLabel(QString(QChar(0xe88e)), qel::themeOf(this).colorScheme.primary));
+      new GlyphLabel(QString(QChar(0xe88e)), qel::ThemeColor::role(&qel::ColorScheme::primary)));
   auto* noteText =
       new qel::ThemedText(QStringLiteral("a general / included search query is required"),
                           qel::TextRole::titleSmall, Qt::AlignLeading | Qt::AlignVCenter);

@@ -93,7 +93,7 @@ FontSelectionPage::FontSelectionPage(QString title, QString selectedFont,
     auto* hint = new QWidget;
     auto* row = new QHBoxLayout(hint);
     row->setContentsMargins(base, 0, base, 0);
-    row->addWidget(settingsIcon(0xe88e, qel::themeOf(this).colorScheme.primary));
+    row->addWidget(settingsIcon(0xe88e, qel::ThemeColor::role(&qel::ColorScheme::primary)));
     row->addWidget(new QLabel(QStringLiteral("preview fonts on ")));
     auto* link = new QLabel(QUrl(site).host());
     link->setTextFormat(Qt::PlainText);

@@ -85,7 +85,8 @@ LanguageDialog::LanguageDialog(const QString& title, const QString& hint, Rows r
   auto* listLayout = new QVBoxLayout(list_);
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->setSpacing(0);
-  dialog_ = new qel::QelDialog({title, header, list_, std::nullopt});
+  dialog_ = new qel::QelDialog(
+      {.title = title, .header = header, .content = list_, .antiAliasClip = true});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(dialog_);

@@ -25,8 +25,8 @@
 
 namespace plovix {
 
-QWidget* settingsIcon(char16_t glyph, std::optional<unsigned> color) {
-  return new GlyphLabel(QString(QChar(glyph)), color);
+QWidget* settingsIcon(char16_t glyph, std::optional<qel::ThemeColor> color) {
+  return new GlyphLabel(QString(QChar(glyph)), std::move(color));
 }
 
 QWidget* settingsText(const QString& text, qel::TextRole role) {

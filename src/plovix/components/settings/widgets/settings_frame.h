@@ -7,6 +7,7 @@
 
 #include "qel/router/route.h"
 #include "qel/theme/text_style.h"
+#include "qel/theme/theme_color.h"
 #include "qel/widgets/themed.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ class VelkoSliverAppBar;
 namespace plovix {
 
 // A Material icon glyph at the ambient icon size.
-QWidget* settingsIcon(char16_t glyph, std::optional<unsigned> color = std::nullopt);
+QWidget* settingsIcon(char16_t glyph, std::optional<qel::ThemeColor> color = std::nullopt);
 // A text in a role of the theme, following theme changes.
 QWidget* settingsText(const QString& text, qel::TextRole role);
 

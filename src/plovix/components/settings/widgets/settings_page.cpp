@@ -95,7 +95,7 @@ SettingsPage::SettingsPage(platform::state::ProviderContainer& container,
   }
   rows << qel::verticalSpacer();
   qel::QelListTile::Options o;
-  o.leading = settingsIcon(0xe879, qel::themeOf(this).colorScheme.error);
+  o.leading = settingsIcon(0xe879, qel::ThemeColor::role(&qel::ColorScheme::error));
   o.title = s.logout();
   o.onTap = [this] { askLogout(); };
   auto* logoutCard = new qel::QelListCard(o);

@@ -113,7 +113,9 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   const int textEnd = rtl ? width() - base : x + icon;
   QRect text = rtl ? QRect(x + icon + base, 0, textEnd - x - icon - base, height())
                    : QRect(textStart, 0, textEnd - textStart, height());
-  p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+  // Absolute: the painter mirrors a plain alignment in a right-to-left
+  // interface, which would put the name on the icons' side.
+  p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
              p.fontMetrics().elidedText(options_.label, Qt::ElideRight, text.width()));
 }
 
@@ -229,8 +231,9 @@ void ThemeSettingsPage::openSheet(qint64 id, const QString& name) {
   };
   auto row = [&](char16_t glyph, const QString& text, bool active, std::function<void()> act) {
     qel::QelListTile::Options o;
-    o.leading =
-        settingsIcon(glyph, active ? std::optional<unsigned>(t.colorScheme.primary) : std::nullopt);
+    o.leading = settingsIcon(
+        glyph,
+        active ? std::optional(qel::ThemeColor::role(&qel::ColorScheme::primary)) : std::nullopt);
     o.title = text;
     o.onTap = [close, act] {
       close();

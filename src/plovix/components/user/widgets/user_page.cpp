@@ -6,6 +6,7 @@
 #include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 #include "plovix/components/user/widgets/user_page_parts.h"
+#include "plovix/core/misc/language_change.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
@@ -136,6 +137,11 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   barRow_->addStretch(1);
   column->addLayout(barRow_);
   buildTabBar();
+  // The tabs and the relationship buttons in a newly chosen language.
+  followLanguage(this, [this] {
+    buildTabBar();
+    refreshRelationshipRow();
+  });
 
   pages_ = new QStackedWidget;
   for (int i = 0; i < count; ++i) {

@@ -1,0 +1,116 @@
+// The program's open pages follow the user's settings at once: a new theme
+// recolours the home tab bar, a new language renames the home tabs and the
+// drawer, without a restart.
+#include "app_under_test.h"
+#include "plovix/components/home/widgets/home_drawer.h"
+#include "plovix/components/home/widgets/home_page.h"
+#include "plovix/components/home/widgets/home_tab_view.h"
+#include "plovix/components/settings/model/theme_preferences.h"
+#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/components/settings/provider/theme_providers.h"
+#include "qel/l10n/l10n.h"
+#include "qel/theme/theme_scope.h"
+#include "qel/theme/velko_theme.h"
+#include "qel/widgets/elided_text.h"
+#include "qel/widgets/list_tile.h"
+#include "qel/widgets/tab_bar.h"
+#include "widget_render.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace plovix;
+using plovix_test::AppUnderTest;
+
+namespace {
+
+// The language reaches the whole application: set it back for the next test.
+struct LanguageReset {
+  ~LanguageReset() {
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    qel::resetLocalisationForTesting();
+  }
+};
+
+HomePage* openHome(AppUnderTest& t) {
+  t.waitForPage(QStringLiteral("home"));
+  auto* home = dynamic_cast<HomePage*>(t.top());
+  if (home) t.app->window()->resize(800, 980);
+  t.settle();
+  return home;
+}
+
+// The tab of the selected entry ("For You" at start).
+qel::VelkoTab* selectedTab(HomePage* home) {
+  HomeTabView* view = home->tabView();
+  qel::VelkoTabScope* scope = view->tabBar()->tabBar()->scopeAt(view->controller()->index());
+  return scope ? scope->findChild<qel::VelkoTab*>() : nullptr;
+}
+
+QStringList tabNames(HomePage* home) {
+  QStringList names;
+  for (const HomeTabItem& item : home->tabView()->items()) names << item.name;
+  return names;
+}
+
+QStringList drawerTitles(HomePage* home) {
+  QStringList titles;
+  auto* drawer = qobject_cast<HomeDrawer*>(home->tabView()->pages()->pages().value(0));
+  if (!drawer) return titles;
+  for (QWidget* card : drawer->entryCards())
+    titles << static_cast<qel::QelListTile*>(card)->titleText()->text();
+  return titles;
+}
+
+}  // namespace
+
+TEST(LiveSettings, TheHomeTabBarTakesEachThemeChosen) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  HomePage* home = openHome(t);
+  ASSERT_NE(home, nullptr);
+  platform::state::ProviderContainer& c = t.container();
+  const auto themes = c.read(predefinedThemesProvider);
+  ASSERT_GE(themes.size(), 3);
+  // "Dark Night Violet", then "Fresh Sky" again, in both modes.
+  for (const qint64 id : {2, 1, 0}) {
+    SCOPED_TRACE(themes[static_cast<int>(id)].name.toStdString());
+    c.read(themePreferencesProvider.notifier())->setThemeId(id, id);
+    t.settle();
+    const qel::Argb primary = themes[static_cast<int>(id)].colors.primary;
+    qel::VelkoTab* tab = selectedTab(home);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->colors().card, primary);
+    EXPECT_EQ(qel::themeOf(tab).colorScheme.primary, primary) << "the bar sits under the theme";
+    if (id == 2)
+      plovix_test::saveRender(*t.app->window(), QStringLiteral(PLOVIX_RENDER_DIR),
+                              QStringLiteral("home_dark_night_violet"));
+  }
+}
+
+TEST(LiveSettings, AChosenLanguageRenamesTheOpenHomeTabsAndDrawer) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  LanguageReset reset;
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  HomePage* home = openHome(t);
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(tabNames(home), (QStringList{QStringLiteral("For You"), QStringLiteral("Following")}));
+  ASSERT_TRUE(drawerTitles(home).contains(QStringLiteral("Settings")));
+
+  platform::state::ProviderContainer& c = t.container();
+  c.read(localePreferencesProvider.notifier())->setLocaleLanguage(QStringLiteral("DE"));
+  t.settle();
+  EXPECT_EQ(dynamic_cast<HomePage*>(t.top()), home) << "the same page, not a new one";
+  const QStringList german{QString::fromUtf8("Für dich"), QStringLiteral("Folge ich")};
+  EXPECT_EQ(tabNames(home), german);
+  EXPECT_TRUE(drawerTitles(home).contains(qel::S::current().settings()));
+  EXPECT_FALSE(drawerTitles(home).contains(QStringLiteral("Settings")));
+
+  c.read(localePreferencesProvider.notifier())->setLocaleLanguage(QStringLiteral("US"));
+  t.settle();
+  EXPECT_EQ(tabNames(home), (QStringList{QStringLiteral("For You"), QStringLiteral("Following")}));
+}
