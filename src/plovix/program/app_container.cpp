@@ -14,6 +14,7 @@
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/changelog/provider/current_changelog_provider.h"
+#include "plovix/components/desktop/navigation_scaffold.h"
 #include "plovix/components/home/home_routes.h"
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/login/login.h"
@@ -115,6 +116,9 @@ std::vector<StartUpStep> AppContainer::startUpSteps() {
       {QStringLiteral("window"),
        [this] {
          window_ = std::make_unique<QWidget>();
+         // Narrower, the rail would hide and nothing would take its place:
+         // the window keeps a way to every branch.
+         window_->setMinimumWidth(NavigationScaffold::kRailBreakpoint);
          platform::WindowControl control(window_.get());
          applyStartupGeometry(control);
        }},

@@ -40,6 +40,10 @@ struct RouteDef {
 struct BranchDef {
   QString label;
   std::vector<RouteDef> routes;
+  // The name of a route of another branch whose page this branch's first
+  // page shows too: going from here to that route's child pages stays in
+  // this branch, over its first page.
+  QString standsFor = {};
 };
 
 // A page that handles the back action itself (Esc, the mouse's back button)

@@ -22,6 +22,7 @@ RouteTable::RouteTable(const std::vector<BranchDef>& branches) {
     const auto& routes = branches[static_cast<size_t>(b)].routes;
     branchLocations_.push_back(routes.empty() ? QStringLiteral("/")
                                               : joinPath(QStringLiteral("/"), routes.front().path));
+    branchStandsFor_.push_back(branches[static_cast<size_t>(b)].standsFor);
     for (const RouteDef& r : routes) add(r, QStringLiteral("/"), {}, {}, b);
   }
 }
@@ -108,6 +109,11 @@ QString RouteTable::namedLocation(const QString& name, const Params& pathParamet
 QString RouteTable::branchLocation(int branch) const {
   if (branch < 0 || branch >= branchCount_) throw RouteError("no such branch");
   return branchLocations_[static_cast<size_t>(branch)];
+}
+
+QString RouteTable::branchStandsFor(int branch) const {
+  if (branch < 0 || branch >= branchCount_) return {};
+  return branchStandsFor_[static_cast<size_t>(branch)];
 }
 
 }  // namespace qel::router

@@ -42,6 +42,8 @@ class RouteTable {
   // The location a branch starts at: its first route's pattern.
   QString branchLocation(int branch) const;
   int branchCount() const { return branchCount_; }
+  // The route name the branch's first page stands for; empty when none.
+  QString branchStandsFor(int branch) const;
 
   static QString joinPath(const QString& parent, const QString& child);
   static QString fillPattern(const QString& pattern, const Params& params);
@@ -53,6 +55,7 @@ class RouteTable {
   std::vector<RouteEntry> entries_;
   QMap<QString, size_t> byName_;
   std::vector<QString> branchLocations_;
+  std::vector<QString> branchStandsFor_;
   int branchCount_ = 0;
 };
 

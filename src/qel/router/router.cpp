@@ -61,6 +61,7 @@ Router::Router(RouterConfig config, QWidget* parent)
 }
 
 Router::~Router() {
+  if (window_) window_->removeEventFilter(this);
   // The navigators go first, while the states their routes drop still exist;
   // no pop is reported now.
   for (auto& nav : navigators_) {
@@ -175,16 +176,36 @@ qel::Route* Router::makeRoute(const RouterState& state, bool fullscreenDialog, b
   return route;
 }
 
+int Router::standInLevel(const Match& m) const {
+  if (m.entry->branch == currentBranch_) return -1;
+  const QString standsFor = table_.branchStandsFor(currentBranch_);
+  const qel::Navigator* nav = navigatorOf(currentBranch_);
+  if (standsFor.isEmpty() || !nav || nav->routes().isEmpty()) return -1;
+  for (size_t level = 0; level < m.entry->chain.size(); ++level)
+    if (m.entry->chain[level]->name == standsFor) return static_cast<int>(level);
+  return -1;
+}
+
 void Router::apply(const Resolved& target) {
   const Match& m = target.match;
-  const int branch = m.entry->branch;
+  int branch = m.entry->branch;
+  // The chain from level `from` on, above the first `kept` pages of the branch.
+  int from = 0;
+  int kept = 0;
+  if (const int level = standInLevel(m); level >= 0) {
+    // The page the current branch starts with stands for that level.
+    branch = currentBranch_;
+    from = level + 1;
+    kept = 1;
+  }
   qel::Navigator* nav = ensureNavigator(branch);
   setBranch(branch);
   const int levels = static_cast<int>(m.chainLocations.size());
   auto routes = nav->routes();
-  int common = 0;
-  while (common < levels && common < routes.size() &&
-         routes[common]->objectName() == m.chainLocations[static_cast<size_t>(common)])
+  auto levelAt = [&](int position) { return from + position - kept; };
+  int common = kept;
+  while (levelAt(common) < levels && common < routes.size() &&
+         routes[common]->objectName() == m.chainLocations[static_cast<size_t>(levelAt(common))])
     ++common;
   if (common == 0 && !routes.isEmpty()) {
     // Nothing in common: the branch starts a new stack.
@@ -196,7 +217,7 @@ void Router::apply(const Resolved& target) {
   } else {
     for (qsizetype i = routes.size(); i > common; --i) nav->pop();
   }
-  for (int level = common; level < levels; ++level) {
+  for (int level = levelAt(common); level < levels; ++level) {
     const bool top = level == levels - 1;
     // A page below the target stands at its own location.
     const RouterState state =
@@ -206,17 +227,22 @@ void Router::apply(const Resolved& target) {
     nav->push(makeRoute(state, def->fullscreenDialog, !top, def->builder));
     if (!top) nav->completeTransitions();
   }
-  if (common == levels && nav->currentRoute()) states_.insert(nav->currentRoute(), target.state);
+  if (levelAt(common) == levels && from < levels && nav->currentRoute())
+    states_.insert(nav->currentRoute(), target.state);
   emit locationChanged();
 }
 
 QFuture<QVariant> Router::pushResolved(const Resolved& target) {
   const Match& m = target.match;
-  const int branch = m.entry->branch;
+  // A branch's first page opens in its branch; any other page on top of the
+  // page the user is on, in the branch shown.
+  const bool branchStart = m.entry->chain.size() == 1;
+  const int branch = branchStart ? m.entry->branch : currentBranch_;
   qel::Navigator* nav = ensureNavigator(branch);
   if (nav->routes().isEmpty()) {
     apply(target);
-    return nav->currentRoute() ? nav->currentRoute()->result() : emptyResult();
+    qel::Navigator* shown = navigatorOf(currentBranch_);
+    return shown && shown->currentRoute() ? shown->currentRoute()->result() : emptyResult();
   }
   setBranch(branch);
   const RouteDef* def = m.entry->chain.back();
@@ -337,6 +363,16 @@ bool isBackEvent(QEvent* e) {
   return false;
 }
 }  // namespace
+
+void Router::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The back action is heard wherever the focus is in the window (beside
+  // the router, say, or nowhere), not only inside it.
+  if (window() == this || window() == window_) return;
+  if (window_) window_->removeEventFilter(this);
+  window_ = window();
+  window_->installEventFilter(this);
+}
 
 // The navigators' own back handling would pop past a page that handles the
 // back action itself, so the router takes those events first.

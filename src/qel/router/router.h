@@ -51,12 +51,14 @@ class Router : public QWidget {
   void start();
 
   // Replaces the current location. False when the navigation failed and the
-  // error page is shown instead.
+  // error page is shown instead. A location below the route the shown
+  // branch's first page stands for stays in that branch.
   bool goNamed(const QString& name, const Params& pathParameters = {},
                const Params& queryParameters = {}, std::any extra = {});
   bool go(const QString& location, std::any extra = {});
-  // Pushes on the page stack; completes when that page is popped (empty
-  // when the navigation failed).
+  // Pushes on the page stack of the branch shown (a branch's first page on
+  // its own branch's); completes when that page is popped (empty when the
+  // navigation failed).
   QFuture<QVariant> pushNamed(const QString& name, const Params& pathParameters = {},
                               const Params& queryParameters = {}, std::any extra = {});
   QFuture<QVariant> push(const QString& location, std::any extra = {});
@@ -89,6 +91,7 @@ class Router : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -107,6 +110,9 @@ class Router : public QWidget {
   void setBranch(int index);
   qel::Route* makeRoute(const RouterState& state, bool fullscreenDialog, bool held,
                         const std::function<QWidget*(const RouterState&)>& builder);
+  // The level of `m`'s chain whose page the current branch's first page
+  // stands for, when `m` belongs to another branch; -1 otherwise.
+  int standInLevel(const Match& m) const;
   void apply(const Resolved& target);
   QFuture<QVariant> pushResolved(const Resolved& target);
   void pruneStates();
@@ -120,6 +126,7 @@ class Router : public QWidget {
   QHash<const qel::Route*, RouterState> states_;
   std::unique_ptr<PopWatcher> popWatcher_;
   RouterState empty_;
+  QPointer<QWidget> window_;
 };
 
 }  // namespace qel::router

@@ -259,19 +259,25 @@ TEST(Composition, EveryRouteOpensItsPage) {
       EXPECT_EQ(t.router().state().name, name);
       EXPECT_NE(shown, QStringLiteral("RouterErrorPage")) << name.toStdString();
     }
-    // The settings page leads to the tab editor.
+    // The settings page leads to the tab editor; the bookmark-manager
+    // edition's tabs are fixed, and its settings page offers none.
     t.router().pushNamed(QStringLiteral("settings"));
     t.settle();
     auto* tabs = t.top()->findChild<QWidget*>(QStringLiteral("custom_home_tab_settings"));
-    ASSERT_NE(tabs, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(tabs, &press);
-    QApplication::sendEvent(tabs, &release);
-    t.settle();
-    EXPECT_EQ(t.pageName(), QStringLiteral("HomeTabCustomizationPage"));
+    if (edition.main) {
+      ASSERT_NE(tabs, nullptr);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), tabs->mapToGlobal(QPointF(4, 4)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4),
+                          tabs->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(tabs, &press);
+      QApplication::sendEvent(tabs, &release);
+      t.settle();
+      EXPECT_EQ(t.pageName(), QStringLiteral("HomeTabCustomizationPage"));
+    } else {
+      EXPECT_EQ(tabs, nullptr);
+    }
     // A name the table lacks shows the router's error page.
     t.router().pushNamed(QStringLiteral("no_such_page"));
     t.settle();

@@ -57,11 +57,14 @@ struct Harness {
     RouterConfig c;
     c.branches.push_back(
         {QStringLiteral("home"),
-         {route(
-             "/a", "home",
-             {route("user/:screenName", "user", {route("status/:id", "detail")}),
-              route("needs", "needs"), route("guarded", "guarded"), route("loop/:n", "loop")})}});
-    c.branches.push_back({QStringLiteral("search"), {route("/search", "search")}});
+         {route("/a", "home",
+                {route("user/:screenName", "user", {route("status/:id", "detail")}),
+                 route("needs", "needs"), route("guarded", "guarded"), route("loop/:n", "loop"),
+                 route("find", "find", {route("results", "results")})})}});
+    // Its first page is the same as "find"'s.
+    c.branches.push_back(
+        {QStringLiteral("search"), {route("/search", "search")}, QStringLiteral("find")});
+    c.branches.push_back({QStringLiteral("post"), {route("/post", "post")}});
     c.redirect = [this](const RouterState& s) -> std::optional<QString> {
       return redirect ? redirect(s) : std::nullopt;
     };
@@ -224,6 +227,60 @@ TEST(Router, BranchesKeepTheirStacks) {
   EXPECT_EQ(h.stack(), QStringList{QStringLiteral("/a")});
 }
 
+// Pages opened from a branch stay in it, so back leads to where the user
+// came from and the shown branch stays the one the user is in.
+TEST(Router, PagesOpenedFromABranchStayInIt) {
+  Harness h;
+  h.router->goBranch(1);
+  h.settle();
+  const QFuture<QVariant> closed = h.router->push(QStringLiteral("/a/find/results?q=x"));
+  h.settle();
+  EXPECT_EQ(h.router->currentBranch(), 1);
+  EXPECT_EQ(h.stack(), (QStringList{QStringLiteral("/search"), QStringLiteral("/a/find/results")}));
+  EXPECT_EQ(h.router->state().queryParameters.value(QStringLiteral("q")), QStringLiteral("x"));
+  h.router->push(QStringLiteral("/a/user/y"));
+  h.settle();
+  EXPECT_EQ(h.router->currentBranch(), 1);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(h.topContent(), &esc);
+  QApplication::sendEvent(h.topContent(), &esc);
+  h.settle();
+  EXPECT_TRUE(closed.isFinished());
+  EXPECT_EQ(h.router->currentBranch(), 1);
+  EXPECT_EQ(h.router->location(), QStringLiteral("/search"));
+  // The home branch was left alone.
+  EXPECT_EQ(h.router->navigatorOf(0)->routes().size(), 1);
+
+  // Going below the route the branch's first page stands for stays in the
+  // branch, over that page; going there shows that page.
+  h.router->goNamed(QStringLiteral("results"));
+  h.settle();
+  EXPECT_EQ(h.router->currentBranch(), 1);
+  EXPECT_EQ(h.stack(), (QStringList{QStringLiteral("/search"), QStringLiteral("/a/find/results")}));
+  h.router->goNamed(QStringLiteral("find"));
+  h.settle();
+  EXPECT_EQ(h.stack(), QStringList{QStringLiteral("/search")});
+  EXPECT_EQ(h.router->location(), QStringLiteral("/search"));
+  // Any other location of another branch is shown in its own branch.
+  h.router->goNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), QStringLiteral("x")}});
+  h.settle();
+  EXPECT_EQ(h.router->currentBranch(), 0);
+  EXPECT_EQ(h.stack(), (QStringList{QStringLiteral("/a"), QStringLiteral("/a/user/x")}));
+  // A branch's first page opens in its branch, pushed or gone to.
+  h.router->push(QStringLiteral("/post"));
+  h.settle();
+  EXPECT_EQ(h.router->currentBranch(), 2);
+  h.router->goBranch(1);
+  h.router->goNamed(QStringLiteral("results"));
+  h.settle();
+  h.router->go(QStringLiteral("/post"));
+  h.settle();
+  EXPECT_EQ(h.router->currentBranch(), 2);
+  h.router->goBranch(1);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/a/find/results"));
+}
+
 TEST(Router, EscAndMouseBackPop) {
   Harness h;
   h.router->push(QStringLiteral("/a/user/x"));
@@ -250,6 +307,31 @@ TEST(Router, EscAndMouseBackPop) {
   h.settle();
   EXPECT_EQ(guarded->intercepted, 1);
   EXPECT_EQ(h.nav()->routes().size(), 2);
+}
+
+// Esc and the mouse's back button go back wherever the focus is in the
+// window: beside the router (a navigation rail, say) or nowhere.
+TEST(Router, BackIsHeardAnywhereInTheWindow) {
+  Harness h;
+  auto* beside = new QLabel(h.window.get());
+  beside->show();
+  h.router->push(QStringLiteral("/a/user/x"));
+  h.router->push(QStringLiteral("/a/user/y"));
+  h.settle();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(beside, &esc);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/a/user/x"));
+  QMouseEvent back(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::BackButton,
+                   Qt::BackButton, Qt::NoModifier);
+  QApplication::sendEvent(h.window.get(), &back);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/a"));
+  // Nothing left to go back to: the key goes on to the window.
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  again.ignore();
+  QApplication::sendEvent(beside, &again);
+  EXPECT_EQ(h.router->location(), QStringLiteral("/a"));
 }
 
 TEST(Router, FadeQueryChoosesTheFadeTransition) {

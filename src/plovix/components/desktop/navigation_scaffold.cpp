@@ -66,7 +66,22 @@ NavigationScaffold::NavigationScaffold(qel::router::Router& router, QWidget* she
   auto* column = new QVBoxLayout(rail_);
   column->setContentsMargins(8, 0, 8, 0);
   column->setSpacing(12);
-  if (!mainEdition_) column->addSpacing(50);
+  if (!mainEdition_) {
+    // No destination stands for the home branch in this edition: its
+    // leading box holds the way back to it.
+    auto* leading = new QWidget;
+    leading->setFixedHeight(50);
+    auto* box = new QVBoxLayout(leading);
+    box->setContentsMargins(0, 0, 0, 0);
+    homeButton_ = new RailButton;
+    homeButton_->setFont(materialIconFont(22));
+    homeButton_->setText(railGlyph(RailGlyph::home));
+    homeButton_->setToolTip(QStringLiteral("home"));
+    homeButton_->setObjectName(QStringLiteral("home"));
+    box->addWidget(homeButton_, 0, Qt::AlignCenter);
+    column->addWidget(leading);
+    connect(homeButton_, &QAbstractButton::clicked, this, [this] { goBranch(0); });
+  }
 
   const std::vector<RailDestination> destinations = railDestinations(mainEdition_);
   for (size_t i = 0; i < destinations.size(); ++i) {
@@ -152,6 +167,7 @@ void NavigationScaffold::syncSelection() {
   if (!router_) return;
   const int selected = mainEdition_ ? router_->currentBranch() : router_->currentBranch() - 1;
   for (qsizetype i = 0; i < buttons_.size(); ++i) buttons_[i]->setChecked(i == selected);
+  if (homeButton_) homeButton_->setChecked(router_->currentBranch() == 0);
 }
 
 PlovixScaffoldWithNestedNavigation::PlovixScaffoldWithNestedNavigation(qel::router::Router& router,

@@ -29,6 +29,9 @@ class NavigationScaffold : public QWidget {
   bool railShown() const;
   // The destination buttons in rail order.
   const QList<QAbstractButton*>& destinations() const { return buttons_; }
+  // The bookmark-manager edition's way back to the home branch, which has no
+  // destination there; null in the main edition.
+  QAbstractButton* homeButton() const { return homeButton_; }
   int selectedDestination() const;
   // Refreshes the user destination (after a sign-in or sign-out).
   void updateUser();
@@ -51,6 +54,7 @@ class NavigationScaffold : public QWidget {
   QWidget* divider_ = nullptr;
   QList<QAbstractButton*> buttons_;
   QAbstractButton* userButton_ = nullptr;
+  QAbstractButton* homeButton_ = nullptr;
 };
 
 class PlovixScaffoldWithNestedNavigation final : public NavigationScaffold {

@@ -3,6 +3,7 @@
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
 #include "plovix/components/home_zul/widgets/home_page_zulhaven.h"
+#include "plovix/components/settings/widgets/settings_frame.h"
 #include "qel/router/router.h"
 
 namespace plovix {
@@ -17,9 +18,14 @@ void registerHomePages(PageBuilders& pages, bool mainEdition) {
     addPage(pages, QStringLiteral("home"),
             [](const RouterState&) -> QWidget* { return new HomePageZulhaven; });
   // The editor edits the main edition's tabs; the other edition has none to
-  // edit, and its route shows the same editor of the stored main tabs.
-  addPage(pages, QStringLiteral("custom_home_tab_settings"),
-          [](const RouterState&) -> QWidget* { return new HomeTabCustomizationPage; });
+  // edit (its settings page offers no way there), and its route shows the
+  // same editor of the stored main tabs. Built anew in a new language.
+  addPage(pages, QStringLiteral("custom_home_tab_settings"), [](const RouterState&) -> QWidget* {
+    return new SettingsRoutePage(QStringLiteral("HomeTabCustomizationPage"),
+                                 [](platform::state::ProviderContainer&) -> QWidget* {
+                                   return new HomeTabCustomizationPage;
+                                 });
+  });
 }
 
 void ShellAppRouter::setRouter(qel::router::Router* router) { router_ = router; }

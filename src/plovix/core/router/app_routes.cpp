@@ -94,11 +94,14 @@ struct BranchSpec {
   const char* path;
   const char* name;
   bool mainOnly;
+  // The home route whose page the branch starts with: its child pages,
+  // opened from this branch, stay in it.
+  const char* standsFor = "";
 };
 
 // The shell branches after "plovix_Home", in rail order.
 const BranchSpec kBranches[] = {
-    {"plovix_Search", "/mysearch", "mysearch", true},
+    {"plovix_Search", "/mysearch", "mysearch", true, "search"},
     {"plovix_Post", "/compose/tweet", "compose", true},
     {"plovix_Mentions", "/mymentions", "mymentions", true},
     {"plovix_mytweets", "/mytweetslist", "mytweetslist", false},
@@ -109,7 +112,7 @@ const BranchSpec kBranches[] = {
     {"plovix_Black", "/myblack", "myblack", true},
     {"plovix_Mutes", "/mymutes", "mymutes", true},
     {"plovix_User", "/my", "my", false},
-    {"plovix_Setting", "/mysetting", "mysetting", false},
+    {"plovix_Setting", "/mysetting", "mysetting", false, "settings"},
 };
 
 }  // namespace
@@ -136,8 +139,9 @@ std::vector<BranchDef> plovixBranches(bool mainEdition, const PageBuilders& page
   std::vector<BranchDef> branches{{QStringLiteral("plovix_Home"), plovixRoutes(pages)}};
   for (const BranchSpec& b : kBranches)
     if (mainEdition || !b.mainOnly)
-      branches.push_back(
-          BranchDef{QString::fromLatin1(b.label), {build(s(b.name, b.path), pages)}});
+      branches.push_back(BranchDef{QString::fromLatin1(b.label),
+                                   {build(s(b.name, b.path), pages)},
+                                   QString::fromLatin1(b.standsFor)});
   return branches;
 }
 

@@ -7,6 +7,8 @@
 #include "qel/animations/animations.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/popup_route.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/tab_bar.h"
@@ -124,6 +126,49 @@ TEST_F(View, F5ReloadsAndTheEndOfTheTimelineIsShown) {
   pressF5();
   EXPECT_FALSE(view->refreshing());
   EXPECT_EQ(script.requests.size(), 2u);
+}
+
+// F5 reaches the timeline from anywhere in the window, outside the page that
+// holds it too (a navigation rail beside the pages, say); not while a page
+// above covers it.
+TEST_F(View, F5ReachesTheTimelineFromOutsideItsPageUnlessAPageCoversIt) {
+  open();
+  auto* nav = new qel::Navigator;
+  auto* beside = new QLineEdit;
+  window.layout()->addWidget(beside);
+  window.layout()->addWidget(nav);
+  nav->push(new qel::FadePageRoute([this] { return view; }, 0, false));
+  nav->completeTransitions();
+  beside->setFocus();
+  t->loadInitial();
+  last().answer(page({"2", "1"}, "", ""));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  auto pressF5 = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(beside, &press);
+  };
+  pressF5();
+  EXPECT_TRUE(view->refreshing());
+  ASSERT_EQ(script.requests.size(), 2u);
+  last().answer(page({"3", "2", "1"}, "", ""));
+  waitFor([&] { return !view->refreshing(); });
+  // A dialog above the page: the timeline is seen but not the one at hand.
+  auto* dialog = new QLabel(QStringLiteral("a dialog"));
+  auto closed = qel::showQelDialog(nav, dialog, true);
+  nav->completeTransitions();
+  ASSERT_TRUE(view->isVisible());
+  pressF5();
+  EXPECT_FALSE(view->refreshing());
+  EXPECT_EQ(script.requests.size(), 2u);
+  nav->pop();
+  nav->completeTransitions();
+  pressF5();
+  EXPECT_TRUE(view->refreshing());
+  last().answer(page({"3", "2", "1"}, "", ""));
+  waitFor([&] { return !view->refreshing(); });
+  delete nav;  // the page, and the view in it
+  view = nullptr;
 }
 
 TEST_F(View, ShortListsPageNearTheEndAndShowTheIndicatorWhileLoading) {

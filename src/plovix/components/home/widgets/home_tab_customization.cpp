@@ -10,6 +10,7 @@
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_tab_entry_icon.h"
 #include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/components/settings/widgets/settings_frame.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
@@ -27,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -380,21 +380,13 @@ void HomeTabCustomization::apply(const HomeTabConfiguration& config) {
 
 HomeTabCustomizationPage::HomeTabCustomizationPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("HomeTabCustomizationPage"));
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
+  // The settings pages' frame, the editor right below the titled bar.
+  auto* frame = new SettingsFrame(qel::S::current().customHomeTab(), {}, false);
   editor_ = new HomeTabCustomization;
-  auto* inner = new QWidget;
-  auto* innerLayout = new QVBoxLayout(inner);
-  const int base = static_cast<int>(qel::spacingOf(this).base);
-  innerLayout->setContentsMargins(base, 0, base, 0);
-  innerLayout->addWidget(editor_);
-  scroll->setWidget(inner);
-  inner->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
+  frame->add(editor_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
+  layout->addWidget(frame);
 }
 
 }  // namespace plovix

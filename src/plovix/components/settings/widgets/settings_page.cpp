@@ -7,6 +7,7 @@
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"
 #include "plovix/core/services/message_service.h"
+#include "plovix/global.h"
 #include "qel/l10n/s.h"
 #include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
@@ -19,6 +20,8 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 namespace plovix {
 
@@ -74,8 +77,11 @@ SettingsPage::SettingsPage(platform::state::ProviderContainer& container,
       {s.clearCache(), 0xe16c, "clear", true},
       {s.about(), 0xe88e, "about", true},
   };
+  // The bookmark-manager edition has no tab editor: its tabs are fixed.
+  const bool mainEdition = container_.read(isMainEditionProvider);
   QList<QWidget*> rows;
   for (const Entry& e : entries) {
+    if (!mainEdition && std::string_view(e.route) == "custom_home_tab_settings") continue;
     qel::QelListTile::Options o;
     o.leading = settingsIcon(e.glyph);
     o.title = e.label;

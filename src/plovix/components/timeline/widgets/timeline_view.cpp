@@ -89,7 +89,7 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
 
 Timeline::~Timeline() {
   lifetime_.end();
-  if (page_) page_->removeEventFilter(this);
+  if (window_) window_->removeEventFilter(this);
   if (notifier_) notifier_->removeListener(listenerId_);
 }
 
@@ -241,26 +241,34 @@ void Timeline::onLayout(int first) {
 
 void Timeline::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  watchPage();
+  watchWindow();
 }
 
-void Timeline::watchPage() {
-  QWidget* page = this;
-  while (!page->isWindow() && page->parentWidget() &&
-         !qobject_cast<qel::Navigator*>(page->parentWidget()))
-    page = page->parentWidget();
-  if (page == page_) return;
-  if (page_) page_->removeEventFilter(this);
-  page_ = page;
-  page_->installEventFilter(this);
+void Timeline::watchWindow() {
+  QWidget* w = window();
+  if (w == window_) return;
+  if (window_) window_->removeEventFilter(this);
+  window_ = w;
+  window_->installEventFilter(this);
+}
+
+bool Timeline::onScreen() const {
+  if (!isVisible()) return false;
+  // Covered by a page above it (a dialog, the gallery), it is not the one
+  // the user looks at.
+  for (const QWidget* w = this; w->parentWidget(); w = w->parentWidget())
+    if (auto* nav = qobject_cast<const qel::Navigator*>(w->parentWidget()))
+      if (!nav->currentRoute() || nav->currentRoute()->page() != w) return false;
+  return true;
 }
 
 bool Timeline::eventFilter(QObject* watched, QEvent* e) {
-  // A key the focused widget left alone reaches its ancestors, the page
-  // among them; of the page's timelines only the one shown refreshes.
-  if (watched == page_ && e->type() == QEvent::KeyPress && isVisible()) {
+  // A key the focused widget left alone reaches the window, wherever the
+  // focus is (the rail, a tab, an empty area); of the window's timelines
+  // only the one on screen refreshes.
+  if (watched == window_ && e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
-    if (key->key() == Qt::Key_F5 && !(key->modifiers() & ~Qt::KeypadModifier)) {
+    if (key->key() == Qt::Key_F5 && !(key->modifiers() & ~Qt::KeypadModifier) && onScreen()) {
       key->accept();
       refresh();
       return true;

@@ -88,9 +88,9 @@ class Timeline : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
-  // F5 is heard in the whole page that shows the timeline: the route's page
-  // (the widget right under a navigator), else the window.
-  void watchPage();
+  // F5 is heard in the whole window; the timeline on screen refreshes.
+  void watchWindow();
+  bool onScreen() const;
 
   std::shared_ptr<TimelineNotifier> notifier_;
   platform::state::ProviderSubscription keepAlive_;
@@ -110,7 +110,7 @@ class Timeline : public QWidget {
   bool bodyOlderFailed_ = false;
   int newestVisibleIndex_ = 0;
   bool refreshing_ = false;
-  QPointer<QWidget> page_;
+  QPointer<QWidget> window_;
 };
 
 }  // namespace plovix
