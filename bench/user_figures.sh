@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
-# The figures a user feels, each beside a minimal Qt program measured in the
-# same run on the same machine: start-up to the first home card, memory at
-# the first card and per tweet scrolled, a wheel step to the screen, and the
-# speed of reading an answer against a bare JSON parse. Not a test.
+# The figures a user feels, each beside its floor measured in the same run
+# on the same machine. Not a test.
 #   bench/user_figures.sh BUILD_DIR [FIXTURES_DIR] [RUNS]
-# PLOVIX_BENCH_POINTS (default "1000 5000") are the tweets loaded at which
-# the scroll run measures; the growth per tweet is taken between the first
-# and the last.
+#
+# The program runs against bench_service: a home timeline of distinct tweets
+# by distinct authors, in pages of 10 to 40 tweets, with pictures of real
+# size (1200x675 media, 400x400 avatars, JPEG). Figures:
+# - first_card_over_fair_floor: start-up to the first card's pixels on the
+#   screen (its author's picture, of a colour only it has, seen by
+#   first_card_probe), over the same for a plain window that loads every
+#   shared library the program had mapped at its first card (read from its
+#   /proc/PID/maps then, so the floor follows the program).
+# - rss_first_card_over_fair_floor: memory once idle after the first card,
+#   over that window's.
+# - kb_per_tweet_real: growth per tweet from the first card to 1,000 tweets,
+#   less the filling of the bounded picture cache
+#   (PLOVIX_BENCH_PICTURE_CACHE_KB, 65536: the loader's memory cache).
+# - rss_10k_real_mb: memory at 10,000 tweets, idle.
+# - wheel_max_ms, wheel_p95_over_floor: wheel steps to the screen at 1,000,
+#   5,000 and 10,000 tweets, down from the end of the loaded list and back
+#   up; a step that changed nothing within a second counts as 1,000 ms. The
+#   floor is a plain scroll area of the program's window size.
+# - kept_search_5700_ms: bench_kept_screen, 5,700 hits of 30,000 kept
+#   tweets on the screen.
+# Lines starting "# old" give the figures as they were taken before (the
+# author picture's request as the first card, a floor linking every library
+# the module once linked, growth from 1,000 to the last point): kept for one
+# run so the change can be seen.
 # Needs xvfb-run and xdotool (scripts/install-deps) and a build with tests
 # and benchmarks. Installs nothing.
 set -u
@@ -18,17 +38,19 @@ build=$(cd "${1:?the build folder}" && pwd)
 fixtures=${2:-$here/../shared/fixtures/service}
 runs=${3:-5}
 app=$build/src/plovix/plovix
-fake=$build/tests/support/fake_service/plovix_fake_service
 floors=$build/bench/floors
+service=$floors/bench_service
 probe=$floors/wheel_probe
+card_probe=$floors/first_card_probe
+kept=$build/bench/plovix_hiding/bench_kept_screen
 wheel_steps=${PLOVIX_BENCH_WHEEL_STEPS:-300}
-# The points of the scroll run, in tweets loaded.
-points=${PLOVIX_BENCH_POINTS:-"1000 5000"}
+points=${PLOVIX_BENCH_POINTS:-"1000 5000 10000"}
+cache_kb=${PLOVIX_BENCH_PICTURE_CACHE_KB:-65536}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
-ms_since() { python3 -c "import sys; print(round((float(sys.argv[2]) - float(sys.argv[1])) * 1000))" "$1" "$(now)"; }
+ms_between() { python3 -c "import sys; print(round((float(sys.argv[2]) - float(sys.argv[1])) * 1000))" "$1" "$2"; }
 wait_for() {  # file, twentieths of a second, pattern
   for _ in $(seq 1 "$2"); do
     grep -Eq "$3" "$1" 2>/dev/null && return 0
@@ -37,11 +59,13 @@ wait_for() {  # file, twentieths of a second, pattern
   return 1
 }
 rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{print $12 + $13}'; }
 stop() { kill "$@" 2>/dev/null; wait "$@" 2>/dev/null; }
+# The tweets the service has handed out so far.
+served() { sed -n 's/.*HomeTimeline -> 200 tweets [0-9]* through \([0-9]*\).*/\1/p' "$1" | tail -1; }
 # Waits until the program is idle: no request to the service and almost no
-# CPU for a second (pictures in, pages added, caches trimmed), so memory is
-# read in a state the user leaves it in, not halfway through a load.
+# CPU for a second, so memory is read in a state the user leaves it in.
 settle() {  # pid, service log
   local deadline=$((SECONDS + 20)) quiet=0 lines ticks last_lines last_ticks
   last_lines=$(wc -l < "$2"); last_ticks=$(cpu_ticks "$1")
@@ -59,89 +83,48 @@ settle() {  # pid, service log
   done
   echo "# not idle 20 s after $(wc -l < "$2") requests"
 }
-pointer_on() {  # window title pattern
-  local window="" X Y WIDTH HEIGHT
+window_of() {  # window title pattern
+  local window=""
   for _ in $(seq 1 100); do
     window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
   done
+  echo "$window"
+}
+pointer_on() {  # window title pattern
+  local window X Y WIDTH HEIGHT
+  window=$(window_of "$1")
   [ -n "$window" ] || { echo "no window $1"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.5
 }
-wheel() {  # window title pattern, direction, output file
-  pointer_on "$1" || return
-  "$probe" "$wheel_steps" 50 "$2" > "$3"
+start_probe() {  # output file; waits until it watches
+  "$card_probe" 60 > "$1" 2>&1 &
+  wait_for "$1" 100 "^ready" || echo "# the first-card probe did not start"
+}
+probe_ms() {  # probe output, start time
+  local at; at=$(sed -n 's/^marker //p' "$1")
+  [ -n "$at" ] && ms_between "$2" "$at"
 }
 
-# The floor of a wheel step: a plain scroll area, down then up. Taken before
-# and after the scroll run and pooled, so a busy spell of the machine
-# weighs on both sides of the ratio alike.
-floor_wheel() {  # label
-  "$floors/floor_scroll" > /dev/null 2>&1 &
-  local scroll=$!
-  wheel '^Floor scroll$' down "$work/wheel_floor_$1_down.txt"
-  wheel '^Floor scroll$' up "$work/wheel_floor_$1_up.txt"
-  stop $scroll
+# The libraries a process has mapped, but for the program's own (its
+# module and what the build made) and the loader.
+mapped_libraries() {  # pid
+  awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" 2>/dev/null | sort -u |
+    grep -v -e "^$build/" -e "^$(dirname "$app")/" -e '/ld-linux' | paste -sd: -
 }
 
-# A floor window: start-up to its first frame, and its memory then.
-floor_once() {  # program, label
-  local out=$work/floor.out start first pid
-  start=$(now)
-  "$1" > "$out" 2>/dev/null &
-  pid=$!
-  wait_for "$out" 400 "first frame" || { echo "$2: no first frame"; stop $pid; return; }
-  echo "startup_ms $2 $(ms_since "$start")"
-  sleep 2
-  echo "rss_kb $2 $(rss_kb $pid)"
-  stop $pid
-}
-
-hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null; }
-home_pages() { grep -c 'HomeTimeline -> 200' "$1"; }
-# Scrolls the home timeline down with the wheel until it has asked for
-# `pages` pages, as a user flicking the wheel would: every card passes the
-# screen and the program asks for each page itself (at most one a second:
-# its own limit, so 5,000 tweets take about five minutes). Gives up when the
-# program ends or no page comes for 30 s.
-load_pages() {  # program, service log, app log, pages
-  local loaded last=-1 changed=$SECONDS
-  while :; do
-    loaded=$(home_pages "$2")
-    [ "$loaded" -ge "$4" ] && return 0
-    if ! kill -0 "$1" 2>/dev/null; then
-      echo "the program ended while loading, after $loaded pages"
-      tail -5 "$3" | sed 's/^/#   /'
-      return 1
-    fi
-    [ "$loaded" -ne "$last" ] && { last=$loaded; changed=$SECONDS; }
-    if [ $((SECONDS - changed)) -ge 30 ]; then
-      echo "loading stalled after $loaded pages"
-      return 1
-    fi
-    xdotool click --repeat 30 --delay 4 5
-  done
-}
-
-# The program against the fake service: start-up to the first home card
-# (its author's picture asked for) and its memory once idle after it. With
-# "scroll", at each of $points tweets loaded: the program left to settle,
-# its memory, then the wheel probe down and up.
-#   Down starts at the end of what is loaded, so it asks for pages and adds
-# them within the measurement: what a user reading on feels. Up goes back
-# through cards that were dropped once they left the cache extent, so each
-# is built again, with no page loads to hide or blur it: the fair test of
-# card building. Both count; the figures take the worse.
-app_once() {
-  local out; out=$(mktemp -d -p "$work")
+# The program against bench_service, started with a fresh data folder.
+# Sets: program, service_pid, out.
+launch() {
+  out=$(mktemp -d -p "$work")
   mkdir -p "$out/data/plovix"
-  "$fake" --fixtures "$fixtures" --preferences "$out/data/plovix/shared_preferences.json" \
+  "$service" --fixtures "$fixtures" --preferences "$out/data/plovix/shared_preferences.json" \
     > "$out/service.log" 2>&1 &
-  local service=$!
-  wait_for "$out/service.log" 200 "listening on" || { echo "no fake service"; stop $service; return; }
+  service_pid=$!
+  wait_for "$out/service.log" 400 "listening on" || { echo "no bench service"; return 1; }
   python3 - "$out/data/plovix/shared_preferences.json" <<'PY'
 import json, sys
 path = sys.argv[1]
@@ -150,52 +133,149 @@ values.update({"cookie": "ct0=bench; auth_token=bench", "userId": "1500000000000
                "userName": "plovix_tester"})
 json.dump(values, open(path, "w"))
 PY
-  local start; start=$(now)
+  start_probe "$out/probe.txt"
+  start=$(now)
   QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$app" > "$out/app.log" 2>&1 &
-  local program=$!
-  if ! wait_for "$out/service.log" 1200 "profile_images/[0-9]+/"; then
-    echo "no home timeline"; stop $program $service; return
+  program=$!
+  if ! wait_for "$out/probe.txt" 1200 "^(marker|no marker)"; then
+    echo "no first card"; return 1
   fi
-  echo "startup_ms app $(ms_since "$start")"
-  settle $program "$out/service.log" || { echo "the program ended after its first card"; stop $service; return; }
+  libraries=$(mapped_libraries $program)
+  local ms; ms=$(probe_ms "$out/probe.txt" "$start")
+  [ -n "$ms" ] || { echo "no first card: $(cat "$out/probe.txt")"; return 1; }
+  echo "first_card_ms $ms"
+  # As it was taken before: the first author picture asked for.
+  local asked; asked=$(grep -m1 -E 'profile_images/' "$out/service.log" | cut -d' ' -f1)
+  [ -n "$asked" ] && echo "old_first_card_ms $(ms_between "$start" "$asked")"
+  echo "libraries $(echo "$libraries" | tr ':' '\n' | grep -c .)"
+}
+
+# The decoded pictures and their bytes asked for up to the service log's
+# line `upto`: what the picture cache can hold then, up to its bound.
+cache_kb_upto() {  # service log, line
+  head -n "$2" "$1" | awk -v cap="$cache_kb" \
+    '/ picture / {sum += $(NF - 2) + $NF} END {kb = sum / 1024; print int(kb < cap ? kb : cap)}'
+}
+
+# Start-up to the first card and memory after it, then the fair floor with
+# the libraries the program had then, then the old floor.
+startup_once() {
+  launch || { stop $program $service_pid; return; }
+  settle $program "$out/service.log" || { echo "the program ended after its first card"; }
   echo "rss_kb app $(rss_kb $program)"
-  if [ "${1:-}" = "scroll" ] && pointer_on '^Plovix$'; then
-    local per_page target began
-    per_page=$(sed -n 's/.*pages of \([0-9]*\) tweets.*/\1/p' "$out/service.log" | head -1)
-    for target in $points; do
-      began=$SECONDS
-      load_pages $program "$out/service.log" "$out/app.log" $(( (target + per_page - 1) / per_page )) || break
-      settle $program "$out/service.log"
-      echo "point $target tweets $(( $(home_pages "$out/service.log") * per_page ))" \
-        "rss_kb $(rss_kb $program) hwm_kb $(hwm_kb $program) load_s $((SECONDS - began))"
-      "$probe" "$wheel_steps" 50 down > "$work/wheel_app_${target}_down.txt"
-      "$probe" "$wheel_steps" 50 up > "$work/wheel_app_${target}_up.txt"
-      kill -0 $program 2>/dev/null || { echo "the program ended in the wheel probe"; break; }
-    done
+  stop $program $service_pid
+  sleep 0.5
+  local floor_out=$work/floor.txt pid began
+  start_probe "$floor_out"
+  began=$(now)
+  LD_PRELOAD="$libraries" "$floors/floor_window" marker > /dev/null 2>&1 &
+  pid=$!
+  if wait_for "$floor_out" 400 "^(marker|no marker)" && [ -n "$(probe_ms "$floor_out" "$began")" ]; then
+    echo "first_card_ms fair $(probe_ms "$floor_out" "$began")"
+    sleep 2
+    echo "rss_kb fair $(rss_kb $pid)"
+  else
+    echo "fair floor: no first frame"
   fi
-  stop $program $service
+  stop $pid
+  # The old floor: every library the module once linked, timed to its
+  # first paint.
+  local old_out=$work/floor_old.txt
+  began=$(now)
+  "$floors/floor_libs" > "$old_out" 2>/dev/null &
+  pid=$!
+  if wait_for "$old_out" 400 "first frame"; then
+    echo "old_floor_ms $(ms_between "$began" "$(now)")"
+    sleep 2
+    echo "old_rss_kb floor_libs $(rss_kb $pid)"
+  fi
+  stop $pid
+}
+
+# The floor of a wheel step: a plain scroll area of the program's window
+# size, down then up; taken before and after the scroll run and pooled.
+floor_wheel() {  # label, width, height
+  "$floors/floor_scroll" "$2" "$3" > /dev/null 2>&1 &
+  local scroll=$!
+  if pointer_on '^Floor scroll$'; then
+    "$probe" "$wheel_steps" 50 down > "$work/wheel_floor_$1_down.txt"
+    "$probe" "$wheel_steps" 50 up > "$work/wheel_floor_$1_up.txt"
+  fi
+  stop $scroll
+}
+
+# Scrolls the home timeline with the wheel until the service has handed out
+# `tweets` tweets, as a user flicking the wheel would (the program asks for
+# each page itself, at most one a second). Gives up when the program ends
+# or no page comes for 30 s.
+load_tweets() {  # tweets
+  local have last=-1 changed=$SECONDS
+  while :; do
+    have=$(served "$out/service.log"); have=${have:-0}
+    [ "$have" -ge "$1" ] && return 0
+    if ! kill -0 $program 2>/dev/null; then
+      echo "the program ended while loading, at $have tweets"
+      tail -5 "$out/app.log" | sed 's/^/#   /'
+      return 1
+    fi
+    [ "$have" -ne "$last" ] && { last=$have; changed=$SECONDS; }
+    if [ $((SECONDS - changed)) -ge 30 ]; then
+      echo "loading stalled at $have tweets"
+      return 1
+    fi
+    xdotool click --repeat 30 --delay 4 5
+  done
+}
+
+# One run that scrolls: at each point the program is left to settle, its
+# memory read, then the wheel probe goes down from the end of the loaded
+# list (pages are asked and added within it) and back up (cards built
+# again).
+scroll_run() {
+  launch || { stop $program $service_pid; return; }
+  settle $program "$out/service.log"
+  local lines; lines=$(wc -l < "$out/service.log")
+  echo "first rss_kb $(rss_kb $program) tweets $(served "$out/service.log")" \
+    "cache_kb $(cache_kb_upto "$out/service.log" "$lines")"
+  local window X Y WIDTH HEIGHT
+  window=$(window_of '^Plovix$')
+  [ -n "$window" ] || { echo "no program window"; stop $program $service_pid; return; }
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "window $WIDTH $HEIGHT"
+  floor_wheel before "$WIDTH" "$HEIGHT"
+  pointer_on '^Plovix$' || { stop $program $service_pid; return; }
+  local target began
+  for target in $points; do
+    began=$SECONDS
+    load_tweets "$target" || break
+    settle $program "$out/service.log"
+    echo "point $target tweets $(served "$out/service.log") rss_kb $(rss_kb $program)" \
+      "hwm_kb $(hwm_kb $program) load_s $((SECONDS - began))"
+    "$probe" "$wheel_steps" 50 down > "$work/wheel_app_${target}_down.txt"
+    "$probe" "$wheel_steps" 50 up > "$work/wheel_app_${target}_up.txt"
+    kill -0 $program 2>/dev/null || { echo "the program ended in the wheel probe"; break; }
+  done
+  stop $program $service_pid
+  floor_wheel after "$WIDTH" "$HEIGHT"
 }
 
 {
-  for i in $(seq 1 "$runs"); do
-    floor_once "$floors/floor_window" window
-    floor_once "$floors/floor_libs" libs
-    app_once
-  done
-  floor_wheel before
-  app_once scroll
-  floor_wheel after
+  for i in $(seq 1 "$runs"); do startup_once; done
+  scroll_run
+  if [ -x "$kept" ]; then
+    QT_QPA_PLATFORM=xcb PLOVIX_FIXTURES="$fixtures" "$kept" 2>/dev/null | grep -E '^kept_search'
+  fi
   "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse'
 } | tee "$work/figures.log"
 
-python3 - "$work" <<'PY'
+python3 - "$work" "$cache_kb" <<'PY'
 import math, re, statistics, sys
-work = sys.argv[1]
+work, cache_kb = sys.argv[1], int(sys.argv[2])
 log = open(f"{work}/figures.log").read()
 nan = float("nan")
 
 def values(pattern):
-    return [float(v) for v in re.findall(pattern, log)]
+    return [float(v) for v in re.findall(pattern, log, re.M)]
 
 def steps(name):
     try:
@@ -220,49 +300,72 @@ def worst(xs):
     xs = [x for x in xs if x == x]
     return max(xs) if xs else nan
 
-start = {k: median(values(rf"startup_ms {k} (\d+)")) for k in ("window", "libs", "app")}
-rss = {k: median(values(rf"rss_kb {k} (\d+)")) for k in ("window", "libs", "app")}
+card = median(values(r"^first_card_ms (\d+)$"))
+fair = median(values(r"^first_card_ms fair (\d+)"))
+old_card = median(values(r"^old_first_card_ms (\d+)"))
+old_floor = median(values(r"^old_floor_ms (\d+)"))
+rss = median(values(r"^rss_kb app (\d+)"))
+rss_fair = median(values(r"^rss_kb fair (\d+)"))
+rss_old_floor = median(values(r"^old_rss_kb floor_libs (\d+)"))
+libraries = median(values(r"^libraries (\d+)"))
+first = re.search(r"^first rss_kb (\d+) tweets (\d+) cache_kb (\d+)", log, re.M)
 points = [tuple(int(g) for g in m) for m in
-          re.findall(r"point (\d+) tweets (\d+) rss_kb (\d+) hwm_kb (\d+) load_s (\d+)", log)]
-floors = [(f"floor {w}, {d}", *steps(f"wheel_floor_{w}_{d}.txt"), d)
+          re.findall(r"^point (\d+) tweets (\d+) rss_kb (\d+) hwm_kb (\d+) load_s (\d+)", log, re.M)]
+floors = [(f"floor {w}, {d}", *steps(f"wheel_floor_{w}_{d}.txt"))
           for w in ("before", "after") for d in ("down", "up")]
-floor_p95 = pct(sorted(x for _, xs, _, _ in floors for x in xs), 95)
-wheels = [(f"app at {t} tweets, {d}", *steps(f"wheel_app_{t}_{d}.txt"), d)
+floor_p95 = pct(sorted(x for _, xs, _ in floors for x in xs), 95)
+wheels = [(f"app at {t} tweets, {d}", *steps(f"wheel_app_{t}_{d}.txt"))
           for t, *_ in points for d in ("down", "up")]
-# Growth per tweet: the slope of memory between the first and the last
-# point (1,000 and 5,000 tweets), both read with the program idle. By 1,000
-# tweets the one-time costs are paid (fonts, pictures of the few authors the
-# fake service repeats, caches that fill once, the heap's first arenas), so
-# what is left grows with the tweets; the first card's memory is read too
-# early for that and varied by megabytes between runs.
-kb_per_tweet = nan
+
+kb_real = kb_raw = nan
+if first and points:
+    f_rss, f_tweets, f_cache = (int(g) for g in first.groups())
+    at = next((p for p in points if p[0] == 1000), points[0])
+    if at[1] > f_tweets:
+        kb_raw = (at[2] - f_rss) / (at[1] - f_tweets)
+        kb_real = (at[2] - f_rss - max(0, cache_kb - f_cache)) / (at[1] - f_tweets)
+rss_10k = next((p[2] / 1024 for p in points if p[0] == 10000), nan)
+old_kb = nan
 if len(points) >= 2 and points[-1][1] > points[0][1]:
-    kb_per_tweet = (points[-1][2] - points[0][2]) / (points[-1][1] - points[0][1])
+    old_kb = (points[-1][2] - points[0][2]) / (points[-1][1] - points[0][1])
+kept = median(values(r"^kept_search_ms (\d+(?:\.\d+)?)"))
 reads = values(r"flatten / bare parse, [^:]+: ([\d.]+)x")
 read = math.exp(sum(-math.log(r) for r in reads) / len(reads)) if reads else nan
 
-print(f"# start-up ms (median): window {start['window']:.0f}, libs {start['libs']:.0f}, "
-      f"app {start['app']:.0f}")
-print(f"# RSS MB (median, idle after the first frame or card): window {rss['window'] / 1024:.1f}, "
-      f"libs {rss['libs'] / 1024:.1f}, app {rss['app'] / 1024:.1f}")
+print(f"# start-up to the first card's pixels, ms (median): app {card:.0f}, fair floor {fair:.0f} "
+      f"({libraries:.0f} libraries)")
+print(f"# RSS MB (median, idle after the first card or frame): app {rss / 1024:.1f}, "
+      f"fair floor {rss_fair / 1024:.1f}")
+if first:
+    print(f"# at the first card: {first.group(2)} tweets, {int(first.group(1)) / 1024:.1f} MB, "
+          f"pictures asked {int(first.group(3)) / 1024:.1f} MB (cache bound {cache_kb / 1024:.0f} MB)")
 for target, tweets, kb, hwm, load_s in points:
     print(f"# RSS at {tweets} tweets (idle, asked {target}, loaded in {load_s} s): "
           f"{kb / 1024:.1f} MB, peak {hwm / 1024:.1f} MB")
-if len(points) >= 2:
-    since_first = (points[-1][2] - rss["app"]) / points[-1][1]
-    print(f"# growth KB per tweet, {points[0][1]} to {points[-1][1]} tweets: {kb_per_tweet:.2f} "
-          f"(from the first card: {since_first:.2f})")
-for name, xs, unchanged, _ in floors + wheels:
+print(f"# growth KB per tweet, first card to 1,000: {kb_raw:.2f} with the picture cache filling, "
+      f"{kb_real:.2f} beyond it")
+wheel_max = nan
+for name, xs, unchanged in floors + wheels:
     missed = sum(1 for x in xs if x > 16.7)
+    top = max(xs) if xs else nan
     print(f"# wheel step ms, {name}: {len(xs)} steps, p50 {pct(xs, 50):.1f} p95 {pct(xs, 95):.1f} "
-          f"p99 {pct(xs, 99):.1f} max {max(xs) if xs else nan:.1f}, over a frame {missed}"
-          f"{f', without a change {unchanged}' if unchanged else ''}")
-print(f"# wheel step ms, floor p95 (all {sum(len(xs) for _, xs, _, _ in floors)} steps): "
+          f"p99 {pct(xs, 99):.1f} max {top:.1f}, over a frame {missed}"
+          f"{f', without a change within 1 s {unchanged}' if unchanged else ''}")
+for name, xs, unchanged in wheels:
+    wheel_max = worst([wheel_max, max(xs) if xs else nan, 1000.0 if unchanged else nan])
+print(f"# wheel step ms, floor p95 (all {sum(len(xs) for _, xs, _ in floors)} steps): "
       f"{floor_p95:.1f}")
-print(f"figure wheel_p99_ms: {worst([pct(xs, 99) for _, xs, _, _ in wheels]):.2f}")
-print(f"figure wheel_p95_over_floor: {worst([pct(xs, 95) / floor_p95 for _, xs, _, _ in wheels]):.2f}")
-print(f"figure first_card_over_floor_libs: {start['app'] / start['libs']:.2f}")
-print(f"figure rss_first_card_over_floor_libs: {rss['app'] / rss['libs']:.3f}")
-print(f"figure kb_per_tweet: {kb_per_tweet:.2f}")
-print(f"figure record_read_over_simdjson: {read:.3f}")
+print(f"figure first_card_over_fair_floor: {card / fair:.2f}")
+print(f"figure rss_first_card_over_fair_floor: {rss / rss_fair:.2f}")
+print(f"figure kb_per_tweet_real: {kb_real:.2f}")
+print(f"figure rss_10k_real_mb: {rss_10k:.1f}")
+print(f"figure wheel_max_ms: {wheel_max:.1f}")
+print(f"figure wheel_p95_over_floor: {worst([pct(xs, 95) / floor_p95 for _, xs, _ in wheels]):.2f}")
+print(f"figure kept_search_5700_ms: {kept:.1f}")
+print(f"# old first_card_over_floor_libs: {old_card / old_floor:.2f} "
+      f"(picture asked {old_card:.0f} ms, floor_libs {old_floor:.0f} ms)")
+print(f"# old rss_first_card_over_floor_libs: {rss / rss_old_floor:.3f}")
+print(f"# old kb_per_tweet (first to last point): {old_kb:.2f}")
+print(f"# old wheel_p99_ms: {worst([pct(xs, 99) for _, xs, _ in wheels]):.2f}")
+print(f"# old record_read_over_simdjson: {read:.3f}")
 PY

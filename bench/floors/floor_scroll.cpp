@@ -1,7 +1,9 @@
 // A scroll area of 1,000 labels of a tweet's length: the floor of a wheel
-// step's cost.
+// step's cost. Of the size given (the program's window), else 600x800.
+//   floor_scroll [WIDTH HEIGHT]
 
 #include <QApplication>
+#include <QByteArray>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,7 +24,10 @@ int main(int argc, char** argv) {
   area.setWidget(content);
   area.setWidgetResizable(true);
   area.setWindowTitle("Floor scroll");
-  area.resize(600, 800);
+  if (argc > 2)
+    area.resize(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toInt());
+  else
+    area.resize(600, 800);
   area.show();
   return app.exec();
 }

@@ -1,7 +1,9 @@
 // A plain window: prints "first frame" once it has painted, then stays up
-// until it is ended.
+// until it is ended. With "marker" it fills itself with the colour the
+// first-card probe looks for, so the probe times it as it times a card.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QPainter>
 #include <QWidget>
 
@@ -10,9 +12,15 @@
 namespace {
 
 class Window : public QWidget {
+ public:
+  explicit Window(bool marker) : marker_(marker) {}
+
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(rect(), palette().window());
+    if (marker_)
+      QPainter(this).fillRect(rect(), QColor(255, 0, 200));
+    else
+      QPainter(this).fillRect(rect(), palette().window());
     if (!painted_) {
       painted_ = true;
       std::printf("first frame\n");
@@ -21,6 +29,7 @@ class Window : public QWidget {
   }
 
  private:
+  bool marker_;
   bool painted_ = false;
 };
 
@@ -28,7 +37,7 @@ class Window : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  Window window;
+  Window window(argc > 1 && QByteArray(argv[1]) == "marker");
   window.setWindowTitle("Floor");
   window.resize(600, 800);
   window.show();

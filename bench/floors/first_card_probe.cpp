@@ -1,0 +1,132 @@
+// Waits until pixels of the marker colour (255, 0, 200) are on the screen:
+// the bench service paints the first tweet's avatars in it, and a floor
+// window can fill itself with it. Reads the screen back once per damage
+// report of the X server, not on a timer. Prints "ready" once it watches, then
+// "marker EPOCH_SECONDS" when enough pixels show (or "no marker" after the
+// time-out).
+//   first_card_probe [TIMEOUT_S] [MIN_PIXELS]
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+
+// The damage extension's client calls and event (its header is not
+// installed here; the library is).
+extern "C" {
+using Damage = XID;
+Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
+Damage XDamageCreate(Display*, Drawable, int level);
+void XDamageSubtract(Display*, Damage, XserverRegion repair, XserverRegion parts);
+}
+
+namespace {
+
+double epochSeconds() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+constexpr int kReportNonEmpty = 3;
+
+void drain(Display* display) {
+  while (XPending(display)) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
+// Waits for a damage report up to `timeoutMs`; true when one came.
+bool waitForDamage(Display* display, int damageEvent, int timeoutMs) {
+  const double deadline = epochSeconds() + timeoutMs / 1000.0;
+  for (;;) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == damageEvent) return true;
+    }
+    const double left = deadline - epochSeconds();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left * 1000) + 1);
+  }
+}
+
+bool near(int v, int want) { return v > want - 48 && v < want + 48; }
+
+int markerPixelsOf(Display* display, Window window, int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!image) return 0;
+  int count = 0;
+  // Every other pixel of every other line: a quarter of the work.
+  for (int j = 0; j < h; j += 2)
+    for (int i = 0; i < w; i += 2) {
+      const unsigned long p = XGetPixel(image, i, j);
+      if (near(static_cast<int>((p >> 16) & 0xff), 255) &&
+          near(static_cast<int>((p >> 8) & 0xff), 0) && near(static_cast<int>(p & 0xff), 200))
+        count += 4;
+    }
+  XDestroyImage(image);
+  return count;
+}
+
+// The most marker pixels of one window shown. Each top-level window is read
+// on its own: the screen's contents where a window of another depth (a
+// program's translucent one) lies are not defined.
+int markerPixels(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  int most = 0;
+  for (unsigned int k = 0; k < count; ++k) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, children[k], &a) || a.map_state != IsViewable) continue;
+    most = std::max(most, markerPixelsOf(display, children[k], a.width, a.height));
+  }
+  if (children) XFree(children);
+  return most;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double timeout = argc > 1 ? std::atof(argv[1]) : 60;
+  const int minPixels = argc > 2 ? std::atoi(argv[2]) : 300;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "no display\n");
+    return 1;
+  }
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
+    std::fprintf(stderr, "no damage extension\n");
+    return 1;
+  }
+  Damage damage = XDamageCreate(display, DefaultRootWindow(display), kReportNonEmpty);
+  XSync(display, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const double deadline = epochSeconds() + timeout;
+  while (epochSeconds() < deadline) {
+    if (!waitForDamage(display, eventBase, 100)) continue;
+    // Whatever changed since: one read of the screen per report.
+    XDamageSubtract(display, damage, None, None);
+    XSync(display, False);
+    drain(display);
+    if (markerPixels(display) >= minPixels) {
+      std::printf("marker %.6f\n", epochSeconds());
+      std::fflush(stdout);
+      XCloseDisplay(display);
+      return 0;
+    }
+  }
+  std::printf("no marker\n");
+  XCloseDisplay(display);
+  return 2;
+}
