@@ -268,15 +268,18 @@ void LoadMoreHandler::setListen(bool listen) {
   }
 }
 
+bool LoadMoreHandler::nearEnd(const ScrollMetrics& m) const {
+  return lead_ ? m.extentAfter <= m.viewportExtent * *lead_
+               : shouldLoadMore(m.extentAfter, m.viewportExtent);
+}
+
 void LoadMoreHandler::check() {
   if (loading_ || !listen_ || !controller_) return;
-  const ScrollMetrics m = scrollMetricsOf(controller_);
-  if (shouldLoadMore(m.extentAfter, m.viewportExtent)) load();
+  if (nearEnd(scrollMetricsOf(controller_))) load();
 }
 
 void LoadMoreHandler::onScrollNotification(const ScrollMetrics& m) {
-  if (!listen_ || loading_ || loadQueued_ || !shouldLoadMore(m.extentAfter, m.viewportExtent))
-    return;
+  if (!listen_ || loading_ || loadQueued_ || !nearEnd(m)) return;
   // Several reports in one turn of the loop collapse into one load.
   loadQueued_ = true;
   QTimer::singleShot(0, this, [this, alive = lifetime_.ticket()] {

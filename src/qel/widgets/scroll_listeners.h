@@ -138,9 +138,14 @@ class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
                   QWidget* parent = nullptr);
 
   void setListen(bool listen);
+  // Asks once the end is within `viewports` viewports instead of half of
+  // one: a list whose pages come slowly asks early enough that a reader
+  // never waits at its end.
+  void setLead(double viewports) { lead_ = viewports; }
   [[nodiscard]] bool loading() const { return loading_; }
   void onScrollNotification(const ScrollMetrics& metrics) override;
-  // The scroll check: loads when the end is within half a viewport.
+  // The scroll check: loads when the end is within half a viewport (or the
+  // lead set).
   void check();
   // The footer's retry: loads now, as the scroll would, so that its outcome
   // is the last load's and a success checks again.
@@ -149,6 +154,7 @@ class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
  private:
   QCoro::Task<void> load();
   void recheckMeasured();
+  [[nodiscard]] bool nearEnd(const ScrollMetrics& m) const;
 
   QPointer<QAbstractScrollArea> controller_;
   LoadMore onLoadMore_;
@@ -157,6 +163,7 @@ class LoadMoreHandler : public QWidget, public ScrollNotificationListener {
   bool loadQueued_ = false;
   bool lastFailed_ = false;
   bool recheckQueued_ = false;
+  std::optional<double> lead_;   // in viewports; none: half of one
   int maximum_ = 0;              // the controller's scroll range at the last change
   platform::Lifetime lifetime_;  // guards queued checks and loads resumed later
 };

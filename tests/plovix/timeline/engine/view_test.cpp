@@ -189,6 +189,34 @@ TEST_F(View, ShortListsPageNearTheEndAndShowTheIndicatorWhileLoading) {
   waitFor([&] { return t->state().is(Kind::data); });
 }
 
+// Pages come at most once a second: the next one is asked while the end
+// is still more than a screen away, so a reader scrolling on never waits at
+// it.
+TEST_F(View, TheNextPageIsAskedMoreThanAScreenBeforeTheEnd) {
+  open();
+  t->loadInitial();
+  last().answer(page(manyIds(60), "t1", "b1"));  // 60 rows of 50 px and their spacing
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  ASSERT_EQ(script.requests.size(), 1u);
+  auto* list = view->list();
+  const int viewport = list->viewport()->height();
+  ASSERT_GT(list->maxOffset(), 3 * viewport);
+  // Down a quarter of a screen at a time, as a reader would.
+  int endWhenAsked = -1;
+  while (script.requests.size() == 1u && list->offset() < list->maxOffset()) {
+    const int endIn = list->maxOffset() - list->offset();
+    list->verticalScrollBar()->setValue(list->offset() + viewport / 4);
+    settle();
+    if (script.requests.size() > 1u) endWhenAsked = endIn - viewport / 4;
+  }
+  ASSERT_EQ(script.requests.size(), 2u);
+  EXPECT_EQ(last().cursor.value_or("?"), "b1");
+  EXPECT_GT(endWhenAsked, viewport) << "asked only " << endWhenAsked << " px before the end";
+  last().answer(page(manyIds(60, 900), "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 120; });
+}
+
 TEST_F(View, AListStillShortWhenPagingIsThrottledAsksAgainOnceTheLockFrees) {
   open();
   t->loadInitial();
@@ -299,12 +327,12 @@ TEST_F(View, TheRestorePhaseJumpsToTheEndOfTheNewerTweets) {
   script.restoreRefresh = true;
   open();
   t->loadInitial();
-  last().answer(page(manyIds(20, 500), "t1", "b1"));
+  last().answer(page(manyIds(60, 500), "t1", "b1"));
   waitFor([&] { return t->state().is(Kind::data); });
   settle();
   t->load();
   auto ids = manyIds(40, 540);  // 40 newer tweets, then the old first one
-  for (const auto& id : manyIds(20, 500)) ids.push_back(id);
+  for (const auto& id : manyIds(60, 500)) ids.push_back(id);
   last().answer(page(ids, "t2", "b2"));
   waitFor([&] { return t->state().is(Kind::loadingMore); });
   settle();

@@ -70,6 +70,9 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
         return loadOlderOrRecheck(notifier, loadMore_, clock_);
       },
       false);
+  // Pages come at most once a second: asked two screens ahead, the next one
+  // is in before a reader scrolling on reaches the end.
+  loadMore_->setLead(2);
   counter_ = new qel::AnimatedNumber(
       1, qel::CompactNumberFormat(),
       static_cast<int>(
