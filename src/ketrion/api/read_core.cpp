@@ -38,6 +38,14 @@ gen::GetParams readInput(const OperationTable& table, std::string_view operation
   return out;
 }
 
+void refusedOr(const ApiResponse& response, std::exception_ptr failure) {
+  const auto& body = response.raw.body;
+  if (auto refused =
+          gen::serviceErrorOf(std::string_view(body.constData(), static_cast<size_t>(body.size()))))
+    throw gen::decodeFailure(response.raw, std::make_exception_ptr(*refused));
+  std::rethrow_exception(failure);
+}
+
 std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(
     std::shared_ptr<const ApiResponse> response, const InstructionList& instructions) {
   auto entries = instructionToEntry(instructions);

@@ -58,6 +58,10 @@ gen::GetCall<R> bound(G api, QCoro::Task<TypedResponse<R>> (G::*operation)(gen::
   };
 }
 
+// An answer whose data does not reach its timeline fails as the service's
+// refusal when it carries the service's errors, else with `failure`.
+[[noreturn]] void refusedOr(const ApiResponse& response, std::exception_ptr failure);
+
 template <class R>
 using PathTo = std::function<InstructionList(const R&)>;
 template <class Page>
@@ -72,7 +76,13 @@ QCoro::Task<std::shared_ptr<const Page>> readPage(gen::GetCall<R> call, PathTo<R
                                                   PageOf<Page> makePage) {
   auto pending = call(readInput(*table, operation, variables));
   TypedResponse<R> response = co_await pending;
-  co_return makePage(response.response, path(bodyOf(response, operation)));
+  InstructionList instructions;
+  try {
+    instructions = path(bodyOf(response, operation));
+  } catch (...) {
+    refusedOr(*response.response, std::current_exception());
+  }
+  co_return makePage(response.response, instructions);
 }
 
 // The record, or NullValueError naming what is missing.
