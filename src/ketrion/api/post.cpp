@@ -56,6 +56,7 @@ Page homePage(gen::PostApi api, Table table, std::string operation,
   } catch (...) {
     refusedOr(*response.response, std::current_exception());
   }
+  if (instructions.empty()) rejectRefusal(*response.response);
   co_return tweetPage(response.response, instructions);
 }
 

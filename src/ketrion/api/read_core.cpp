@@ -38,11 +38,15 @@ gen::GetParams readInput(const OperationTable& table, std::string_view operation
   return out;
 }
 
-void refusedOr(const ApiResponse& response, std::exception_ptr failure) {
+void rejectRefusal(const ApiResponse& response) {
   const auto& body = response.raw.body;
   if (auto refused =
           gen::serviceErrorOf(std::string_view(body.constData(), static_cast<size_t>(body.size()))))
     throw gen::decodeFailure(response.raw, std::make_exception_ptr(*refused));
+}
+
+void refusedOr(const ApiResponse& response, std::exception_ptr failure) {
+  rejectRefusal(response);
   std::rethrow_exception(failure);
 }
 
