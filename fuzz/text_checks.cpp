@@ -1,5 +1,6 @@
 #include "app_checks.h"
 #include "checks.h"
+#include "ketrion/gen/operation.h"
 #include "ketrion/model/initial_state.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/models.h"
@@ -68,6 +69,11 @@ void checkFlattening(std::string_view input) {
   } catch (const std::runtime_error&) {
     return;
   }
+  // The service's errors are read beside the data; a refusal is a value, never a crash.
+  attempt([&] {
+    if (auto refused = ketrion::gen::serviceErrorOf(input))
+      (void)std::string_view(refused->what()).size();
+  });
   std::vector<const kg::JsonValue*> timelines;
   findTimelines(answer, timelines);
   for (const auto* timeline : timelines) {

@@ -19,6 +19,9 @@
 
 #include <QUrlQuery>
 
+#include <functional>
+#include <optional>
+
 using namespace ketrion;
 using namespace ketrion_test;
 namespace http = platform::http;
@@ -171,17 +174,18 @@ TEST_F(Client, ReadVariablesTable) {
 
 TEST_F(Client, OddAnswersOfReads) {
   const std::string errorsOnly = R"({"errors":[{"message":"Rate limit exceeded","code":88}]})";
-  // Errors only: the search gives an empty page, a user timeline fails to read.
+  // Errors only: the search and a user timeline fail with the service's own words.
   server.reply(kSearchPath, jsonReply(errorsOnly));
-  auto empty = run(client.getTweetApi().getSearchTimeline("x"));
-  EXPECT_TRUE(empty->data()->empty());
-  EXPECT_FALSE(empty->cursor()->top());
-  EXPECT_FALSE(empty->cursor()->bottom());
-
   server.reply("/i/api/graphql/eoJ5zbv51Z_KVl81v9PmLQ/UserTweets", jsonReply(errorsOnly));
-  auto unread = transportFailure([&] { run(client.getTweetApi().getUserTweets("1", "")); });
-  EXPECT_EQ(unread.kind(), http::HttpErrorKind::unknown);
-  EXPECT_EQ(unread.statusCode(), 200);
+  for (auto read : std::vector<std::function<void()>>{
+           [&] { run(client.getTweetApi().getSearchTimeline("x")); },
+           [&] { run(client.getTweetApi().getUserTweets("1", "")); }}) {
+    auto refused = transportFailure(read);
+    EXPECT_EQ(refused.kind(), http::HttpErrorKind::unknown);
+    EXPECT_EQ(refused.statusCode(), 200);
+    EXPECT_TRUE(throwsWith<ServiceError>([&] { std::rethrow_exception(refused.cause()); },
+                                         "Rate limit exceeded"));
+  }
 
   // An HTML answer fails with the answer attached; a 429 is the client's own failure.
   server.reply(kSearchPath, {200, serviceHeaders(), {}, "<html>busy</html>", "text/html"});
@@ -206,6 +210,85 @@ TEST_F(Client, OddAnswersOfReads) {
   // A page without the service headers fails on its digest.
   server.reply(kSearchPath, {200, {}, {}, "{}", "application/json"});
   EXPECT_THROW(run(client.getTweetApi().getSearchTimeline("x")), kg::NullFieldError);
+}
+
+// The answers of today's service to a read it could not serve: the errors
+// stand for the data that did not come; beside data that reads they are dropped.
+TEST_F(Client, ReadsAnsweredWithTheServicesErrors) {
+  const std::string errors =
+      R"("errors":[{"message":"Timeout: Unspecified","code":29,"kind":"Operational",)"
+      R"("name":"TimeoutError","source":"Server","tracing":{"trace_id":"a1"}},)"
+      R"({"message":"Second","code":7}])";
+  const std::string userTweets = "/i/api/graphql/eoJ5zbv51Z_KVl81v9PmLQ/UserTweets";
+  const std::string tweet = entry("tweet-1", itemContent(timelineTweet(result(tweetJson("1")))));
+  enum class Outcome { refused, tweets, failsAsBefore };
+  struct Case {
+    std::string body;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"{" + errors + R"(,"data":{"user":{}}})", Outcome::refused},
+      {"{" + errors + R"(,"data":{"user":{"result":{"__typename":"User"}}}})", Outcome::refused},
+      {"{" + errors + R"(,"data":{}})", Outcome::refused},
+      {"{" + errors + R"(,"data":null})", Outcome::refused},
+      {"{" + errors +
+           R"(,"data":{"user":{"result":{"__typename":"User","timeline_v2":{"timeline":)" +
+           timeline({addEntries({tweet})}) + "}}}}}",
+       Outcome::tweets},
+      {R"({"errors":[],"data":{"user":{}}})", Outcome::failsAsBefore},
+  };
+  // The service's refusal a failure carries, if any.
+  auto refusalOf = [](std::exception_ptr failure) -> std::optional<ServiceError> {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const ServiceError& e) {
+      return e;
+    } catch (const http::HttpException& e) {
+      if (!e.cause()) return std::nullopt;
+      try {
+        std::rethrow_exception(e.cause());
+      } catch (const ServiceError& inner) {
+        return inner;
+      } catch (...) {
+      }
+    } catch (...) {
+    }
+    return std::nullopt;
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    server.reply(userTweets, jsonReply(c.body));
+    std::exception_ptr failure;
+    std::shared_ptr<const TweetListApiUtilsResponse> page;
+    try {
+      page = run(client.getTweetApi().getUserTweets("1", ""));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (c.outcome == Outcome::tweets) {
+      ASSERT_TRUE(page);
+      ASSERT_EQ(page->data()->size(), 1u);
+      EXPECT_EQ((*page->data())[0]->tweet()->restId(), "1");
+      continue;
+    }
+    ASSERT_TRUE(failure);
+    auto refused = refusalOf(failure);
+    if (c.outcome == Outcome::failsAsBefore) {
+      EXPECT_FALSE(refused);
+      continue;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(), "Timeout: Unspecified");
+    EXPECT_EQ(refused->code(), 29);
+    EXPECT_NE(std::string(refused->what()).find("Second"), std::string::npos);
+    EXPECT_EQ(transportFailure([&] { std::rethrow_exception(failure); }).statusCode(), 200);
+  }
+  // The user lookup reads the same way.
+  server.reply("/i/api/graphql/Gb-d6r0vxPOADdG62OEBpQ/UserByScreenName",
+               jsonReply("{" + errors + R"(,"data":{}})"));
+  auto lookup = transportFailure([&] { run(client.getUserApi().getUserByScreenName("x")); });
+  EXPECT_TRUE(throwsWith<ServiceError>([&] { std::rethrow_exception(lookup.cause()); },
+                                       "Timeout: Unspecified"));
 }
 
 TEST_F(Client, MissingTableEntryFailsBeforeSending) {

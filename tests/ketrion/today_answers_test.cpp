@@ -101,4 +101,82 @@ TEST(TodayPages, UnavailableUsersAreLeftOutOfUserLists) {
   EXPECT_EQ(entriesCursor(entries)->bottom()->value(), "b");
 }
 
+std::vector<std::string> idsOf(const PlainList<TweetApiUtils::Ptr>& page) {
+  std::vector<std::string> out;
+  for (auto& t : *page) out.push_back(t->tweet() ? t->tweet()->restId() : "-");
+  return out;
+}
+
+std::string tweetItem(const std::string& id) { return timelineTweet(result(tweetJson(id))); }
+
+std::string moduleItemsOf(const std::string& prefix, const std::vector<std::string>& contents) {
+  std::vector<std::string> items;
+  for (size_t i = 0; i < contents.size(); ++i)
+    items.push_back(R"({"entryId":")" + prefix + std::to_string(i) + R"(","item":{"itemContent":)" +
+                    contents[i] + "}}");
+  return "[" + join(items) + "]";
+}
+
+std::string gridModule(const std::vector<std::string>& contents) {
+  return R"({"__typename":"TimelineTimelineModule","entryType":"TimelineTimelineModule",)"
+         R"("displayType":"VerticalGrid","clientEventInfo":{},"items":)" +
+         moduleItemsOf("profile-grid-0-tweet-", contents) + "}";
+}
+
+std::string addToModule(const std::string& moduleId, const std::vector<std::string>& contents) {
+  return R"({"type":"TimelineAddToModule","moduleEntryId":")" + moduleId + R"(","moduleItems":)" +
+         moduleItemsOf(moduleId + "-tweet-", contents) + "}";
+}
+
+// A grid's next page: the module's items come by themselves, in order, each
+// a tweet of its own; the page's cursors stay; a pinned tweet stays out.
+TEST(TodayShapes, ItemsAddedToAModuleReadInOrderWithTheAnswersCursors) {
+  auto t = kg::Timeline::fromJson(timeline({
+      pinEntry(entry("tweet-9", itemContent(tweetItem("9")))),
+      addToModule("profile-grid-0", {tweetItem("6"), cursorContent("ShowMore", "m"),
+                                     timelineTweet(tombstone()), tweetItem("5"), tweetItem("4")}),
+      addEntries({entry("cursor-top", cursorEntryContent("Top", "t2")),
+                  entry("cursor-bottom", cursorEntryContent("Bottom", "b2"))}),
+  }));
+  auto entries = instructionToEntry(t->instructions());
+  auto page = tweetEntriesConverter(entries);
+  EXPECT_EQ(idsOf(page), (std::vector<std::string>{"6", "5", "4"}));
+  for (auto& item : *page) EXPECT_TRUE(item->reply()->empty());
+  auto cursor = entriesCursor(entries);
+  ASSERT_TRUE(cursor->top() && cursor->bottom());
+  EXPECT_EQ(cursor->top()->value(), "t2");
+  EXPECT_EQ(cursor->bottom()->value(), "b2");
+  // The grid of the first page: each of its tweets an item.
+  auto first = kg::Timeline::fromJson(timeline(
+      {addEntries({entry("profile-grid-0", gridModule({tweetItem("8"), tweetItem("7")}))})}));
+  EXPECT_EQ(idsOf(tweetEntriesConverter(instructionToEntry(first->instructions()))),
+            (std::vector<std::string>{"8", "7"}));
+}
+
+// A conversation whose first tweet is gone keeps the others in order.
+TEST(TodayShapes, AConversationWhoseFirstTweetIsGoneKeepsTheRest) {
+  const std::string empty =
+      R"({"__typename":"TimelineTweet","itemType":"TimelineTweet","tweetDisplayType":"Tweet",)"
+      R"("tweet_results":{}})";
+  struct Case {
+    std::vector<std::string> items;
+    std::vector<std::string> head, replies;
+  };
+  const std::vector<Case> cases{
+      {{empty, tweetItem("B"), tweetItem("C")}, {"B"}, {"C"}},
+      {{timelineTweet(tombstone()), empty, tweetItem("B")}, {"B"}, {}},
+      {{tweetItem("A"), empty, tweetItem("C")}, {"A"}, {"C"}},
+      {{empty, cursorContent("ShowMore", "x")}, {}, {}},
+  };
+  for (auto& c : cases) {
+    auto t = kg::Timeline::fromJson(
+        timeline({addEntries({entry("profile-conversation-1", moduleContent(c.items))})}));
+    auto page = tweetEntriesConverter(instructionToEntry(t->instructions()));
+    EXPECT_EQ(idsOf(page), c.head);
+    if (!page->empty()) {
+      EXPECT_EQ(idsOf((*page)[0]->reply()), c.replies);
+    }
+  }
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(Writes, TableQueryIdGoesIntoThePathOnly) {
   auto other = run(
       factory.getClient2("ct0=a; auth_token=b", R"({"HomeLatestTimeline":{"queryId":"mine"}})"));
   server.reply("/i/api/graphql/mine/HomeLatestTimeline",
-               jsonReply(R"({"errors":[{"message":"x"}]})"));
+               jsonReply(R"({"data":{"home":{"home_timeline_urt":{"instructions":[]}}}})"));
   auto page = run(other.getPostApi().postHomeLatestTimeline("c"));
   EXPECT_TRUE(page->data()->empty());
   EXPECT_FALSE(page->cursor()->bottom());

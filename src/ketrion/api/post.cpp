@@ -47,11 +47,17 @@ Page homePage(gen::PostApi api, Table table, std::string operation,
   auto queryId = queryIdOf(*table, operation);
   auto pending = (api.*send)(queryId, makeRequest());
   TypedResponse<kg::TimelineResponse> response = co_await pending;
-  auto data = response.data();
-  if (!data) throw NullValueError("the answer to \"" + operation + "\" has no body");
-  auto& home = present(present(data->data(), "data").home(), "home");
-  co_return tweetPage(response.response,
-                      present(home.homeTimelineUrt(), "home_timeline_urt").instructions());
+  InstructionList instructions;
+  try {
+    auto data = response.data();
+    if (!data) throw NullValueError("the answer to \"" + operation + "\" has no body");
+    auto& home = present(present(data->data(), "data").home(), "home");
+    instructions = present(home.homeTimelineUrt(), "home_timeline_urt").instructions();
+  } catch (...) {
+    refusedOr(*response.response, std::current_exception());
+  }
+  if (instructions.empty()) rejectRefusal(*response.response);
+  co_return tweetPage(response.response, instructions);
 }
 
 // The query id from the table, the request record with the caller's id put

@@ -38,6 +38,18 @@ gen::GetParams readInput(const OperationTable& table, std::string_view operation
   return out;
 }
 
+void rejectRefusal(const ApiResponse& response) {
+  const auto& body = response.raw.body;
+  if (auto refused =
+          gen::serviceErrorOf(std::string_view(body.constData(), static_cast<size_t>(body.size()))))
+    throw gen::decodeFailure(response.raw, std::make_exception_ptr(*refused));
+}
+
+void refusedOr(const ApiResponse& response, std::exception_ptr failure) {
+  rejectRefusal(response);
+  std::rethrow_exception(failure);
+}
+
 std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(
     std::shared_ptr<const ApiResponse> response, const InstructionList& instructions) {
   auto entries = instructionToEntry(instructions);

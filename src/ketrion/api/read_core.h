@@ -58,6 +58,12 @@ gen::GetCall<R> bound(G api, QCoro::Task<TypedResponse<R>> (G::*operation)(gen::
   };
 }
 
+// An answer whose data does not reach its timeline fails as the service's
+// refusal when it carries the service's errors, else with `failure`.
+[[noreturn]] void refusedOr(const ApiResponse& response, std::exception_ptr failure);
+// Throws the service's refusal when the answer carries the service's errors.
+void rejectRefusal(const ApiResponse& response);
+
 template <class R>
 using PathTo = std::function<InstructionList(const R&)>;
 template <class Page>
@@ -72,7 +78,15 @@ QCoro::Task<std::shared_ptr<const Page>> readPage(gen::GetCall<R> call, PathTo<R
                                                   PageOf<Page> makePage) {
   auto pending = call(readInput(*table, operation, variables));
   TypedResponse<R> response = co_await pending;
-  co_return makePage(response.response, path(bodyOf(response, operation)));
+  InstructionList instructions;
+  try {
+    instructions = path(bodyOf(response, operation));
+  } catch (...) {
+    refusedOr(*response.response, std::current_exception());
+  }
+  // A timeline with nothing in it beside the service's errors is their answer.
+  if (instructions.empty()) rejectRefusal(*response.response);
+  co_return makePage(response.response, instructions);
 }
 
 // The record, or NullValueError naming what is missing.

@@ -23,12 +23,17 @@ QCoro::Task<std::shared_ptr<const UserApiUtilsResponse>> lookUp(gen::UserApi api
                                                                 Variables variables) {
   auto pending = api.getUserByScreenName(readInput(*table, "UserByScreenName", variables));
   TypedResponse<kg::UserResponse> response = co_await pending;
-  auto& results =
-      present(present(bodyOf(response, "UserByScreenName").data(), "data").user(), "user");
+  std::shared_ptr<const kg::UserResults> results;
+  try {
+    results = present(present(bodyOf(response, "UserByScreenName").data(), "data").user(), "user")
+                  .shared_from_this();
+  } catch (...) {
+    refusedOr(*response.response, std::current_exception());
+  }
   auto header = buildHeader(response.response->headers);
   auto raw = UserApiUtilsRaw::create([&](auto& b) { b.response(response.response); });
   co_return UserApiUtilsResponse::create(
-      [&](auto& b) { b.raw(raw).header(header).data(results.result()); });
+      [&](auto& b) { b.raw(raw).header(header).data(results->result()); });
 }
 
 const InstructionList& followInstructions(const kg::FollowResponse& r) {

@@ -22,8 +22,8 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 template <class R>
 QCoro::Task<TypedResponse<R>> read(const OperationGroup& group, std::string_view operation,
                                    GetParams p) {
-  return typed<R>(
-      sendDecoded(group.client(), readRequest(operation, p), decoderOf<R>(group.serializers())));
+  return typed<R>(sendDecoded(group.client(), readRequest(operation, p),
+                              readingErrors(decoderOf<R>(group.serializers()))));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ketrion/auth/interceptors.h"
 #include "ketrion/util/errors.h"
+#include "ketrion_generated/runtime/json_parse.h"
 
 namespace ketrion::gen {
 
@@ -45,6 +46,47 @@ http::HttpException decodeFailure(const http::Response& response, std::exception
   }
   return http::HttpException(http::HttpErrorKind::unknown, message, response.request, response,
                              cause);
+}
+
+std::optional<ServiceError> serviceErrorOf(std::string_view json) {
+  // Most answers name no errors: they are not parsed a second time.
+  if (json.find("\"errors\"") == std::string_view::npos) return std::nullopt;
+  kg::JsonValue doc;
+  try {
+    doc = kg::parseJson(json);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+  if (doc.kind() != kg::JsonValue::Kind::Object) return std::nullopt;
+  auto* errors = doc.find("errors");
+  if (!errors || errors->kind() != kg::JsonValue::Kind::Array || errors->items().empty())
+    return std::nullopt;
+  std::string message;
+  std::optional<int64_t> code;
+  auto& first = errors->items().front();
+  if (first.kind() == kg::JsonValue::Kind::Object) {
+    if (auto* m = first.find("message"); m && m->kind() == kg::JsonValue::Kind::String)
+      message = m->asString();
+    if (auto* c = first.find("code"); c && c->kind() == kg::JsonValue::Kind::Int) code = c->asInt();
+  }
+  std::string text = "the service answered with errors";
+  for (auto& e : errors->items()) {
+    auto* m = e.kind() == kg::JsonValue::Kind::Object ? e.find("message") : nullptr;
+    if (m && m->kind() == kg::JsonValue::Kind::String) text += ": " + m->asString();
+  }
+  if (code) text += " (code " + std::to_string(*code) + ")";
+  return ServiceError(text, std::move(message), code);
+}
+
+Decode readingErrors(Decode decode) {
+  return [inner = std::move(decode)](std::string_view json) -> std::shared_ptr<const kg::Record> {
+    try {
+      return inner(json);
+    } catch (...) {
+      if (auto refused = serviceErrorOf(json)) throw *refused;
+      throw;
+    }
+  };
 }
 
 QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client,

@@ -7,6 +7,7 @@
 // answer; transport failures pass through unchanged.
 
 #include "ketrion/model/http.h"
+#include "ketrion/util/errors.h"
 #include "platform/http/http_client.h"
 
 #include <QCoroTask>
@@ -55,6 +56,14 @@ Decode decoderOf(const kg::Serializers& registry);
 
 // The catch-all transport failure of an answer whose body did not read.
 http::HttpException decodeFailure(const http::Response& response, std::exception_ptr cause);
+
+// The service's refusal when the JSON answer holds a non-empty "errors"
+// list; nothing otherwise (no list, an empty one, or no JSON object).
+std::optional<ServiceError> serviceErrorOf(std::string_view json);
+
+// A read's decoder: when the answer does not read and it carries the
+// service's errors, the failure is the service's.
+Decode readingErrors(Decode decode);
 
 // Sends the request; a null body gives no record, any other is decoded
 // (none is when `decode` is empty).

@@ -54,6 +54,8 @@ QCoro::Task<TypedResponse<R>> post(const OperationGroup& group, std::string_view
       rejectErrorsOnly(json);
       return inner(json);
     };
+  } else {
+    decode = readingErrors(std::move(decode));
   }
   return typed<R>(sendDecoded(group.client(), std::move(request), std::move(decode)));
 }
@@ -61,21 +63,13 @@ QCoro::Task<TypedResponse<R>> post(const OperationGroup& group, std::string_view
 }  // namespace
 
 void rejectErrorsOnly(std::string_view json) {
+  auto refused = serviceErrorOf(json);
+  if (!refused) return;
   auto doc = kg::parseJson(json);
-  if (doc.kind() != kg::JsonValue::Kind::Object) return;
-  auto* errors = doc.find("errors");
-  if (!errors || errors->kind() != kg::JsonValue::Kind::Array || errors->items().empty()) return;
   auto* data = doc.find("data");
   bool noData = !data || data->kind() == kg::JsonValue::Kind::Null ||
                 (data->kind() == kg::JsonValue::Kind::Object && data->members().empty());
-  if (!noData) return;
-  std::string text = "the service answered with errors only";
-  for (auto& e : errors->items()) {
-    auto* message = e.kind() == kg::JsonValue::Kind::Object ? e.find("message") : nullptr;
-    if (message && message->kind() == kg::JsonValue::Kind::String)
-      text += ": " + message->asString();
-  }
-  throw ServiceError(text);
+  if (noData) throw *refused;
 }
 
 QCoro::Task<TypedResponse<kg::TimelineResponse>> PostApi::postHomeTimeline(

@@ -8,6 +8,7 @@
 #include "ketrion_generated/model/module_entry.h"
 #include "ketrion_generated/model/module_item.h"
 #include "ketrion_generated/model/timeline_add_entries.h"
+#include "ketrion_generated/model/timeline_add_to_module.h"
 #include "ketrion_generated/model/timeline_replace_entry.h"
 #include "ketrion_generated/model/timeline_timeline_item.h"
 #include "ketrion_generated/model/timeline_timeline_module.h"
@@ -24,6 +25,27 @@
 
 namespace ketrion {
 
+namespace {
+
+// An item added to a module already on screen stands as an entry of its
+// own: the module's head came with an earlier answer.
+std::shared_ptr<const kg::TimelineAddEntry> addedItemEntry(const kg::ModuleItem& added) {
+  if (!added.item() || !added.item()->itemContent()) return nullptr;
+  auto content = std::make_shared<kg::ItemContentUnionBuilder>(added.item()->itemContent());
+  kg::TimelineTimelineItemBuilder item;
+  item.typename_(kg::TypeName::timelineTimelineItem)
+      .entryType(kg::ContentEntryType::timelineTimelineItem)
+      .clientEventInfo(added.item()->clientEventInfo())
+      .itemContent(std::move(content));
+  auto built = item.build();
+  kg::TimelineAddEntryBuilder entry;
+  entry.entryId(added.entryId()).sortIndex(std::string());
+  entry.content().oneOf(kg::ContentUnion::of(built));
+  return entry.build();
+}
+
+}  // namespace
+
 EntryList instructionToEntry(const InstructionList& instructions) {
   std::vector<std::shared_ptr<const kg::TimelineAddEntry>> out;
   for (auto& ins : instructions) {
@@ -32,7 +54,13 @@ EntryList instructionToEntry(const InstructionList& instructions) {
       out.insert(out.end(), add->entries().begin(), add->entries().end());
     } else if (auto rep = one.as<kg::TimelineReplaceEntry>()) {
       if (rep->entry()) out.push_back(rep->entry());
+    } else if (auto toModule = one.as<kg::TimelineAddToModule>()) {
+      // A grid's next page or a thread's further replies come only this way.
+      for (auto& added : toModule->moduleItems())
+        if (added)
+          if (auto e = addedItemEntry(*added)) out.push_back(std::move(e));
     }
+    // A pinned entry stays out: the pinned tweet comes again in its place.
   }
   return EntryList(std::move(out));
 }
@@ -53,35 +81,51 @@ std::shared_ptr<const kg::ItemContentUnion> contentOf(
   return item->item()->itemContent();
 }
 
-TweetApiUtils::Ptr fromModule(const kg::TimelineAddEntry& entry,
-                              const kg::TimelineTimelineModule& module) {
-  if (entry.entryId().find("listToFollowModule") != std::string::npos) return nullptr;
-  if (!module.items() || module.items()->empty()) return nullptr;
+// The items a module gives, in order: one for a conversation (its head with
+// the replies), one per tweet of a grid, one for a group of lists.
+std::vector<TweetApiUtils::Ptr> fromModule(const kg::TimelineAddEntry& entry,
+                                           const kg::TimelineTimelineModule& module) {
+  if (entry.entryId().find("listToFollowModule") != std::string::npos) return {};
+  if (!module.items() || module.items()->empty()) return {};
   auto& items = *module.items();
   auto first = contentOf(items[0]);
-  if (!first) return nullptr;
+  if (!first) return {};
   if (first->oneOf().isType<kg::TimelineTwitterList>()) {
     std::vector<TimelineListPtr> lists;
     for (auto& it : items)
       if (auto c = contentOf(it))
         if (auto l = c->oneOf().as<kg::TimelineTwitterList>()) lists.push_back(l);
-    return buildTweetApiUtils2(std::move(lists));
+    return {buildTweetApiUtils2(std::move(lists))};
   }
   if (first->oneOf().isType<kg::TimelineTweet>()) {
+    // A gone tweet (an empty result, a tombstone) leaves its place empty; the
+    // first tweet that reads heads the conversation.
     std::vector<TimelineTweetPtr> tweets;
     for (auto& it : items)
       if (auto c = contentOf(it))
-        if (auto t = c->oneOf().as<kg::TimelineTweet>()) tweets.push_back(t);
+        if (auto t = c->oneOf().as<kg::TimelineTweet>();
+            t && tweetResultsConverter(t->tweetResults()))
+          tweets.push_back(t);
+    if (tweets.empty()) return {};
+    if (module.displayType() == "VerticalGrid") {
+      // A grid (a user's media) holds tweets side by side, each its own item.
+      std::vector<TweetApiUtils::Ptr> out;
+      for (auto& t : tweets)
+        if (auto one = buildTweetApiUtils(t->tweetResults(), t->promotedMetadata()))
+          out.push_back(std::move(one));
+      return out;
+    }
     auto head = tweets.front();
     std::vector<TimelineTweetPtr> replies(tweets.begin() + 1, tweets.end());
-    return buildTweetApiUtils(head->tweetResults(), head->promotedMetadata(), &replies);
+    auto one = buildTweetApiUtils(head->tweetResults(), head->promotedMetadata(), &replies);
+    return one ? std::vector<TweetApiUtils::Ptr>{one} : std::vector<TweetApiUtils::Ptr>{};
   }
   platform::Logger::get(QStringLiteral("ApiUtil"))
       .fine(QString::fromStdString("TimelineTimelineModule: " + first->toString()));
-  return nullptr;
+  return {};
 }
 
-TweetApiUtils::Ptr fromEntry(const kg::TimelineAddEntry& entry) {
+TweetApiUtils::Ptr fromItem(const kg::TimelineAddEntry& entry) {
   if (!entry.content()) return nullptr;
   auto& content = entry.content()->oneOf();
   if (auto item = content.as<kg::TimelineTimelineItem>()) {
@@ -94,7 +138,6 @@ TweetApiUtils::Ptr fromEntry(const kg::TimelineAddEntry& entry) {
       return available(u) ? buildTweetApiUtils3({u}) : nullptr;
     return nullptr;
   }
-  if (auto module = content.as<kg::TimelineTimelineModule>()) return fromModule(entry, *module);
   return nullptr;
 }
 
@@ -102,8 +145,14 @@ TweetApiUtils::Ptr fromEntry(const kg::TimelineAddEntry& entry) {
 
 PlainList<TweetApiUtils::Ptr> tweetEntriesConverter(const EntryList& entries) {
   std::vector<TweetApiUtils::Ptr> out;
-  for (auto& e : entries)
-    if (auto t = fromEntry(*e)) out.push_back(std::move(t));
+  for (auto& e : entries) {
+    if (e->content())
+      if (auto module = e->content()->oneOf().as<kg::TimelineTimelineModule>()) {
+        for (auto& t : fromModule(*e, *module)) out.push_back(std::move(t));
+        continue;
+      }
+    if (auto t = fromItem(*e)) out.push_back(std::move(t));
+  }
   return plainList(std::move(out));
 }
 

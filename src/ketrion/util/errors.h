@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,11 +26,20 @@ class TypeError : public std::runtime_error {
 
 namespace ketrion {
 
-// An answer that carries only the service's list of errors where a
-// mutation's result was expected.
+// An answer that carries the service's list of errors where the data of a
+// read or a mutation's result was expected. `message` and `code` are those
+// of the first error, as the service wrote them.
 class ServiceError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ServiceError(const std::string& what, std::string message = {},
+                        std::optional<int64_t> code = std::nullopt)
+      : std::runtime_error(what), message_(std::move(message)), code_(code) {}
+  const std::string& message() const { return message_; }
+  std::optional<int64_t> code() const { return code_; }
+
+ private:
+  std::string message_;
+  std::optional<int64_t> code_;
 };
 
 }  // namespace ketrion

@@ -151,3 +151,49 @@ TEST_F(DetailPage, FailedRepliesShowTheErrorAndItsRetryLoadsThemAgain) {
   waitFor([&] { return content->list()->tweets().size() == 1; });
   EXPECT_EQ(content->list()->tweets().front().id(), "801");
 }
+
+TEST_F(DetailPage, AThreadsFurtherRepliesLoadFromTheOfferBelowIt) {
+  const auto replyContent = [](const char* id, const char* parent) {
+    const QString qid = QString::fromLatin1(id);
+    const auto tweet = withLegacy(tweetJson(qid, "text " + qid, userJson("u" + qid, "user" + qid)),
+                                  "in_reply_to_status_id_str", QString::fromLatin1(parent));
+    return ketrion_test::timelineTweet(
+        ketrion_test::result(QJsonDocument(tweet).toJson(QJsonDocument::Compact).toStdString()));
+  };
+  // A reply whose thread goes on behind a "show more" item, and one without.
+  answer("TweetDetail",
+         timelineReply(conversationOf(
+             tweetEntries({"900"}) + "," +
+             ketrion_test::entry("conversationthread-901",
+                                 ketrion_test::moduleContent(
+                                     {replyContent("901", "900"),
+                                      ketrion_test::cursorContent("ShowMore", "more-901")})) +
+             "," + tweetEntries({"903"}, "900"))));
+  openPage("900", makeTweet("900"));
+  auto* content = page->content();
+  ASSERT_NE(content, nullptr);
+  auto offers = [&] {
+    QList<qel::QelButton*> out;
+    for (auto* b : content->findChildren<qel::QelButton*>(QStringLiteral("showThreadReplies")))
+      if (b->isVisible()) out.append(b);
+    return out;
+  };
+  waitFor([&] { return content->list()->tweets().size() == 2 && offers().size() == 1; });
+  save("detail_thread_offer");
+
+  // The thread's further replies come as items added to its module.
+  answer("TweetDetail",
+         timelineReply(R"({"data":{"threaded_conversation_with_injections_v2":{"instructions":[)"
+                       R"({"type":"TimelineAddToModule","moduleEntryId":"conversationthread-901",)"
+                       R"("moduleItems":[{"entryId":"conversationthread-901-tweet-902","item":)"
+                       R"({"itemContent":)" +
+                       replyContent("902", "901") + "}}]}]}}}"));
+  offers().front()->click();
+  waitFor([&] { return content->list()->tweets().size() == 3; });
+  std::vector<QString> ids;
+  for (const auto& t : content->list()->tweets()) ids.push_back(t.id());
+  EXPECT_EQ(ids, (std::vector<QString>{"901", "902", "903"}));
+  EXPECT_TRUE(details().back().target.find("more-901") != std::string::npos);
+  // The thread is whole: no offer is left.
+  waitFor([&] { return offers().isEmpty(); });
+}

@@ -1,11 +1,17 @@
 #include "plovix/components/replies/replies_provider.h"
 
 #include "ketrion/ketrion.h"
+#include "ketrion/util/api_util.h"
 #include "ketrion_generated/model/content_union.h"
 #include "ketrion_generated/model/item_content_union.h"
+#include "ketrion_generated/model/module_entry.h"
+#include "ketrion_generated/model/module_item.h"
 #include "ketrion_generated/model/timeline_add_entry.h"
 #include "ketrion_generated/model/timeline_timeline_cursor.h"
 #include "ketrion_generated/model/timeline_timeline_item.h"
+#include "ketrion_generated/model/timeline_timeline_module.h"
+#include "ketrion_generated/model/timeline_tweet.h"
+#include "ketrion_generated/model/tweet.h"
 #include "ketrion_generated/model/tweet_legacy.h"
 #include "platform/logging/logger.h"
 #include "plovix/components/authentication/authentication.h"
@@ -13,6 +19,7 @@
 #include "plovix/core/misc/string_utils.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"
+#include "plovix/core/services/error_handler.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
@@ -97,20 +104,63 @@ QList<LegacyTweetData> directReplies(const QList<ReplyItem>& items, const QStrin
   return out;
 }
 
-// The cursor to page on: the bottom one, else the one behind the
-// conversation's "show more" item (some conversations carry only that).
-QString nextCursorOf(const std::shared_ptr<const ketrion::TweetListApiUtilsResponse>& response,
-                     const QString& bottom) {
-  if (!bottom.isEmpty() || !response || !response->raw()) return bottom;
+using CursorPtr = std::shared_ptr<const ketrion_generated::TimelineTimelineCursor>;
+using ResponsePtr = std::shared_ptr<const ketrion::TweetListApiUtilsResponse>;
+
+CursorPtr cursorIn(const std::shared_ptr<const ketrion_generated::ItemContentUnion>& content) {
+  return content ? content->oneOf().as<ketrion_generated::TimelineTimelineCursor>() : nullptr;
+}
+
+// The value of the answer's first item cursor of one of the types; "" when none.
+QString itemCursorOf(const ResponsePtr& response, std::initializer_list<std::string_view> types) {
+  if (!response || !response->raw()) return {};
   for (const auto& entry : response->raw()->entry()) {
     if (!entry || !entry->content()) continue;
     auto item = entry->content()->oneOf().as<ketrion_generated::TimelineTimelineItem>();
-    if (!item || !item->itemContent()) continue;
-    auto cursor = item->itemContent()->oneOf().as<ketrion_generated::TimelineTimelineCursor>();
-    if (cursor && cursor->cursorType() == "ShowMoreThreads" && !cursor->value().empty())
-      return QString::fromStdString(cursor->value());
+    if (!item) continue;
+    auto cursor = cursorIn(item->itemContent());
+    if (!cursor || cursor->value().empty()) continue;
+    for (auto type : types)
+      if (cursor->cursorType() == type) return QString::fromStdString(cursor->value());
   }
-  return bottom;
+  return {};
+}
+
+// The cursor to page on: the bottom one, else the one behind the
+// conversation's "show more" item or prompt (some conversations carry only that).
+QString nextCursorOf(const ResponsePtr& response, const QString& bottom) {
+  if (!bottom.isEmpty()) return bottom;
+  return itemCursorOf(response, {"ShowMoreThreads", "ShowMoreThreadsPrompt"});
+}
+
+// The threads that end in a "show more" item: the id of each one's last
+// reply among those shown, with the cursor of its further replies.
+RepliesState::Threads threadsOf(const ResponsePtr& response, const QList<LegacyTweetData>& shown) {
+  RepliesState::Threads out;
+  if (!response || !response->raw()) return out;
+  QSet<QString> ids;
+  for (const auto& t : shown) ids.insert(t.id());
+  for (const auto& entry : response->raw()->entry()) {
+    if (!entry || !entry->content()) continue;
+    auto module = entry->content()->oneOf().as<ketrion_generated::TimelineTimelineModule>();
+    if (!module || !module->items()) continue;
+    QString last, more;
+    for (const auto& item : *module->items()) {
+      if (!item || !item->item()) continue;
+      const auto& content = item->item()->itemContent();
+      if (auto cursor = cursorIn(content)) {
+        if (cursor->cursorType() == "ShowMore" && !cursor->value().empty())
+          more = QString::fromStdString(cursor->value());
+        continue;
+      }
+      auto tweet = content ? content->oneOf().as<ketrion_generated::TimelineTweet>() : nullptr;
+      auto read = tweet ? ketrion::tweetResultsConverter(tweet->tweetResults()) : nullptr;
+      if (read && ids.contains(QString::fromStdString(read->restId())))
+        last = QString::fromStdString(read->restId());
+    }
+    if (!last.isEmpty() && !more.isEmpty()) out.insert(last, more);
+  }
+  return out;
 }
 
 }  // namespace
@@ -174,14 +224,77 @@ QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QStri
   if (page.items.isEmpty()) co_return out;
   filterTweetByBlackUser(page.items, prefs_, ref_);
   out.replies = directReplies(page.items, tweetId, tweet_.user().id());
+  out.threads = threadsOf(response, *out.replies);
   log().fine(QStringLiteral("found %1 replies").arg(out.replies->size()));
   co_return out;
+}
+
+QCoro::Task<RepliesNotifier::ThreadPage> RepliesNotifier::fetchThread(QString tweetId,
+                                                                      QString cursor) {
+  auto pending = ref_.readFuture(twitterApiV3ProviderSync);
+  const ketrion::KetrionClient client = co_await pending;
+  auto call = client.getTweetApi().getTweetDetail(tweetId.toStdString(), cursor.toStdString());
+  const auto response = co_await call;
+  TimelinePage page = timelinePageOf(response);
+  ThreadPage out;
+  out.more = itemCursorOf(response, {"ShowMore"});
+  filterTweetByBlackUser(page.items, prefs_, ref_);
+  SharedUsers users;
+  for (const auto& item : page.items) {
+    if (!isPlainTweet(item) || QString::fromStdString(item->tweet()->restId()) == tweetId) continue;
+    out.replies.append(LegacyTweetData::fromV3(*item->tweet(), &users));
+  }
+  log().fine(QStringLiteral("found %1 replies in the thread").arg(out.replies.size()));
+  co_return out;
+}
+
+QCoro::Task<void> RepliesNotifier::loadThread(QString replyId) {
+  auto self = retain();
+  if (!state().is(RepliesState::Kind::data) || threadsLoading_.contains(replyId)) co_return;
+  const QString cursor = state().threads().value(replyId);
+  if (cursor.isEmpty()) co_return;
+  threadsLoading_.insert(replyId);
+  auto ticket = lifetime_.ticket();
+  try {
+    auto request = fetchThread(state().tweetId(), cursor);
+    ThreadPage page = co_await request;
+    if (!ticket) co_return;
+    threadsLoading_.remove(replyId);
+    // While a further page is on its way the offer stays for another tap.
+    const RepliesState now = state();
+    if (!now.is(RepliesState::Kind::data)) co_return;
+    QList<LegacyTweetData> replies = now.replies();
+    qsizetype at = -1;
+    QSet<QString> shown;
+    for (qsizetype i = 0; i < replies.size(); ++i) {
+      shown.insert(replies[i].id());
+      if (replies[i].id() == replyId) at = i;
+    }
+    if (at < 0) co_return;
+    QString last = replyId;
+    for (const auto& reply : page.replies) {
+      if (shown.contains(reply.id())) continue;
+      replies.insert(++at, reply);
+      last = reply.id();
+    }
+    RepliesState::Threads threads = now.threads();
+    threads.remove(replyId);
+    if (!page.more.isEmpty()) threads.insert(last, page.more);
+    setState(RepliesState::data(std::move(replies), now.tweetId(), now.cursor(), threads));
+  } catch (...) {
+    if (!ticket) co_return;
+    threadsLoading_.remove(replyId);
+    // The replies stay as they are; the same offer tries again.
+    log().fine(QStringLiteral("error requesting replies"), std::current_exception());
+    twitterErrorHandler(ref_, std::current_exception());
+  }
 }
 
 QCoro::Task<void> RepliesNotifier::load() {
   auto self = retain();
   auto ticket = lifetime_.renew();
   log().fine(QStringLiteral("loading replies for ") + tweet_.id());
+  threadsLoading_.clear();
   setState(RepliesState::loading());
   try {
     auto request = fetch(tweet_.id(), QString());
@@ -194,7 +307,8 @@ QCoro::Task<void> RepliesNotifier::load() {
       log().fine(QStringLiteral("no replies found"));
       setState(RepliesState::noData());
     } else {
-      setState(RepliesState::data(std::move(*page.replies), tweet_.id(), page.cursor));
+      setState(RepliesState::data(std::move(*page.replies), tweet_.id(), page.cursor,
+                                  std::move(page.threads)));
     }
   } catch (...) {
     if (!ticket) co_return;
@@ -209,7 +323,7 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
   if (!state().canLoadMore()) co_return;
   const RepliesState before = state();
   auto ticket = lifetime_.ticket();
-  setState(RepliesState::loadingMore(before.replies()));
+  setState(RepliesState::loadingMore(before.replies(), before.threads()));
   try {
     auto request = fetch(before.tweetId(), before.cursor());
     Page page = co_await request;
@@ -219,7 +333,10 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
       setState(RepliesState::noData());
       co_return;
     }
-    setState(RepliesState::data(before.replies() + *page.replies, before.tweetId(), page.cursor));
+    auto threads = before.threads();
+    threads.insert(page.threads);
+    setState(RepliesState::data(before.replies() + *page.replies, before.tweetId(), page.cursor,
+                                std::move(threads)));
   } catch (...) {
     if (!ticket) co_return;
     log().fine(QStringLiteral("error requesting replies"), std::current_exception());

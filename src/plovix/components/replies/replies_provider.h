@@ -13,6 +13,7 @@
 #include "plovix/components/timeline/provider/request_lock.h"
 
 #include <QCoroTask>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
   QCoro::Task<void> load();
   // The next page; at most once a second.
   QCoro::Task<void> loadMore();
+  // The further replies of the thread whose last reply shown is `replyId`,
+  // put in below it (see RepliesState::threads).
+  QCoro::Task<void> loadThread(QString replyId);
 
   void dispose() override;
 
@@ -53,13 +57,20 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
   struct Page {
     std::optional<QList<LegacyTweetData>> replies;  // none: no tweets at all
     QString cursor;
+    RepliesState::Threads threads;
   };
   QCoro::Task<Page> fetch(QString tweetId, QString cursor);
+  struct ThreadPage {
+    QList<LegacyTweetData> replies;
+    QString more;  // the cursor of the thread's further replies, "" at its end
+  };
+  QCoro::Task<ThreadPage> fetchThread(QString tweetId, QString cursor);
 
   platform::state::Ref ref_;
   LegacyTweetData tweet_;
   platform::Preferences prefs_;
   RequestLock lock_;
+  QSet<QString> threadsLoading_;
   platform::Lifetime lifetime_;
 };
 

@@ -4,17 +4,20 @@
 
 namespace plovix {
 
-RepliesState RepliesState::data(QList<LegacyTweetData> replies, QString tweetId, QString cursor) {
+RepliesState RepliesState::data(QList<LegacyTweetData> replies, QString tweetId, QString cursor,
+                                Threads threads) {
   RepliesState s(Kind::data);
   s.replies_ = std::move(replies);
   s.tweetId_ = std::move(tweetId);
   s.cursor_ = std::move(cursor);
+  s.threads_ = std::move(threads);
   return s;
 }
 
-RepliesState RepliesState::loadingMore(QList<LegacyTweetData> replies) {
+RepliesState RepliesState::loadingMore(QList<LegacyTweetData> replies, Threads threads) {
   RepliesState s(Kind::loadingMore);
   s.replies_ = std::move(replies);
+  s.threads_ = std::move(threads);
   return s;
 }
 
@@ -36,8 +39,15 @@ QString RepliesState::toString() const {
     case Kind::data:
       break;
   }
-  return QStringLiteral("RepliesState.data(replies: %1, tweetId: %2, cursor: %3)")
-      .arg(list(), tweetId_, cursor_);
+  QString text = QStringLiteral("RepliesState.data(replies: %1, tweetId: %2, cursor: %3")
+                     .arg(list(), tweetId_, cursor_);
+  if (!threads_.isEmpty()) {
+    QStringList parts;
+    for (auto it = threads_.cbegin(); it != threads_.cend(); ++it)
+      parts.append(it.key() + QStringLiteral(": ") + it.value());
+    text += QStringLiteral(", threads: {") + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+  }
+  return text + QLatin1Char(')');
 }
 
 }  // namespace plovix

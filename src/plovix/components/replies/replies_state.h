@@ -4,6 +4,7 @@
 #include "plovix/api/twitter/data/tweet_data.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace plovix {
@@ -13,9 +14,15 @@ class RepliesState {
   enum class Kind { loading, data, noData, loadingMore, error };
 
   static RepliesState loading() { return RepliesState(Kind::loading); }
-  static RepliesState data(QList<LegacyTweetData> replies, QString tweetId, QString cursor);
+  // A thread of the conversation that holds further replies offers them
+  // below its last reply shown: `threads` maps that reply's id to the
+  // cursor of the thread's further replies.
+  using Threads = QMap<QString, QString>;
+
+  static RepliesState data(QList<LegacyTweetData> replies, QString tweetId, QString cursor,
+                           Threads threads = {});
   static RepliesState noData() { return RepliesState(Kind::noData); }
-  static RepliesState loadingMore(QList<LegacyTweetData> replies);
+  static RepliesState loadingMore(QList<LegacyTweetData> replies, Threads threads = {});
   static RepliesState error() { return RepliesState(Kind::error); }
 
   Kind kind() const { return kind_; }
@@ -24,6 +31,8 @@ class RepliesState {
   const QList<LegacyTweetData>& replies() const { return replies_; }
   const QString& tweetId() const { return tweetId_; }
   const QString& cursor() const { return cursor_; }
+  // The threads with further replies, of data or loadingMore.
+  const Threads& threads() const { return threads_; }
   // data whose cursor is not "".
   bool canLoadMore() const { return kind_ == Kind::data && !cursor_.isEmpty(); }
 
@@ -36,6 +45,7 @@ class RepliesState {
   QList<LegacyTweetData> replies_;
   QString tweetId_;
   QString cursor_;
+  Threads threads_;
 };
 
 }  // namespace plovix

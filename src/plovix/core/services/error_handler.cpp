@@ -1,5 +1,6 @@
 #include "plovix/core/services/error_handler.h"
 
+#include "ketrion/util/errors.h"
 #include "platform/http/http_exception.h"
 #include "platform/logging/logger.h"
 #include "plovix/core/misc/string_utils.h"
@@ -47,9 +48,28 @@ std::optional<std::chrono::milliseconds> limitResetDuration(
   return std::chrono::milliseconds(resetSeconds * 1000 - now.toMSecsSinceEpoch());
 }
 
+namespace {
+// The service's own words for a refused read or write, with its code.
+std::optional<ErrorMessage> refusal(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ketrion::ServiceError& e) {
+    QString text = QString::fromStdString(e.message());
+    if (text.isEmpty()) text = QStringLiteral("the service refused the request");
+    if (e.code()) text += QStringLiteral(" (%1)").arg(*e.code());
+    return ErrorMessage{text};
+  } catch (const platform::http::HttpException& e) {
+    if (e.cause()) return refusal(e.cause());
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 ErrorMessage twitterErrorMessage(const std::exception_ptr& error, const QDateTime& now) {
   const ErrorMessage unexpected{QStringLiteral("an unexpected error occurred")};
   if (!error) return unexpected;
+  if (auto refused = refusal(error)) return *refused;
   try {
     std::rethrow_exception(error);
   } catch (const ResponseError& e) {

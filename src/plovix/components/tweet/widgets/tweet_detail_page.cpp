@@ -9,6 +9,7 @@
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/load_more_listener.h"
 #include "qel/widgets/placeholders.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/segments.h"
 
@@ -121,6 +122,11 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
 
   TweetList::Options o;
   o.beginSlivers = {headerBox, cardBox};
+  // The list is a child: its builder ends with this content.
+  o.tweetBuilder = [this](const LegacyTweetData& reply, int position, bool frameSeparation,
+                          QWidget* context) {
+    return replyEntry(reply, position, frameSeparation, context);
+  };
   list_ = new TweetList(std::move(o));
   list_->setFloatingHeader(appBar());
   auto replies = replies_;
@@ -137,10 +143,33 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   show(replies_->state());
 }
 
+QWidget* TweetDetailContent::replyEntry(const LegacyTweetData& reply, int position,
+                                        bool frameSeparation, QWidget* context) {
+  QWidget* card = defaultTweetBuilder(reply, position, frameSeparation, context);
+  if (!threads_.contains(reply.id())) return card;
+  // The thread goes on below this reply: its further replies on request.
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(card);
+  auto replies = replies_;
+  const QString id = reply.id();
+  auto* more =
+      qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("show more replies")),
+                           [replies, id] { replies->loadThread(id); });
+  more->setObjectName(QStringLiteral("showThreadReplies"));
+  column->addWidget(more, 0, Qt::AlignLeft);
+  return box;
+}
+
 void TweetDetailContent::show(const RepliesState& state) {
   using K = RepliesState::Kind;
   loadMore_->setListen(state.canLoadMore());
-  if (state.replies() != list_->tweets()) list_->setTweets(state.replies());
+  if (state.replies() != list_->tweets() || state.threads() != threads_) {
+    threads_ = state.threads();
+    list_->setTweets(state.replies());
+  }
   if (shownKind_ == state.kind()) return;
   shownKind_ = state.kind();
   QList<QWidget*> end;

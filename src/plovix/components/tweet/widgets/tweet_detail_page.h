@@ -58,7 +58,11 @@ class TweetDetailContent : public QWidget {
 
  private:
   void show(const RepliesState& state);
+  // A reply's card, with the offer of its thread's further replies when it has some.
+  QWidget* replyEntry(const LegacyTweetData& reply, int position, bool frameSeparation,
+                      QWidget* context);
   std::shared_ptr<RepliesNotifier> replies_;
+  RepliesState::Threads threads_;  // the offers the list shows
   platform::state::ProviderSubscription subscription_;
   TweetList* list_ = nullptr;
   TweetDetailHeader* header_ = nullptr;
