@@ -112,8 +112,9 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
   const int rc = sqlite3_open_v2(db->path_.toUtf8().constData(), &db->db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    if (!db->db_) throw DatabaseError(DatabaseErrorKind::open, sqlite3_errstr(rc));
-    db->check(rc, "open");
+    const std::string what = "cannot open " + db->path_.toStdString();
+    if (!db->db_) throw DatabaseError(DatabaseErrorKind::open, what + ": " + sqlite3_errstr(rc));
+    db->check(rc, what.c_str());
   }
   sqlite3_extended_result_codes(db->db_, 1);
   sqlite3_busy_timeout(db->db_, options.openBusyTimeoutMs);
@@ -172,6 +173,14 @@ void Database::seedFrom(const QString& file) {
   }
   platform::Logger::get(QStringLiteral("Database"))
       .warning(QStringLiteral("the kept data cannot be read; starting empty"));
+}
+
+QString Database::quickCheck() const {
+  auto st = prepare(QStringLiteral("PRAGMA quick_check(1)"));
+  const QString result =
+      st.step() ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0)))
+                : QString();
+  return result == QStringLiteral("ok") ? QString() : result;
 }
 
 Database::~Database() {

@@ -72,6 +72,8 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   QString path() const { return path_; }
+  // What the database's own quick check finds wrong; empty when nothing.
+  QString quickCheck() const;
   const CollectionSchema& schema(int collection) const;
 
   // Runs `body` in one write transaction: commits when it returns, rolls

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace plovix {
@@ -33,6 +34,25 @@ bool writable(const QString& directory, const QString& file) {
   return !info.exists() || info.isDir() || info.isWritable();
 }
 
+// A file shorter than its own header says: cut off. Read from the header
+// alone, so that a whole check runs only then.
+bool looksCutOff(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = f.read(100);
+  if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    return false;
+  const auto u32 = [&](int at) {
+    return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
+           quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+  };
+  const int rawPageSize = quint8(header[16]) << 8 | quint8(header[17]);
+  const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+  // The page count counts only while the change counter matches its copy.
+  if (u32(24) != u32(92)) return false;
+  return f.size() < pageSize * qint64(u32(28));
+}
+
 using platform::db::DatabaseError;
 using Kind = platform::db::DatabaseErrorKind;
 
@@ -59,10 +79,10 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
     return database;
   };
   // Nothing reaches the folder; what the file holds is read into memory.
-  const auto inMemory = [&](QString notice) {
+  const auto inMemory = [&](QString notice, bool seed = true) {
     platform::db::OpenOptions memory = open;
     memory.inMemory = true;
-    memory.seedFromFile = true;
+    memory.seedFromFile = seed;
     return LocalDatabaseStart{attempt(memory), {std::move(notice)}};
   };
   const QString nothingKept = QStringLiteral("Plovix runs, but nothing will be kept.");
@@ -89,7 +109,15 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
     // A folder in the file's place is not a database either.
     if (QFileInfo(file).isDir())
       throw DatabaseError(Kind::damaged, "a folder is in the database's place");
-    return {attempt(open), {}};
+    const bool cutOff = looksCutOff(file);
+    auto database = attempt(open);
+    if (cutOff) {
+      if (const QString problem = database->database().quickCheck(); !problem.isEmpty()) {
+        database.reset();
+        throw DatabaseError(Kind::damaged, "the file is cut off: " + problem.toStdString());
+      }
+    }
+    return {database, {}};
   } catch (const DatabaseError& e) {
     databaseLog().warning(
         QStringLiteral("the database cannot be opened: %1").arg(QString::fromUtf8(e.what())));
@@ -99,7 +127,8 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
         if (!kept)
           return inMemory(
               QStringLiteral("The local database is damaged and cannot be moved aside. ") +
-              nothingKept);
+                  nothingKept,
+              false);
         databaseLog().warning(QStringLiteral("the damaged database is kept as %1").arg(*kept));
         return {
             attempt(open),
@@ -110,10 +139,9 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
       case Kind::busy: {
         if (!options.whenBusy) throw;
         if (options.whenBusy() == DatabaseBusyChoice::quit) throw QuitAtStart();
-        platform::db::OpenOptions memory = open;
-        memory.inMemory = true;
-        return {attempt(memory),
-                {QStringLiteral("Plovix runs without the local database: nothing will be kept.")}};
+        // The held file cannot be read either.
+        return inMemory(
+            QStringLiteral("Plovix runs without the local database: nothing will be kept."), false);
       }
       case Kind::readOnly:
         return inMemory(readOnly);
