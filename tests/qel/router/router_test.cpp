@@ -147,8 +147,12 @@ TEST(Router, PathParametersRoundTripWhateverTheyHold) {
 TEST(Router, QueryParametersRoundTripWhateverTheyHold) {
   Harness h;
   const QString nonBmp = QString::fromUcs4(U"\U0007FFFF");
-  const QString values[] = {QString(QChar(0xFFFF)),  QString(QChar(0xFDD0)) + QStringLiteral("x"), nonBmp,
-                            QStringLiteral("a=b&c"), QStringLiteral("100% +1"),     QString()};
+  const QString values[] = {QString(QChar(0xFFFF)),
+                            QString(QChar(0xFDD0)) + QStringLiteral("x"),
+                            nonBmp,
+                            QStringLiteral("a=b&c"),
+                            QStringLiteral("100% +1"),
+                            QString()};
   for (const QString& value : values) {
     SCOPED_TRACE(value.toStdString());
     const Params query{{QStringLiteral("v"), value}, {nonBmp + QStringLiteral("k"), value}};
