@@ -38,7 +38,6 @@ QString databaseFile(const AppUnderTest& app) {
 StoredTweet bookmark(const QString& tid) {
   StoredTweet kept;
   kept.tid = tid;
-  kept.id = tid;
   return kept;
 }
 
