@@ -64,43 +64,48 @@ class StallProbe {
   qint64 longest_ = 0;
 };
 
+// Loads the texts into a list and scrolls to its end, a viewport a step;
+// the longest stall of the UI thread on the way, in milliseconds.
+double scrollThrough(const QList<QString>& texts) {
+  auto list = std::make_unique<qel::LazyList>();
+  list->resize(600, 900);
+  list->setItemSpacing(8);
+  list->setBuilder([&texts](int i) {
+    plovix::TwitterTextOptions o;
+    o.text = texts.value(i);
+    return new plovix::TwitterText(o);
+  });
+  StallProbe probe;
+  probe.start();
+  bool done = false;
+  // Load, then scroll down a viewport at a time, each step one event.
+  std::function<void()> step = [&] {
+    auto* bar = list->verticalScrollBar();
+    if (bar->value() >= bar->maximum() && bar->maximum() > 0) {
+      done = true;
+      return;
+    }
+    bar->setValue(bar->value() + 900);
+    QTimer::singleShot(0, step);
+  };
+  QTimer::singleShot(0, [&] {
+    list->setItemCount(static_cast<int>(texts.size()));
+    list->show();
+    QTimer::singleShot(0, step);
+  });
+  while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const double worst = probe.stop();
+  list.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return worst;
+}
+
 void BM_HostileTextPage(benchmark::State& state) {
   const int controls = static_cast<int>(state.range(0));
   QList<QString> texts;
   for (int i = 0; i < kItems; ++i) texts << hostileText(i, controls);
   double worst = 0;
-  for (auto _ : state) {
-    auto list = std::make_unique<qel::LazyList>();
-    list->resize(600, 900);
-    list->setItemSpacing(8);
-    list->setBuilder([&texts](int i) {
-      plovix::TwitterTextOptions o;
-      o.text = texts.value(i);
-      return new plovix::TwitterText(o);
-    });
-    StallProbe probe;
-    probe.start();
-    bool done = false;
-    // Load, then scroll down a viewport at a time, each step one event.
-    std::function<void()> step = [&] {
-      auto* bar = list->verticalScrollBar();
-      if (bar->value() >= bar->maximum() && bar->maximum() > 0) {
-        done = true;
-        return;
-      }
-      bar->setValue(bar->value() + 900);
-      QTimer::singleShot(0, step);
-    };
-    QTimer::singleShot(0, [&] {
-      list->setItemCount(kItems);
-      list->show();
-      QTimer::singleShot(0, step);
-    });
-    while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    worst = std::max(worst, probe.stop());
-    list.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  for (auto _ : state) worst = std::max(worst, scrollThrough(texts));
   state.counters["longest_stall_ms"] = worst;
 }
 BENCHMARK(BM_HostileTextPage)
@@ -109,6 +114,38 @@ BENCHMARK(BM_HostileTextPage)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// One tweet of a huge text (the argument in millions of characters: an
+// answer well under the size cap) among ordinary ones.
+void BM_HugeTweetText(benchmark::State& state) {
+  QList<QString> texts;
+  for (int i = 0; i < 10; ++i) texts << hostileText(i, 0);
+  QString huge;
+  const QString words = QStringLiteral("many words of a very long tweet ");
+  const qsizetype size = state.range(0) * 1'000'000;
+  huge.reserve(size);
+  while (huge.size() < size) huge += words;
+  texts.insert(1, huge);
+  double worst = 0;
+  for (auto _ : state) worst = std::max(worst, scrollThrough(texts));
+  state.counters["longest_stall_ms"] = worst;
+}
+BENCHMARK(BM_HugeTweetText)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Tweets each holding the argument's number of joined family emoji, the
+// sequences that cost a colour picture and a font look-up each.
+void BM_EmojiSequences(benchmark::State& state) {
+  const QString family =
+      QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ");
+  QString emoji;
+  for (int64_t i = 0; i < state.range(0); ++i) emoji += family;
+  QList<QString> texts;
+  for (int i = 0; i < 10; ++i) texts << QStringLiteral("tweet %1 ").arg(i) + emoji;
+  double worst = 0;
+  for (auto _ : state) worst = std::max(worst, scrollThrough(texts));
+  state.counters["longest_stall_ms"] = worst;
+}
+BENCHMARK(BM_EmojiSequences)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

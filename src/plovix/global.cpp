@@ -108,10 +108,9 @@ QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options) {
   if (isMainEditionName(packageName)) globals.isMainEdition = true;
 
   globals.dataDirectory = co_await getUserApplicationDocumentsDirectory();
-  auto database = LocalDatabase::open(globals.dataDirectory);
-  // The card heights of an earlier run no longer fit.
-  database->writeTxn([&database] { database->frameTemps().clear(); });
-  globals.localDatabase = std::move(database);
+  auto database = openLocalDatabaseAtStart(globals.dataDirectory, options.database);
+  globals.localDatabase = std::move(database.database);
+  globals.notices += database.notices;
 
   globals.downloadsPath = co_await DownloadGlobals::init();
 

@@ -6,6 +6,7 @@
 // through the providers below; nothing here is a process-wide variable.
 
 #include "platform/state/providers.h"
+#include "plovix/db/local_database.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,8 +21,6 @@ class DownloadManager;
 }
 
 namespace plovix {
-
-class LocalDatabase;
 
 // The running system.
 struct SystemInfo {
@@ -44,6 +43,8 @@ struct AppGlobals {
   QString downloadsPath;
   std::shared_ptr<platform::downloads::DownloadManager> downloadManager;
   SystemInfo deviceInfo;
+  // What the start-up has to tell the user once the window is up.
+  QStringList notices;
 };
 
 // Null until the root hands over its database: callers then keep nothing.
@@ -86,6 +87,8 @@ QCoro::Task<SystemInfo> initDeviceInfo();
 struct GlobalOptions {
   QString packageName;  // empty: programPackageName()
   int downloadWorkers = 3;
+  // How the database is opened when something is wrong with it.
+  LocalDatabaseStartOptions database;
 };
 // Runs every start-up step in order into `globals`; a failing step fails it.
 QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options = {});

@@ -33,6 +33,10 @@ TEST(CookieString, Table) {
     EXPECT_EQ(s.authToken, c.auth) << c.text;
     EXPECT_EQ(s.ct0, c.ct0) << c.text;
   }
+  // A line break would reach the headers as a header of its own.
+  for (const char* text : {"ct0=X\nX-Injected: yes; auth_token=Y", "ct0=X; auth_token=Y\r\nZ: 1",
+                           "ct0=X\x7f; auth_token=Y"})
+    EXPECT_THROW(sessionCookies(text), std::invalid_argument) << text;
   try {
     sessionCookies("x=1");
     FAIL();

@@ -61,6 +61,37 @@ TEST(Http, PathsJoinTheBaseAndHeadersIgnoreCase) {
   EXPECT_EQ(recorded.header("X-Twitter-Client-Language"), "en");
 }
 
+// A line break in a header value would start a header of its own: the
+// request is refused before anything is sent, whichever place the header
+// came from, and the error names no value.
+TEST(Http, AHeaderValueWithALineBreakIsRefused) {
+  FakeServer server;
+  server.reply("/x", {});
+  const QByteArray bad[] = {"ct0=X\r\nX-Injected: yes", "a\nb",  "a\rb",
+                            QByteArray("a\0b", 3),      "a\x7f", "a\x01"};
+  for (const QByteArray& value : bad) {
+    SCOPED_TRACE(value.toStdString());
+    for (const bool asDefault : {false, true}) {
+      HttpOptions options{q(server.baseUrl())};
+      if (asDefault) options.headers.set("x-csrf-token", value);
+      HttpClient client(options);
+      Request request;
+      request.path = "/x";
+      if (!asDefault) request.headers.set("cookie", value);
+      const HttpException e = expectFailure(client.send(request));
+      EXPECT_EQ(QString(e.what()).indexOf("Injected"), -1);
+    }
+  }
+  EXPECT_TRUE(server.requests().empty());
+  // A tab is allowed in a value.
+  HttpClient client({q(server.baseUrl())});
+  Request request;
+  request.path = "/x";
+  request.headers.set("x-tabbed", "a\tb");
+  platform::runTask(client.send(request));
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST(Http, StatusCheckAndErrorKinds) {
   FakeServer server;
   server.reply("/missing", {404, {{"x-info", "gone"}}, {}, "not here"});

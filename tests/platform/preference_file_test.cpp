@@ -1,5 +1,6 @@
 // The preference file in a hostile world: failing writes, damaged files,
 // values of unknown kinds, two programs on one file, killed writers.
+#include "platform/prefs/atomic_file.h"
 #include "platform/prefs/preference_json.h"
 #include "platform/prefs/preference_store.h"
 
@@ -137,7 +138,7 @@ TEST_F(PreferenceFile, AFileThatCannotBeReplacedIsTold) {
   EXPECT_EQ(notices[0].reason, FileWriteFailure::notWritable);
   EXPECT_TRUE(QFileInfo(path()).isDir());
   EXPECT_EQ(store->getString("theme"), "light");
-  EXPECT_FALSE(QFileInfo::exists(path() + ".tmp"));
+  EXPECT_EQ(files(), QStringList{"shared_preferences.json"});
 }
 
 // Truncated, garbage, empty or not an object: the file is moved aside whole
@@ -232,17 +233,53 @@ TEST_F(PreferenceFile, SeveralKeysAreOneWrite) {
 }
 
 // What an interrupted write left is removed at start; the user's own files
-// beside it stay.
+// beside it stay, whatever their names look like.
 TEST_F(PreferenceFile, StrayTemporaryFilesAreRemovedAtStart) {
   const QByteArray before = prepare();
-  writeAll(path() + ".tmp", "{\"half");
-  writeAll(path() + ".Ab12Cd", "{\"half");  // the former writer's temporary name
-  writeAll(path() + ".backup", "{}");
+  const QString stray = platform::temporaryPathOf(path());
+  writeAll(stray, "{\"half");
+  const QStringList own{"shared_preferences.json.Backup",
+                        "shared_preferences.json.bak001",
+                        "shared_preferences.json.2024v1",
+                        "shared_preferences.json.ORIGIN",
+                        "shared_preferences.json.Ab12Cd",
+                        "shared_preferences.json.backup",
+                        "shared_preferences.json.tmp",
+                        "shared_preferences.json.plovix-tmp-ab",
+                        "shared_preferences.json.plovix-tmp-abcdef.old"};
+  for (const QString& name : own) writeAll(dir.filePath(name), "{}");
   auto store = open();
-  EXPECT_EQ(files(), (QStringList{"shared_preferences.json", "shared_preferences.json.backup"}));
+  QStringList expected = own;
+  expected << "shared_preferences.json";
+  expected.sort();
+  EXPECT_EQ(files(), expected);
+  EXPECT_FALSE(QFileInfo::exists(stray));
   EXPECT_EQ(readAll(path()), before);
   EXPECT_TRUE(notices.empty());
 }
+
+#ifdef Q_OS_UNIX
+// A preference file that is a link to a file elsewhere: writes go through
+// the link into its target and the link stays a link.
+TEST_F(PreferenceFile, ALinkedFileKeepsItsLink) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("elsewhere"));
+  const QString target = dir.filePath("elsewhere/settings.json");
+  PreferenceStore(target).setString("theme", "dark");
+  ASSERT_TRUE(QFile::link(target, path()));
+  {
+    auto store = open();
+    EXPECT_EQ(store->getString("theme"), "dark");
+    EXPECT_TRUE(store->setString("theme", "light"));
+  }
+  EXPECT_TRUE(QFileInfo(path()).isSymLink());
+  EXPECT_EQ(QFileInfo(path()).symLinkTarget(), target);
+  PreferenceStore reopened(path());
+  EXPECT_EQ(reopened.getString("theme"), "light");
+  EXPECT_EQ(QDir(dir.filePath("elsewhere")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"settings.json"});
+  EXPECT_TRUE(notices.empty());
+}
+#endif
 
 // Writers killed at any moment, 20 times over: the file parses after each
 // kill, and after the next start nothing but the file is left.

@@ -40,6 +40,13 @@ std::string withoutAll(std::string_view text, std::string_view cut) {
 
 }  // namespace
 
+bool isPlainCookieText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
 CookiePairs parseCookieString(std::string_view cookies) {
   CookiePairs out;
   std::unordered_map<std::string, size_t> at;
@@ -67,6 +74,9 @@ SessionCookies sessionCookies(std::string_view cookies) {
   if (!auth) throw NullValueError("the cookie string has no auth_token");
   auto* ct0 = find("ct0");
   if (!ct0) throw NullValueError("the cookie string has no ct0");
+  // They become header values: a line break there would add headers.
+  if (!isPlainCookieText(*auth) || !isPlainCookieText(*ct0))
+    throw std::invalid_argument("the session cookie holds a line break or control character");
   return {*auth, *ct0};
 }
 

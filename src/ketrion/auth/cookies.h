@@ -20,8 +20,11 @@ struct SessionCookies {
   std::string authToken;
   std::string ct0;
 };
-// Throws NullValueError when "auth_token" (tested first) or "ct0" is missing.
+// Throws NullValueError when "auth_token" (tested first) or "ct0" is missing,
+// std::invalid_argument when either holds a line break or control character.
 SessionCookies sessionCookies(std::string_view cookies);
+// Whether a cookie text holds no line break and no control character.
+bool isPlainCookieText(std::string_view text);
 
 // 32 characters drawn from "0".."9", "a".."f".
 std::string randomCt0();

@@ -3,8 +3,12 @@
 #include "platform/logging/logger.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
+#include <QUrl>
 
+#include <cerrno>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -101,19 +105,20 @@ struct Database::Statement {
 std::shared_ptr<Database> Database::open(const OpenOptions& options,
                                          std::vector<CollectionSchema> schemas) {
   std::shared_ptr<Database> db(new Database());
-  db->path_ = QDir(options.directory).filePath(options.name + QStringLiteral(".sqlite"));
+  const QString file = QDir(options.directory).filePath(options.name + QStringLiteral(".sqlite"));
+  db->path_ = options.inMemory ? QStringLiteral(":memory:") : file;
   db->schemas_ = std::move(schemas);
   db->changed_.assign(db->schemas_.size(), false);
   const int rc = sqlite3_open_v2(db->path_.toUtf8().constData(), &db->db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string why = db->db_ ? sqlite3_errmsg(db->db_) : sqlite3_errstr(rc);
-    throw DatabaseError(DatabaseErrorKind::open,
-                        "cannot open " + db->path_.toStdString() + ": " + why);
+    const std::string what = "cannot open " + db->path_.toStdString();
+    if (!db->db_) throw DatabaseError(DatabaseErrorKind::open, what + ": " + sqlite3_errstr(rc));
+    db->check(rc, what.c_str());
   }
   sqlite3_extended_result_codes(db->db_, 1);
-  // Another process holding the file briefly (a second start) is waited for.
-  sqlite3_busy_timeout(db->db_, 2000);
+  sqlite3_busy_timeout(db->db_, options.openBusyTimeoutMs);
+  if (options.inMemory && options.seedFromFile) db->seedFrom(file);
   db->exec("PRAGMA journal_mode=WAL");
   // In WAL mode a commit that returned survives a crash of the process.
   db->exec("PRAGMA synchronous=NORMAL");
@@ -141,7 +146,41 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
       }
     }
   });
+  // Another process holding the file briefly (a second start) is waited for.
+  sqlite3_busy_timeout(db->db_, 2000);
   return db;
+}
+
+void Database::seedFrom(const QString& file) {
+  if (!QFileInfo(file).isFile()) return;
+  // Read only; without a writable folder the log beside it may be
+  // unreadable, and the file is then read as it stands.
+  for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded() + mode;
+    sqlite3* source = nullptr;
+    int rc =
+        sqlite3_open_v2(uri.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+      if (sqlite3_backup* copy = sqlite3_backup_init(db_, "main", source, "main")) {
+        rc = sqlite3_backup_step(copy, -1);
+        sqlite3_backup_finish(copy);
+      } else {
+        rc = SQLITE_ERROR;
+      }
+    }
+    sqlite3_close_v2(source);
+    if (rc == SQLITE_DONE) return;
+  }
+  platform::Logger::get(QStringLiteral("Database"))
+      .warning(QStringLiteral("the kept data cannot be read; starting empty"));
+}
+
+QString Database::quickCheck() const {
+  auto st = prepare(QStringLiteral("PRAGMA quick_check(1)"));
+  const QString result =
+      st.step() ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0)))
+                : QString();
+  return result == QStringLiteral("ok") ? QString() : result;
 }
 
 Database::~Database() {
@@ -158,11 +197,42 @@ void Database::check(int rc, const char* what) const {
   if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
   const int primary = rc & 0xff;
   const std::string detail = std::string(what) + ": " + sqlite3_errmsg(db_);
-  if (primary == SQLITE_FULL)
-    throw DatabaseError(DatabaseErrorKind::full, databaseFullMessage().toStdString());
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-    throw DatabaseError(DatabaseErrorKind::busy, detail);
+  switch (primary) {
+    case SQLITE_FULL:
+      if (diskIsFull())
+        throw DatabaseError(DatabaseErrorKind::diskFull, diskFullMessage().toStdString());
+      throw DatabaseError(DatabaseErrorKind::full, databaseFullMessage().toStdString());
+    case SQLITE_IOERR:
+      if (diskIsFull())
+        throw DatabaseError(DatabaseErrorKind::diskFull, diskFullMessage().toStdString());
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw DatabaseError(DatabaseErrorKind::busy, detail);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      throw DatabaseError(DatabaseErrorKind::damaged, detail);
+    case SQLITE_READONLY:
+      throw DatabaseError(DatabaseErrorKind::readOnly, detail);
+    case SQLITE_CANTOPEN:
+      throw DatabaseError(DatabaseErrorKind::open, detail);
+    default:
+      break;
+  }
   throw DatabaseError(DatabaseErrorKind::other, detail);
+}
+
+bool Database::diskIsFull() const {
+  // The store's own limit fails a write with no error of the system.
+  const int error = sqlite3_system_errno(db_);
+#ifdef Q_OS_WIN
+  if (error == 112 || error == 39) return true;  // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+#else
+  if (error == ENOSPC || error == EDQUOT) return true;
+#endif
+  if (path_ == QStringLiteral(":memory:")) return false;
+  const QStorageInfo storage(QFileInfo(path_).absolutePath());
+  return storage.isValid() && storage.bytesAvailable() < 1024 * 1024;
 }
 
 void Database::exec(const char* sql) const {

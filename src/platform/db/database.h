@@ -36,6 +36,12 @@ struct OpenOptions {
   QString directory;
   QString name = QStringLiteral("default");
   int64_t maxSizeBytes = 128ll * 1024 * 1024;
+  // How long the open waits for another process holding the file.
+  int openBusyTimeoutMs = 2000;
+  // Kept in memory only, nothing written to the folder; with `seedFromFile`
+  // it starts with what the file holds, when it can be read.
+  bool inMemory = false;
+  bool seedFromFile = false;
 };
 
 // Ends a watch when destroyed.
@@ -57,7 +63,8 @@ class Subscription {
 class Database {
  public:
   // Opens (creating when missing) <directory>/<name>.sqlite with the
-  // collections in order; throws DatabaseError when it cannot.
+  // collections in order; throws DatabaseError when it cannot, its kind
+  // telling a damaged file, a busy one and a read-only one apart.
   static std::shared_ptr<Database> open(const OpenOptions& options,
                                         std::vector<CollectionSchema> schemas);
   ~Database();
@@ -65,6 +72,8 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   QString path() const { return path_; }
+  // What the database's own quick check finds wrong; empty when nothing.
+  QString quickCheck() const;
   const CollectionSchema& schema(int collection) const;
 
   // Runs `body` in one write transaction: commits when it returns, rolls
@@ -94,6 +103,8 @@ class Database {
   struct Statement;
   void exec(const char* sql) const;
   void check(int rc, const char* what) const;
+  bool diskIsFull() const;
+  void seedFrom(const QString& file);
   void ownTxn(const std::function<void()>& body);
   void markChanged(int collection);
   void notify();

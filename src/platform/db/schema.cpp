@@ -24,6 +24,12 @@ QString databaseFullMessage() {
       "until stored tweets or downloads are cleared.");
 }
 
+QString diskFullMessage() {
+  return QStringLiteral(
+      "The disk holding the local database is full. Nothing was lost, but nothing new can be "
+      "kept until some space is freed on it.");
+}
+
 int64_t keyHash(const QString& id) {
   uint64_t hash = 0xcbf29ce484222325ull;
   constexpr uint64_t prime = 0x100000001b3ull;

@@ -34,7 +34,10 @@ using Row = std::vector<Value>;
 
 bool isAbsent(const Value& value);
 
-enum class DatabaseErrorKind { full, open, busy, other };
+// full: the store's own size limit is reached; diskFull: the disk holding
+// it has no room; damaged: the file is not a readable database; readOnly:
+// the file or its folder cannot be written.
+enum class DatabaseErrorKind { full, open, busy, other, diskFull, damaged, readOnly };
 
 class DatabaseError : public std::runtime_error {
  public:
@@ -48,6 +51,8 @@ class DatabaseError : public std::runtime_error {
 
 // The text a user sees when a write does not fit.
 QString databaseFullMessage();
+// ... and when the disk is full rather than the store.
+QString diskFullMessage();
 
 // The 64-bit FNV-1a hash over the UTF-16 code units of an identifier (high
 // byte first), read as a signed integer: the key of every record.

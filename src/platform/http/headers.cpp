@@ -44,4 +44,12 @@ QList<QByteArray> Headers::values(const QByteArray& name) const {
   return out;
 }
 
+bool isSafeHeaderValue(const QByteArray& value) {
+  for (const char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\t') || u == 0x7f) return false;
+  }
+  return true;
+}
+
 }  // namespace platform::http

@@ -35,4 +35,8 @@ class Headers {
   QList<Entry> entries_;
 };
 
+// Whether a header value holds no line break and no control character
+// other than the tab.
+bool isSafeHeaderValue(const QByteArray& value);
+
 }  // namespace platform::http

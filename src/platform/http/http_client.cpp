@@ -391,6 +391,15 @@ QCoro::Task<Response> transport(std::shared_ptr<HttpClient::Core> core, Request 
   const int maxRedirects = request.maxRedirects.value_or(core->options.maxRedirects);
   Headers effective = core->options.headers;
   effective.merge(request.headers);
+  // A line break in a value would start a header of its own. The value is
+  // not named: it may be a cookie.
+  for (const auto& [name, value] : effective.entries()) {
+    if (!isSafeHeaderValue(name) || name.isEmpty() || !isSafeHeaderValue(value)) {
+      throw HttpException(HttpErrorKind::unknown,
+                          QStringLiteral("a header holds a line break or control character"),
+                          request);
+    }
+  }
   const bool credentials = carriesCredentials(effective);
   const bool downgrades = core->options.followDowngrades;
   const auto& validate = request.validateStatus         ? request.validateStatus

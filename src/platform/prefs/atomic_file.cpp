@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
 
@@ -70,10 +71,46 @@ bool lowOnSpace(const QString& path, qint64 needed) {
   return storage.isValid() && storage.bytesAvailable() < needed + 4096;
 }
 
-QString temporaryPathOf(const QString& path) { return path + QStringLiteral(".tmp"); }
+namespace {
+const QString kTemporaryMarker = QStringLiteral(".plovix-tmp-");
+constexpr int kRandomLength = 6;
+}  // namespace
 
-FileWriteResult replaceFileAtomically(const QString& path, const QByteArray& bytes,
+QString temporaryPathOf(const QString& path) {
+  static const QString letters =
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+  QString random;
+  for (int i = 0; i < kRandomLength; ++i)
+    random += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+  return path + kTemporaryMarker + random;
+}
+
+bool isTemporaryNameOf(const QString& name, const QString& fileName) {
+  const qsizetype prefix = fileName.size() + kTemporaryMarker.size();
+  if (name.size() != prefix + kRandomLength || !name.startsWith(fileName) ||
+      QStringView(name).mid(fileName.size(), kTemporaryMarker.size()) != kTemporaryMarker)
+    return false;
+  for (QChar c : QStringView(name).mid(prefix))
+    if (c.unicode() > 0x7f || !c.isLetterOrNumber()) return false;
+  return true;
+}
+
+QString resolvedFilePath(const QString& path) {
+  QString current = QFileInfo(path).absoluteFilePath();
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo info(current);
+    if (!info.isSymLink()) return current;
+    current = info.symLinkTarget();
+  }
+  return {};
+}
+
+FileWriteResult replaceFileAtomically(const QString& linkOrPath, const QByteArray& bytes,
                                       const FileWriter& writer) {
+  // Through a link to its target, so that the link stays.
+  const QString path = resolvedFilePath(linkOrPath);
+  if (path.isEmpty())
+    return {FileWriteFailure::notWritable, QStringLiteral("the file is a loop of links")};
   const QString temporary = temporaryPathOf(path);
   QFile file(temporary);
   const auto fail = [&](QString detail) {
@@ -108,29 +145,29 @@ FileWriteResult replaceFileAtomically(const QString& path, const QByteArray& byt
   return {};
 }
 
-std::optional<QString> moveFileAside(const QString& path, const QDateTime& when) {
+std::optional<QString> moveFileAside(const QString& linkOrPath, const QDateTime& when) {
+  const QString path = resolvedFilePath(linkOrPath);
+  if (path.isEmpty()) return std::nullopt;
   const QString base =
       path + QStringLiteral(".damaged-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString target = base;
   for (int n = 2; QFileInfo::exists(target); ++n) target = base + QStringLiteral("-%1").arg(n);
-  if (!QFile::rename(path, target)) return std::nullopt;
+  // A folder in the file's place moves as well.
+  if (!QDir().rename(path, target)) return std::nullopt;
   syncFolderOf(path);
   return target;
 }
 
-void removeStrayTemporaryFiles(const QString& path) {
+void removeStrayTemporaryFiles(const QString& linkOrPath) {
+  const QString path = resolvedFilePath(linkOrPath);
+  if (path.isEmpty()) return;
   const QFileInfo info(path);
   QDir folder = info.absoluteDir();
-  QFile::remove(temporaryPathOf(path));
-  const QRegularExpression former(QStringLiteral("^") +
-                                  QRegularExpression::escape(info.fileName()) +
-                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-  // Six random letters and digits; a name ending in a plain word
-  // ("backup") is the user's own and stays.
-  const QRegularExpression word(QStringLiteral("\\.[a-z]{6}$"));
-  for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".*")},
+  // Only names this program makes, checked whole: a user's own files beside
+  // it ("<name>.backup", "<name>.bak001", "<name>.tmp") stay.
+  for (const QString& name : folder.entryList({info.fileName() + kTemporaryMarker + u'*'},
                                               QDir::Files | QDir::Hidden | QDir::System)) {
-    if (former.match(name).hasMatch() && !word.match(name).hasMatch()) folder.remove(name);
+    if (isTemporaryNameOf(name, info.fileName())) folder.remove(name);
   }
 }
 

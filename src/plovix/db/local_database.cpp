@@ -1,14 +1,159 @@
 #include "plovix/db/local_database.h"
 
+#include "platform/logging/logger.h"
+#include "platform/prefs/atomic_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace plovix {
 
+namespace {
+
+const platform::Logger& databaseLog() {
+  return platform::Logger::get(QStringLiteral("LocalDatabase"));
+}
+
+std::vector<platform::db::CollectionSchema> schemas() {
+  return {blackUserSchema(),
+          blackUserListSchema(),
+          downloadSchema(),
+          frameTempSchema(),
+          storedTweetSchema(QStringLiteral("BookMarks")),
+          storedTweetSchema(QStringLiteral("MyLikes")),
+          storedTweetSchema(QStringLiteral("MyTweets")),
+          changelogSchema()};
+}
+
+bool writable(const QString& directory, const QString& file) {
+  const QFileInfo folder(directory);
+  if (!folder.isDir() || !folder.isWritable()) return false;
+  const QFileInfo info(file);
+  return !info.exists() || info.isDir() || info.isWritable();
+}
+
+// A file shorter than its own header says: cut off. Read from the header
+// alone, so that a whole check runs only then.
+bool looksCutOff(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = f.read(100);
+  if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    return false;
+  const auto u32 = [&](int at) {
+    return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
+           quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+  };
+  const int rawPageSize = quint8(header[16]) << 8 | quint8(header[17]);
+  const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+  // The page count counts only while the change counter matches its copy.
+  if (u32(24) != u32(92)) return false;
+  return f.size() < pageSize * qint64(u32(28));
+}
+
+using platform::db::DatabaseError;
+using Kind = platform::db::DatabaseErrorKind;
+
+}  // namespace
+
 std::shared_ptr<LocalDatabase> LocalDatabase::open(const QString& directory, int64_t maxSizeBytes) {
-  auto db = platform::db::Database::open(
-      {directory, QStringLiteral("default"), maxSizeBytes},
-      {blackUserSchema(), blackUserListSchema(), downloadSchema(), frameTempSchema(),
-       storedTweetSchema(QStringLiteral("BookMarks")), storedTweetSchema(QStringLiteral("MyLikes")),
-       storedTweetSchema(QStringLiteral("MyTweets")), changelogSchema()});
+  return open({directory, QStringLiteral("default"), maxSizeBytes});
+}
+
+std::shared_ptr<LocalDatabase> LocalDatabase::open(const platform::db::OpenOptions& options) {
+  auto db = platform::db::Database::open(options, schemas());
   return std::shared_ptr<LocalDatabase>(new LocalDatabase(std::move(db)));
+}
+
+LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
+                                            const LocalDatabaseStartOptions& options) {
+  platform::db::OpenOptions open{directory, QStringLiteral("default"), options.maxSizeBytes};
+  open.openBusyTimeoutMs = options.busyWaitMs;
+  const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
+  const auto attempt = [](const platform::db::OpenOptions& o) {
+    auto database = LocalDatabase::open(o);
+    // The card heights of an earlier run no longer fit.
+    database->writeTxn([&database] { database->frameTemps().clear(); });
+    return database;
+  };
+  // Nothing reaches the folder; what the file holds is read into memory.
+  const auto inMemory = [&](QString notice, bool seed = true) {
+    platform::db::OpenOptions memory = open;
+    memory.inMemory = true;
+    memory.seedFromFile = seed;
+    return LocalDatabaseStart{attempt(memory), {std::move(notice)}};
+  };
+  const QString nothingKept = QStringLiteral("Plovix runs, but nothing will be kept.");
+  const QString readOnly = QStringLiteral("The data folder \"%1\" is read-only. ")
+                               .arg(QDir::toNativeSeparators(directory)) +
+                           nothingKept;
+
+  if (!writable(directory, file)) {
+    databaseLog().warning(
+        QStringLiteral("the data folder is read-only; the database is kept in memory"));
+    return inMemory(readOnly);
+  }
+  const auto moveAside = [&]() -> std::optional<QString> {
+    const QDateTime now = QDateTime::currentDateTime();
+    auto kept = platform::moveFileAside(file, now);
+    if (!kept) return std::nullopt;
+    // The log beside it may hold the latest writes: it goes along.
+    for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+      if (QFileInfo::exists(file + side)) platform::moveFileAside(file + side, now);
+    return kept;
+  };
+
+  try {
+    // A folder in the file's place is not a database either.
+    if (QFileInfo(file).isDir())
+      throw DatabaseError(Kind::damaged, "a folder is in the database's place");
+    const bool cutOff = looksCutOff(file);
+    auto database = attempt(open);
+    if (cutOff) {
+      if (const QString problem = database->database().quickCheck(); !problem.isEmpty()) {
+        database.reset();
+        throw DatabaseError(Kind::damaged, "the file is cut off: " + problem.toStdString());
+      }
+    }
+    return {database, {}};
+  } catch (const DatabaseError& e) {
+    databaseLog().warning(
+        QStringLiteral("the database cannot be opened: %1").arg(QString::fromUtf8(e.what())));
+    switch (e.kind()) {
+      case Kind::damaged: {
+        const auto kept = moveAside();
+        if (!kept)
+          return inMemory(
+              QStringLiteral("The local database is damaged and cannot be moved aside. ") +
+                  nothingKept,
+              false);
+        databaseLog().warning(QStringLiteral("the damaged database is kept as %1").arg(*kept));
+        return {
+            attempt(open),
+            {QStringLiteral("The local database was damaged. It is kept as \"%1\" in \"%2\", and "
+                            "a new one was made.")
+                 .arg(QFileInfo(*kept).fileName(), QDir::toNativeSeparators(directory))}};
+      }
+      case Kind::busy: {
+        if (!options.whenBusy) throw;
+        if (options.whenBusy() == DatabaseBusyChoice::quit) throw QuitAtStart();
+        // The held file cannot be read either.
+        return inMemory(
+            QStringLiteral("Plovix runs without the local database: nothing will be kept."), false);
+      }
+      case Kind::readOnly:
+        return inMemory(readOnly);
+      case Kind::diskFull:
+        return inMemory(QStringLiteral(
+            "The disk holding the data folder is full. Plovix runs, but nothing will "
+            "be kept until some space is freed."));
+      default:
+        if (!writable(directory, file)) return inMemory(readOnly);
+        throw;
+    }
+  }
 }
 
 }  // namespace plovix

@@ -5,7 +5,19 @@
 #include "plovix/db/model/download.h"
 #include "plovix/db/model/stored_tweet.h"
 
+#include <QStringList>
+
 namespace plovix {
+
+// What the user chose when another process holds the database at start.
+enum class DatabaseBusyChoice { runWithoutStore, quit };
+
+// The user chose to quit while the database was held: start-up ends
+// without an error.
+class QuitAtStart : public std::runtime_error {
+ public:
+  QuitAtStart() : std::runtime_error("the user quit at start") {}
+};
 
 class LocalDatabase {
  public:
@@ -13,6 +25,7 @@ class LocalDatabase {
   // throws platform::db::DatabaseError when it cannot.
   static std::shared_ptr<LocalDatabase> open(const QString& directory,
                                              int64_t maxSizeBytes = 128ll * 1024 * 1024);
+  static std::shared_ptr<LocalDatabase> open(const platform::db::OpenOptions& options);
 
   platform::db::Database& database() const { return *db_; }
   void writeTxn(const std::function<void()>& body) { db_->writeTxn(body); }
@@ -30,5 +43,29 @@ class LocalDatabase {
   explicit LocalDatabase(std::shared_ptr<platform::db::Database> db) : db_(std::move(db)) {}
   std::shared_ptr<platform::db::Database> db_;
 };
+
+struct LocalDatabaseStartOptions {
+  int64_t maxSizeBytes = 128ll * 1024 * 1024;
+  // How long the start waits for another process holding the file, a
+  // little longer than a write does.
+  int busyWaitMs = 6000;
+  // Asked when the file stays held; without it the start fails.
+  std::function<DatabaseBusyChoice()> whenBusy;
+};
+
+struct LocalDatabaseStart {
+  std::shared_ptr<LocalDatabase> database;
+  // What the user is told once the window is up.
+  QStringList notices;
+};
+
+// Opens the database at start with the card heights cleared. What it
+// cannot use never stops the start: a damaged file is moved aside under a
+// dated name and a new one made; a read-only folder or a full disk gives a
+// database in memory holding what the file held; a held file is waited for,
+// then the user chooses between running without it and quitting
+// (QuitAtStart). Other failures throw.
+LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
+                                            const LocalDatabaseStartOptions& options = {});
 
 }  // namespace plovix

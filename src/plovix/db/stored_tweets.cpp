@@ -66,8 +66,10 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
       ++result.written;
     } catch (const platform::db::DatabaseError& e) {
       platform::Logger::get(QStringLiteral("StoredTweets")).warning(QString::fromUtf8(e.what()));
-      if (e.kind() == platform::db::DatabaseErrorKind::full) {
+      if (e.kind() == platform::db::DatabaseErrorKind::full ||
+          e.kind() == platform::db::DatabaseErrorKind::diskFull) {
         result.full = true;
+        result.fullText = QString::fromUtf8(e.what());
         break;
       }
     } catch (const std::exception& e) {

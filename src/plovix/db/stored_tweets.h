@@ -24,9 +24,10 @@ StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock);
 
 struct KeepPageResult {
   int written = 0;
-  // The database is full: nothing more was written, nothing stored was lost.
-  // The caller shows platform::db::databaseFullMessage() to the user.
+  // The database or its disk is full: nothing more was written, nothing
+  // stored was lost. The caller tells the user `fullText`.
   bool full = false;
+  QString fullText;
 };
 
 // Stores each tweet of the page not stored yet, each in its own write

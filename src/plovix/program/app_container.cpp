@@ -136,6 +136,8 @@ void AppContainer::runGlobal() {
   GlobalOptions options;
   options.packageName = settings_.packageName;
   options.downloadWorkers = settings_.downloadWorkers;
+  options.database.whenBusy = settings_.whenDatabaseBusy;
+  options.database.busyWaitMs = settings_.databaseBusyWaitMs;
   platform::runTask(initGlobal(globals_, options));
   if (globals_.downloadManager) globals_.downloadManager->setClock(settings_.clock);
   qel::ImageLoader::Options images;
@@ -232,7 +234,7 @@ void AppContainer::buildContainer() {
   };
   options.observers = appProviderObservers();
   scope_ = new platform::state::ProviderScope(window_.get(), std::move(options));
-  connectStorageNotices(scope_->container());
+  connectStorageNotices(scope_->container(), globals_.notices);
 }
 
 void AppContainer::buildRootView() {

@@ -52,6 +52,10 @@ struct AppSettings {
   // The system browser when absent; its answer is ignored.
   std::function<bool(const QUrl&)> openExternally;
   int downloadWorkers = 3;
+  // Asked, before the window is up, when another process holds the local
+  // database; without it the start fails.
+  std::function<DatabaseBusyChoice()> whenDatabaseBusy;
+  int databaseBusyWaitMs = 6000;
 };
 
 class AppContainer {

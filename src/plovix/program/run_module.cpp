@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace plovix {
 
@@ -35,6 +36,23 @@ void showErrorWindow(const QString& text) {
   box.exec();
 }
 
+// Before the window is up: the same kind of window as the start-up error.
+DatabaseBusyChoice askWhenDatabaseBusy() {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Plovix"),
+                  QStringLiteral("The local database is in use: another Plovix may be running."),
+                  QMessageBox::NoButton);
+  box.setInformativeText(
+      QStringLiteral("Plovix can run without it, keeping nothing of this run, or quit."));
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* run = box.addButton(QStringLiteral("Run without it"), QMessageBox::AcceptRole);
+  QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+  box.setDefaultButton(quit);
+  box.setEscapeButton(quit);
+  box.exec();
+  return box.clickedButton() == run ? DatabaseBusyChoice::runWithoutStore
+                                    : DatabaseBusyChoice::quit;
+}
+
 }  // namespace
 
 int runModule(const QStringList& arguments) {
@@ -52,8 +70,11 @@ int runModule(const QStringList& arguments) {
   GuardedApplication app(argc, argv);
   int status = 1;
   {
-    AppContainer root;
-    if (runStartUp(root.startUpSteps(), showErrorWindow) != 0) return 1;
+    AppSettings settings;
+    settings.whenDatabaseBusy = askWhenDatabaseBusy;
+    AppContainer root(std::move(settings));
+    const int started = runStartUp(root.startUpSteps(), showErrorWindow);
+    if (started != 0) return started == kStartUpQuit ? 0 : 1;
     status = app.exec();
   }
   return status;

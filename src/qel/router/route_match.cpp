@@ -64,6 +64,21 @@ QString RouteTable::fillPattern(const QString& pattern, const Params& params) {
   return u'/' + out.join(u'/');
 }
 
+Params queryParametersOf(const QUrl& url) {
+  Params out;
+  if (!url.hasQuery()) return out;
+  const QString query = url.query(QUrl::FullyEncoded);
+  for (const QStringView item : QStringView(query).split(u'&', Qt::SkipEmptyParts)) {
+    const qsizetype at = item.indexOf(u'=');
+    const QStringView key = at < 0 ? item : item.left(at);
+    const QStringView value = at < 0 ? QStringView() : item.mid(at + 1);
+    // Decoded by hand: the query decoder of the URL class gives up on
+    // noncharacters (U+FFFF becomes U+FFFD).
+    out.insert(QUrl::fromPercentEncoding(key.toUtf8()), QUrl::fromPercentEncoding(value.toUtf8()));
+  }
+  return out;
+}
+
 std::optional<Match> RouteTable::matchLocation(const QString& location) const {
   // Encoded: a decoded path would split at an escaped "/" and be decoded twice.
   return match(QUrl(location).path(QUrl::FullyEncoded));

@@ -4,6 +4,7 @@
 #include "qel/router/route.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ struct RouteEntry {
   std::vector<QString> chainPatterns;  // the full pattern of every route of the chain
   int branch = 0;
 };
+
+// The query of a location as it stands in a URL, each key and value decoded
+// once: every character comes back as it went in, noncharacters too.
+Params queryParametersOf(const QUrl& url);
 
 struct Match {
   const RouteEntry* entry = nullptr;

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace qel::router {
@@ -96,8 +95,7 @@ RouterState Router::stateFor(const QString& uri, const Match& match, int level,
   s.fullPath = match.entry->chainPatterns[i];
   s.name = match.entry->chain[i]->name;
   s.pathParameters = match.pathParameters;
-  for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-    s.queryParameters.insert(k, v);
+  s.queryParameters = queryParametersOf(url);
   s.extra = std::move(extra);
   return s;
 }

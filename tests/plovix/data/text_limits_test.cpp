@@ -60,3 +60,30 @@ TEST(TextLimits, StoredTabNamesAreCutWhereRead) {
   EXPECT_EQ(config.entries[0].name, repeated(QStringLiteral("名"), 99));
   EXPECT_EQ(limitLength(QStringLiteral("short"), kMaxStoredNameLength), "short");
 }
+
+// Emoji sequences count whole (a joined family, a flag, a skin tone); the
+// text is cut before the first one past the limit and never inside a pair.
+TEST(TextLimits, EmojiSequencesAreCountedWhole) {
+  const QString family =
+      QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+  const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+  const QString waving = QStringLiteral("\U0001F44B\U0001F3FD");
+  const QString heart = QStringLiteral("\u2764\uFE0F");
+  struct Case {
+    const char* what;
+    QString piece;
+  } cases[] = {{"families", family}, {"flags", flag}, {"skin tones", waving}, {"hearts", heart}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString text = QStringLiteral("hi ") + repeated(c.piece, 1000) + QStringLiteral(" end");
+    EXPECT_EQ(laidOutLength(text, 1'000'000, 400), 3 + 400 * c.piece.size());
+    EXPECT_EQ(laidOutLength(repeated(c.piece, 400), 1'000'000, 400), 400 * c.piece.size());
+  }
+  const QString words = repeated(QStringLiteral("plain words "), 100);
+  EXPECT_EQ(laidOutLength(words, 1'000'000, 0), words.size());
+  EXPECT_EQ(laidOutLength(words, 50, 400), 50);
+  // A pair at the length limit is left out whole.
+  EXPECT_EQ(laidOutLength(QStringLiteral("ab\U0001F600"), 3, 400), 2);
+  EXPECT_EQ(boundOutsideText(words, 5000), words);
+  EXPECT_TRUE(boundOutsideText(words, 5000).isSharedWith(words));
+}

@@ -10,6 +10,7 @@
 #include "plovix/api/twitter/data/relationship_data.h"
 #include "plovix/api/twitter/data/twitter_list_data.h"
 #include "plovix/api/twitter/data/user_data.h"
+#include "plovix/core/misc/text_limits.h"
 #include "tweet_json.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,41 @@ TEST(UserData, FromV3MapsProfile) {
   EXPECT_FALSE(plain.descriptionEntities());
   EXPECT_FALSE(plain.url());
   EXPECT_FALSE(plain.isVerified());
+}
+
+// A hostile answer's names and descriptions reach layout bounded: in
+// length, in emoji and in stacked marks; ordinary ones stay as they are.
+TEST(UserData, OutsideTextsAreBoundedBeforeLayout) {
+  const QString family =
+      QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+  QString manyFamilies;
+  for (int i = 0; i < 1000; ++i) manyFamilies += family;
+  auto json = userJson("42", "alice");
+  auto legacy = json["legacy"].toObject();
+  legacy["name"] = QString(1'000'000, u'n');
+  legacy["screen_name"] = manyFamilies;
+  legacy["description"] =
+      QStringLiteral("a") + QString(5000, QChar(0x0301)) + QString(100'000, u'd');
+  legacy["location"] = QString(50'000, u'l');
+  json["legacy"] = legacy;
+  const auto u = UserData::fromV3(*readUser(json));
+  EXPECT_EQ(u.name(), QString(kMaxOutsideName, u'n'));
+  EXPECT_LE(u.screenName().size(), kMaxOutsideName);
+  EXPECT_TRUE(u.screenName().startsWith(family));
+  ASSERT_TRUE(u.description());
+  EXPECT_LE(u.description()->size(), kMaxOutsideDescription);
+  EXPECT_EQ(u.description()->count(QChar(0x0301)), kMaxMarksInRun);
+  EXPECT_EQ(u.location(), QString(kMaxOutsideName, u'l'));
+
+  QJsonObject list{{"name", QString(300'000, u'x')},
+                   {"description", manyFamilies + QString(10'000, u'y')},
+                   {"id_str", "77"},
+                   {"created_at", 1700000000000LL}};
+  Quiet q;
+  const auto l = TwitterListData::fromV3(*kg::TimelineTwitterListList::fromJson(compact(list)));
+  EXPECT_EQ(l.name(), QString(kMaxOutsideName, u'x'));
+  EXPECT_LE(l.description().size(), kMaxOutsideDescription);
+  EXPECT_TRUE(l.description().startsWith(family));
 }
 
 TEST(UserData, CreationTimeIsRequired) {

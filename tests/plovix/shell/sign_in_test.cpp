@@ -90,6 +90,10 @@ TEST(SignIn, CookieMustNameBothSessionCookies) {
   EXPECT_TRUE(cookieHasSession(kCookie));
   EXPECT_FALSE(cookieHasSession(QStringLiteral("ct0=abc")));
   EXPECT_FALSE(cookieHasSession(QString()));
+  // A line break or control character would become a header of its own.
+  for (const char* text :
+       {"ct0=X\nX-Injected: yes; auth_token=Y", "ct0=X; auth_token=Y\r", "ct0=X\x01; auth_token=Y"})
+    EXPECT_FALSE(cookieHasSession(QString::fromUtf8(text))) << text;
   // Plain substring tests: "ct0" inside another cookie's value counts.
   EXPECT_TRUE(cookieHasSession(QStringLiteral("x=ct0; auth_token=1")));
 }
@@ -144,6 +148,12 @@ TEST(SignIn, CookiePageChecksLengthSignsInAndNeverGoesBack) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->field()->echoMode(), QLineEdit::Password);
   page->field()->setText(QStringLiteral("123456789"));  // 9 characters
+  page->submit();
+  EXPECT_EQ(f.shell->messages().currentMessage(), QStringLiteral("invalid Value"));
+  EXPECT_EQ(f.auth.logins, 0);
+
+  // A pasted cookie with a line break in it.
+  page->field()->setText(QStringLiteral("ct0=X\nX-Injected: yes; auth_token=Y"));
   page->submit();
   EXPECT_EQ(f.shell->messages().currentMessage(), QStringLiteral("invalid Value"));
   EXPECT_EQ(f.auth.logins, 0);

@@ -73,6 +73,8 @@ class AppUnderTest {
       return true;
     };
     settings.downloadWorkers = downloadWorkers;
+    settings.whenDatabaseBusy = whenDatabaseBusy;
+    settings.databaseBusyWaitMs = 0;
     app = std::make_unique<plovix::AppContainer>(settings);
     const int status =
         plovix::runStartUp(app->startUpSteps(), [this](const QString& text) { startError = text; });
@@ -133,6 +135,7 @@ class AppUnderTest {
       std::make_shared<platform::MemoryCredentialStore>();
   std::vector<QString> opened;
   int downloadWorkers = 1;
+  std::function<plovix::DatabaseBusyChoice()> whenDatabaseBusy;
   std::unique_ptr<plovix::AppContainer> app;
   QString startError;
   FakeServer server_;

@@ -3,6 +3,7 @@
 #include "plovix/components/widgets/twitter_text.h"
 
 #include "plovix/components/widgets/translated_text.h"
+#include "plovix/core/misc/text_limits.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -190,6 +191,54 @@ TEST(TwitterTextView, ALineLimitShowsMoreAtTheLimit) {
   TwitterText unlimited(o);
   unlimited.resize(300, unlimited.heightForWidth(300));
   EXPECT_FALSE(unlimited.showsMore());
+}
+
+// A text past the service's longest, or with more emoji than a window can
+// draw at once, is laid out only so far, with "show more" that opens the
+// tweet; selecting all still copies the whole text.
+TEST(TwitterTextView, AHugeTextIsLaidOutOnlySoFarAndCopiedWhole) {
+  const QString family =
+      QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+  QString families;
+  for (int i = 0; i < 1000; ++i) families += family;
+  struct Case {
+    const char* what;
+    QString text;
+    qsizetype shown;
+  } cases[] = {
+      {"ten million characters", QString(10'000'000, u'w'), kMaxLaidOutText},
+      {"a thousand families", families, kMaxEmojiInText * family.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwitterTextOptions o;
+    o.text = c.text;
+    o.selectable = true;
+    int opened = 0;
+    o.delegates = TweetDelegates{};
+    o.delegates->onShowTweet = [&](QWidget*) { ++opened; };
+    TwitterText view(o);
+    view.resize(400, view.heightForWidth(400));
+    EXPECT_TRUE(view.isCut());
+    EXPECT_EQ(view.shownText().size(), c.shown);
+    EXPECT_TRUE(view.showsMore());
+    const QPoint more = view.showMoreRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, more, view.mapToGlobal(more), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, more, view.mapToGlobal(more), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view, &release);
+    EXPECT_EQ(opened, 1);
+    view.selectAll();
+    EXPECT_EQ(view.selectedText(), c.text);
+  }
+  // A long tweet within the limit is shown whole.
+  TwitterTextOptions o;
+  o.text = QString(kMaxLaidOutText, u'w');
+  TwitterText whole(o);
+  EXPECT_FALSE(whole.isCut());
+  EXPECT_EQ(whole.shownText(), o.text);
 }
 
 TEST(TranslatedTextView, DirectionFollowsTheTargetLanguage) {

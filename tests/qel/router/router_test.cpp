@@ -146,6 +146,28 @@ TEST(Router, PathParametersRoundTripWhateverTheyHold) {
   }
 }
 
+// Query keys and values come back whole, noncharacters and all.
+TEST(Router, QueryParametersRoundTripWhateverTheyHold) {
+  Harness h;
+  const QString nonBmp = QString::fromUcs4(U"\U0007FFFF");
+  const QString values[] = {QString(QChar(0xFFFF)),
+                            QString(QChar(0xFDD0)) + QStringLiteral("x"),
+                            nonBmp,
+                            QStringLiteral("a=b&c"),
+                            QStringLiteral("100% +1"),
+                            QString()};
+  for (const QString& value : values) {
+    SCOPED_TRACE(value.toStdString());
+    const Params query{{QStringLiteral("v"), value}, {nonBmp + QStringLiteral("k"), value}};
+    ASSERT_TRUE(h.router->goNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), "x"}},
+                                  query, {}));
+    h.settle();
+    auto* page = dynamic_cast<Probe*>(h.topContent());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state.queryParameters, query);
+  }
+}
+
 TEST(Router, LowerPagesAreBuiltOnlyWhenShown) {
   Harness h;
   h.built.clear();

@@ -1,6 +1,7 @@
 #include "plovix/components/application/start_up.h"
 
 #include "platform/logging/logger.h"
+#include "plovix/db/local_database.h"
 
 #include <cmath>
 
@@ -39,6 +40,10 @@ int runStartUp(const std::vector<StartUpStep>& steps,
   for (const StartUpStep& step : steps) {
     try {
       step.run();
+    } catch (const QuitAtStart&) {
+      platform::Logger::get(QStringLiteral("StartUp"))
+          .info(QStringLiteral("quit at %1, as the user chose").arg(step.name));
+      return kStartUpQuit;
     } catch (const std::exception& e) {
       const QString text = QString::fromUtf8(e.what());
       platform::Logger::get(QStringLiteral("StartUp"))

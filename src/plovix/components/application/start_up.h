@@ -26,7 +26,9 @@ struct StartUpStep {
 };
 
 // Runs the steps in order; the first failure stops the rest, is handed to
-// `onError` with its text and gives status 1.
+// `onError` with its text and gives status 1. A step that ends in the
+// user's choice to quit (QuitAtStart) stops the rest quietly: status 2.
+constexpr int kStartUpQuit = 2;
 int runStartUp(const std::vector<StartUpStep>& steps,
                const std::function<void(const QString&)>& onError);
 

@@ -4,11 +4,19 @@
 #include "plovix/components/login/auth_backend.h"
 #include "qel/router/router.h"
 
+#include <algorithm>
+
 namespace plovix {
 
 bool cookieHasSession(const QString& cookie) {
   return !cookie.isEmpty() && cookie.contains(QStringLiteral("ct0")) &&
-         cookie.contains(QStringLiteral("auth_token"));
+         cookie.contains(QStringLiteral("auth_token")) && isPlainCookie(cookie);
+}
+
+bool isPlainCookie(const QString& cookie) {
+  return std::none_of(cookie.begin(), cookie.end(), [](QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control;
+  });
 }
 
 Login::Login(AuthBackend& auth, ServiceAddresses addresses,

@@ -23,6 +23,8 @@ class AuthBackend;
 
 // Whether the text names both session cookies (plain substring tests).
 bool cookieHasSession(const QString& cookie);
+// No line break or other control character: it becomes a header value.
+bool isPlainCookie(const QString& cookie);
 
 class Login : public QObject, public platform::LoggerMixin {
   Q_OBJECT

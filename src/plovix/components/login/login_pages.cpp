@@ -245,7 +245,7 @@ QCoro::Task<void> signInWithCookie(QPointer<LoginCookie> page, Login* login, QSt
 
 void LoginCookie::submit() {
   cookie_ = field_->text();
-  if (cookie_.isEmpty() || cookie_.size() <= 9) {
+  if (cookie_.isEmpty() || cookie_.size() <= 9 || !isPlainCookie(cookie_)) {
     context_.messages.showText(QStringLiteral("invalid Value"));
     return;
   }

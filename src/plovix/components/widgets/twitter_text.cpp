@@ -34,7 +34,11 @@ struct TwitterText::Layout {
 
 TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
-  spans_ = buildTwitterTextSpans(options_.text, options_.entities, options_.urlToIgnore);
+  // A text beyond the service's longest is laid out only so far; the rest
+  // is behind "show more" and in a copy of the whole.
+  const QString source = limitLength(options_.text, kMaxLaidOutText);
+  cut_ = source.size() < options_.text.size();
+  spans_ = buildTwitterTextSpans(source, options_.entities, options_.urlToIgnore);
   // In right-to-left text, links and mentions read left to right whole
   // ("@name", not "name@"): each sits in a left-to-right isolate.
   const bool rtl = options_.direction == Qt::RightToLeft;
@@ -48,6 +52,16 @@ TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
     ranges_.push_back({static_cast<int>(joined_.size()), static_cast<int>(span.text.size())});
     joined_ += span.text;
     if (isolate) joined_ += QChar(0x2069);
+  }
+  // So many emoji pictures would take the window seconds to draw.
+  const qsizetype shown = laidOutLength(joined_, kMaxLaidOutText, kMaxEmojiInText);
+  if (shown < joined_.size()) {
+    cut_ = true;
+    joined_.truncate(shown);
+    for (auto& [start, length] : ranges_) {
+      start = std::min(start, static_cast<int>(shown));
+      length = std::min(length, static_cast<int>(shown) - start);
+    }
   }
   setLayoutDirection(options_.direction);
   setMouseTracking(true);
@@ -130,7 +144,7 @@ void TwitterText::relayout(int width) const {
   }
   l->textHeight = 0;
   for (int i = 0; i < l->shownLines; ++i) l->textHeight += l->text.lineAt(i).height();
-  if (options_.maxLines > 0 && l->totalLines >= options_.maxLines)
+  if ((options_.maxLines > 0 && l->totalLines >= options_.maxLines) || cut_)
     l->moreHeight = QFontMetricsF(base.toFont(font())).height();
   l->gap = qel::spacingOf(this).small;
   constexpr size_t kWidthsKept = 4;
@@ -270,7 +284,19 @@ bool TwitterText::textSelectionOn() const { return options_.selectable || listCo
 
 QString TwitterText::selectedText() const {
   const int a = std::min(selectionStart_, selectionEnd_);
-  return joined_.mid(a, std::abs(selectionEnd_ - selectionStart_));
+  const int length = std::abs(selectionEnd_ - selectionStart_);
+  if (cut_ && a == 0 && length == joined_.size()) return fullText();
+  return joined_.mid(a, length);
+}
+
+QString TwitterText::fullText() const {
+  if (!cut_) return joined_;
+  // Made only when asked: the whole text, as its runs read.
+  QString whole;
+  for (const auto& span :
+       buildTwitterTextSpans(options_.text, options_.entities, options_.urlToIgnore))
+    whole += span.text;
+  return whole;
 }
 
 void TwitterText::selectAll() {

@@ -43,6 +43,10 @@ class TwitterText : public qel::Themed<QWidget> {
   const QList<TwitterTextSpan>& spans() const { return spans_; }
   // The text as shown, all runs joined.
   QString shownText() const;
+  // The whole text, also beyond what is shown; what selecting all copies.
+  QString fullText() const;
+  // Whether the text is longer than what is laid out.
+  bool isCut() const { return cut_; }
   bool showsMore() const;
   int lineCount() const;
   QString selectedText() const;
@@ -87,6 +91,7 @@ class TwitterText : public qel::Themed<QWidget> {
   int selectionStart_ = 0, selectionEnd_ = 0;
   bool dragged_ = false;
   bool listCopyMode_ = false;
+  bool cut_ = false;
 };
 
 // The standard handlers of entity taps.

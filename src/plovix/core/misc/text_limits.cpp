@@ -1,5 +1,7 @@
 #include "plovix/core/misc/text_limits.h"
 
+#include <algorithm>
+
 namespace plovix {
 
 namespace {
@@ -21,7 +23,55 @@ bool isMarkOrJoiner(char32_t c) {
   }
 }
 
+bool isEmoji(char32_t c) {
+  return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) ||
+         (c >= 0x2B00 && c <= 0x2BFF) || (c >= 0x1FC00 && c <= 0x1FFFD);
+}
+
+// Parts of a sequence that do not start one of their own: skin tones,
+// the variation selectors and the tag characters.
+bool continuesEmoji(char32_t c) {
+  return (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0xFE0F || c == 0xFE0E ||
+         (c >= 0xE0020 && c <= 0xE007F);
+}
+
+bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+
 }  // namespace
+
+qsizetype laidOutLength(const QString& text, qsizetype maxLength, int maxEmoji) {
+  const qsizetype end = std::min(text.size(), maxLength);
+  int emoji = 0;
+  bool joined = false;  // after a zero-width joiner: the next emoji is the same sequence
+  bool openFlag = false;
+  for (qsizetype i = 0; i < end;) {
+    char32_t c = text.at(i).unicode();
+    qsizetype units = 1;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+      units = 2;
+    }
+    bool starts = false;
+    if (isRegionalIndicator(c)) {
+      starts = !openFlag;
+      openFlag = !openFlag;
+    } else {
+      openFlag = false;
+      starts = isEmoji(c) && !continuesEmoji(c) && !joined;
+    }
+    if (starts && ++emoji > maxEmoji) return i;
+    if (c != 0x200D && !continuesEmoji(c)) joined = false;
+    if (c == 0x200D) joined = true;
+    if (i + units > end) return i;  // never half a pair
+    i += units;
+  }
+  return end;
+}
+
+QString boundOutsideText(const QString& text, qsizetype maxLength) {
+  const qsizetype cut = laidOutLength(text, maxLength, kMaxEmojiInText);
+  return limitMarkRuns(cut < text.size() ? text.left(cut) : text);
+}
 
 QString limitLength(const QString& text, qsizetype max) {
   if (text.size() <= max) return text;

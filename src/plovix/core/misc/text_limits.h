@@ -17,6 +17,17 @@ constexpr int kMaxMarksInRun = 30;
 // bidirectional algorithm honours.
 constexpr int kMaxDirectionControls = 125;
 
+// The service's longest tweet text: a longer one is laid out to here, with
+// "show more".
+constexpr qsizetype kMaxLaidOutText = 25000;
+// Emoji sequences laid out in one text: each may be a colour picture to
+// decode and a font to find.
+constexpr int kMaxEmojiInText = 400;
+// Outside names (a user's name and handle, a list's name, a place) and
+// descriptions (a profile's, a list's): many times what the service allows.
+constexpr qsizetype kMaxOutsideName = 200;
+constexpr qsizetype kMaxOutsideDescription = 2000;
+
 // The front of the text within `max` UTF-16 units, never half a pair.
 QString limitLength(const QString& text, qsizetype max);
 
@@ -25,5 +36,14 @@ QString limitLength(const QString& text, qsizetype max);
 // kMaxDirectionControls are dropped. Returns the text itself (shared) when
 // nothing needs cutting.
 QString limitMarkRuns(const QString& text);
+
+// Where a text is cut to hold at most `maxLength` UTF-16 units and
+// `maxEmoji` emoji sequences (a joined family or a flag is one); its whole
+// length when it holds no more.
+qsizetype laidOutLength(const QString& text, qsizetype maxLength, int maxEmoji);
+
+// An outside text bounded for layout: length, emoji and mark runs. Returns
+// the text itself (shared) when nothing needs cutting.
+QString boundOutsideText(const QString& text, qsizetype maxLength);
 
 }  // namespace plovix

@@ -91,6 +91,29 @@ struct Stored : ServiceFixture {
   }
 };
 
+// A full store fails every page after it the same way: the user is told
+// once, with what to clear, and the pages still show.
+TEST_F(Stored, AFullStoreIsToldOnce) {
+  QTemporaryDir small;
+  database = plovix::LocalDatabase::open(small.path(), 160 * 1024);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 400; ++i) ids.push_back(std::to_string(i));
+  auto t = opened(twins()[0], ids);
+  ASSERT_TRUE(t->state().is(Kind::data));
+  EXPECT_LT(t->collection()->count(), 400);
+  for (int again = 0; again < 2; ++again) {
+    t->load({.clearPrevious = true});
+    settled(*t);
+    ASSERT_TRUE(t->state().is(Kind::data));
+  }
+  int told = 0;
+  for (const auto& bar : navigator->snackBars)
+    if (bar.text.contains(platform::db::databaseFullMessage())) ++told;
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(
+      platform::db::databaseFullMessage().contains("stored tweets or downloads are cleared"));
+}
+
 TEST_F(Stored, TheSamePageTwiceStoresEachTweetOnce) {
   for (const auto& twin : twins()) {
     SCOPED_TRACE(twin.operation);

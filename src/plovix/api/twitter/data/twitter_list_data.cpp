@@ -7,6 +7,7 @@
 #include "ketrion_generated/model/user.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
+#include "plovix/core/misc/text_limits.h"
 
 #include <stdexcept>
 
@@ -31,8 +32,9 @@ void TwitterListData::init() { isPrivate_ = f_.mode.toLower() == QStringLiteral(
 
 TwitterListData TwitterListData::fromV3(const kg::TimelineTwitterListList& list) {
   Fields f;
-  f.name = from_v3::text(list.name());
-  f.description = from_v3::text(list.description());
+  // Outside texts end up laid out: none may hold the window.
+  f.name = boundOutsideText(from_v3::text(list.name()), kMaxOutsideName);
+  f.description = boundOutsideText(from_v3::text(list.description()), kMaxOutsideDescription);
   f.id = from_v3::text(list.idStr());
   if (list.mode()) f.mode = from_v3::text(*list.mode());
   const int64_t createdMs = list.createdAt().value_or(0);

@@ -6,6 +6,7 @@
 #include "ketrion_generated/model/user_legacy.h"
 #include "ketrion_generated/model/user_legacy_entities.h"
 #include "plovix/api/twitter/data/from_v3_support.h"
+#include "plovix/core/misc/text_limits.h"
 
 namespace plovix {
 
@@ -21,9 +22,11 @@ UserData UserData::fromV3(const kg::User& user) {
 UserData UserData::fromV3ByUserLegacy(const QString& id, const kg::UserLegacy& legacy) {
   Fields f;
   f.id = id;
-  f.name = from_v3::text(legacy.name());
-  f.screenName = from_v3::text(legacy.screenName());
-  f.description = from_v3::optionalText(legacy.description());
+  // Outside texts end up laid out: none may hold the window.
+  f.name = boundOutsideText(from_v3::text(legacy.name()), kMaxOutsideName);
+  f.screenName = boundOutsideText(from_v3::text(legacy.screenName()), kMaxOutsideName);
+  if (auto description = from_v3::optionalText(legacy.description()))
+    f.description = boundOutsideText(*description, kMaxOutsideDescription);
   if (const auto& entities = legacy.entities()) {
     if (entities->description())
       f.descriptionEntities = EntitiesData::fromV3UserDescriptionEntity(*entities->description());
@@ -32,7 +35,8 @@ UserData UserData::fromV3ByUserLegacy(const QString& id, const kg::UserLegacy& l
   }
   if (legacy.profileImageUrlHttps())
     f.profileImage = UserProfileImage::fromUrl(from_v3::text(*legacy.profileImageUrlHttps()));
-  f.location = from_v3::optionalText(legacy.location());
+  if (auto location = from_v3::optionalText(legacy.location()))
+    f.location = boundOutsideText(*location, kMaxOutsideName);
   f.isProtected = legacy.protected_();
   f.isVerified = legacy.verified().value_or(false);
   f.followersCount = legacy.followersCount();

@@ -2,6 +2,7 @@
 
 #include "platform/db/schema.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
+#include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/services/error_handler.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/stored_tweets.h"
@@ -31,8 +32,8 @@ void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
   if (!stored) return;
   const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
   const auto kept = keepPage(*stored, items, clock());
-  if (kept.full)
-    ref().read(messageServiceProvider).showInfoToast(platform::db::databaseFullMessage());
+  // Once a run: each page after it would fail the same way.
+  if (kept.full) ref().read(storageNoticesProvider)->tellOnce(kept.fullText);
 }
 
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,

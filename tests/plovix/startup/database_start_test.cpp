@@ -1,0 +1,223 @@
+// The local database at start when something is wrong with it: damaged,
+// held by another process, in a read-only folder. The program starts
+// through the composition root every time, and the user is told.
+#include "app_under_test.h"
+#include "captured_log.h"
+#include "plovix/components/application/message_host.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace plovix;
+using plovix_test::AppUnderTest;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QString databaseFile(const AppUnderTest& app) {
+  return QDir(app.dataDir()).filePath(QStringLiteral("default.sqlite"));
+}
+
+StoredTweet bookmark(const QString& tid) {
+  StoredTweet kept;
+  kept.tid = tid;
+  return kept;
+}
+
+// A database of the program's own with `count` bookmarks, closed.
+QByteArray keptDatabase(const QString& folder, int count) {
+  {
+    auto db = LocalDatabase::open(folder);
+    db->writeTxn([&] {
+      for (int i = 0; i < count; ++i) db->bookMarks().put(bookmark(QString::number(i)));
+    });
+  }
+  return readAll(QDir(folder).filePath(QStringLiteral("default.sqlite")));
+}
+
+QString shownMessage(const AppUnderTest& app) {
+  return app.app->shell().messages().currentMessage();
+}
+
+// What the start left beside the database under a dated name.
+QStringList keptAside(const AppUnderTest& app) {
+  return QDir(app.dataDir())
+      .entryList({QStringLiteral("default.sqlite.damaged-*")},
+                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Damaged in every way a user meets: the program starts with a new
+// database, the old one is kept whole under a dated name, and the user is
+// told where.
+TEST(DatabaseAtStart, ADamagedDatabaseIsKeptAsideAndANewOneMade) {
+  enum class Damage { garbage, notADatabase, truncated, folder };
+  for (const Damage damage :
+       {Damage::garbage, Damage::notADatabase, Damage::truncated, Damage::folder}) {
+    SCOPED_TRACE(int(damage));
+    plovix_test::CapturedLog quiet;
+    AppUnderTest app(false);
+    const QString file = databaseFile(app);
+    QByteArray before;
+    switch (damage) {
+      case Damage::garbage:
+        before = QByteArray(8192, '\x5a');
+        break;
+      case Damage::notADatabase:
+        before = QByteArray("SQLite format 3") + QByteArray(4096, '\x01');
+        break;
+      case Damage::truncated: {
+        QTemporaryDir elsewhere;
+        const QByteArray whole = keptDatabase(elsewhere.path(), 400);
+        before = whole.left(whole.size() / 3);
+        break;
+      }
+      case Damage::folder:
+        ASSERT_TRUE(QDir().mkpath(QDir(file).filePath(QStringLiteral("inside"))));
+        break;
+    }
+    if (damage != Damage::folder) writeAll(file, before);
+
+    ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+    const auto& db = app.app->globals().localDatabase;
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->bookMarks().count(), 0);
+    db->bookMarks().put(bookmark(QStringLiteral("new")));
+    EXPECT_EQ(db->bookMarks().count(), 1);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+
+    const QStringList aside = keptAside(app);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^default\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
+                    .match(aside[0])
+                    .hasMatch())
+        << aside[0].toStdString();
+    const QString keptPath = QDir(app.dataDir()).filePath(aside[0]);
+    if (damage == Damage::folder)
+      EXPECT_TRUE(QFileInfo::exists(QDir(keptPath).filePath(QStringLiteral("inside"))));
+    else
+      EXPECT_EQ(readAll(keptPath), before);
+    const QString told = shownMessage(app);
+    EXPECT_TRUE(told.contains(QStringLiteral("was damaged"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(aside[0])) << told.toStdString();
+  }
+}
+
+// Another process holds the file: after the wait the user chooses; quitting
+// ends the start without an error, running goes on without the store and
+// leaves the file alone.
+TEST(DatabaseAtStart, AHeldDatabaseLetsTheUserRunWithoutItOrQuit) {
+  for (const auto choice : {DatabaseBusyChoice::quit, DatabaseBusyChoice::runWithoutStore}) {
+    SCOPED_TRACE(int(choice));
+    plovix_test::CapturedLog quiet;
+    AppUnderTest app(false);
+    const QByteArray before = keptDatabase(app.dataDir(), 3);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile(app).toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    int asked = 0;
+    app.whenDatabaseBusy = [&] {
+      ++asked;
+      return choice;
+    };
+    const bool started = app.start(QStringLiteral("plovix"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(app.startError.isEmpty()) << app.startError.toStdString();
+    if (choice == DatabaseBusyChoice::quit) {
+      EXPECT_FALSE(started);
+      EXPECT_FALSE(app.app->window());
+    } else {
+      ASSERT_TRUE(started);
+      const auto& db = app.app->globals().localDatabase;
+      db->bookMarks().put(bookmark(QStringLiteral("this run")));
+      EXPECT_EQ(db->bookMarks().count(), 1);
+      EXPECT_TRUE(shownMessage(app).contains(QStringLiteral("nothing will be kept")));
+    }
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    app.stop();
+    auto reopened = LocalDatabase::open(app.dataDir());
+    EXPECT_EQ(reopened->bookMarks().count(), 3);
+  }
+}
+
+#ifdef Q_OS_UNIX
+// The data folder and what it holds cannot be written for the time it
+// lives (for root, by acting as an unprivileged user meanwhile).
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(QStringList folders) : folders_(std::move(folders)) {
+    for (const QString& f : folders_) ::chmod(QFile::encodeName(f).constData(), 0555);
+    if (::geteuid() == 0) asRoot_ = ::seteuid(65534) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (asRoot_) (void)::seteuid(0);
+    for (const QString& f : folders_) ::chmod(QFile::encodeName(f).constData(), 0755);
+  }
+
+ private:
+  QStringList folders_;
+  bool asRoot_ = false;
+};
+
+// A read-only data folder: the program runs with what the database held,
+// in memory, says that nothing will be kept, and keeps nothing.
+TEST(DatabaseAtStart, AReadOnlyFolderRunsWithTheDatabaseInMemory) {
+  plovix_test::CapturedLog quiet;
+  AppUnderTest app(false);
+  keptDatabase(app.dataDir(), 3);
+  QDir().mkpath(QDir(app.dataDir()).filePath(QStringLiteral("downloads")));
+  QDir().mkpath(QDir(app.dataDir()).filePath(QStringLiteral("image_cache")));
+  const QByteArray before = readAll(databaseFile(app));
+  const QString programData = QFileInfo(app.dataDir()).absolutePath();
+  ::chmod(QFile::encodeName(programData).constData(), 0755);
+  {
+    ReadOnlyFolder readOnly({app.dataDir()});
+    ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+    const auto& db = app.app->globals().localDatabase;
+    EXPECT_EQ(db->bookMarks().count(), 3);
+    db->bookMarks().put(bookmark(QStringLiteral("this run")));
+    EXPECT_EQ(db->bookMarks().count(), 4);
+    const QString told = shownMessage(app);
+    EXPECT_TRUE(told.contains(QStringLiteral("read-only"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("nothing will be kept"))) << told.toStdString();
+    app.stop();
+  }
+  EXPECT_EQ(readAll(databaseFile(app)), before);
+  EXPECT_EQ(LocalDatabase::open(app.dataDir())->bookMarks().count(), 3);
+}
+#endif
+
+// Quitting at the user's choice stops the start quietly.
+TEST(DatabaseAtStart, QuittingStopsTheStartWithoutAnError) {
+  plovix_test::CapturedLog quiet;
+  QStringList ran;
+  QString error;
+  const int status =
+      runStartUp({{QStringLiteral("global"), [&] { throw QuitAtStart(); }},
+                  {QStringLiteral("window"), [&] { ran << QStringLiteral("window"); }}},
+                 [&](const QString& text) { error = text; });
+  EXPECT_EQ(status, kStartUpQuit);
+  EXPECT_TRUE(ran.isEmpty());
+  EXPECT_TRUE(error.isEmpty());
+}
+
+}  // namespace
