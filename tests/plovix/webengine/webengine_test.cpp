@@ -43,6 +43,13 @@ plovix_test::ScriptedReply htmlPage(const std::string& title,
   return page;
 }
 
+// EngineView is no QObject type of its own: find it by its C++ type.
+EngineView* engineViewOf(QWidget& page) {
+  for (auto* child : page.findChildren<QWidget*>())
+    if (auto* view = dynamic_cast<EngineView*>(child)) return view;
+  return nullptr;
+}
+
 size_t requestsFor(const plovix_test::FakeServer& server, const std::string& path) {
   size_t n = 0;
   for (const auto& r : server.requests()) n += r.path == path;
@@ -121,7 +128,7 @@ TEST(WebEngineWebView, LoadsAPageAndItsMenuActs) {
   WebviewPage page(container, a);
   page.resize(800, 600);
   page.show();
-  auto* view = page.findChild<EngineView*>();
+  auto* view = engineViewOf(page);
   ASSERT_NE(view, nullptr) << "the page made no web view";
   auto settled = [&](const QString& url) {
     return [&page, url] { return page.state().currentUrl == url && !page.state().loading; };
@@ -162,7 +169,7 @@ TEST(WebEngineWebView, RefusesOtherAddresses) {
     SCOPED_TRACE(address);
     platform::state::ProviderContainer container;
     WebviewPage page(container, QString::fromLatin1(address));
-    EXPECT_EQ(page.findChild<EngineView*>(), nullptr);
+    EXPECT_EQ(engineViewOf(page), nullptr);
     bool told = false;
     for (auto* label : page.findChildren<QLabel*>())
       told =

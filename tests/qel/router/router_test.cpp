@@ -156,11 +156,14 @@ TEST(Router, QueryParametersRoundTripWhateverTheyHold) {
                             QStringLiteral("a=b&c"),
                             QStringLiteral("100% +1"),
                             QString()};
+  int n = 0;
   for (const QString& value : values) {
     SCOPED_TRACE(value.toStdString());
     const Params query{{QStringLiteral("v"), value}, {nonBmp + QStringLiteral("k"), value}};
-    ASSERT_TRUE(h.router->goNamed(QStringLiteral("user"), {{QStringLiteral("screenName"), "x"}},
-                                  query, {}));
+    // A page of its own each time, so no earlier page can answer.
+    const QString screenName = QStringLiteral("x%1").arg(n++);
+    ASSERT_TRUE(h.router->goNamed(QStringLiteral("user"),
+                                  {{QStringLiteral("screenName"), screenName}}, query, {}));
     h.settle();
     auto* page = dynamic_cast<Probe*>(h.topContent());
     ASSERT_NE(page, nullptr);
