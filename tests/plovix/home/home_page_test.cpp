@@ -188,7 +188,11 @@ TEST_F(HomePageTest, TheDrawerListsTheEntriesOfTheEdition) {
   for (auto* card : drawer->counts()->findChildren<qel::QelListCard*>()) {
     counts << card->titleText()->text();
     if (card->objectName() == "following") {
-      EXPECT_EQ(card->toolTip(), "12,345");
+      // A hover shows the tooltip of the card or of the nearest widget around it.
+      QWidget* shown = card;
+      while (shown && shown->toolTip().isEmpty()) shown = shown->parentWidget();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->toolTip(), "12,345");
     }
   }
   EXPECT_EQ(counts, QStringList({"12K following", "678 followers"}));
