@@ -128,6 +128,14 @@ QString itemCursorOf(const ResponsePtr& response, std::initializer_list<std::str
 
 // The cursor to page on: the bottom one, else the one behind the
 // conversation's "show more" item or prompt (some conversations carry only that).
+// One page of a tweet's conversation, for the replies and a thread's further ones.
+QCoro::Task<ResponsePtr> detailPage(platform::state::Ref ref, QString tweetId, QString cursor) {
+  auto pending = ref.readFuture(twitterApiV3ProviderSync);
+  const ketrion::KetrionClient client = co_await pending;
+  auto call = client.getTweetApi().getTweetDetail(tweetId.toStdString(), cursor.toStdString());
+  co_return co_await call;
+}
+
 QString nextCursorOf(const ResponsePtr& response, const QString& bottom) {
   if (!bottom.isEmpty()) return bottom;
   return itemCursorOf(response, {"ShowMoreThreads", "ShowMoreThreadsPrompt"});
@@ -214,10 +222,8 @@ void RepliesNotifier::dispose() {
 }
 
 QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QString cursor) {
-  auto pending = ref_.readFuture(twitterApiV3ProviderSync);
-  const ketrion::KetrionClient client = co_await pending;
-  auto call = client.getTweetApi().getTweetDetail(tweetId.toStdString(), cursor.toStdString());
-  const auto response = co_await call;
+  auto request = detailPage(ref_, tweetId, cursor);
+  const ResponsePtr response = co_await request;
   TimelinePage page = timelinePageOf(response);
   Page out;
   out.cursor = nextCursorOf(response, page.bottomCursor);
@@ -231,10 +237,8 @@ QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QStri
 
 QCoro::Task<RepliesNotifier::ThreadPage> RepliesNotifier::fetchThread(QString tweetId,
                                                                       QString cursor) {
-  auto pending = ref_.readFuture(twitterApiV3ProviderSync);
-  const ketrion::KetrionClient client = co_await pending;
-  auto call = client.getTweetApi().getTweetDetail(tweetId.toStdString(), cursor.toStdString());
-  const auto response = co_await call;
+  auto request = detailPage(ref_, tweetId, cursor);
+  const ResponsePtr response = co_await request;
   TimelinePage page = timelinePageOf(response);
   ThreadPage out;
   out.more = itemCursorOf(response, {"ShowMore"});
