@@ -133,7 +133,7 @@ void Navigator::pop(const QVariant& result) {
   if (QWidget* focused = QApplication::focusWidget();
       focused && route->page() && route->page()->isAncestorOf(focused))
     setFocus(Qt::OtherFocusReason);
-  route->complete(result);
+  route->complete(result.isValid() ? result : route->dismissedResult());
   updateStacking();
   if (route->page()) route->page()->raise();
   route->runOut([route, alive = route->lifetime_.ticket()] {
@@ -148,6 +148,7 @@ void Navigator::pop(const QVariant& result) {
 bool Navigator::maybePop() {
   Route* top = currentRoute();
   if (!top || !canPop()) return false;
+  if (top->interceptBack()) return true;
   pop();
   return true;
 }

@@ -38,19 +38,37 @@ class PopupRoute : public Route {
   QPointer<QWidget> content_;
 };
 
-// A centred dialog over a dimmed page; a tap outside closes it empty.
+// A dialog that closes itself with an answer of its own choosing. The back
+// action and a tap outside ask it to close; a dialog taken away by anything
+// else still answers what its close step would.
+class DialogCloseStep {
+ public:
+  virtual ~DialogCloseStep() = default;
+  // Closes through its navigator, or stays (while it may not close).
+  virtual void requestClose() = 0;
+  // The answer when it is taken away without closing itself; after this it
+  // no longer closes.
+  virtual QVariant answerOnDismiss() = 0;
+};
+
+// A centred dialog over a dimmed page; a tap outside closes it empty, or
+// asks the dialog's own close step.
 class DialogRoute : public PopupRoute {
   Q_OBJECT
  public:
   explicit DialogRoute(QWidget* dialog, bool barrierDismissible = true);
   void layoutContent(QWidget* content, const QRect& area) override;
+  bool interceptBack() override;
 
  protected:
   QWidget* buildContent() override;
   void transitionContent(QWidget* content, double value, bool closing) override;
+  QVariant dismissedResult() override;
 
  private:
-  QWidget* dialog_;
+  DialogCloseStep* closeStep() const;
+  QPointer<QWidget> dialog_;
+  bool asking_ = false;  // the close step is popping this route itself
 };
 
 // Pushes the route `make` builds on the navigator above `context`. Without

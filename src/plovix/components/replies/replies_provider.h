@@ -46,6 +46,8 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
   QCoro::Task<void> load();
   // The next page; at most once a second.
   QCoro::Task<void> loadMore();
+  // The page that failed, asked again with the same cursor.
+  QCoro::Task<void> retryMore();
 
   void dispose() override;
 
@@ -55,6 +57,7 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
     QString cursor;
   };
   QCoro::Task<Page> fetch(QString tweetId, QString cursor);
+  QCoro::Task<void> fetchMore(RepliesState before);
 
   platform::state::Ref ref_;
   LegacyTweetData tweet_;

@@ -4,8 +4,10 @@
 
 namespace plovix {
 
-RepliesState RepliesState::data(QList<LegacyTweetData> replies, QString tweetId, QString cursor) {
+RepliesState RepliesState::data(QList<LegacyTweetData> replies, QString tweetId, QString cursor,
+                                bool moreFailed) {
   RepliesState s(Kind::data);
+  s.moreFailed_ = moreFailed;
   s.replies_ = std::move(replies);
   s.tweetId_ = std::move(tweetId);
   s.cursor_ = std::move(cursor);
@@ -36,6 +38,10 @@ QString RepliesState::toString() const {
     case Kind::data:
       break;
   }
+  if (moreFailed_)
+    return QStringLiteral(
+               "RepliesState.data(replies: %1, tweetId: %2, cursor: %3, moreFailed: true)")
+        .arg(list(), tweetId_, cursor_);
   return QStringLiteral("RepliesState.data(replies: %1, tweetId: %2, cursor: %3)")
       .arg(list(), tweetId_, cursor_);
 }

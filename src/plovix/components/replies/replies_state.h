@@ -13,7 +13,9 @@ class RepliesState {
   enum class Kind { loading, data, noData, loadingMore, error };
 
   static RepliesState loading() { return RepliesState(Kind::loading); }
-  static RepliesState data(QList<LegacyTweetData> replies, QString tweetId, QString cursor);
+  // `moreFailed`: the page after these failed; the cursor is kept for its retry.
+  static RepliesState data(QList<LegacyTweetData> replies, QString tweetId, QString cursor,
+                           bool moreFailed = false);
   static RepliesState noData() { return RepliesState(Kind::noData); }
   static RepliesState loadingMore(QList<LegacyTweetData> replies);
   static RepliesState error() { return RepliesState(Kind::error); }
@@ -24,8 +26,10 @@ class RepliesState {
   const QList<LegacyTweetData>& replies() const { return replies_; }
   const QString& tweetId() const { return tweetId_; }
   const QString& cursor() const { return cursor_; }
-  // data whose cursor is not "".
-  bool canLoadMore() const { return kind_ == Kind::data && !cursor_.isEmpty(); }
+  bool moreFailed() const { return moreFailed_; }
+  // data whose cursor is not "", unless its next page failed (that one
+  // waits for the user's retry).
+  bool canLoadMore() const { return kind_ == Kind::data && !cursor_.isEmpty() && !moreFailed_; }
 
   bool operator==(const RepliesState&) const = default;
   QString toString() const;
@@ -36,6 +40,7 @@ class RepliesState {
   QList<LegacyTweetData> replies_;
   QString tweetId_;
   QString cursor_;
+  bool moreFailed_ = false;
 };
 
 }  // namespace plovix

@@ -79,8 +79,9 @@ PostTweetDialog::PostTweetDialog(platform::state::ProviderContainer& container,
   // The post starts after the first frame, with the values of this dialog.
   QMetaObject::invokeMethod(
       this,
-      [notifier = notifier_, request = std::move(request)]() mutable {
-        notifier->post(std::move(request));
+      [this, request = std::move(request)]() mutable {
+        started_ = true;
+        notifier_->post(std::move(request));
       },
       Qt::QueuedConnection);
 }
@@ -110,11 +111,19 @@ QString PostTweetDialog::shownText() const {
 }
 
 bool PostTweetDialog::requestPop() {
-  if (closed_ || notifier_->state().isInProgress()) return false;
+  // Until its own post starts, the state shown is the previous post's.
+  if (closed_ || !started_ || notifier_->state().isInProgress()) return false;
   closed_ = true;
   const auto& tweet = notifier_->state().tweet();
   close_(tweet ? QVariant::fromValue(*tweet) : QVariant());
   return true;
+}
+
+QVariant PostTweetDialog::answerOnDismiss() {
+  if (closed_ || !started_) return {};
+  closed_ = true;
+  const auto& tweet = notifier_->state().tweet();
+  return tweet ? QVariant::fromValue(*tweet) : QVariant();
 }
 
 void PostTweetDialog::paintEvent(QPaintEvent*) {

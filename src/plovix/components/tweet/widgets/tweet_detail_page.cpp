@@ -101,9 +101,8 @@ void TweetDetailHeader::show(const std::optional<LegacyTweetData>& parent) {
 TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                        platform::state::ProviderContainer& container,
                                        QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), container_(container), tweet_(tweet) {
   setObjectName(QStringLiteral("tweetDetailContent"));
-  replies_ = container.read(repliesProvider(tweet)->notifier());
   header_ = new TweetDetailHeader(tweet, container);
   TweetCard::Options options;
   options.config = detailConfig();
@@ -123,9 +122,8 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   o.beginSlivers = {headerBox, cardBox};
   list_ = new TweetList(std::move(o));
   list_->setFloatingHeader(appBar());
-  auto replies = replies_;
   loadMore_ = new qel::LoadMoreListener(
-      list_, [replies]() -> QCoro::Task<void> { co_await replies->loadMore(); }, false);
+      list_, [this]() -> QCoro::Task<void> { co_await replies()->loadMore(); }, false);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(loadMore_);
@@ -134,21 +132,31 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                    [this, ticket = lifetime_.ticket()](const RepliesState& s) {
                                      if (ticket) show(s);
                                    });
-  show(replies_->state());
+  show(container.read(*repliesProvider(tweet)));
+}
+
+std::shared_ptr<RepliesNotifier> TweetDetailContent::replies() const {
+  return container_.read(repliesProvider(tweet_)->notifier());
 }
 
 void TweetDetailContent::show(const RepliesState& state) {
   using K = RepliesState::Kind;
   loadMore_->setListen(state.canLoadMore());
   if (state.replies() != list_->tweets()) list_->setTweets(state.replies());
-  if (shownKind_ == state.kind()) return;
-  shownKind_ = state.kind();
+  const std::pair shown{state.kind(), state.moreFailed()};
+  if (shownKind_ == shown) return;
+  shownKind_ = shown;
   QList<QWidget*> end;
   switch (state.kind()) {
     case K::loading:
       end << new qel::TweetListLoadingSliver;
       break;
     case K::data:
+      // A further page failed: the replies stay, the error and its retry
+      // come at the foot.
+      if (state.moreFailed())
+        end << new qel::LoadingError(QStringLiteral("error"), [this] { replies()->retryMore(); },
+                                     {});
       break;
     case K::noData:
       end << new qel::SliverFillInfoMessage(
@@ -158,12 +166,10 @@ void TweetDetailContent::show(const RepliesState& state) {
     case K::loadingMore:
       end << new qel::SliverLoadingIndicator << gap(8);
       break;
-    case K::error: {
-      auto replies = replies_;
+    case K::error:
       end << new qel::SliverFillLoadingError(
-          QStringLiteral("error"), [replies] { replies->load(); }, nullptr);
+          QStringLiteral("error"), [this] { replies()->load(); }, nullptr);
       break;
-    }
   }
   end << new qel::SliverBottomPadding;
   list_->setEndSegments(end);

@@ -58,13 +58,17 @@ class TweetDetailContent : public QWidget {
 
  private:
   void show(const RepliesState& state);
-  std::shared_ptr<RepliesNotifier> replies_;
+  // The notifier of the replies as the provider holds it now: a watched
+  // preference that changes builds a new one.
+  std::shared_ptr<RepliesNotifier> replies() const;
+  platform::state::ProviderContainer& container_;
+  LegacyTweetData tweet_;
   platform::state::ProviderSubscription subscription_;
   TweetList* list_ = nullptr;
   TweetDetailHeader* header_ = nullptr;
   TweetCard* card_ = nullptr;
   qel::LoadMoreListener* loadMore_ = nullptr;
-  std::optional<RepliesState::Kind> shownKind_;
+  std::optional<std::pair<RepliesState::Kind, bool>> shownKind_;
   platform::Lifetime lifetime_;  // last: ends first
 };
 
