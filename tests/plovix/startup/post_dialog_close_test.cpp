@@ -12,10 +12,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 using namespace plovix;
 using plovix_test::AppUnderTest;
+using plovix_test::ScriptedReply;
 
 namespace {
 
@@ -114,4 +118,71 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
     EXPECT_EQ(t.router().state().name, QStringLiteral("home"));
     EXPECT_TRUE(!text || text->text().isEmpty());
   }
+}
+
+// The back action while the tweet is being sent: when the dialog is taken
+// away (the router pops it), the post goes on and its tweet still empties
+// the compose page and lands on home, once.
+TEST(PostDialogClose, ADialogTakenAwayMidPostStillCountsItsTweetOnce) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  // The creation waits on the server's thread until the test lets it go.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<bool> asked{false};
+  auto let = [&] {
+    std::lock_guard lock(mutex);
+    release = true;
+    released.notify_all();
+  };
+  AppUnderTest t;
+  struct LetGo {
+    std::function<void()> let;
+    ~LetGo() { let(); }
+  } letGo{let};
+  t.before = [&](const plovix_test::RecordedRequest& r) -> std::optional<ScriptedReply> {
+    if (!r.path.ends_with("/CreateTweet")) return std::nullopt;
+    asked = true;
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+    return std::nullopt;
+  };
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  platform::state::ProviderContainer& container = t.container();
+  platform::waitUntil([&] {
+    t.settle();
+    return container.exists(homeTimelineProvider) && !homeTweetIds(container).isEmpty();
+  });
+  t.router().pushNamed(QStringLiteral("compose"));
+  t.settle();
+  auto* page = t.top()->findChild<ComposePage*>();
+  if (!page) page = qobject_cast<ComposePage*>(t.top());
+  ASSERT_TRUE(page);
+  QPointer<ComposeTextController> text = page->card()->controller();
+  text->setText(QStringLiteral("sent while the dialog went"));
+  page->card()->actions()->postButton()->button()->click();
+  platform::waitUntil([&] {
+    t.settle();
+    return asked.load();
+  });
+  auto poster = container.read(postTweetProvider.notifier());
+  ASSERT_TRUE(poster->state().isInProgress());
+  qel::Navigator* navigator = t.router().navigatorOf(t.router().currentBranch());
+  QTest::keyClick(navigator, Qt::Key_Escape);
+  t.settle();
+  let();
+  platform::waitUntil([&] {
+    t.settle();
+    return poster->state().tweet().has_value();
+  });
+  const QString id = poster->state().tweet()->id();
+  platform::waitUntil([&] {
+    t.settle();
+    return homeTweetIds(container).contains(id);
+  });
+  EXPECT_EQ(homeTweetIds(container).count(id), 1);
+  EXPECT_EQ(creations(t), 1);
+  EXPECT_TRUE(!text || text->text().isEmpty());
+  EXPECT_FALSE(t.app->window()->findChild<PostTweetDialog*>());
 }

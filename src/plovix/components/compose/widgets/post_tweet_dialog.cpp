@@ -9,9 +9,11 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 
+#include <QCoroFuture>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPromise>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -161,6 +163,23 @@ void PostTweetDialog::applyTheme() {
 
 // --- post button -------------------------------------------------------------------
 
+namespace {
+// The final state of the post under way.
+QCoro::Task<std::optional<PostTweetState>> endOfPost(
+    platform::state::ProviderContainer& container) {
+  auto promise = std::make_shared<QPromise<std::optional<PostTweetState>>>();
+  promise->start();
+  QFuture<std::optional<PostTweetState>> ended = promise->future();
+  // Held by this coroutine's frame: it ends with the wait.
+  auto subscription = container.listen(postTweetProvider, [promise](const PostTweetState& s) {
+    if (s.isInProgress() || promise->future().isFinished()) return;
+    promise->addResult(s);
+    promise->finish();
+  });
+  co_return co_await ended;
+}
+}  // namespace
+
 PostTweetButton::PostTweetButton(platform::state::ProviderContainer& container,
                                  ComposeTextController* controller, OnPosted onPosted,
                                  QWidget* parent)
@@ -217,7 +236,16 @@ QCoro::Task<void> PostTweetButton::onTap() {
   } catch (const std::exception&) {
     co_return;
   }
-  if (!ticket || !answer.canConvert<LegacyTweetData>()) co_return;
+  if (!ticket) co_return;
+  if (!answer.canConvert<LegacyTweetData>()) {
+    // Taken away while its post went on (a page change): the post's outcome
+    // still counts, or the page would keep a tweet already sent.
+    if (!container_.read(postTweetProvider.notifier())->state().isInProgress()) co_return;
+    auto ending = endOfPost(container_);
+    const std::optional<PostTweetState> end = co_await ending;
+    if (!ticket || !end || !end->tweet()) co_return;
+    answer = QVariant::fromValue(*end->tweet());
+  }
   const LegacyTweetData tweet = answer.value<LegacyTweetData>();
   if (onPosted_) onPosted_(tweet);
   container_.read(composeProvider.notifier())->clear();
