@@ -44,13 +44,8 @@ class Route : public QObject {
   // A tap outside, Esc or the back button closes it without a value.
   [[nodiscard]] virtual bool barrierDismissible() const { return false; }
   [[nodiscard]] virtual int transitionMs() const = 0;
-  // The back action or a tap outside, before it pops: true when the route
-  // dealt with it itself (it closed itself, or it stays).
-  virtual bool interceptBack() { return false; }
 
  protected:
-  // The result of a pop that brings none: what the route still has to say.
-  virtual QVariant dismissedResult() { return {}; }
   // The route's widget, made when the route is pushed; it fills the navigator.
   virtual QWidget* createPage(Navigator* navigator) = 0;
   // Called with the transition's value (0 = out, 1 = in) on every step.

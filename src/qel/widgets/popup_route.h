@@ -17,6 +17,11 @@ class PopupRoute : public Route {
   [[nodiscard]] bool opaque() const override { return false; }
   [[nodiscard]] bool barrierDismissible() const override { return dismissible_; }
   [[nodiscard]] int transitionMs() const override { return durationMs_; }
+  // The back action or a tap outside, before it pops: true when the popup
+  // dealt with it itself (it closed itself, or it stays).
+  virtual bool interceptBack() { return false; }
+  // The result of a pop that brings none: what the popup still has to say.
+  virtual QVariant dismissedResult() { return {}; }
   [[nodiscard]] QWidget* content() const { return content_; }
   [[nodiscard]] Argb barrierColor() const { return barrierColor_; }
   // The barrier's colour at the transition's current value.
@@ -59,11 +64,11 @@ class DialogRoute : public PopupRoute {
   explicit DialogRoute(QWidget* dialog, bool barrierDismissible = true);
   void layoutContent(QWidget* content, const QRect& area) override;
   bool interceptBack() override;
+  QVariant dismissedResult() override;
 
  protected:
   QWidget* buildContent() override;
   void transitionContent(QWidget* content, double value, bool closing) override;
-  QVariant dismissedResult() override;
 
  private:
   DialogCloseStep* closeStep() const;

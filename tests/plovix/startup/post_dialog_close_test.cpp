@@ -9,6 +9,7 @@
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "qel/widgets/qel_button.h"
 
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,19 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
     const QString id = poster->state().tweet()->id();
     auto* dialog = t.app->window()->findChild<PostTweetDialog*>();
     ASSERT_TRUE(dialog);
+    // Drawn whole: the host it sits in grows to the success state's size,
+    // the message and "ok" inside it.
+    QWidget* host = dialog->parentWidget();
+    platform::waitUntil([&] {
+      t.settle();
+      return host->height() >= dialog->sizeHint().height();
+    });
+    EXPECT_GE(host->width(), dialog->sizeHint().width());
+    const QRect ok(dialog->okButton()->mapTo(host, QPoint()), dialog->okButton()->size());
+    EXPECT_TRUE(host->rect().contains(ok));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
+    ASSERT_TRUE(message);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     qel::Navigator* navigator = t.router().navigatorOf(t.router().currentBranch());
     c.close(dialog, navigator);
     t.settle();
