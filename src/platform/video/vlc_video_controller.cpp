@@ -29,6 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kOpenTimeout = std::chrono::milliseconds(20000);
+// What a stream that ends without a single frame is told as.
+constexpr char kNoFrame[] = "the video could not be played";
 constexpr unsigned kMaxFrameSide = 1920;
 
 QStringList& engineArguments() {
@@ -326,6 +328,10 @@ class VlcVideoController final : public VideoController {
 
  private:
   bool ready() const { return !isDisposed() && player_ && value().isInitialized; }
+  bool hasFrame() const {
+    std::lock_guard lock(bridge_->frameMutex);
+    return !bridge_->latest.isNull();
+  }
 
   libvlc_media_t* newMedia(bool startPaused, std::optional<VideoTime> startAt) {
     const QByteArray location = dataSource().toUtf8();
@@ -432,6 +438,18 @@ class VlcVideoController final : public VideoController {
       case libvlc_MediaPlayerEndReached:
         ended_ = true;
         v.isBuffering = false;
+        if (!hasFrame()) {
+          // The engine read to the end and drew nothing: a stream it cannot
+          // decode. Played to its end it is not.
+          error_ = QString::fromLatin1(kNoFrame);
+          if (opening_) {
+            emit receiver_.opened(false);
+            return;
+          }
+          v.isPlaying = false;
+          v.errorDescription = error_;
+          break;
+        }
         if (opening_) {
           finishOpening(v, true);
           return;

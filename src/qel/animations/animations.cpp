@@ -179,6 +179,8 @@ bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
       animation_->setEasingCurve(curve_);
       animation_->start();
     }
+    // A new width (a longer text) needs a new place even at the same height.
+    updateGeometry();
     placeChild();
   }
   return QWidget::eventFilter(watched, e);

@@ -1,5 +1,7 @@
 #include "qel/widgets/navigator.h"
 
+#include "qel/widgets/popup_route.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -133,7 +135,10 @@ void Navigator::pop(const QVariant& result) {
   if (QWidget* focused = QApplication::focusWidget();
       focused && route->page() && route->page()->isAncestorOf(focused))
     setFocus(Qt::OtherFocusReason);
-  route->complete(result);
+  // A popup taken away without an answer still gives its own (a dialog's
+  // close step).
+  auto* popup = qobject_cast<PopupRoute*>(route);
+  route->complete(result.isValid() || !popup ? result : popup->dismissedResult());
   updateStacking();
   if (route->page()) route->page()->raise();
   route->runOut([route, alive = route->lifetime_.ticket()] {
@@ -148,6 +153,7 @@ void Navigator::pop(const QVariant& result) {
 bool Navigator::maybePop() {
   Route* top = currentRoute();
   if (!top || !canPop()) return false;
+  if (auto* popup = qobject_cast<PopupRoute*>(top); popup && popup->interceptBack()) return true;
   pop();
   return true;
 }

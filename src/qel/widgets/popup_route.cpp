@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,11 +41,23 @@ class PopupPage : public QWidget {
   void layoutContent() {
     if (route_ && route_->content()) route_->layoutContent(route_->content(), rect());
   }
+  // Esc and the back button reach the popup first: a route that answers
+  // them itself keeps them from the navigator's plain pop.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && route_ && route_->isCurrent() && route_->interceptBack()) {
+      e->accept();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
   void mousePressEvent(QMouseEvent* e) override {
     e->accept();
+    if (e->button() == Qt::BackButton && route_ && route_->isCurrent() && route_->interceptBack())
+      return;
     if (route_ && route_->content() && route_->content()->geometry().contains(e->pos()))
       return;  // inside the popup, just not on a control
-    if (route_ && route_->barrierDismissible() && route_->isCurrent()) route_->navigator()->pop();
+    if (route_ && route_->barrierDismissible() && route_->isCurrent() && !route_->interceptBack())
+      route_->navigator()->pop();
   }
 
  private:
@@ -75,6 +88,24 @@ void PopupRoute::applyTransition(double value, bool closing) {
 
 DialogRoute::DialogRoute(QWidget* dialog, bool barrierDismissible)
     : PopupRoute(0x8A000000, barrierDismissible, 150), dialog_(dialog) {}
+
+DialogCloseStep* DialogRoute::closeStep() const {
+  return dynamic_cast<DialogCloseStep*>(dialog_.data());
+}
+
+bool DialogRoute::interceptBack() {
+  DialogCloseStep* step = closeStep();
+  if (!step || asking_) return false;
+  asking_ = true;
+  step->requestClose();
+  asking_ = false;
+  return true;
+}
+
+QVariant DialogRoute::dismissedResult() {
+  DialogCloseStep* step = closeStep();
+  return step ? step->answerOnDismiss() : QVariant();
+}
 
 QWidget* DialogRoute::buildContent() {
   // The dialog resizes smoothly when its content changes.

@@ -17,6 +17,11 @@ class PopupRoute : public Route {
   [[nodiscard]] bool opaque() const override { return false; }
   [[nodiscard]] bool barrierDismissible() const override { return dismissible_; }
   [[nodiscard]] int transitionMs() const override { return durationMs_; }
+  // The back action or a tap outside, before it pops: true when the popup
+  // dealt with it itself (it closed itself, or it stays).
+  virtual bool interceptBack() { return false; }
+  // The result of a pop that brings none: what the popup still has to say.
+  virtual QVariant dismissedResult() { return {}; }
   [[nodiscard]] QWidget* content() const { return content_; }
   [[nodiscard]] Argb barrierColor() const { return barrierColor_; }
   // The barrier's colour at the transition's current value.
@@ -38,19 +43,37 @@ class PopupRoute : public Route {
   QPointer<QWidget> content_;
 };
 
-// A centred dialog over a dimmed page; a tap outside closes it empty.
+// A dialog that closes itself with an answer of its own choosing. The back
+// action and a tap outside ask it to close; a dialog taken away by anything
+// else still answers what its close step would.
+class DialogCloseStep {
+ public:
+  virtual ~DialogCloseStep() = default;
+  // Closes through its navigator, or stays (while it may not close).
+  virtual void requestClose() = 0;
+  // The answer when it is taken away without closing itself; after this it
+  // no longer closes.
+  virtual QVariant answerOnDismiss() = 0;
+};
+
+// A centred dialog over a dimmed page; a tap outside closes it empty, or
+// asks the dialog's own close step.
 class DialogRoute : public PopupRoute {
   Q_OBJECT
  public:
   explicit DialogRoute(QWidget* dialog, bool barrierDismissible = true);
   void layoutContent(QWidget* content, const QRect& area) override;
+  bool interceptBack() override;
+  QVariant dismissedResult() override;
 
  protected:
   QWidget* buildContent() override;
   void transitionContent(QWidget* content, double value, bool closing) override;
 
  private:
-  QWidget* dialog_;
+  DialogCloseStep* closeStep() const;
+  QPointer<QWidget> dialog_;
+  bool asking_ = false;  // the close step is popping this route itself
 };
 
 // Pushes the route `make` builds on the navigator above `context`. Without

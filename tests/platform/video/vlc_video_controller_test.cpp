@@ -166,6 +166,41 @@ TEST_F(VlcControllerTest, ASourceThatCannotOpenFailsInitialisation) {
   }
 }
 
+// A stream the engine reads to its end without drawing a frame did not
+// play: it ends as an error (at opening or on play), never as a video that
+// reached its end.
+TEST_F(VlcControllerTest, AStreamThatGivesNoFrameIsAnErrorNotAnEnd) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 251);
+  server.setFallback([garbage](const plovix_test::RecordedRequest&) {
+    plovix_test::ScriptedReply reply;
+    reply.body = garbage;
+    reply.contentType = "video/mp4";
+    return reply;
+  });
+  auto controller = platform::createVlcVideoController(
+      QString::fromStdString(server.url("/media/broken.mp4")),
+      {{QStringLiteral("Referer"), QString::fromLatin1(kReferrer)}});
+  bool opened = true;
+  try {
+    platform::runTask(controller->initialize());
+  } catch (const platform::VideoOpenError&) {
+    opened = false;
+  }
+  if (opened) {
+    platform::runTask(controller->play());
+    platform::waitUntil(
+        [&] {
+          return controller->value().errorDescription.has_value() ||
+                 (!controller->value().isPlaying && !controller->frame().isNull());
+        },
+        20s);
+    EXPECT_TRUE(controller->value().errorDescription.has_value());
+  }
+  EXPECT_TRUE(controller->frame().isNull());
+  controller->dispose();
+}
+
 TEST_F(VlcControllerTest, OnlyWebAddressesPlay) {
   // Sources come from tweets and playlists: a local file the engine could
   // open (it plays when served) must not.

@@ -165,12 +165,50 @@ TEST_F(HomePageTest, TheDelayedStartRunsOnTheClock) {
                              {[&] { steps << "fetch"; }, [&] { steps << "offer"; }})},
                         {},
                         &clock});
-  open();
+  // Made behind the sign-in steps: nothing runs while nobody is signed in.
+  page = place(new HomePage);
+  clock.advance(std::chrono::seconds(30));
+  EXPECT_TRUE(steps.isEmpty());
+  // Timed from the page shown to a signed-in user.
+  signIn();
   clock.advance(std::chrono::milliseconds(9999));
   EXPECT_TRUE(steps.isEmpty());
   clock.advance(std::chrono::milliseconds(1));
   EXPECT_EQ(steps, QStringList({"fetch"}));
   clock.advance(std::chrono::seconds(15));
+  EXPECT_EQ(steps, QStringList({"fetch", "offer"}));
+}
+
+TEST_F(HomePageTest, TheUpdateIsNeverOfferedOverTheSignInSteps) {
+  QStringList steps;
+  scope = nullptr;
+  window = std::make_unique<QWidget>();
+  window->setLayout(new QVBoxLayout);
+  scope = new platform::state::ProviderScope(
+      window.get(), platform::state::ContainerOptions{
+                        {sharedPreferencesProvider.overrideWithValue(store),
+                         storedAuthPreferencesProvider.overrideWithValue(login),
+                         credentialStoreProvider.overrideWithValue(
+                             std::make_shared<platform::MemoryCredentialStore>()),
+                         rootNavigatorContextProvider.overrideWithValue(navigator),
+                         homeDelayedStartProvider.overrideWithValue(
+                             {[&] { steps << "fetch"; }, [&] { steps << "offer"; }})},
+                        {},
+                        &clock});
+  open();
+  clock.advance(std::chrono::seconds(10));
+  EXPECT_EQ(steps, QStringList({"fetch"}));
+  // Signed out: the sign-in page covers home when the offer falls due.
+  container()
+      .read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::unauthenticated());
+  page->hide();
+  clock.advance(std::chrono::seconds(60));
+  EXPECT_EQ(steps, QStringList({"fetch"}));
+  signIn();
+  EXPECT_EQ(steps, QStringList({"fetch"}));  // still covered
+  page->show();
+  settle();
   EXPECT_EQ(steps, QStringList({"fetch", "offer"}));
 }
 

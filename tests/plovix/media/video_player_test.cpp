@@ -1,6 +1,7 @@
 // The player of one video on the fake engine: stream choice, play, pause,
 // seek, mute, replay, quality change, sharing and pausing other videos.
 #include "media_fixture.h"
+#include "plovix/components/authentication/authentication.h"
 #include "plovix/components/widgets/video_player/video_autopause_observer.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/widgets/popup_route.h"
@@ -105,6 +106,35 @@ TEST_F(VideoPlayerTest, PlayPauseSeekMuteAndReplay) {
   EXPECT_TRUE(p->state().dataOrNull()->isPlaying);
   EXPECT_EQ(p->state().dataOrNull()->position, VideoTime(0));
   EXPECT_FALSE(p->state().dataOrNull()->isFinished);
+}
+
+// Near its end the engine may still count the video as playing: the
+// control then shows replay, and a tap starts over instead of pausing.
+TEST_F(VideoPlayerTest, AFinishedVideoStillPlayingStartsOverOnATap) {
+  auto p = player(videoArguments(video(20000ms)));
+  platform::runTask(p->initialize());
+  auto c = current(*p);
+  c->moveTo(VideoTime(9500ms));  // the fake's media is 10 s
+  ASSERT_TRUE(p->state().dataOrNull()->isPlaying);
+  ASSERT_TRUE(p->state().dataOrNull()->isFinished);
+  platform::runTask(p->togglePlayback());
+  EXPECT_TRUE(p->state().dataOrNull()->isPlaying);
+  EXPECT_EQ(p->state().dataOrNull()->position, VideoTime(0));
+}
+
+// What one session showed goes with it: after sign-out the same video
+// starts from a new, unopened player.
+TEST_F(VideoPlayerTest, APlayerGoesWithTheSession) {
+  const auto args = videoArguments(video(20000ms));
+  auto p = player(args);
+  platform::runTask(p->initialize());
+  auto c = current(*p);
+  container->drop(sessionScopeProvider);
+  EXPECT_FALSE(container->exists(*provider));
+  EXPECT_TRUE(c->isDisposed());
+  auto next = player(args);
+  EXPECT_NE(next, p);
+  EXPECT_TRUE(next->state().isUninitialized());
 }
 
 TEST_F(VideoPlayerTest, FinishedRule) {

@@ -218,16 +218,34 @@ TEST_F(Session, TheRetryDialogRepeatsTheReadOrGivesUp) {
 }
 
 // An answer that came but held no signed-in user is not blamed on the
-// connection.
-TEST_F(Session, TheRetryDialogSaysWhenTheAnswerCouldNotBeRead) {
-  const ScriptedReply answers[] = {
-      ScriptedReply{503},
-      ScriptedReply{200, {}, {}, "<html><body>no state here</body></html>", "text/html"},
+// connection; one that turns the cookie down says to check the cookie.
+TEST_F(Session, TheRetryDialogSaysWhatWentWrong) {
+  // A home page read whole whose state names nobody.
+  const std::string nobody =
+      R"(<html><script type="text/javascript" charset="utf-8" nonce=")" + std::string(48, 'a') +
+      R"(">window.__INITIAL_STATE__={"entities":{"users":{"entities":{}}},"session":{}};)"
+      R"(window.__META_DATA__={"env":"prod"};</script></html>)";
+  struct Case {
+    const char* name;
+    ScriptedReply answer;
+    const char* says;
   };
-  for (const auto& answer : answers) {
-    SCOPED_TRACE(answer.status);
+  const Case cases[] = {
+      {"unavailable", ScriptedReply{503}, "the service's answer could not be read"},
+      {"no state",
+       ScriptedReply{200, {}, {}, "<html><body>no state here</body></html>", "text/html"},
+       "the service's answer could not be read"},
+      {"forbidden", ScriptedReply{403, {}, {}, "<html>forbidden</html>", "text/html"},
+       "the service refused the sign-in, please check the cookie"},
+      {"unauthorised", ScriptedReply{401},
+       "the service refused the sign-in, please check the cookie"},
+      {"a cookie naming no user", ScriptedReply{200, {}, {}, nobody, "text/html"},
+       "the service refused the sign-in, please check the cookie"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     storeSession(*this);
-    server.reply("/home", answer);
+    server.reply("/home", c.answer);
     navigator->dialogs.clear();
     navigator->onDialog = press("logout");
     start();
@@ -237,8 +255,9 @@ TEST_F(Session, TheRetryDialogSaysWhenTheAnswerCouldNotBeRead) {
     for (auto* label : navigator->dialogs[0]->widget->findChildren<QLabel*>())
       texts << label->text();
     const QString all = texts.join(QLatin1Char('|'));
-    EXPECT_TRUE(all.contains("the service's answer could not be read")) << all.toStdString();
+    EXPECT_TRUE(all.contains(QLatin1String(c.says))) << all.toStdString();
     EXPECT_FALSE(all.contains("connection")) << all.toStdString();
+    EXPECT_EQ(state().kind(), AuthenticationState::Kind::unauthenticated);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -321,4 +322,41 @@ TEST_F(DelegatesFixture, APictureIsSavedWhereTheUserSaysAndFailuresAreTold) {
   EXPECT_EQ(texts()[before], "Start downloading");
   EXPECT_TRUE(texts()[before + 1].startsWith("Download failed: "))
       << texts()[before + 1].toStdString();
+}
+
+// The picture is made on a worker while the card may be rebuilt (a like or a
+// translation landing): the result still reaches the save dialog. A card
+// that cannot be captured says so.
+TEST_F(DelegatesFixture, ShareByImageReachesTheUserWhateverHappensToTheCard) {
+  const QString chosen = dir.filePath("shared.png");
+  int asked = 0;
+  auto* scoped = new QWidget(root.get());
+  new platform::state::ProviderScope(scoped, *container,
+                                     {{saveFilePathProvider.overrideWithValue(SaveFilePath(
+                                          [&](QWidget*, const QString& title, const QString& name) {
+                                            ++asked;
+                                            EXPECT_EQ(title, "Save File");
+                                            EXPECT_EQ(name, "7_screenshot.png");
+                                            return chosen;
+                                          }))},
+                                      {},
+                                      nullptr});
+  auto* content = new QLabel(QStringLiteral("a card"), scoped);
+  content->resize(300, 120);
+  auto* button = new QWidget(scoped);
+  const auto d = defaultTweetDelegates(makeTweet("7"), notifier("7"));
+  d.onShareTweetToImage(button, makeTweet("7"), content);
+  // The card is rebuilt before the worker is done: its button goes.
+  delete button;
+  delete content;
+  platform::waitUntil([&] { return QFile::exists(chosen); });
+  EXPECT_EQ(asked, 1);
+  QImage saved(chosen);
+  EXPECT_GT(saved.width(), 300);
+  EXPECT_EQ(texts().front(), "start makeing image");
+
+  const size_t before = texts().size();
+  d.onShareTweetToImage(new QWidget(scoped), makeTweet("7"), nullptr);
+  ASSERT_EQ(texts().size(), before + 2);
+  EXPECT_EQ(texts()[before + 1], "the image could not be made");
 }

@@ -197,3 +197,50 @@ TEST_F(DetailPage, AThreadsFurtherRepliesLoadFromTheOfferBelowIt) {
   // The thread is whole: no offer is left.
   waitFor([&] { return offers().isEmpty(); });
 }
+
+// A further page of replies that fails keeps the replies read so far, with
+// the error and "retry" below them; the retry asks for that same page. A
+// further page that comes back empty keeps them too and ends the paging.
+TEST_F(DetailPage, AFailedOrEmptyFurtherPageOfRepliesKeepsThem) {
+  answer("TweetDetail", timelineReply(conversationOf(tweetEntries({"900"}) + "," +
+                                                     tweetEntries({"901"}, "900", "c1"))));
+  openPage("900", makeTweet("900"));
+  auto* content = page->content();
+  ASSERT_NE(content, nullptr);
+  waitFor([&] { return content->list()->tweets().size() == 1; });
+  ASSERT_TRUE(content->loadMore()->listening());
+  auto cursorOfLast = [&] {
+    return QUrlQuery(QUrl(QString::fromStdString(details().back().target)).query())
+        .queryItemValue("variables", QUrl::FullyDecoded);
+  };
+  auto footError = [&] { return content->findChild<qel::LoadingError*>(); };
+
+  answer("TweetDetail", timelineReply("{}", 500));
+  clock.advance(std::chrono::seconds(2));
+  content->loadMore()->onScrollMetrics(0, 800);
+  waitFor([&] { return footError() != nullptr; });
+  EXPECT_EQ(content->list()->tweets().size(), 1);
+  EXPECT_FALSE(content->loadMore()->listening());
+  EXPECT_TRUE(content->findChildren<qel::SliverFillLoadingError*>().isEmpty());
+  EXPECT_TRUE(cursorOfLast().contains("c1")) << cursorOfLast().toStdString();
+  const size_t failed = details().size();
+
+  answer("TweetDetail", timelineReply(conversationOf(tweetEntries({"900"}) + "," +
+                                                     tweetEntries({"902"}, "900", "c2"))));
+  ASSERT_NE(footError()->retryButton(), nullptr);
+  footError()->retryButton()->click();
+  waitFor([&] { return content->list()->tweets().size() == 2; });
+  EXPECT_EQ(details().size(), failed + 1);
+  EXPECT_TRUE(cursorOfLast().contains("c1")) << cursorOfLast().toStdString();
+  EXPECT_EQ(content->list()->tweets().back().id(), "902");
+
+  // Nothing more in the conversation: the replies stay, paging ends.
+  answer("TweetDetail", timelineReply(conversationOf(tweetEntries({}, "", "c3"))));
+  clock.advance(std::chrono::seconds(2));
+  content->loadMore()->onScrollMetrics(0, 800);
+  waitFor([&] { return details().size() == failed + 2; });
+  waitFor([&] { return !content->loadMore()->listening(); });
+  settle();
+  EXPECT_EQ(content->list()->tweets().size(), 2);
+  EXPECT_TRUE(content->findChildren<qel::SliverFillInfoMessage*>().isEmpty());
+}

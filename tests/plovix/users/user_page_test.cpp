@@ -5,6 +5,7 @@
 #include "plovix/components/user/widgets/user_page.h"
 
 #include "plovix/components/authentication/authentication_state.h"
+#include "plovix/components/settings/model/translate_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/db/local_database.h"
@@ -274,6 +275,37 @@ TEST_F(UserPageTest, ASuccessfulFollowKeepsItsLabel) {
   settle();
   EXPECT_EQ(labelOf(page->content()), "Following");
   EXPECT_TRUE(navigator->snackBars.empty());
+}
+
+// A change of what the page's provider watches (here the translation
+// language) builds a new notifier and loads again: the page shows that load
+// and its taps act on the new notifier.
+TEST_F(UserPageTest, AfterAWatchedPreferenceChangesThePageFollowsTheNewNotifier) {
+  friendshipStatus = 200;
+  auto* c = open(userWith([](QJsonObject& r) {
+    QJsonObject rel = r["relationship_perspectives"].toObject();
+    rel["following"] = false;
+    r["relationship_perspectives"] = rel;
+  }));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(labelOf(c), "Follow");
+  const auto provider = plovix::userPageNotifierProvider(QStringLiteral("XDevelopers"));
+  const auto first = container->read(provider->notifier());
+  const size_t loads = sent("UserByScreenName").size();
+
+  container->read(plovix::translatePreferencesProvider.notifier())->setTranslateLanguage("de");
+  const auto current = container->read(provider->notifier());
+  ASSERT_NE(current, first);
+  waitFor([&] { return sent("UserByScreenName").size() > loads && current->state().hasValue(); });
+  waitFor([&] { return page->content() != nullptr; });
+  settle();
+  EXPECT_EQ(page->notifier(), current);
+
+  page->content()->onRelationshipTap();
+  waitFor([&] { return sent("friendships/create.json").size() == 1; });
+  settle();
+  EXPECT_EQ(labelOf(page->content()), "Following");
+  EXPECT_TRUE(current->state().valueOrNull()->relationship().following());
 }
 
 TEST_F(UserPageTest, TheMenuMutesBlocksOnThisDeviceAndReportOnlyOpensTheAccount) {

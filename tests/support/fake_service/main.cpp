@@ -2,14 +2,16 @@
 // "Trying it with the fake service".
 //
 //   plovix_fake_service [--port N] [--fixtures DIR] [--preferences FILE] [--video FILE]
-//                       [--compress]
+//                       [--compress] [--refuse-sign-in]
 //
 // It prints "fake service listening on http://127.0.0.1:PORT" once it
 // accepts connections, then one line per request, and stops on SIGINT or
 // SIGTERM. With --preferences it writes the preference file that points
 // every host of the app at it (the file is replaced). With --video every video
 // address answers that file, so videos play. Answers go out uncompressed
-// unless --compress is given (then as the client accepts them).
+// unless --compress is given (then as the client accepts them). With
+// --refuse-sign-in the home page answers 403, as the service does to a
+// cookie it does not accept.
 
 #include "fake_service.h"
 
@@ -40,10 +42,15 @@ int main(int argc, char** argv) {
   std::string preferences;
   std::string videoFile;
   bool compress = false;
+  bool refuseSignIn = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--compress") {
       compress = true;
+      continue;
+    }
+    if (flag == "--refuse-sign-in") {
+      refuseSignIn = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -93,12 +100,16 @@ int main(int argc, char** argv) {
     }
     video = file.readAll().toStdString();
   }
-  auto handle = [&service, &video, compress](const httplib::Request& req, httplib::Response& res) {
+  auto handle = [&service, &video, compress, refuseSignIn](const httplib::Request& req,
+                                                           httplib::Response& res) {
     plovix_fake::Request r{req.method, req.path, {}, req.body};
     for (const auto& [k, v] : req.params) r.query.emplace(k, v);
-    const plovix_fake::Reply reply = !video.empty() && req.path.rfind("/video/", 0) == 0
-                                         ? plovix_fake::Reply{200, "video/mp4", video}
-                                         : service.answer(r);
+    const plovix_fake::Reply reply =
+        refuseSignIn && req.path == "/home"
+            ? plovix_fake::Reply{403, "text/html", "<html><body>forbidden</body></html>"}
+        : !video.empty() && req.path.rfind("/video/", 0) == 0
+            ? plovix_fake::Reply{200, "video/mp4", video}
+            : service.answer(r);
     res.status = reply.status;
     if (reply.contentType == "application/json")
       for (const auto& [name, value] : plovix_fake::apiHeaders()) res.set_header(name, value);

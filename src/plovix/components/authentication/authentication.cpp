@@ -71,6 +71,19 @@ bool isConnectionFailure(const std::exception_ptr& error) {
   }
 }
 
+// The service answered and turned the cookie down: the home page refused
+// (401, 403).
+bool isRefusal(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::http::HttpException& e) {
+    return e.kind() == platform::http::HttpErrorKind::badResponse &&
+           (e.statusCode() == 401 || e.statusCode() == 403);
+  } catch (...) {
+    return false;
+  }
+}
+
 QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
   for (;;) {
     std::exception_ptr failure;
@@ -94,9 +107,13 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
         co_return UserData::fromV3ByUserLegacy(QString::fromStdString(home->session()->userId()),
                                                *home->user());
       }
-      auto asking = ref_.read(messageServiceProvider)
-                        .showDialog<bool>(unreachable ? DialogBuilder(RetryAuthenticationDialog)
-                                                      : DialogBuilder(buildUnreadUserDialog));
+      // A home page read whole that names no signed-in user: the cookie
+      // signs nobody in.
+      const bool refused = readError ? isRefusal(readError) : static_cast<bool>(home);
+      DialogBuilder dialog = unreachable ? DialogBuilder(RetryAuthenticationDialog)
+                             : refused   ? DialogBuilder(buildRefusedSignInDialog)
+                                         : DialogBuilder(buildUnreadUserDialog);
+      auto asking = ref_.read(messageServiceProvider).showDialog<bool>(std::move(dialog));
       const std::optional<bool> retry = co_await asking;
       if (retry != true) co_return std::nullopt;
       continue;
@@ -209,6 +226,12 @@ QWidget* RetryAuthenticationDialog(std::function<void(QVariant)> close) {
   return retryDialog(
       QStringLiteral("unable to initialize user\n\nplease check your connection and try again"),
       std::move(close));
+}
+
+QWidget* buildRefusedSignInDialog(std::function<void(QVariant)> close) {
+  return retryDialog(QStringLiteral("unable to initialize user\n\nthe service refused the sign-in, "
+                                    "please check the cookie and try again"),
+                     std::move(close));
 }
 
 QWidget* buildUnreadUserDialog(std::function<void(QVariant)> close) {

@@ -75,5 +75,8 @@ QWidget* RetryAuthenticationDialog(std::function<void(QVariant)> close);
 // The same question when an answer came but held no readable user: the
 // connection is not to blame then.
 QWidget* buildUnreadUserDialog(std::function<void(QVariant)> close);
+// The same question when the service turned the cookie down (the home page
+// refused, or it names no signed-in user): the cookie is to be checked.
+QWidget* buildRefusedSignInDialog(std::function<void(QVariant)> close);
 
 }  // namespace plovix

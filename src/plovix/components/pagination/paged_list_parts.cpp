@@ -45,4 +45,8 @@ QList<QWidget*> pagedUsersEnd(PagedKind kind, const std::function<QWidget*()>& n
   return end;
 }
 
+QList<QWidget*> pagedMoreFailedEnd(const QString& error, std::function<void()> retryMore) {
+  return {new qel::LoadingError(error, std::move(retryMore), {}), new qel::SliverBottomPadding};
+}
+
 }  // namespace plovix

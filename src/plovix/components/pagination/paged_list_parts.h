@@ -40,5 +40,16 @@ qel::LoadMoreHandler::LoadMore loadMoreOf(const std::shared_ptr<N>& notifier) {
 // shown), or `error` with its retry; last the bottom padding.
 QList<QWidget*> pagedUsersEnd(PagedKind kind, const std::function<QWidget*()>& noData,
                               const QString& error, std::function<void()> retry);
+// A further page failed: `error` with `retryMore`, then the bottom padding.
+QList<QWidget*> pagedMoreFailedEnd(const QString& error, std::function<void()> retryMore);
+// The same for a state whose further page may have failed: then the users
+// stay and `error` with `retryMore` comes below them.
+template <class T>
+QList<QWidget*> pagedUsersEnd(const PaginatedState<T>& state,
+                              const std::function<QWidget*()>& noData, const QString& error,
+                              std::function<void()> retry, std::function<void()> retryMore) {
+  if (state.moreFailed()) return pagedMoreFailedEnd(error, std::move(retryMore));
+  return pagedUsersEnd(state.kind(), noData, error, std::move(retry));
+}
 
 }  // namespace plovix

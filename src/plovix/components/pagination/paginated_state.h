@@ -29,10 +29,12 @@ class PaginatedState {
 
   static PaginatedState initial() { return PaginatedState(Kind::initial); }
   static PaginatedState loading() { return PaginatedState(Kind::loading); }
-  static PaginatedState data(T data, std::optional<QString> cursor) {
+  // `moreFailed`: the page after `data` failed; the cursor stays for its retry.
+  static PaginatedState data(T data, std::optional<QString> cursor, bool moreFailed = false) {
     PaginatedState s(Kind::data);
     s.data_ = std::move(data);
     s.cursor_ = std::move(cursor);
+    s.moreFailed_ = moreFailed;
     return s;
   }
   static PaginatedState noData() { return PaginatedState(Kind::noData); }
@@ -48,8 +50,11 @@ class PaginatedState {
   // The data of data and loadingMore; none for the others.
   const std::optional<T>& data() const { return data_; }
   const std::optional<QString>& cursor() const { return cursor_; }
-  // data whose cursor is present and neither "" nor "0".
-  bool canLoadMore() const {
+  bool moreFailed() const { return moreFailed_; }
+  // data whose cursor is present and neither "" nor "0", unless its next
+  // page failed (that one waits for the user's retry).
+  bool canLoadMore() const { return hasNextCursor() && !moreFailed_; }
+  bool hasNextCursor() const {
     return kind_ == Kind::data && cursor_ && !cursor_->isEmpty() && *cursor_ != QStringLiteral("0");
   }
 
@@ -60,6 +65,7 @@ class PaginatedState {
   Kind kind_;
   std::optional<T> data_;
   std::optional<QString> cursor_;
+  bool moreFailed_ = false;
 };
 
 // The paging of a notifier over PaginatedState<T>. The class supplies the
@@ -99,21 +105,16 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
     if (lock_.lock(ref_.clock())) co_return;
     const State before = this->state();
     if (!before.canLoadMore()) co_return;
-    auto ticket = lifetime_.ticket();
-    this->setState(State::loadingMore(*before.data()));
-    std::exception_ptr failure;
-    try {
-      auto pending = request(before.cursor());
-      const Response page = co_await pending;
-      if (!ticket) co_return;
-      onMoreResponse(page, *before.data());
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (failure && ticket) {
-      this->setState(State::error());
-      onRequestError(failure);
-    }
+    co_await fetchMore(before);
+  }
+
+  // The further page that failed, asked again with the same cursor; the
+  // user's tap, so the lock of the failed attempt does not hold it back.
+  QCoro::Task<void> retryMore() {
+    auto self = this->retain();
+    const State before = this->state();
+    if (!before.moreFailed() || !before.hasNextCursor()) co_return;
+    co_await fetchMore(before);
   }
 
   void dispose() override {
@@ -131,6 +132,26 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
   using platform::state::StateNotifier<State>::setState;
 
  private:
+  QCoro::Task<void> fetchMore(State before) {
+    auto self = this->retain();
+    auto ticket = lifetime_.ticket();
+    this->setState(State::loadingMore(*before.data()));
+    std::exception_ptr failure;
+    try {
+      auto pending = request(before.cursor());
+      const Response page = co_await pending;
+      if (!ticket) co_return;
+      onMoreResponse(page, *before.data());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure && ticket) {
+      // What was loaded stays; the error and its retry come at the foot.
+      this->setState(State::data(*before.data(), before.cursor(), true));
+      onRequestError(failure);
+    }
+  }
+
   platform::state::Ref ref_;
   RequestLock lock_;
   platform::Lifetime lifetime_;

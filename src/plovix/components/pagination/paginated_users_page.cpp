@@ -9,22 +9,16 @@
 
 namespace plovix {
 
-PaginatedUsersPage::PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> notifier,
-                                       platform::state::ProviderSubscription keepAlive,
-                                       PaginatedUsersTexts texts, QWidget* parent)
-    : QWidget(parent),
-      notifier_(std::move(notifier)),
-      keepAlive_(std::move(keepAlive)),
-      texts_(std::move(texts)) {
+PaginatedUsersPage::PaginatedUsersPage(CurrentNotifier notifier, PaginatedUsersTexts texts,
+                                       QWidget* parent)
+    : QWidget(parent), notifier_(std::move(notifier)), texts_(std::move(texts)) {
   auto* title = new QLabel(texts_.title);
   title->setTextFormat(Qt::PlainText);
   list_ = new LegacyUserList({}, {new qel::VelkoSliverAppBar(title, {}, false)}, {});
-  loadMore_ = framePagedList(this, list_, loadMoreOf(notifier_));
-  listenerId_ = notifier_->addListener([this](const PaginatedUsersState& s) { onState(s); }, true);
-}
-
-PaginatedUsersPage::~PaginatedUsersPage() {
-  if (listenerId_ >= 0) notifier_->removeListener(listenerId_);
+  loadMore_ = framePagedList(this, list_, [this]() -> QCoro::Task<void> {
+    auto more = notifier_()->loadMore();
+    co_await more;
+  });
 }
 
 QList<QWidget*> PaginatedUsersPage::rows() const {
@@ -37,16 +31,12 @@ QList<QWidget*> PaginatedUsersPage::rows() const {
 void PaginatedUsersPage::onState(const PaginatedUsersState& state) {
   list_->setUsers(state.data() ? *state.data() : QList<UserData>());
   loadMore_->setListen(state.canLoadMore());
-  const int kind = static_cast<int>(state.kind());
-  if (kind == shownKind_) return;
-  shownKind_ = kind;
-  std::weak_ptr<PaginatedUsersNotifier> weak = notifier_;
+  const std::pair shown{static_cast<int>(state.kind()), state.moreFailed()};
+  if (shown == shownKind_) return;
+  shownKind_ = shown;
   list_->setEndSegments(pagedUsersEnd(
-      state.kind(), [this] { return new qel::SliverFillInfoMessage(nullptr, texts_.noData); },
-      texts_.error,
-      [weak] {
-        if (auto n = weak.lock()) n->loadInitial();
-      }));
+      state, [this] { return new qel::SliverFillInfoMessage(nullptr, texts_.noData); },
+      texts_.error, [this] { notifier_()->loadInitial(); }, [this] { notifier_()->retryMore(); }));
 }
 
 }  // namespace plovix

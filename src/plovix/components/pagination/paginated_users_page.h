@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 namespace qel {
 class LoadMoreHandler;
 }
@@ -25,17 +28,25 @@ struct PaginatedUsersTexts {
 class PaginatedUsersPage : public QWidget {
   Q_OBJECT
  public:
-  PaginatedUsersPage(std::shared_ptr<PaginatedUsersNotifier> notifier,
-                     platform::state::ProviderSubscription keepAlive, PaginatedUsersTexts texts,
+  // The notifier as its provider holds it now.
+  using CurrentNotifier = std::function<std::shared_ptr<PaginatedUsersNotifier>()>;
+  PaginatedUsersPage(CurrentNotifier notifier, PaginatedUsersTexts texts,
                      QWidget* parent = nullptr);
-  ~PaginatedUsersPage() override;
 
+  // Follows the provider's state and acts on its current notifier, also
+  // after the provider builds a new one.
   template <class P>
   static PaginatedUsersPage* of(platform::state::ProviderContainer& container, const P& provider,
                                 PaginatedUsersTexts texts, QWidget* parent = nullptr) {
-    auto keepAlive = container.listen(provider, [](const auto&) {});
-    return new PaginatedUsersPage(container.read(provider.notifier()), std::move(keepAlive),
-                                  std::move(texts), parent);
+    auto current = [&container, p = &provider,
+                    keep = provider.retain()]() -> std::shared_ptr<PaginatedUsersNotifier> {
+      return container.read(p->notifier());
+    };
+    auto* page = new PaginatedUsersPage(std::move(current), std::move(texts), parent);
+    // The subscription is the page's: it ends with it.
+    page->subscription_ = container.listen(
+        provider, [page](const PaginatedUsersState& s) { page->onState(s); }, true);
+    return page;
   }
 
   LegacyUserList* list() const { return list_; }
@@ -45,13 +56,12 @@ class PaginatedUsersPage : public QWidget {
  private:
   void onState(const PaginatedUsersState& state);
 
-  std::shared_ptr<PaginatedUsersNotifier> notifier_;
-  platform::state::ProviderSubscription keepAlive_;
+  CurrentNotifier notifier_;
+  platform::state::ProviderSubscription subscription_;
   PaginatedUsersTexts texts_;
-  int listenerId_ = -1;
   LegacyUserList* list_;
   qel::LoadMoreHandler* loadMore_;
-  int shownKind_ = -1;
+  std::pair<int, bool> shownKind_{-1, false};
 };
 
 }  // namespace plovix

@@ -325,7 +325,21 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
   auto self = retain();
   if (lock_.lock(ref_.clock())) co_return;
   if (!state().canLoadMore()) co_return;
+  co_await fetchMore(state());
+}
+
+QCoro::Task<void> RepliesNotifier::retryMore() {
+  auto self = retain();
+  // The user's tap: the lock of the failed attempt does not hold it back.
   const RepliesState before = state();
+  if (!before.is(RepliesState::Kind::data) || !before.moreFailed() || before.cursor().isEmpty())
+    co_return;
+  co_await fetchMore(
+      RepliesState::data(before.replies(), before.tweetId(), before.cursor(), before.threads()));
+}
+
+QCoro::Task<void> RepliesNotifier::fetchMore(RepliesState before) {
+  auto self = retain();
   auto ticket = lifetime_.ticket();
   setState(RepliesState::loadingMore(before.replies(), before.threads()));
   try {
@@ -333,8 +347,9 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
     Page page = co_await request;
     if (!ticket) co_return;
     if (!page.replies) {
+      // The conversation has nothing more: what was read stays, paging ends.
       log().fine(QStringLiteral("no replies found"));
-      setState(RepliesState::noData());
+      setState(RepliesState::data(before.replies(), before.tweetId(), QString(), before.threads()));
       co_return;
     }
     auto threads = before.threads();
@@ -344,7 +359,9 @@ QCoro::Task<void> RepliesNotifier::loadMore() {
   } catch (...) {
     if (!ticket) co_return;
     log().fine(QStringLiteral("error requesting replies"), std::current_exception());
-    setState(RepliesState::error());
+    // The replies read so far stay; the same page is asked again on retry.
+    setState(RepliesState::data(before.replies(), before.tweetId(), before.cursor(),
+                                before.threads(), true));
   }
 }
 

@@ -50,6 +50,8 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
   // The further replies of the thread whose last reply shown is `replyId`,
   // put in below it (see RepliesState::threads).
   QCoro::Task<void> loadThread(QString replyId);
+  // The page that failed, asked again with the same cursor.
+  QCoro::Task<void> retryMore();
 
   void dispose() override;
 
@@ -65,6 +67,7 @@ class RepliesNotifier : public platform::state::StateNotifier<RepliesState>,
     QString more;  // the cursor of the thread's further replies, "" at its end
   };
   QCoro::Task<ThreadPage> fetchThread(QString tweetId, QString cursor);
+  QCoro::Task<void> fetchMore(RepliesState before);
 
   platform::state::Ref ref_;
   LegacyTweetData tweet_;

@@ -5,8 +5,9 @@
 namespace plovix {
 
 RepliesState RepliesState::data(QList<LegacyTweetData> replies, QString tweetId, QString cursor,
-                                Threads threads) {
+                                Threads threads, bool moreFailed) {
   RepliesState s(Kind::data);
+  s.moreFailed_ = moreFailed;
   s.replies_ = std::move(replies);
   s.tweetId_ = std::move(tweetId);
   s.cursor_ = std::move(cursor);
@@ -47,6 +48,7 @@ QString RepliesState::toString() const {
       parts.append(it.key() + QStringLiteral(": ") + it.value());
     text += QStringLiteral(", threads: {") + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
   }
+  if (moreFailed_) text += QStringLiteral(", moreFailed: true");
   return text + QLatin1Char(')');
 }
 

@@ -19,8 +19,9 @@ class RepliesState {
   // cursor of the thread's further replies.
   using Threads = QMap<QString, QString>;
 
+  // `moreFailed`: the page after these failed; the cursor is kept for its retry.
   static RepliesState data(QList<LegacyTweetData> replies, QString tweetId, QString cursor,
-                           Threads threads = {});
+                           Threads threads = {}, bool moreFailed = false);
   static RepliesState noData() { return RepliesState(Kind::noData); }
   static RepliesState loadingMore(QList<LegacyTweetData> replies, Threads threads = {});
   static RepliesState error() { return RepliesState(Kind::error); }
@@ -33,8 +34,10 @@ class RepliesState {
   const QString& cursor() const { return cursor_; }
   // The threads with further replies, of data or loadingMore.
   const Threads& threads() const { return threads_; }
-  // data whose cursor is not "".
-  bool canLoadMore() const { return kind_ == Kind::data && !cursor_.isEmpty(); }
+  bool moreFailed() const { return moreFailed_; }
+  // data whose cursor is not "", unless its next page failed (that one
+  // waits for the user's retry).
+  bool canLoadMore() const { return kind_ == Kind::data && !cursor_.isEmpty() && !moreFailed_; }
 
   bool operator==(const RepliesState&) const = default;
   QString toString() const;
@@ -46,6 +49,7 @@ class RepliesState {
   QString tweetId_;
   QString cursor_;
   Threads threads_;
+  bool moreFailed_ = false;
 };
 
 }  // namespace plovix

@@ -4,6 +4,7 @@
 
 #include "ketrion/ketrion.h"
 #include "plovix/components/pagination/paginated_users_page.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "service_fixture.h"
 
@@ -148,7 +149,7 @@ TEST_F(Paged, FollowersAndListMembersPageByCursorUntilAnEmptyPage) {
   }
 }
 
-TEST_F(Paged, AnEmptyFirstPageIsNoDataAndAFailedPageAnErrorWithRetry) {
+TEST_F(Paged, AnEmptyFirstPageIsNoDataAndAFailedFirstPageAnErrorWithRetry) {
   answers["Followers"][""] = followersBody({}, "c1");
   auto n = lists()[0].open();
   settled(*n);
@@ -159,18 +160,58 @@ TEST_F(Paged, AnEmptyFirstPageIsNoDataAndAFailedPageAnErrorWithRetry) {
   settled(*n);
   EXPECT_FALSE(n->state().canLoadMore());  // "0" ends paging
 
-  answers["Followers"][""] = followersBody({"1"}, "c1");  // "c1" is not answered
+  answers["Followers"].erase("");
   n->loadInitial();
-  settled(*n);
-  clock.advance(std::chrono::seconds(1));
-  n->loadMore();
   settled(*n);
   EXPECT_TRUE(n->state().is(PKind::error));
   EXPECT_FALSE(n->state().data());
   EXPECT_EQ(navigator->snackBars.size(), 1u);
+  answers["Followers"][""] = followersBody({"1"}, "");
   n->loadInitial();
   settled(*n);
   EXPECT_EQ(ids(n->state()), std::vector<QString>{"1"});
+}
+
+// A further page that fails keeps the users read so far on the page, with
+// the error and "retry" below them; the retry asks for that same page.
+TEST_F(Paged, AFailedFurtherPageKeepsTheUsersAndItsRetryAsksTheSameCursor) {
+  for (const auto& list : lists()) {
+    SCOPED_TRACE(list.operation);
+    answers[list.operation][""] = list.body({"1", "2"}, "c1");  // "c1" is not answered yet
+    auto n = list.open();
+    const auto& provider = list.operation == "Followers" ? followersProvider : membersProvider;
+    auto* page = plovix::PaginatedUsersPage::of(*container, provider, {"users", "none", "failed"});
+    std::unique_ptr<QWidget> owner(page);
+    page->resize(400, 600);
+    page->show();
+    settled(*n);
+    clock.advance(std::chrono::seconds(1));
+    const size_t before = navigator->snackBars.size();
+    n->loadMore();
+    settled(*n);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(n->state().is(PKind::data));
+    EXPECT_EQ(ids(n->state()), (std::vector<QString>{"1", "2"}));
+    EXPECT_TRUE(n->state().moreFailed());
+    EXPECT_FALSE(n->state().canLoadMore());  // no scroll asks again in a loop
+    EXPECT_EQ(navigator->snackBars.size(), before + 1);
+    EXPECT_EQ(page->rows().size(), 2);
+    auto* error = page->findChild<qel::LoadingError*>();
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(error->retryButton());
+    EXPECT_FALSE(page->findChild<qel::SliverFillLoadingError*>());
+
+    answers[list.operation]["c1"] = list.body({"3"}, "");
+    error->retryButton()->click();  // at once: the tap is not held back by the lock
+    settled(*n);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cursorOf(sent(list.operation).back()), "c1");
+    EXPECT_EQ(ids(n->state()), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_FALSE(n->state().moreFailed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->rows().size(), 3);
+    EXPECT_FALSE(page->findChild<qel::LoadingError*>());
+  }
 }
 
 TEST_F(Paged, ANewerFirstLoadDropsTheOlderPage) {

@@ -1,6 +1,6 @@
 // The replies of a tweet against the fake service: direct replies only,
-// the paging lock, pages without direct replies or without tweets, mute
-// keywords and late pages.
+// the paging lock, pages without direct replies or without tweets, a
+// failed further page, mute keywords and late pages.
 
 #include "plovix/components/replies/replies_provider.h"
 #include "service_fixture.h"
@@ -63,8 +63,31 @@ TEST_F(Replies, PagesThroughDirectRepliesOnly) {
   replies->loadMore();
   settle(*replies);
   EXPECT_EQ(sent("TweetDetail").size(), 3u);
-  EXPECT_TRUE(replies->state().is(RKind::noData));
-  EXPECT_TRUE(replies->state().replies().isEmpty());
+  // A page without tweets ends the paging; the replies read so far stay.
+  ASSERT_TRUE(replies->state().is(RKind::data)) << replies->state().toString().toStdString();
+  EXPECT_EQ(ids(replies->state()), std::vector<QString>{"101"});
+  EXPECT_FALSE(replies->state().canLoadMore());
+}
+
+TEST_F(Replies, AFailedFurtherPageKeepsTheRepliesAndItsRetryAsksTheSameCursor) {
+  answers["TweetDetail"][""] =
+      conversationOf(tweetEntries({"100"}) + "," + tweetEntries({"101"}, "100", "c1"));
+  auto replies = open();
+  settle(*replies);
+  clock.advance(std::chrono::seconds(1));
+  replies->loadMore();  // "c1" is not answered: the request fails
+  settle(*replies);
+  ASSERT_TRUE(replies->state().is(RKind::data)) << replies->state().toString().toStdString();
+  EXPECT_EQ(ids(replies->state()), std::vector<QString>{"101"});
+  EXPECT_TRUE(replies->state().moreFailed());
+  EXPECT_FALSE(replies->state().canLoadMore());
+
+  answers["TweetDetail"]["c1"] = conversationOf(tweetEntries({"102"}, "100"));
+  replies->retryMore();  // within the second: a tap is not held back
+  settle(*replies);
+  EXPECT_EQ(cursorOf(sent("TweetDetail").back()), "c1");
+  EXPECT_EQ(ids(replies->state()), (std::vector<QString>{"101", "102"}));
+  EXPECT_FALSE(replies->state().moreFailed());
 }
 
 // A conversation without a bottom cursor pages on by its "show more threads"

@@ -9,9 +9,11 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 
+#include <QCoroFuture>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPromise>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -79,8 +81,9 @@ PostTweetDialog::PostTweetDialog(platform::state::ProviderContainer& container,
   // The post starts after the first frame, with the values of this dialog.
   QMetaObject::invokeMethod(
       this,
-      [notifier = notifier_, request = std::move(request)]() mutable {
-        notifier->post(std::move(request));
+      [this, request = std::move(request)]() mutable {
+        started_ = true;
+        notifier_->post(std::move(request));
       },
       Qt::QueuedConnection);
 }
@@ -110,11 +113,19 @@ QString PostTweetDialog::shownText() const {
 }
 
 bool PostTweetDialog::requestPop() {
-  if (closed_ || notifier_->state().isInProgress()) return false;
+  // Until its own post starts, the state shown is the previous post's.
+  if (closed_ || !started_ || notifier_->state().isInProgress()) return false;
   closed_ = true;
   const auto& tweet = notifier_->state().tweet();
   close_(tweet ? QVariant::fromValue(*tweet) : QVariant());
   return true;
+}
+
+QVariant PostTweetDialog::answerOnDismiss() {
+  if (closed_ || !started_) return {};
+  closed_ = true;
+  const auto& tweet = notifier_->state().tweet();
+  return tweet ? QVariant::fromValue(*tweet) : QVariant();
 }
 
 void PostTweetDialog::paintEvent(QPaintEvent*) {
@@ -151,6 +162,23 @@ void PostTweetDialog::applyTheme() {
 }
 
 // --- post button -------------------------------------------------------------------
+
+namespace {
+// The final state of the post under way.
+QCoro::Task<std::optional<PostTweetState>> endOfPost(
+    platform::state::ProviderContainer& container) {
+  auto promise = std::make_shared<QPromise<std::optional<PostTweetState>>>();
+  promise->start();
+  QFuture<std::optional<PostTweetState>> ended = promise->future();
+  // Held by this coroutine's frame: it ends with the wait.
+  auto subscription = container.listen(postTweetProvider, [promise](const PostTweetState& s) {
+    if (s.isInProgress() || promise->future().isFinished()) return;
+    promise->addResult(s);
+    promise->finish();
+  });
+  co_return co_await ended;
+}
+}  // namespace
 
 PostTweetButton::PostTweetButton(platform::state::ProviderContainer& container,
                                  ComposeTextController* controller, OnPosted onPosted,
@@ -208,7 +236,16 @@ QCoro::Task<void> PostTweetButton::onTap() {
   } catch (const std::exception&) {
     co_return;
   }
-  if (!ticket || !answer.canConvert<LegacyTweetData>()) co_return;
+  if (!ticket) co_return;
+  if (!answer.canConvert<LegacyTweetData>()) {
+    // Taken away while its post went on (a page change): the post's outcome
+    // still counts, or the page would keep a tweet already sent.
+    if (!container_.read(postTweetProvider.notifier())->state().isInProgress()) co_return;
+    auto ending = endOfPost(container_);
+    const std::optional<PostTweetState> end = co_await ending;
+    if (!ticket || !end || !end->tweet()) co_return;
+    answer = QVariant::fromValue(*end->tweet());
+  }
   const LegacyTweetData tweet = answer.value<LegacyTweetData>();
   if (onPosted_) onPosted_(tweet);
   container_.read(composeProvider.notifier())->clear();

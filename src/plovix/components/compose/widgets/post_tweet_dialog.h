@@ -1,11 +1,14 @@
 #pragma once
 // The dialog of one post: starts the post after its first frame, shows its
 // progress and closes, once, with the new tweet or with nothing. It cannot
-// be closed while the post is in progress.
+// be closed while the post is in progress. However it goes (ok, Esc, the
+// back button, a tap outside, a page change), it answers with the tweet of
+// a success, so the compose page is emptied and never posts it twice.
 
 #include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/components/compose/provider/post_tweet_provider.h"
+#include "qel/widgets/popup_route.h"
 #include "qel/widgets/themed.h"
 
 #include <QPointer>
@@ -25,7 +28,7 @@ namespace plovix {
 
 class ComposeTextController;
 
-class PostTweetDialog : public qel::Themed<QWidget> {
+class PostTweetDialog : public qel::Themed<QWidget>, public qel::DialogCloseStep {
   Q_OBJECT
  public:
   PostTweetDialog(platform::state::ProviderContainer& container, PostTweetRequest request,
@@ -36,6 +39,8 @@ class PostTweetDialog : public qel::Themed<QWidget> {
   // A pop request (the "ok" button, Esc): closes with the state's tweet
   // unless the post is in progress. True when it closed.
   bool requestPop();
+  void requestClose() override { requestPop(); }
+  QVariant answerOnDismiss() override;
   qel::QelButton* okButton() const { return ok_; }
   QString shownText() const;
 
@@ -51,6 +56,7 @@ class PostTweetDialog : public qel::Themed<QWidget> {
   std::shared_ptr<PostTweetNotifier> notifier_;
   platform::state::ProviderSubscription subscription_;
   std::function<void(QVariant)> close_;
+  bool started_ = false;
   bool closed_ = false;
   QVBoxLayout* body_ = nullptr;
   QWidget* errorRow_ = nullptr;

@@ -1,6 +1,7 @@
 #include "plovix/components/home/widgets/home_page.h"
 
 #include "platform/state/container.h"
+#include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/provider/home_tab_configuration_provider.h"
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/home_drawer.h"
@@ -51,20 +52,53 @@ HomePageFrame::HomePageFrame(HomeTabViewOptions options, QWidget* parent) : Will
 
 HomePage::HomePage(QWidget* parent) : HomePageFrame(mainHomeTabViewOptions(), parent) {
   setObjectName(QStringLiteral("HomePage"));
-  whenContainerReady(this, [this](platform::state::ProviderContainer& c) { delayedInit(c); });
+  whenContainerReady(this, [this](platform::state::ProviderContainer& c) {
+    container_ = &c;
+    // The subscription is the page's: it ends with it.
+    signedIn_ = c.listen(authenticationStateProvider, [this](const AuthenticationState&) {
+      maybeStartDelayed();
+      maybeOffer();
+    });
+    maybeStartDelayed();
+  });
 }
 
-void HomePage::delayedInit(platform::state::ProviderContainer& c) {
-  const HomeDelayedStart steps = c.read(homeDelayedStartProvider);
-  platform::Clock& clock = c.clock();
+void HomePage::showEvent(QShowEvent* e) {
+  HomePageFrame::showEvent(e);
+  maybeStartDelayed();
+  maybeOffer();
+}
+
+bool HomePage::shownSignedIn() const {
+  return container_ && isVisible() &&
+         container_->read(authenticationStateProvider).kind() ==
+             AuthenticationState::Kind::authenticated;
+}
+
+void HomePage::maybeStartDelayed() {
+  // Built behind the sign-in steps, the page waits to be the one shown.
+  if (delayedStarted_ || !shownSignedIn()) return;
+  delayedStarted_ = true;
+  const HomeDelayedStart steps = container_->read(homeDelayedStartProvider);
+  platform::Clock& clock = container_->clock();
   auto ticket = lifetime_.ticket();
-  clock.singleShot(std::chrono::seconds(10), [ticket, steps, &clock] {
+  clock.singleShot(std::chrono::seconds(10), [this, ticket, steps, &clock] {
     if (!ticket) return;
     if (steps.fetchAppInfo) steps.fetchAppInfo();
-    clock.singleShot(std::chrono::seconds(15), [ticket, steps] {
-      if (ticket && steps.offerUpdate) steps.offerUpdate();
+    clock.singleShot(std::chrono::seconds(15), [this, ticket] {
+      if (!ticket) return;
+      offerDue_ = true;
+      maybeOffer();
     });
   });
+}
+
+void HomePage::maybeOffer() {
+  // Never over the sign-in steps: offered when the page is shown again.
+  if (!offerDue_ || !shownSignedIn()) return;
+  offerDue_ = false;
+  const HomeDelayedStart steps = container_->read(homeDelayedStartProvider);
+  if (steps.offerUpdate) steps.offerUpdate();
 }
 
 }  // namespace plovix

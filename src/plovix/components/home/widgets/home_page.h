@@ -16,9 +16,10 @@ class ScrollDirectionListener;
 
 namespace plovix {
 
-// The two steps of the delayed start: 10 s after the page is made the
-// app-info record is fetched, 15 s later the update dialog is offered. The
-// update check plugs its steps in here.
+// The two steps of the delayed start: 10 s after the home page is first
+// shown to a signed-in user the app-info record is fetched, 15 s later the
+// update dialog is offered (later still when the sign-in steps cover the
+// page then). The update check plugs its steps in here.
 struct HomeDelayedStart {
   std::function<void()> fetchAppInfo;
   std::function<void()> offerUpdate;
@@ -47,8 +48,18 @@ class HomePage : public HomePageFrame {
  public:
   explicit HomePage(QWidget* parent = nullptr);
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
-  void delayedInit(platform::state::ProviderContainer& container);
+  // Starts the delayed steps once the page is shown to a signed-in user.
+  void maybeStartDelayed();
+  void maybeOffer();
+  bool shownSignedIn() const;
+  platform::state::ProviderContainer* container_ = nullptr;
+  platform::state::ProviderSubscription signedIn_;
+  bool delayedStarted_ = false;
+  bool offerDue_ = false;
   platform::Lifetime lifetime_;
 };
 

@@ -93,8 +93,15 @@ MediaTimelineMedia::MediaTimelineMedia(platform::state::ProviderContainer& conta
 
 MediaTimelineMedia::~MediaTimelineMedia() = default;
 
+std::shared_ptr<TweetNotifier> MediaTimelineMedia::currentNotifier() const {
+  // A change the tweet's provider watches builds a new notifier: always
+  // the provider's own.
+  return container_.read(tweetProvider(entry_.tweet.originalId())->notifier());
+}
+
 LegacyTweetData MediaTimelineMedia::shownTweet() const {
-  if (notifier_ && notifier_->state()) return *notifier_->state();
+  const auto notifier = currentNotifier();
+  if (notifier && notifier->state()) return *notifier->state();
   return entry_.tweet;
 }
 
@@ -103,7 +110,8 @@ double MediaTimelineMedia::aspectRatio() const {
 }
 
 void MediaTimelineMedia::showActions() {
-  showMediaActionsBottomSheet(this, defaultTweetDelegates(shownTweet(), notifier_), entry_.media);
+  showMediaActionsBottomSheet(this, defaultTweetDelegates(shownTweet(), currentNotifier()),
+                              entry_.media);
 }
 
 void MediaTimelineMedia::resizeEvent(QResizeEvent*) {

@@ -59,6 +59,7 @@ class MediaTimelineMedia : public QWidget {
   platform::state::ProviderContainer& container_;
   MediaTimelineEntry entry_;
   std::function<void()> onTap_;
+  std::shared_ptr<class TweetNotifier> currentNotifier() const;
   std::shared_ptr<const void> providerHold_;
   std::shared_ptr<class TweetNotifier> notifier_;
   std::unique_ptr<platform::state::ProviderSubscription> subscription_;

@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QWidget>
 #include <QtConcurrent>
@@ -136,28 +137,58 @@ std::optional<QByteArray> shareImageOf(const QImage& card, QColor cardColor) {
   return addLogoAndText(*merged);
 }
 
+namespace {
+constexpr auto kImageFailed = "the image could not be made";
+constexpr auto kSaveFailed = "the image could not be saved";
+}  // namespace
+
+namespace {
+// The scope whose container serves `object`: it outlives the views below it.
+platform::state::ProviderScope* scopeOf(QObject* object) {
+  for (QObject* o = object; o; o = o->parent())
+    if (auto* scope =
+            o->findChild<platform::state::ProviderScope*>(QString(), Qt::FindDirectChildrenOnly))
+      return scope;
+  return nullptr;
+}
+}  // namespace
+
 void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* content) {
-  auto* c = ref ? platform::state::ProviderScope::containerOf(ref) : nullptr;
-  if (!c) return;
-  c->read(messageServiceProvider).showText(QStringLiteral("start makeing image"));
-  if (!content) return;
+  auto* scope = ref ? scopeOf(ref) : nullptr;
+  if (!scope) return;
+  platform::state::ProviderContainer& c = scope->container();
+  c.read(messageServiceProvider).showText(QStringLiteral("start makeing image"));
+  const QImage card = content ? content->grab().toImage() : QImage();
+  if (card.isNull()) {
+    c.read(messageServiceProvider).showText(QString::fromLatin1(kImageFailed));
+    return;
+  }
   const auto& theme = qel::themeOf(ref);
   const QColor cardColor = qel::toQColor(theme.cardTheme.color.value_or(theme.colorScheme.surface));
-  // The PNG rounds take long on a large card: they run on a worker, and
-  // their result is dropped when the widget that asked is gone.
-  const QImage card = content->grab().toImage();
-  auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(ref);
-  QObject::connect(watcher, &QFutureWatcherBase::finished, ref, [ref, watcher, id = tweet.id()] {
-    watcher->deleteLater();
-    if (const auto image = watcher->result()) saveShareImage(ref, id, *image);
-  });
+  // The PNG rounds take long on a large card: they run on a worker. The
+  // card (and `ref` with it) is rebuilt when a like or a translation lands
+  // meanwhile, so the provider scope above it waits for the result and
+  // tells the user.
+  QPointer<QWidget> window = ref->window();
+  auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(scope);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, scope,
+                   [scope, window, watcher, id = tweet.id()] {
+                     watcher->deleteLater();
+                     platform::state::ProviderContainer& c = scope->container();
+                     const auto image = watcher->result();
+                     if (!image) {
+                       c.read(messageServiceProvider).showText(QString::fromLatin1(kImageFailed));
+                       return;
+                     }
+                     saveShareImage(c, window, id, *image);
+                   });
   watcher->setFuture(
       QtConcurrent::run([card, cardColor] { return shareImageOf(card, cardColor); }));
 }
 
-void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png) {
-  auto* c = platform::state::ProviderScope::containerOf(ref);
-  if (!c) return;
+void saveShareImage(platform::state::ProviderContainer& c, QWidget* parent, const QString& tweetId,
+                    const QByteArray& png) {
+  auto failed = [&c] { c.read(messageServiceProvider).showText(QString::fromLatin1(kSaveFailed)); };
   // The id comes from the service: only a safe base name reaches the disk.
   const QString name = platform::sanitisedBaseName(tweetId + QStringLiteral("_screenshot.png"));
   // A private temporary file, created exclusively and removed afterwards: a
@@ -165,15 +196,15 @@ void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png)
   QTemporaryFile file(
       QDir(QDir::tempPath())
           .filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_XXXXXX.png")));
-  if (!file.open() || file.write(png) != png.size() || !file.flush()) return;
+  if (!file.open() || file.write(png) != png.size() || !file.flush()) return failed();
   const QString path = file.fileName();
-  const auto chooser = c->read(saveFilePathProvider);
-  const QString chosen = chooser ? chooser(ref, QStringLiteral("Save File"), name) : QString();
+  const auto chooser = c.read(saveFilePathProvider);
+  const QString chosen = chooser ? chooser(parent, QStringLiteral("Save File"), name) : QString();
   if (chosen.isEmpty()) return;
   QFile::remove(chosen);
-  if (QFile::copy(path, chosen))
-    platform::Logger::get(QStringLiteral("ShareImage"))
-        .info(QStringLiteral("File saved successfully."));
+  if (!QFile::copy(path, chosen)) return failed();
+  platform::Logger::get(QStringLiteral("ShareImage"))
+      .info(QStringLiteral("File saved successfully."));
 }
 
 }  // namespace plovix

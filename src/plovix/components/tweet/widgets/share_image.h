@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace platform::state {
+class ProviderContainer;
+}
+
 namespace plovix {
 
 class LegacyTweetData;
@@ -26,11 +30,13 @@ std::optional<QByteArray> addLogoAndText(const QByteArray& png, const QImage& lo
 // The whole picture of a captured card content.
 std::optional<QByteArray> shareImageOf(const QImage& card, QColor cardColor);
 
-// Captures `content`, makes the picture on a worker, then (when `ref` still
-// lives) hands it to saveShareImage.
+// Captures `content`, makes the picture on a worker, then hands it to
+// saveShareImage, whatever happened to the card meanwhile (as long as its
+// window lives). A picture that cannot be made is told.
 void shareTweetToImage(QWidget* ref, const LegacyTweetData& tweet, QWidget* content);
 // Writes "<id>_screenshot.png" to the temporary folder and offers to save a
-// copy where the user chooses.
-void saveShareImage(QWidget* ref, const QString& tweetId, const QByteArray& png);
+// copy where the user chooses; a file that cannot be written is told.
+void saveShareImage(platform::state::ProviderContainer& container, QWidget* parent,
+                    const QString& tweetId, const QByteArray& png);
 
 }  // namespace plovix

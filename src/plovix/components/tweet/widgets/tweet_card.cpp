@@ -255,8 +255,23 @@ void TweetCard::start() {
   subscription_ = container_->listen(
       *tweetProvider(tweet_.originalId()),
       [this, ticket = lifetime_.ticket()](const std::optional<LegacyTweetData>&) {
-        if (ticket && !seeding_) rebuild();
+        if (!ticket || seeding_) return;
+        followCurrentNotifier();
+        rebuild();
       });
+}
+
+void TweetCard::followCurrentNotifier() {
+  // A change the provider watches (the translation settings, the session)
+  // builds a new notifier: the actions go to that one, seeded with the tweet.
+  auto current = container_->read(tweetProvider(tweet_.originalId())->notifier());
+  if (current == notifier_) return;
+  notifier_ = std::move(current);
+  if (firstFrameDone_ && !notifier_->state()) {
+    seeding_ = true;
+    notifier_->initialize(tweet_);
+    seeding_ = false;
+  }
 }
 
 void TweetCard::applyTheme() {
@@ -348,7 +363,9 @@ TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> 
     subscription_ = context_.container->listen(
         *tweetProvider(quote_.originalId()),
         [this, ticket = lifetime_.ticket()](const std::optional<LegacyTweetData>&) {
-          if (ticket && !seeding_) rebuild();
+          if (!ticket || seeding_) return;
+          followCurrentNotifier();
+          rebuild();
         });
     // Seeded once its first frame is out.
     QMetaObject::invokeMethod(
@@ -367,6 +384,17 @@ TweetCardQuote::TweetCardQuote(const LegacyTweetData& outer, std::optional<int> 
 }
 
 TweetCardQuote::~TweetCardQuote() { lifetime_.end(); }
+
+void TweetCardQuote::followCurrentNotifier() {
+  auto current = context_.container->read(tweetProvider(quote_.originalId())->notifier());
+  if (current == notifier_) return;
+  notifier_ = std::move(current);
+  if (seeded_ && !notifier_->state()) {
+    seeding_ = true;
+    notifier_->initialize(quote_);
+    seeding_ = false;
+  }
+}
 
 LegacyTweetData TweetCardQuote::shownQuote() const {
   return notifier_ && notifier_->state() ? *notifier_->state() : quote_;

@@ -87,6 +87,7 @@ class TweetCard : public qel::Themed<QWidget> {
  private:
   void start();
   void rebuild();
+  void followCurrentNotifier();
 
   LegacyTweetData tweet_;
   Options options_;
@@ -124,6 +125,7 @@ class TweetCardQuote : public QWidget {
 
  private:
   void rebuild();
+  void followCurrentNotifier();
   LegacyTweetData quote_;
   std::optional<int> index_;
   bool selectable_, isFromList_;

@@ -102,9 +102,8 @@ void TweetDetailHeader::show(const std::optional<LegacyTweetData>& parent) {
 TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                        platform::state::ProviderContainer& container,
                                        QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), container_(container), tweet_(tweet) {
   setObjectName(QStringLiteral("tweetDetailContent"));
-  replies_ = container.read(repliesProvider(tweet)->notifier());
   header_ = new TweetDetailHeader(tweet, container);
   TweetCard::Options options;
   options.config = detailConfig();
@@ -129,9 +128,8 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   };
   list_ = new TweetList(std::move(o));
   list_->setFloatingHeader(appBar());
-  auto replies = replies_;
   loadMore_ = new qel::LoadMoreListener(
-      list_, [replies]() -> QCoro::Task<void> { co_await replies->loadMore(); }, false);
+      list_, [this]() -> QCoro::Task<void> { co_await replies()->loadMore(); }, false);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(loadMore_);
@@ -140,7 +138,11 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
                                    [this, ticket = lifetime_.ticket()](const RepliesState& s) {
                                      if (ticket) show(s);
                                    });
-  show(replies_->state());
+  show(container.read(*repliesProvider(tweet)));
+}
+
+std::shared_ptr<RepliesNotifier> TweetDetailContent::replies() const {
+  return container_.read(repliesProvider(tweet_)->notifier());
 }
 
 QWidget* TweetDetailContent::replyEntry(const LegacyTweetData& reply, int position,
@@ -153,11 +155,11 @@ QWidget* TweetDetailContent::replyEntry(const LegacyTweetData& reply, int positi
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(card);
-  auto replies = replies_;
   const QString id = reply.id();
+  // The button lives inside this content's list, so `this` outlives it.
   auto* more =
       qel::QelButton::text(nullptr, qel::QelButton::label(QStringLiteral("show more replies")),
-                           [replies, id] { replies->loadThread(id); });
+                           [this, id] { replies()->loadThread(id); });
   more->setObjectName(QStringLiteral("showThreadReplies"));
   column->addWidget(more, 0, Qt::AlignLeft);
   return box;
@@ -170,14 +172,20 @@ void TweetDetailContent::show(const RepliesState& state) {
     threads_ = state.threads();
     list_->setTweets(state.replies());
   }
-  if (shownKind_ == state.kind()) return;
-  shownKind_ = state.kind();
+  const std::pair shown{state.kind(), state.moreFailed()};
+  if (shownKind_ == shown) return;
+  shownKind_ = shown;
   QList<QWidget*> end;
   switch (state.kind()) {
     case K::loading:
       end << new qel::TweetListLoadingSliver;
       break;
     case K::data:
+      // A further page failed: the replies stay, the error and its retry
+      // come at the foot.
+      if (state.moreFailed())
+        end << new qel::LoadingError(QStringLiteral("error"), [this] { replies()->retryMore(); },
+                                     {});
       break;
     case K::noData:
       end << new qel::SliverFillInfoMessage(
@@ -187,12 +195,10 @@ void TweetDetailContent::show(const RepliesState& state) {
     case K::loadingMore:
       end << new qel::SliverLoadingIndicator << gap(8);
       break;
-    case K::error: {
-      auto replies = replies_;
+    case K::error:
       end << new qel::SliverFillLoadingError(
-          QStringLiteral("error"), [replies] { replies->load(); }, nullptr);
+          QStringLiteral("error"), [this] { replies()->load(); }, nullptr);
       break;
-    }
   }
   end << new qel::SliverBottomPadding;
   list_->setEndSegments(end);

@@ -61,14 +61,18 @@ class TweetDetailContent : public QWidget {
   // A reply's card, with the offer of its thread's further replies when it has some.
   QWidget* replyEntry(const LegacyTweetData& reply, int position, bool frameSeparation,
                       QWidget* context);
-  std::shared_ptr<RepliesNotifier> replies_;
+  // The notifier of the replies as the provider holds it now: a watched
+  // preference that changes builds a new one.
+  std::shared_ptr<RepliesNotifier> replies() const;
+  platform::state::ProviderContainer& container_;
+  LegacyTweetData tweet_;
   RepliesState::Threads threads_;  // the offers the list shows
   platform::state::ProviderSubscription subscription_;
   TweetList* list_ = nullptr;
   TweetDetailHeader* header_ = nullptr;
   TweetCard* card_ = nullptr;
   qel::LoadMoreListener* loadMore_ = nullptr;
-  std::optional<RepliesState::Kind> shownKind_;
+  std::optional<std::pair<RepliesState::Kind, bool>> shownKind_;
   platform::Lifetime lifetime_;  // last: ends first
 };
 

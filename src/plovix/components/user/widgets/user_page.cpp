@@ -52,14 +52,13 @@ UserPage::UserPage(platform::state::ProviderContainer& container, QString screen
   setObjectName(QStringLiteral("UserPage"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
-  const auto provider = userPageNotifierProvider(screenName_);
-  keepAlive_ = container.listen(*provider, [](const auto&) {});
-  notifier_ = container.read(provider->notifier());
-  listenerId_ = notifier_->addListener([this](const UserPageState& s) { onState(s); }, true);
-}
-
-UserPage::~UserPage() {
-  if (listenerId_ >= 0) notifier_->removeListener(listenerId_);
+  notifier_ = [&container, name = screenName_] {
+    return container.read(userPageNotifierProvider(name)->notifier());
+  };
+  // The provider's state, whichever notifier holds it: a reload after a
+  // watched preference changed shows here too.
+  subscription_ = container.listen(
+      *userPageNotifierProvider(screenName_), [this](const UserPageState& s) { onState(s); }, true);
 }
 
 void UserPage::showBody(QWidget* body) {
@@ -98,13 +97,9 @@ void UserPage::onState(const UserPageState& state) {
     layout->addWidget(new qel::SliverFillLoadingIndicator, 1);
   } else {
     column->setObjectName(QStringLiteral("UserPageError"));
-    std::weak_ptr<UserPageNotifier> weak = notifier_;
-    layout->addWidget(new qel::SliverFillLoadingError(s().errorLoading(),
-                                                      [weak] {
-                                                        if (auto n = weak.lock()) n->build();
-                                                      },
-                                                      {}),
-                      1);
+    layout->addWidget(
+        new qel::SliverFillLoadingError(s().errorLoading(), [n = notifier_] { n()->build(); }, {}),
+        1);
   }
   showBody(column);
 }
@@ -112,8 +107,8 @@ void UserPage::onState(const UserPageState& state) {
 // --- content ----------------------------------------------------------------------
 
 UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
-                                 std::shared_ptr<UserPageNotifier> notifier, UserPageData data,
-                                 bool isSelf, QWidget* parent)
+                                 CurrentUserPageNotifier notifier, UserPageData data, bool isSelf,
+                                 QWidget* parent)
     : Themed<QWidget>(parent),
       container_(container),
       notifier_(std::move(notifier)),
@@ -348,7 +343,7 @@ void UserPageContent::refreshRelationshipRow() {
     auto* icon = new GlyphLabel(QString(QChar(0xe04f)), scheme.onBackground);
     muted_ = qel::QelButton::text(icon, nullptr, [this] {
       confirm(s().unmute() + QStringLiteral(" @") + data_.user().screenName() + QStringLiteral("?"),
-              s().unmute(), [n = notifier_] { n->unmute(); });
+              s().unmute(), [n = notifier_] { n()->unmute(); });
     });
     muted_->setObjectName(QStringLiteral("UserPageMuted"));
     row->addWidget(muted_);
@@ -377,13 +372,13 @@ void UserPageContent::onRelationshipTap() {
   const auto& r = data_.relationship();
   if (r.blocking()) {
     confirm(s().unblock() + QStringLiteral(" @") + data_.user().screenName() + QStringLiteral("?"),
-            s().unblock(), [n = notifier_] { n->unblock(); });
+            s().unblock(), [n = notifier_] { n()->unblock(); });
     return;
   }
   if (r.following() || r.followingRequested())
-    notifier_->unfollow();
+    notifier_()->unfollow();
   else
-    notifier_->follow();
+    notifier_()->follow();
 }
 
 QList<std::pair<QString, UserMoreAction>> UserPageContent::moreMenuEntries() const {
@@ -396,10 +391,10 @@ QList<std::pair<QString, UserMoreAction>> UserPageContent::moreMenuEntries() con
 void UserPageContent::runMoreAction(UserMoreAction action, bool muting, bool blocking) {
   switch (action) {
     case UserMoreAction::toggleMute:
-      muting ? notifier_->unmute() : notifier_->mute();
+      muting ? notifier_()->unmute() : notifier_()->mute();
       return;
     case UserMoreAction::toggleBlock:
-      blocking ? notifier_->unblock() : notifier_->block();
+      blocking ? notifier_()->unblock() : notifier_()->block();
       return;
     case UserMoreAction::report: {
       // The service's own report action lives on the account's page there.

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QHBoxLayout;
 class QStackedWidget;
@@ -26,17 +27,21 @@ namespace plovix {
 
 class UserPageContent;
 
+// The page's notifier as its provider holds it at the time of asking.
+using CurrentUserPageNotifier = std::function<std::shared_ptr<UserPageNotifier>()>;
+
 class UserPage : public QWidget {
   Q_OBJECT
  public:
   UserPage(platform::state::ProviderContainer& container, QString screenName,
            QWidget* parent = nullptr);
-  ~UserPage() override;
 
   const QString& screenName() const { return screenName_; }
   // The profile once loaded; null while loading or after an error.
   UserPageContent* content() const { return content_; }
-  const std::shared_ptr<UserPageNotifier>& notifier() const { return notifier_; }
+  // The notifier as the provider holds it now: a change of what the
+  // provider watches builds a new one.
+  std::shared_ptr<UserPageNotifier> notifier() const { return notifier_(); }
 
  private:
   void onState(const UserPageState& state);
@@ -44,9 +49,8 @@ class UserPage : public QWidget {
 
   platform::state::ProviderContainer& container_;
   QString screenName_;
-  std::shared_ptr<UserPageNotifier> notifier_;
-  platform::state::ProviderSubscription keepAlive_;
-  int listenerId_ = -1;
+  CurrentUserPageNotifier notifier_;
+  platform::state::ProviderSubscription subscription_;
   QVBoxLayout* layout_;
   QWidget* body_ = nullptr;
   UserPageContent* content_ = nullptr;
@@ -59,9 +63,8 @@ enum class UserMoreAction { toggleMute, toggleBlock, report };
 class UserPageContent : public qel::Themed<QWidget> {
   Q_OBJECT
  public:
-  UserPageContent(platform::state::ProviderContainer& container,
-                  std::shared_ptr<UserPageNotifier> notifier, UserPageData data, bool isSelf,
-                  QWidget* parent = nullptr);
+  UserPageContent(platform::state::ProviderContainer& container, CurrentUserPageNotifier notifier,
+                  UserPageData data, bool isSelf, QWidget* parent = nullptr);
 
   // A newer state of the same account: labels and flags follow it.
   void apply(const UserPageData& data);
@@ -110,7 +113,7 @@ class UserPageContent : public qel::Themed<QWidget> {
   void followCurrentPage();
 
   platform::state::ProviderContainer& container_;
-  std::shared_ptr<UserPageNotifier> notifier_;
+  CurrentUserPageNotifier notifier_;
   UserPageData data_;
   bool isSelf_;
   QWidget* headerViewport_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
 #include "platform/video/vlc_video_controller.h"
+#include "plovix/components/authentication/authentication.h"
 #include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/global.h"
@@ -163,7 +164,12 @@ void VideoPlayerNotifier::fluidVideoProgressListener() {
 QCoro::Task<void> VideoPlayerNotifier::togglePlayback() {
   auto self = retain();
   auto controller = controller_;
-  if (controller->value().isPlaying) {
+  if (const auto* d = state().dataOrNull(); d && d->isFinished) {
+    // At the end the control shows replay: it starts over, even while the
+    // engine still counts the last frames as playing.
+    co_await controller->seekTo(VideoTime(0));
+    co_await controller->play();
+  } else if (controller->value().isPlaying) {
     co_await controller->pause();
   } else {
     co_await controller->play();
@@ -297,6 +303,8 @@ const VideoPlayerFamily videoPlayerProvider(
     [](platform::state::Ref ref,
        const VideoPlayerArguments& args) -> std::shared_ptr<VideoPlayerNotifier> {
       auto handler = ref.watch(videoPlayerHandlerProvider);
+      // A player (and its last frame) is the session's: it goes at sign-out.
+      ref.watch(sessionScopeProvider);
       VideoPlayerEnvironment env;
       env.createController = ref.read(videoControllerFactoryProvider);
       env.origins = {ref.read(serviceSettingsProvider).webOrigin, ref.read(videoOriginProvider)};

@@ -89,10 +89,12 @@ double TweetMediaPlayerView::aspectRatio() const { return media_.aspectRatioDoub
 
 void TweetMediaPlayerView::rebuild() {
   const auto& state = player_->state();
-  // A start the user asked for that fails is told, once; the badge stays
-  // for another try.
+  // A start the user asked for that fails is told, once, and so is a video
+  // that fails while it plays (a stream that gives no frame); the badge
+  // stays for another try.
+  const bool wasShowing = shownKind_ == 2;
   if (state.dataOrNull()) startedByTap_ = false;
-  if (startedByTap_ && state.errorOrNull()) {
+  if ((startedByTap_ || wasShowing) && state.errorOrNull()) {
     startedByTap_ = false;
     container_.read(messageServiceProvider)
         .showText(QStringLiteral("the video could not be played"));

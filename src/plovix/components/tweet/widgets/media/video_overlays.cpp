@@ -228,7 +228,10 @@ void VideoPlayerOverlay::overlayUpdate(const VideoPlayerData* old, const VideoPl
         new AnimatedMediaThumbnailIcon(now.isPlaying ? MediaGlyph::play : MediaGlyph::pause, this));
   }
   // The control row.
-  playButton_->setGlyph(now.isPlaying ? MediaGlyph::pause : MediaGlyph::play);
+  // One state at a time: at the end the button replays, as the centre says.
+  playButton_->setGlyph(now.isFinished  ? MediaGlyph::replay
+                        : now.isPlaying ? MediaGlyph::pause
+                                        : MediaGlyph::play);
   muteButton_->setGlyph(now.isMuted ? MediaGlyph::volumeOff : MediaGlyph::volumeUp);
   time_->setData(now);
   qualityButton_->setVisible(now.qualities.size() > 1);
