@@ -5,6 +5,7 @@
 #include "qel/misc/app_theme.h"
 #include "qel/misc/neighbours.h"
 #include "qel/widgets/clearable_text_field.h"
+#include "qel/widgets/connection_count.h"
 #include "qel/widgets/dismissible.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/navigator.h"
@@ -20,11 +21,13 @@
 #include "widget_support.h"
 
 #include <QCoro/QCoroFuture>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -325,34 +328,40 @@ TEST(ScrollDirectionListenerWidget, PoppedPageAbovePublishesForward) {
 }
 
 TEST(ScrollToTopWidget, ShowsWhenMovingUpPastOneScreen) {
-  ScrollPage page;
-  auto* stt = new ScrollToTop(page.list, new QLabel("12"));
-  // Rewrap: the listener holds ScrollToTop which holds the list.
-  auto* listener = new ScrollDirectionListener(stt);
-  auto* l = page.root->layout();
-  l->removeWidget(page.listener);
-  l->addWidget(listener);
-  settle(page.root.get());
-  page.list->layoutNow();
-  const int h = page.root->height();  // the window's height
-  for (int y = 0; y <= static_cast<int>(1.5 * h); y += 50) page.scrollTo(y);
-  EXPECT_FALSE(stt->shown());
-  page.scrollTo(static_cast<int>(1.5 * h) - 10);
-  EXPECT_FALSE(stt->shown());
-  page.scrollTo(static_cast<int>(1.5 * h) - 30);
-  EXPECT_TRUE(stt->shown());
-  page.scrollTo(h - 10);  // within one screen of the top
-  EXPECT_FALSE(stt->shown());
+  // Built as the timelines and pages build it, their list passed, and
+  // with the list left for it to find.
+  for (const bool passed : {true, false}) {
+    SCOPED_TRACE(passed ? "controller passed" : "controller found");
+    ScrollPage page;
+    auto* stt =
+        new ScrollToTop(page.list, new QLabel("12"), std::nullopt, passed ? page.list : nullptr);
+    // Rewrap: the listener holds ScrollToTop which holds the list.
+    auto* listener = new ScrollDirectionListener(stt);
+    auto* l = page.root->layout();
+    l->removeWidget(page.listener);
+    l->addWidget(listener);
+    settle(page.root.get());
+    page.list->layoutNow();
+    const int h = page.root->height();  // the window's height
+    for (int y = 0; y <= static_cast<int>(1.5 * h); y += 50) page.scrollTo(y);
+    EXPECT_FALSE(stt->shown());
+    page.scrollTo(static_cast<int>(1.5 * h) - 10);
+    EXPECT_FALSE(stt->shown());
+    page.scrollTo(static_cast<int>(1.5 * h) - 30);
+    EXPECT_TRUE(stt->shown());
+    page.scrollTo(h - 10);  // within one screen of the top
+    EXPECT_FALSE(stt->shown());
 
-  // A tap at 2 screens animates for 700 ms; beyond 5 it jumps.
-  page.scrollTo(2 * h);
-  stt->scrollToTop();
-  ASSERT_NE(stt->scrollAnimation(), nullptr);
-  EXPECT_EQ(stt->scrollAnimation()->duration(), 700);
-  stt->scrollAnimation()->stop();
-  page.scrollTo(static_cast<int>(5.1 * h));
-  stt->scrollToTop();
-  EXPECT_EQ(page.list->verticalScrollBar()->value(), 0);
+    // A tap at 2 screens animates for 700 ms; beyond 5 it jumps.
+    page.scrollTo(2 * h);
+    stt->scrollToTop();
+    ASSERT_NE(stt->scrollAnimation(), nullptr);
+    EXPECT_EQ(stt->scrollAnimation()->duration(), 700);
+    stt->scrollAnimation()->stop();
+    page.scrollTo(static_cast<int>(5.1 * h));
+    stt->scrollToTop();
+    EXPECT_EQ(page.list->verticalScrollBar()->value(), 0);
+  }
 }
 
 namespace {
@@ -683,4 +692,45 @@ TEST(ClearableTextFieldWidget, ClearButtonAndResync) {
   EXPECT_EQ(field->lineEdit()->cursorPosition(), 2);
   QMetaObject::invokeMethod(field->lineEdit(), "returnPressed");
   EXPECT_EQ(submitted, QStringList{"typed"});
+}
+
+namespace {
+QString labelText(const QWidget* w) {
+  const auto* label = w->findChild<QLabel*>();
+  return label ? label->text() : QString();
+}
+}  // namespace
+
+TEST(ConnectionCountWidget, FormatsInTheLanguageOfItsPlaceAndShowsTheExactCountOnHover) {
+  auto root = host(themeFor(freshSky()), {400, 200});
+  root->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  auto* l = new QVBoxLayout(root.get());
+  // Made before its place is known, as the pages make it.
+  auto* count = ConnectionCount(1234567, [](const QString& c) { return QelButton::label(c); });
+  auto* button = QelButton::transparent(nullptr, count, [] {});
+  l->addWidget(button);
+  settle(root.get());
+  EXPECT_EQ(labelText(count), QStringLiteral("1,2\u00a0Mio."));
+  EXPECT_EQ(count->toolTip(), "1.234.567");
+
+  // The button takes the mouse for its label: it shows the exact count.
+  const QPoint at = count->geometry().center();
+  QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+  QApplication::sendEvent(button, &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "1.234.567");
+  QToolTip::hideText();
+
+  // Another language chosen: written anew in it.
+  root->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  drain();
+  EXPECT_EQ(labelText(count), "1.2M");
+  EXPECT_EQ(count->toolTip(), "1,234,567");
+
+  // Nothing rounded, no tooltip.
+  auto* exact = ConnectionCount(999, [](const QString& c) { return QelButton::label(c); });
+  l->addWidget(exact);
+  drain();
+  EXPECT_EQ(labelText(exact), "999");
+  EXPECT_TRUE(exact->toolTip().isEmpty());
 }

@@ -159,13 +159,15 @@ bool ScrollToTop::event(QEvent* e) {
 }
 
 void ScrollToTop::resolveController() {
-  if (controller_) return;
-  // The primary scroll view: the child itself or the first one inside it.
-  controller_ = qobject_cast<QAbstractScrollArea*>(child_);
+  // Held once it listens, whether given or found.
+  if (listening_) return;
+  // Else the primary scroll view: the child itself or the first one inside it.
+  if (!controller_) controller_ = qobject_cast<QAbstractScrollArea*>(child_);
   if (!controller_) controller_ = child_->findChild<QAbstractScrollArea*>();
-  if (controller_)
-    connect(controller_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &ScrollToTop::onScroll);
+  if (!controller_) return;
+  connect(controller_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &ScrollToTop::onScroll);
+  listening_ = true;
 }
 
 void ScrollToTop::onScroll() {

@@ -114,6 +114,7 @@ class ScrollToTop : public Themed<QWidget> {
   QWidget* buttonContent_;
   std::optional<double> bottomPadding_;
   QPointer<QAbstractScrollArea> controller_;
+  bool listening_ = false;
   bool show_ = false;
   double shownValue_ = 0;
   QVariantAnimation* showAnimation_;

@@ -12,11 +12,14 @@
 #include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "qel/widgets/elided_text.h"
+#include "qel/widgets/lazy_list.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/tab_bar.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace plovix;
@@ -91,6 +94,28 @@ TEST_F(HomePageTest, SwitchingTabsKeepsEachTabsPage) {
   EXPECT_EQ(pageAt(3)->property("listId").toString(), "9");
   // The count changed: the selection moved to the last tab.
   EXPECT_EQ(view()->controller()->index(), 3);
+}
+
+TEST_F(HomePageTest, TheListsOfTheTabsDriveTheScrollDirection) {
+  open();
+  // A long list in the For You tab, as its timeline holds.
+  auto* list = new qel::LazyList(pageAt(1));
+  list->setBuilder([](int) {
+    auto* w = new QWidget;
+    w->setFixedHeight(200);
+    return w;
+  });
+  list->setItemCount(100);
+  list->setGeometry(pageAt(1)->rect());
+  list->show();
+  settle();
+  list->layoutNow();
+  auto* scope = page->scrollListener()->scope();
+  EXPECT_EQ(scope->direction(), qel::ScrollDirection::idle);
+  for (int y = 10; y <= 300; y += 10) list->verticalScrollBar()->setValue(y);
+  EXPECT_EQ(scope->direction(), qel::ScrollDirection::reverse);
+  for (int y = 290; y >= 200; y -= 10) list->verticalScrollBar()->setValue(y);
+  EXPECT_EQ(scope->direction(), qel::ScrollDirection::forward);
 }
 
 TEST_F(HomePageTest, ATypelessEntryHasItsTabAndAnEmptyPage) {

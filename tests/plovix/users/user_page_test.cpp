@@ -12,13 +12,16 @@
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
+#include "qel/widgets/lazy_list.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/tab_bar.h"
 #include "users_fixture.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <map>
@@ -366,6 +369,28 @@ TEST_F(UserPageTest, TheButtonsOverTheBannerHidePast235AndReturnBelowIt) {
     EXPECT_EQ(c->backButton()->isVisibleTo(c), s.shown) << s.distance;
     EXPECT_EQ(c->moreButton()->isVisibleTo(c), s.shown) << s.distance;
   }
+}
+
+TEST_F(UserPageTest, TheTweetsTabsScrollToTopButtonComesBackOnTheWayUp) {
+  auto* c = open(user);
+  ASSERT_TRUE(c);
+  auto* timeline = c->page(0);
+  ASSERT_TRUE(timeline);
+  auto* list = timeline->findChild<qel::LazyList*>();
+  ASSERT_TRUE(list);
+  platform::waitUntil([&] {
+    settle();
+    list->layoutNow();
+    return list->verticalScrollBar()->maximum() > 2 * host->height();
+  });
+  auto* toTop = timeline->findChild<qel::ScrollToTop*>();
+  ASSERT_TRUE(toTop);
+  ASSERT_TRUE(qel::UserScrollDirection::of(list));
+  const int h = host->height();
+  for (int y = 0; y <= 2 * h; y += 50) list->verticalScrollBar()->setValue(y);
+  EXPECT_FALSE(toTop->shown());
+  for (int y = 2 * h; y >= 2 * h - 100; y -= 20) list->verticalScrollBar()->setValue(y);
+  EXPECT_TRUE(toTop->shown());
 }
 
 TEST_F(UserPageTest, AProtectedAccountNotFollowedShowsThePlaceholder) {

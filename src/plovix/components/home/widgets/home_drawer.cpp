@@ -370,23 +370,19 @@ QWidget* HomeDrawer::buildCounts(const UserData& user) {
   row->setSpacing(0);
   const QString id = user.id();
   auto half = [this, id](std::int64_t count, bool following) {
-    return qel::ConnectionCount(
-        count,
-        [this, id, following](const QString& compact) -> QWidget* {
-          qel::QelListTile::Options o;
-          o.title = following ? qel::S::current().followingTitle(compact)
-                              : qel::S::current().followersTitle(compact);
-          const QString route =
-              following ? QStringLiteral("following") : QStringLiteral("followers");
-          o.onTap = [this, id, route] {
-            if (auto* router = qel::router::Router::of(this))
-              router->pushNamed(route, {{QStringLiteral("userId"), id}});
-          };
-          auto* card = new qel::QelListCard(o);
-          card->setObjectName(route);
-          return card;
-        },
-        this);
+    return qel::ConnectionCount(count, [this, id, following](const QString& compact) -> QWidget* {
+      qel::QelListTile::Options o;
+      o.title = following ? qel::S::current().followingTitle(compact)
+                          : qel::S::current().followersTitle(compact);
+      const QString route = following ? QStringLiteral("following") : QStringLiteral("followers");
+      o.onTap = [this, id, route] {
+        if (auto* router = qel::router::Router::of(this))
+          router->pushNamed(route, {{QStringLiteral("userId"), id}});
+      };
+      auto* card = new qel::QelListCard(o);
+      card->setObjectName(route);
+      return card;
+    });
   };
   row->addWidget(half(user.followingCount(), true), 1);
   row->addWidget(qel::horizontalSpacer());

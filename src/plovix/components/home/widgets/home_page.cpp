@@ -37,7 +37,9 @@ HomeTabViewOptions mainHomeTabViewOptions() {
 
 HomePageFrame::HomePageFrame(HomeTabViewOptions options, QWidget* parent) : WillPopVelko(parent) {
   tabView_ = new HomeTabView(std::move(options));
-  listener_ = new qel::ScrollDirectionListener(tabView_, 1);
+  // The tab view is no scroll view of its own: the tabs' lists report at
+  // depth 0, and they alone drive the direction.
+  listener_ = new qel::ScrollDirectionListener(tabView_, 0);
   setChild(new qel::VelkoScaffold(listener_, true));
   // Scrolling forward again shows the bars once a page above is closed.
   auto* listener = listener_;

@@ -33,10 +33,9 @@ void openUserRoute(const QWidget* context, const QString& name, const QString& k
 LegacyUserConnectionsCount::LegacyUserConnectionsCount(UserData user, QWidget* parent)
     : QWidget(parent), user_(std::move(user)) {
   const double small = qel::spacingOf(this).small;
-  auto count = [this](int64_t n, const QString& suffix) {
+  auto count = [](int64_t n, const QString& suffix) {
     return qel::ConnectionCount(
-        n, [suffix](const QString& compact) { return qel::QelButton::label(compact + suffix); },
-        this);
+        n, [suffix](const QString& compact) { return qel::QelButton::label(compact + suffix); });
   };
   const QString id = user_.id();
   following_ = qel::QelButton::card(

@@ -1,5 +1,6 @@
 #include "plovix/components/search/widgets/search_page.h"
 
+#include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/search/provider/user_search_provider.h"
 #include "plovix/components/search/widgets/search_navigation.h"
 #include "plovix/components/search/widgets/search_timeline_pages.h"
@@ -7,6 +8,7 @@
 #include "plovix/components/trends/widgets/trends_list.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/clearable_text_field.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
@@ -76,8 +78,14 @@ SearchPageContent::SearchPageContent(platform::state::ProviderContainer& contain
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   for (auto* w : leading) column->addWidget(w);
-  appBar_ =
-      new SearchAppBar(QString(), [this](const QString& text) { openAllSearch(this, text); }, {});
+  // The way to the tweet search and its advanced query.
+  auto* advanced = qel::QelButton::transparent(
+      new GlyphLabel(QString(QChar(0xe152))), nullptr,
+      [this] { pushSearchRoute(this, QStringLiteral("tweet_search")); });
+  advanced->setObjectName(QStringLiteral("tweet_search"));
+  advanced->setToolTip(QStringLiteral("advanced query"));
+  appBar_ = new SearchAppBar(QString(), [this](const QString& text) { openAllSearch(this, text); },
+                             {}, {advanced});
   column->addWidget(appBar_);
   column->addWidget(qel::largeVerticalSpacer());
   column->addWidget(qel::largeVerticalSpacer());
@@ -90,6 +98,7 @@ SearchPageContent::SearchPageContent(platform::state::ProviderContainer& contain
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(content);
+  qel::watchScrollArea(scroll);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new qel::ScrollToTop(scroll, nullptr, std::nullopt, scroll));
@@ -187,7 +196,9 @@ AllSearchPage::AllSearchPage(platform::state::ProviderContainer& container,
   columnLayout->addWidget(header);
   columnLayout->addWidget(bar);
   columnLayout->addWidget(stack_, 1);
-  layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(column, 2), true));
+  // The tabs hold no scroll view between them and this page: their own
+  // lists report at depth 0.
+  layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(column, 0), true));
   setCurrentIndex(0);
 }
 

@@ -303,6 +303,7 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
   scroll_->setWidget(content);
+  qel::watchScrollArea(scroll_);
 
   // Built once: the leading parts, the top actions, the grid, the status
   // under it and the trailing parts; a change updates them in place.

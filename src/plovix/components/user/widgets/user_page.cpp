@@ -21,6 +21,7 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
 #include "qel/widgets/scaffold.h"
+#include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
 #include "qel/widgets/tab_bar.h"
@@ -145,7 +146,9 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
     pages_->addWidget(slot);
     built_.append(nullptr);
   }
-  column->addWidget(pages_, 1);
+  // The tabs' lists publish the scroll direction their scroll-to-top
+  // buttons follow; no scroll view lies between them and this listener.
+  column->addWidget(new qel::ScrollDirectionListener(pages_, 0), 1);
   connect(controller_, &qel::TabController::indexChanged, this, [this](int index) {
     page(index);
     pages_->setCurrentIndex(index);

@@ -179,14 +179,11 @@ QWidget* connections(const UserData& user) {
   box->setObjectName(QStringLiteral("UserPageConnections"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
-  auto count = [box](int64_t n, bool following) {
-    QWidget* label = qel::ConnectionCount(
-        n,
-        [following](const QString& compact) {
-          return qel::QelButton::label(following ? s().followingTitle(compact)
-                                                 : s().followersTitle(compact));
-        },
-        box);
+  auto count = [](int64_t n, bool following) {
+    QWidget* label = qel::ConnectionCount(n, [following](const QString& compact) {
+      return qel::QelButton::label(following ? s().followingTitle(compact)
+                                             : s().followersTitle(compact));
+    });
     auto* b = qel::QelButton::transparent(nullptr, label, nullptr);
     b->setObjectName(following ? QStringLiteral("UserPageFollowing")
                                : QStringLiteral("UserPageFollowers"));
