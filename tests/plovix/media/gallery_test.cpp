@@ -16,6 +16,7 @@
 #include "qel/widgets/velko_image.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,6 +97,51 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
 
 // What the card's tap and the video's fullscreen button push: the page fills
 // the window, whatever size it would ask for on its own.
+// A left-button drag from `from` by `by`, in steps, as the mouse makes it.
+void drag(QWidget* w, QPoint from, QPoint by) {
+  auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, w->mapToGlobal(at),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + by * i / 10, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+}
+
+TEST_F(GalleryTest, DraggedUpOrDownThePageCloses) {
+  const auto t = tweet({image("d0"), image("d1")});
+  struct Case {
+    const char* name;
+    QPoint by;
+    bool zoomed;
+    int closed;
+  } cases[] = {
+      {"down by a tenth", {0, 60}, false, 1},
+      {"up by a tenth", {0, -60}, false, 1},
+      {"down by 4% springs back", {0, 24}, false, 0},
+      {"a sideways swipe that drifts", {-300, 40}, false, 0},
+      {"a zoomed picture pans", {0, 60}, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = host({800, 600});
+    auto* gallery = dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, t, {}, 0));
+    ASSERT_NE(gallery, nullptr);
+    gallery->setParent(w.get());
+    gallery->setGeometry(w->rect());
+    int closed = 0;
+    gallery->setOnClose([&] { ++closed; });
+    settle(w.get());
+    auto* page = gallery->gallery()->page(0);
+    ASSERT_NE(page, nullptr);
+    if (c.zoomed) page->doubleTap();
+    drag(page->item(), page->item()->rect().center(), c.by);
+    EXPECT_EQ(closed, c.closed);
+  }
+}
+
 TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
   auto w = host({800, 600});
   auto* nav = new qel::Navigator(w.get());

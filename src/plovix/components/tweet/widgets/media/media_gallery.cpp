@@ -8,6 +8,7 @@
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "qel/l10n/s.h"
+#include "qel/widgets/dismissible.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
@@ -118,8 +119,8 @@ MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& con
 MediaGalleryOverlay::~MediaGalleryOverlay() = default;
 
 void MediaGalleryOverlay::setChild(QWidget* child) {
-  child_ = child;
-  child_->setParent(this);
+  child_ = new qel::VelkoDismissible(
+      child, [this] { close(); }, this);
   child_->show();
   place();
 }
@@ -275,6 +276,11 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int it
       itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
   gallery_->setFocusProxy(this);
   setChild(gallery_);
+  // A zoomed picture pans with the drag instead.
+  dismissible()->setCanStart([this] {
+    const qel::ZoomablePage* page = gallery_->page(gallery_->currentIndex());
+    return !page || page->scale() <= qel::ZoomablePage::initialScale;
+  });
 }
 
 void MediaGallery::pageChanged(int index) {

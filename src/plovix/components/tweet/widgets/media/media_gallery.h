@@ -17,8 +17,9 @@ class ProviderSubscription;
 }  // namespace platform::state
 
 namespace qel {
+class VelkoDismissible;
 class VelkoPhotoGallery;
-}
+}  // namespace qel
 
 namespace plovix {
 
@@ -48,8 +49,10 @@ class MediaGalleryOverlay : public QWidget {
                       QList<MediaOverlayActions> actions, QWidget* parent = nullptr);
   ~MediaGalleryOverlay() override;
 
-  // The media view the bars frame.
+  // The media view the bars frame, in the wrapper that closes the page when
+  // it is dragged up or down.
   QWidget* child() const { return child_; }
+  qel::VelkoDismissible* dismissible() const { return child_; }
   QWidget* topBar() const { return topBar_; }
   QWidget* actionBar() const { return actionBar_; }
   // The tweet the bars act on: the page's tweet in its live state.
@@ -89,7 +92,7 @@ class MediaGalleryOverlay : public QWidget {
   MediaData media_;
   std::shared_ptr<const void> tweetProviderHold_;
   std::unique_ptr<platform::state::ProviderSubscription> tweetSubscription_;
-  QWidget* child_ = nullptr;
+  qel::VelkoDismissible* child_ = nullptr;
   QWidget* topBar_;
   QWidget* actionBar_;
   std::function<void()> onClose_;
