@@ -118,6 +118,8 @@ MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& con
 
 MediaGalleryOverlay::~MediaGalleryOverlay() = default;
 
+QWidget* MediaGalleryOverlay::child() const { return child_; }
+
 void MediaGalleryOverlay::setChild(QWidget* child) {
   child_ = new qel::VelkoDismissible(
       child, [this] { close(); }, this);

@@ -51,7 +51,7 @@ class MediaGalleryOverlay : public QWidget {
 
   // The media view the bars frame, in the wrapper that closes the page when
   // it is dragged up or down.
-  QWidget* child() const { return child_; }
+  QWidget* child() const;
   qel::VelkoDismissible* dismissible() const { return child_; }
   QWidget* topBar() const { return topBar_; }
   QWidget* actionBar() const { return actionBar_; }
