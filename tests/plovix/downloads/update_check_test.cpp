@@ -248,7 +248,7 @@ TEST(UpdateCheckInTheProgram, TheVersionTileOffersAnUpdateOnlyForANewerRecord) {
     ASSERT_TRUE(t.start(QStringLiteral("plovix")));
     t.waitForPage(QStringLiteral("home"));
     auto& container = t.container();
-    container.read(currentChangelogProvider.notifier());
+    auto changelog = container.read(currentChangelogProvider.notifier());
     platform::waitUntil([&] { return container.read(currentChangelogProvider).has_value(); });
     t.router().pushNamed(QStringLiteral("about"));
     t.settle();
