@@ -159,15 +159,21 @@ QelAnimatedSize::QelAnimatedSize(QWidget* child, QEasingCurve curve, Qt::Alignme
   });
 }
 
+// The child's own hint within its minimum and maximum (a dialog may be wider
+// than its content asks).
+static QSize boundedHint(const QWidget* child) {
+  return child->sizeHint().expandedTo(child->minimumSize()).boundedTo(child->maximumSize());
+}
+
 QSize QelAnimatedSize::sizeHint() const {
   if (!child_) return {};
-  const QSize s = child_->sizeHint();
+  const QSize s = boundedHint(child_);
   return {s.width(), shownHeight_ < 0 ? s.height() : shownHeight_};
 }
 
 bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
   if (watched == child_ && e->type() == QEvent::LayoutRequest) {
-    const int target = child_->sizeHint().height();
+    const int target = boundedHint(child_).height();
     // The first height is where the animation starts from, not a change.
     if (shownHeight_ < 0) shownHeight_ = target;
     const int from = shownHeight_;
@@ -191,7 +197,7 @@ void QelAnimatedSize::resizeEvent(QResizeEvent*) { placeChild(); }
 void QelAnimatedSize::placeChild() {
   if (!child_) return;
   // The child keeps its own height; what does not fit is clipped.
-  const int h = std::max(height(), child_->sizeHint().height());
+  const int h = std::max(height(), boundedHint(child_).height());
   const int y = (alignment_ & Qt::AlignBottom) ? height() - h : 0;
   child_->setGeometry(0, y, width(), h);
 }

@@ -80,7 +80,19 @@ bool VelkoDismissible::eventFilter(QObject* watched, QEvent* e) {
     pressAt_ = global;
     tracking_ = false;
   } else if (type == QEvent::MouseMove && pressAt_) {
-    if (!tracking_ && std::abs(global.y() - pressAt_->y()) > dragSlop) {
+    const QPointF moved = global - *pressAt_;
+    // A drag more sideways than up or down is the child's (a swipe between
+    // pictures), and stays so until the button is let go.
+    if (!tracking_ && std::abs(moved.x()) > dragSlop &&
+        std::abs(moved.x()) >= std::abs(moved.y())) {
+      pressAt_.reset();
+      return false;
+    }
+    if (!tracking_ && std::abs(moved.y()) > dragSlop) {
+      if (canStart_ && !canStart_()) {
+        pressAt_.reset();
+        return false;
+      }
       tracking_ = true;
       lastY_ = pressAt_->y();
       dragStart();

@@ -24,6 +24,9 @@ class VelkoDismissible : public QWidget {
   [[nodiscard]] const DismissTracker& tracker() const { return tracker_; }
   [[nodiscard]] QWidget* child() const { return child_; }
   [[nodiscard]] QVariantAnimation* springBack() const { return springBack_; }
+  // Asked when a drag would start; false leaves the move to the child (a
+  // zoomed picture pans instead).
+  void setCanStart(std::function<bool()> canStart) { canStart_ = std::move(canStart); }
 
   // The drag, as the detector reports it (also for tests).
   void dragStart();
@@ -39,6 +42,7 @@ class VelkoDismissible : public QWidget {
 
   QWidget* child_;
   std::function<void()> onDismissed_;
+  std::function<bool()> canStart_;
   DismissTracker tracker_;
   QVariantAnimation* springBack_;
   std::optional<QPointF> pressAt_;

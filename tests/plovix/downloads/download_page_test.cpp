@@ -4,6 +4,7 @@
 #include "platform/state/container.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/qel_button.h"
 #include "startup/app_under_test.h"
 
@@ -187,6 +188,23 @@ TEST_F(DownloadPageTest, DeletingRemovesTheRowAndItsFile) {
   EXPECT_EQ(page->items().size(), 1);
   EXPECT_EQ(page->item("ok.mp4"), nullptr);
   EXPECT_FALSE(t.container().read(localDatabaseProvider)->downloads().get("ok.mp4"));
+}
+
+TEST_F(DownloadPageTest, AnEmptyListSaysThereAreNoDownloads) {
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* empty = page->findChild<QWidget*>("noDownloads");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->isVisibleTo(page));
+  QStringList texts;
+  for (auto* t : empty->findChildren<qel::ElidedText*>()) texts << t->text();
+  EXPECT_EQ(texts, QStringList{"no downloads"});
+  put({row("ok.mp4", media("ok.mp4"))});
+  platform::waitUntil([&] { return page->items().size() == 1; });
+  EXPECT_FALSE(empty->isVisibleTo(page));
+  page->item("ok.mp4")->deleteNow();
+  platform::waitUntil([&] { return page->items().empty(); });
+  EXPECT_TRUE(empty->isVisibleTo(page));
 }
 
 }  // namespace

@@ -223,6 +223,51 @@ TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
   QCoreApplication::setApplicationVersion(QString());
 }
 
+// The version tile shows the stored notes; it says an update is there, and
+// offers it, only when the stored record is newer than what runs.
+TEST(UpdateCheckInTheProgram, TheVersionTileOffersAnUpdateOnlyForANewerRecord) {
+  struct Case {
+    const char* available;
+    const char* title;
+    bool update;
+  } cases[] = {{"1.3.6", "Update notes", false},
+               {"1.3.5", "Update notes", false},
+               {"1.3.7", "New Update Available", true}};
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.available);
+    plovix_test::AppUnderTest t;
+    const std::string answer = std::string(R"({"data":{"version":")") + c.available +
+                               R"(","windowsVersion":")" + c.available +
+                               R"(","windowsUrl":"https://plovix.example/setup.exe",)"
+                               R"("updateDesc":"Faster timelines"}})";
+    t.before = [answer](const plovix_test::RecordedRequest& r) -> std::optional<ScriptedReply> {
+      if (r.path != "/api/info") return std::nullopt;
+      return ScriptedReply{200, {}, {}, answer, "application/json"};
+    };
+    ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+    t.waitForPage(QStringLiteral("home"));
+    auto& container = t.container();
+    auto changelog = container.read(currentChangelogProvider.notifier());
+    platform::waitUntil([&] { return container.read(currentChangelogProvider).has_value(); });
+    t.router().pushNamed(QStringLiteral("about"));
+    t.settle();
+    auto* about = qobject_cast<AboutPage*>(t.top());
+    ASSERT_NE(about, nullptr);
+    about->showChangelog();
+    t.settle();
+    auto* dialog = t.app->window()->findChild<ChangelogDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->titleText(), nullptr);
+    EXPECT_EQ(dialog->titleText()->text(), c.title);
+    EXPECT_EQ(dialog->updateButton() != nullptr, c.update);
+    ASSERT_NE(dialog->cancelButton(), nullptr);
+    dialog->cancelButton()->click();
+    t.settle();
+  }
+  QCoreApplication::setApplicationVersion(QString());
+}
+
 TEST(UpdateCheckInTheProgram, WithoutARecordTheAboutPageHasNoOtherPlatforms) {
   plovix_test::AppUnderTest t;
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));

@@ -98,6 +98,21 @@ struct KeptPages : HidingFixture {
   }
 };
 
+TEST_F(KeptPages, EachPageShowsItsInnerPage) {
+  const std::pair<const Kind3*, const char*> cases[] = {{&pages()[0], "BookMarkTimeline"},
+                                                        {&pages()[1], "MyLikesPageTimeline"},
+                                                        {&pages()[2], "MyTweetsPageTimeline"}};
+  for (const auto& [k, inner] : cases) {
+    SCOPED_TRACE(k->name);
+    auto* page = open(*k);
+    auto* timeline = page->findChild<plovix::KeptTweetsTimeline*>();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->objectName(), inner);
+    EXPECT_EQ(timeline->metaObject()->className(), std::string("plovix::") + inner);
+    EXPECT_NE(timeline->loadAllButton(), nullptr);
+  }
+}
+
 TEST_F(KeptPages, EachPageShowsItsTimelineAndSearchesOffline) {
   QDir().mkpath(PLOVIX_HIDING_RENDER_DIR);
   for (const auto& k : pages()) {

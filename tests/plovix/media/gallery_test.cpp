@@ -9,6 +9,7 @@
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/l10n/l10n.h"
+#include "qel/widgets/dismissible.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
@@ -16,6 +17,7 @@
 #include "qel/widgets/velko_image.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,6 +94,57 @@ TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
 
   key(gallery, Qt::Key_Escape);
   EXPECT_EQ(closed, 1);
+}
+
+// A left-button drag from `from` by `by`, in steps, as the mouse makes it:
+// the mouse stays where it is on the screen while the dragged view moves.
+void drag(QWidget* w, QPoint from, QPoint by) {
+  const QPoint origin = w->mapToGlobal(QPoint());
+  auto send = [w, origin](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const QPoint global = origin + at;
+    QMouseEvent e(type, w->mapFromGlobal(global), global,
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + by * i / 10, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+}
+
+TEST_F(GalleryTest, DraggedUpOrDownThePageCloses) {
+  const auto t = tweet({image("d0"), image("d1")});
+  // Drags as fractions of the dragged area's height.
+  struct Case {
+    const char* name;
+    QPointF by;
+    bool zoomed;
+    int closed;
+  } cases[] = {
+      {"down by a tenth", {0, 0.1}, false, 1},
+      {"up by a tenth", {0, -0.1}, false, 1},
+      {"down by 4% springs back", {0, 0.04}, false, 0},
+      {"a sideways swipe that drifts", {-0.5, 0.07}, false, 0},
+      {"a zoomed picture pans", {0, 0.1}, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = host({800, 600});
+    auto* gallery = dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, t, {}, 0));
+    ASSERT_NE(gallery, nullptr);
+    gallery->setParent(w.get());
+    gallery->setGeometry(w->rect());
+    int closed = 0;
+    gallery->setOnClose([&] { ++closed; });
+    settle(w.get());
+    auto* page = gallery->gallery()->page(0);
+    ASSERT_NE(page, nullptr);
+    if (c.zoomed) page->doubleTap();
+    const int h = gallery->dismissible()->height();
+    drag(page->item(), page->item()->rect().center(),
+         QPoint(qRound(c.by.x() * h), qRound(c.by.y() * h)));
+    EXPECT_EQ(closed, c.closed);
+  }
 }
 
 // What the card's tap and the video's fullscreen button push: the page fills

@@ -10,6 +10,8 @@
 #include "qel/l10n/s.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -144,6 +146,38 @@ TEST_F(MediaGridTest, TapsOpenTheGalleryAtThePictureAndGapsDoNothing) {
   EXPECT_EQ(opened[0].second, 2);
   plovix_test::click(grid, QPoint(201, 10));  // the gap
   EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(MediaGridTest, ARightClickOnAPictureOffersItsMenu) {
+  auto w = host({402, 400});
+  TweetDelegates delegates;
+  int shares = 0;
+  delegates.onShareMedia = [&](QWidget*, const MediaData&) { ++shares; };
+  auto* m = new TweetCardMedia(*container, tweet(pictures(2)), delegates, {}, w.get());
+  m->setScreenHeight(1000);
+  m->setGeometry(0, 0, 402, m->heightForWidth(402));
+  settle(w.get());
+  auto* grid = m->view();
+  const auto cells = TweetImagesLayout::cells(2, grid->size());
+  const QPoint at = cells[1].center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+  QApplication::sendEvent(grid, &click);
+  // The second picture's own menu, with "Copy Image" first.
+  const auto images = grid->findChildren<qel::VelkoImage*>();
+  ASSERT_EQ(images.size(), 2);
+  const auto menus = images[1]->findChildren<QMenu*>();
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_TRUE(images[0]->findChildren<QMenu*>().isEmpty());
+  QStringList texts;
+  for (auto* action : menus[0]->actions())
+    if (!action->isSeparator()) texts << action->text();
+  const qel::S& s = qel::S::current();
+  EXPECT_EQ(texts,
+            QStringList({s.copyImage(), s.openBrowser(), s.download(), s.share(), s.cancel()}));
+  for (auto* action : menus[0]->actions())
+    if (action->text() == s.share()) action->trigger();
+  EXPECT_EQ(shares, 1);
+  menus[0]->close();
 }
 
 TEST_F(MediaGridTest, SensitiveCoverShownTappedAwayAndOffBySetting) {

@@ -32,7 +32,7 @@ TEST_F(Stores, AnEmptyStoreGivesTheDefaults) {
   EXPECT_TRUE(media.hidePossiblySensitive);
   EXPECT_TRUE(c.read(layoutPreferencesProvider).mediaTiled);
   EXPECT_EQ(c.read(themePreferencesProvider), ThemePreferences{});
-  EXPECT_EQ(c.read(translatePreferencesProvider).translateLanguage, "US");
+  EXPECT_EQ(c.read(translatePreferencesProvider).translateLanguage, "en");
   EXPECT_EQ(c.read(localePreferencesProvider).selectLocale.name, "System");
   EXPECT_TRUE(store->keys().isEmpty()) << "reading writes nothing";
 }
@@ -186,11 +186,15 @@ TEST_F(Stores, CustomThemesAreAddedReplacedAndSelected) {
 }
 
 TEST_F(Stores, TranslationTargetFollowsTheInterfaceOnlyWhenCleared) {
+  // The default is a language of the table: English.
   TranslatePreferences absent;
-  EXPECT_EQ(absent.activeTranslateLanguage(QLocale(QLocale::German)), "US");
+  EXPECT_EQ(absent.activeTranslateLanguage(QLocale(QLocale::German)), "en");
   TranslatePreferences cleared{QString()};
   EXPECT_EQ(cleared.activeTranslateLanguage(QLocale(QLocale::German)), "de");
-  EXPECT_EQ(cleared.activeTranslateLanguage(QLocale(QLocale::Hebrew)), "US");
+  EXPECT_EQ(cleared.activeTranslateLanguage(QLocale(QLocale::Hebrew)), "en");
+  // "US", the old default, stands for English when stored.
+  TranslatePreferences old{QStringLiteral("US")};
+  EXPECT_EQ(old.activeTranslateLanguage(QLocale(QLocale::German)), "en");
 
   auto& c = make();
   c.read(translatePreferencesProvider.notifier())->setTranslateLanguage("ja");

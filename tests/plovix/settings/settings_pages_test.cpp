@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 #include <QTest>
 
@@ -114,10 +115,6 @@ std::vector<ControlCase> controlCases() {
        switchAt<G>(1, &G::switches), "true", "false"},
       {"listCopyMode", "listCopyMode", PreferenceKind::boolean, g, switchAt<G>(2, &G::switches),
        "true", "false"},
-      {"disabledVibration", "disabledVibration", PreferenceKind::boolean, g,
-       switchAt<G>(3, &G::switches), "false", "true"},
-      {"scrollSpeed", "scroll_speed", PreferenceKind::int64, g, sliderTo<G>(30, &G::scrollSpeed),
-       "0", "30"},
       {"maxLines", "list_max_line", PreferenceKind::int64, g, sliderTo<G>(5, &G::maxLines), "0",
        "5"},
       {"cropImage", "cropImage", PreferenceKind::boolean, m, switchAt<M>(0, &M::switches), "false",
@@ -226,6 +223,21 @@ TEST_F(Pages, InformationRowsStayOnAndWriteNothing) {
   EXPECT_EQ(writes, 0);
 }
 
+TEST_F(Pages, TheGeneralPageShowsNoControlThatCannotAct) {
+  auto& c = start();
+  GeneralSettingsPage page(c);
+  page.show();
+  QStringList texts;
+  for (auto* t : page.findChildren<qel::ElidedText*>()) texts << t->text();
+  for (auto* l : page.findChildren<QLabel*>()) texts << l->text();
+  // Fling momentum and haptic feedback are left out: so are their settings.
+  EXPECT_FALSE(texts.contains("List Scroll Speed")) << texts.join('|').toStdString();
+  EXPECT_FALSE(texts.contains("Disabled Vibration"));
+  EXPECT_EQ(page.findChild<QWidget*>("scroll_speed"), nullptr);
+  EXPECT_TRUE(texts.contains("List Tweet Max Lines"));
+  EXPECT_EQ(page.switches().size(), 3);
+}
+
 QStringList labels(const QList<LanguageRow>& rows) {
   QStringList out;
   for (const auto& r : rows) out << r.code + "=" + r.label;
@@ -284,10 +296,20 @@ TEST_F(Pages, LanguageChosenInTheDialogIsStored) {
   EXPECT_EQ(localePage.tile()->subtitleText()->text(), "Deutsch");
 
   TranslateSettingsPage translatePage(c);
+  // Nothing stored: English, shown on the tile and marked in the dialog.
+  EXPECT_EQ(translatePage.tile()->subtitleText()->text(), "English");
+  EXPECT_TRUE(translatePage.tile()->subtitleText()->isVisibleTo(&translatePage));
+  QString marked;
+  navigator->onDialog = [&marked](QWidget& dialog) {
+    auto& d = dynamic_cast<LanguageDialog&>(dialog);
+    d.search("english");
+    QCoreApplication::processEvents();
+    marked = selectedRadio(&d);
+    d.choose("en");  // the stored row again: nothing is written
+  };
   writes = 0;
-  // The stored row again: nothing is written.
-  navigator->onDialog = [](QWidget& dialog) { dynamic_cast<LanguageDialog&>(dialog).choose("US"); };
   translatePage.openDialog();
+  EXPECT_EQ(marked, "en");
   EXPECT_EQ(writes, 0);
   navigator->onDialog = [](QWidget& dialog) { dynamic_cast<LanguageDialog&>(dialog).choose(""); };
   translatePage.openDialog();

@@ -120,7 +120,17 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     qel::Navigator* navigator = t.router().navigatorOf(t.router().currentBranch());
     c.close(dialog, navigator);
-    t.settle();
+    // The answer reaches the compose page through the event loop.
+    try {
+      platform::waitUntil(
+          [&] {
+            t.settle();
+            return !t.app->window()->findChild<PostTweetDialog*>() &&
+                   !t.router().navigatorOf(t.router().currentBranch())->canPop();
+          },
+          std::chrono::seconds(5));
+    } catch (const platform::WaitGuardExpired&) {
+    }
 
     EXPECT_FALSE(t.app->window()->findChild<PostTweetDialog*>());
     const auto home = container.read(homeTimelineProvider).tweets();
@@ -128,8 +138,9 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
     EXPECT_EQ(home.first().id(), id);
     EXPECT_EQ(homeTweetIds(container).count(id), 1);
     EXPECT_EQ(creations(t), 1);
-    // Back on the first page, nothing left to post.
-    EXPECT_EQ(t.router().state().name, QStringLiteral("home"));
+    // Back on the first page of its navigator (compose is a branch of its
+    // own on the rail), nothing left to post.
+    EXPECT_FALSE(t.router().navigatorOf(t.router().currentBranch())->canPop());
     EXPECT_TRUE(!text || text->text().isEmpty());
   }
 }

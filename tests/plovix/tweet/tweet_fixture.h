@@ -81,6 +81,8 @@ struct TweetFixture : ::testing::Test {
   std::map<std::string, ScriptedReply> answers;
 
   TweetFixture() {
+    // The translator's answers here are German: English tweets translate to it.
+    store->setString(QStringLiteral("translateLanguage"), QStringLiteral("de"));
     server.setFallback([this](const RecordedRequest& r) {
       std::lock_guard lock(mutex);
       const auto name = r.path.substr(r.path.rfind('/') + 1);

@@ -17,10 +17,16 @@ std::shared_ptr<StoredTweetsTimelineNotifier> notifierOf(
 }
 }  // namespace
 
+BookMarkTimeline::BookMarkTimeline(platform::state::ProviderContainer& container, QWidget* parent)
+    : KeptTweetsTimeline(container, qel::S::current().bookmarks(), notifierOf(container),
+                         bookMarksTimeline(container), parent) {
+  setObjectName(QStringLiteral("BookMarkTimeline"));
+}
+
 BookMarkPage::BookMarkPage(platform::state::ProviderContainer& container, QWidget* parent)
-    : KeptTweetsPage(container, qel::S::current().bookmarks(), notifierOf(container),
-                     bookMarksTimeline(container), parent) {
+    : QWidget(parent) {
   setObjectName(QStringLiteral("BookMarkPage"));
+  showKeptTimeline(this, new BookMarkTimeline(container));
   followTitle(this, &qel::S::bookmarks);
 }
 

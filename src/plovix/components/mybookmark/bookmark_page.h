@@ -5,7 +5,14 @@
 
 namespace plovix {
 
-class BookMarkPage : public KeptTweetsPage {
+class BookMarkTimeline : public KeptTweetsTimeline {
+  Q_OBJECT
+ public:
+  explicit BookMarkTimeline(platform::state::ProviderContainer& container,
+                            QWidget* parent = nullptr);
+};
+
+class BookMarkPage : public QWidget {
   Q_OBJECT
  public:
   explicit BookMarkPage(platform::state::ProviderContainer& container, QWidget* parent = nullptr);

@@ -30,20 +30,20 @@ QCoro::Task<bool> loadAllKeptTweets(ProviderContainer& container,
   co_return done;
 }
 
-KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
-                               const ForUser& parts, QWidget* parent)
-    : KeptTweetsPage(container, title, parts, container.read(authenticationStateProvider).user(),
-                     parent) {}
+KeptTweetsTimeline::KeptTweetsTimeline(ProviderContainer& container, const QString& title,
+                                       const ForUser& parts, QWidget* parent)
+    : KeptTweetsTimeline(container, title, parts,
+                         container.read(authenticationStateProvider).user(), parent) {}
 
-KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
-                               const ForUser& parts, const std::optional<UserData>& user,
-                               QWidget* parent)
-    : KeptTweetsPage(container, title, user ? parts.notifier(*user) : nullptr,
-                     user ? parts.body(*user) : new QWidget, parent) {}
+KeptTweetsTimeline::KeptTweetsTimeline(ProviderContainer& container, const QString& title,
+                                       const ForUser& parts, const std::optional<UserData>& user,
+                                       QWidget* parent)
+    : KeptTweetsTimeline(container, title, user ? parts.notifier(*user) : nullptr,
+                         user ? parts.body(*user) : new QWidget, parent) {}
 
-KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& title,
-                               std::shared_ptr<StoredTweetsTimelineNotifier> notifier,
-                               QWidget* body, QWidget* parent)
+KeptTweetsTimeline::KeptTweetsTimeline(ProviderContainer& container, const QString& title,
+                                       std::shared_ptr<StoredTweetsTimelineNotifier> notifier,
+                                       QWidget* body, QWidget* parent)
     : QWidget(parent) {
   if (!notifier) {
     delete body;
@@ -62,6 +62,12 @@ KeptTweetsPage::KeptTweetsPage(ProviderContainer& container, const QString& titl
       new qel::ThemedText(title, qel::TextRole::titleLarge, Qt::AlignLeft | Qt::AlignVCenter),
       {button}, false);
   fillBarPage(this, bar, body);
+}
+
+void showKeptTimeline(QWidget* page, KeptTweetsTimeline* timeline) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(timeline);
 }
 
 }  // namespace plovix

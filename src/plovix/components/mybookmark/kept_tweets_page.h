@@ -1,7 +1,9 @@
 #pragma once
-// A page of one of the signed-in user's kept collections: an app bar with
-// the title and the load-all action over the collection's timeline, whose
-// top row searches the kept tweets offline.
+// The pages of the signed-in user's kept collections. Each page shows its
+// inner page (`BookMarkTimeline`, `MyLikesPageTimeline`,
+// `MyTweetsPageTimeline`): an app bar with the title and the load-all
+// action over the collection's timeline, whose top row searches the kept
+// tweets offline.
 
 #include "platform/state/core.h"
 
@@ -27,7 +29,7 @@ class UserData;
 QCoro::Task<bool> loadAllKeptTweets(platform::state::ProviderContainer& container,
                                     std::shared_ptr<StoredTweetsTimelineNotifier> notifier);
 
-class KeptTweetsPage : public QWidget {
+class KeptTweetsTimeline : public QWidget {
   Q_OBJECT
  public:
   QWidget* loadAllButton() const { return loadAll_; }
@@ -35,9 +37,9 @@ class KeptTweetsPage : public QWidget {
  protected:
   // An empty page without a signed-in user: the router opens these pages
   // only for one.
-  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
-                 std::shared_ptr<StoredTweetsTimelineNotifier> notifier, QWidget* body,
-                 QWidget* parent);
+  KeptTweetsTimeline(platform::state::ProviderContainer& container, const QString& title,
+                     std::shared_ptr<StoredTweetsTimelineNotifier> notifier, QWidget* body,
+                     QWidget* parent);
 
   // The signed-in user's collection and its timeline, each made from the
   // user; an empty page when nobody is signed in.
@@ -45,14 +47,17 @@ class KeptTweetsPage : public QWidget {
     std::function<std::shared_ptr<StoredTweetsTimelineNotifier>(const UserData&)> notifier;
     std::function<QWidget*(const UserData&)> body;
   };
-  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
-                 const ForUser& parts, QWidget* parent);
+  KeptTweetsTimeline(platform::state::ProviderContainer& container, const QString& title,
+                     const ForUser& parts, QWidget* parent);
 
  private:
-  KeptTweetsPage(platform::state::ProviderContainer& container, const QString& title,
-                 const ForUser& parts, const std::optional<UserData>& user, QWidget* parent);
+  KeptTweetsTimeline(platform::state::ProviderContainer& container, const QString& title,
+                     const ForUser& parts, const std::optional<UserData>& user, QWidget* parent);
 
   QWidget* loadAll_ = nullptr;
 };
+
+// Fills `page` with its inner page.
+void showKeptTimeline(QWidget* page, KeptTweetsTimeline* timeline);
 
 }  // namespace plovix

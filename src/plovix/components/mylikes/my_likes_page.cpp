@@ -7,16 +7,23 @@
 
 namespace plovix {
 
+MyLikesPageTimeline::MyLikesPageTimeline(platform::state::ProviderContainer& container,
+                                         QWidget* parent)
+    : KeptTweetsTimeline(container, qel::S::current().likes(),
+                         {[&container](const UserData& user) {
+                            return container.read(likesTimelineProvider(user.id())->notifier());
+                          },
+                          [&container](const UserData& user) -> QWidget* {
+                            return likesTimeline(container, user);
+                          }},
+                         parent) {
+  setObjectName(QStringLiteral("MyLikesPageTimeline"));
+}
+
 MyLikesPage::MyLikesPage(platform::state::ProviderContainer& container, QWidget* parent)
-    : KeptTweetsPage(container, qel::S::current().likes(),
-                     {[&container](const UserData& user) {
-                        return container.read(likesTimelineProvider(user.id())->notifier());
-                      },
-                      [&container](const UserData& user) -> QWidget* {
-                        return likesTimeline(container, user);
-                      }},
-                     parent) {
+    : QWidget(parent) {
   setObjectName(QStringLiteral("MyLikesPage"));
+  showKeptTimeline(this, new MyLikesPageTimeline(container));
   followTitle(this, &qel::S::likes);
 }
 

@@ -5,7 +5,14 @@
 
 namespace plovix {
 
-class MyLikesPage : public KeptTweetsPage {
+class MyLikesPageTimeline : public KeptTweetsTimeline {
+  Q_OBJECT
+ public:
+  explicit MyLikesPageTimeline(platform::state::ProviderContainer& container,
+                               QWidget* parent = nullptr);
+};
+
+class MyLikesPage : public QWidget {
   Q_OBJECT
  public:
   explicit MyLikesPage(platform::state::ProviderContainer& container, QWidget* parent = nullptr);

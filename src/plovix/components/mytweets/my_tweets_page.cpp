@@ -5,16 +5,23 @@
 
 namespace plovix {
 
+MyTweetsPageTimeline::MyTweetsPageTimeline(platform::state::ProviderContainer& container,
+                                           QWidget* parent)
+    : KeptTweetsTimeline(container, QStringLiteral("My Tweets"),
+                         {[&container](const UserData& user) {
+                            return container.read(userTimelineProvider(user.id())->notifier());
+                          },
+                          [&container](const UserData& user) -> QWidget* {
+                            return userTimeline(container, user);
+                          }},
+                         parent) {
+  setObjectName(QStringLiteral("MyTweetsPageTimeline"));
+}
+
 MyTweetsPage::MyTweetsPage(platform::state::ProviderContainer& container, QWidget* parent)
-    : KeptTweetsPage(container, QStringLiteral("My Tweets"),
-                     {[&container](const UserData& user) {
-                        return container.read(userTimelineProvider(user.id())->notifier());
-                      },
-                      [&container](const UserData& user) -> QWidget* {
-                        return userTimeline(container, user);
-                      }},
-                     parent) {
+    : QWidget(parent) {
   setObjectName(QStringLiteral("MyTweetsPage"));
+  showKeptTimeline(this, new MyTweetsPageTimeline(container));
 }
 
 }  // namespace plovix

@@ -5,7 +5,14 @@
 
 namespace plovix {
 
-class MyTweetsPage : public KeptTweetsPage {
+class MyTweetsPageTimeline : public KeptTweetsTimeline {
+  Q_OBJECT
+ public:
+  explicit MyTweetsPageTimeline(platform::state::ProviderContainer& container,
+                                QWidget* parent = nullptr);
+};
+
+class MyTweetsPage : public QWidget {
   Q_OBJECT
  public:
   explicit MyTweetsPage(platform::state::ProviderContainer& container, QWidget* parent = nullptr);

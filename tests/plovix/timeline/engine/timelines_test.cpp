@@ -10,6 +10,7 @@
 #include "plovix/components/timeline/provider/list_timeline_provider.h"
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
+#include "plovix/components/timeline/widgets/home_timeline_view.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
@@ -299,6 +300,72 @@ TEST_F(Timelines, ListMembersButtonIsDisabledOnlyWhileLoading) {
   EXPECT_TRUE(opened);
   // The same list as a page and as a tab shares one timeline.
   EXPECT_EQ(container->read(plovix::listTimelineProvider("77")->notifier()), list);
+}
+
+// A button of the view's top row, by name; null when it has none.
+QAbstractButton* topButton(const plovix::Timeline& view, const char* name) {
+  for (const auto& segment : view.list()->beginSegments())
+    if (auto* b = segment ? segment->findChild<QAbstractButton*>(name) : nullptr) return b;
+  return nullptr;
+}
+
+TEST_F(Timelines, EachFilterableTimelineOpensItsFilterPageFromItsTopRow) {
+  plovix::UserData::Fields f;
+  f.id = QStringLiteral("12");
+  f.screenName = QStringLiteral("someone");
+  const plovix::UserData user(f);
+  int opened = 0;
+  const auto open = [&] { ++opened; };
+  struct Case {
+    const char* name;
+    std::function<plovix::Timeline*()> build;
+    bool button;
+  } cases[] = {
+      {"home", [&] { return plovix::homeTimeline(*container, {}, open); }, true},
+      {"following", [&] { return plovix::followingTimeline(*container, {}); }, false},
+      {"user", [&] { return plovix::userTimeline(*container, user, open); }, true},
+      {"own tweets without a filter page", [&] { return plovix::userTimeline(*container, user); },
+       false},
+      {"list",
+       [&] {
+         return plovix::listTimeline(*container, "77", "News", std::nullopt, std::nullopt,
+                                     {open, [] {}});
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened = 0;
+    std::unique_ptr<plovix::Timeline> view(c.build());
+    auto* button = topButton(*view, "timelineFilter");
+    ASSERT_EQ(button != nullptr, c.button);
+    if (!button) continue;
+    // Reachable with no filter in force and whatever the timeline holds.
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(opened, 1);
+  }
+}
+
+TEST_F(Timelines, TheFollowingTabsRefreshReloadsTheFollowingTimeline) {
+  std::unique_ptr<plovix::Timeline> view(plovix::followingTimeline(*container, {}));
+  auto following = container->read(plovix::followingTimelineProvider.notifier());
+  auto home = container->read(plovix::homeTimelineProvider.notifier());
+  auto* refresh = topButton(*view, "refresh");
+  ASSERT_TRUE(refresh);
+  EXPECT_FALSE(refresh->isEnabled());  // no tweets yet
+  following->loadInitial();
+  settled(*following);
+  ASSERT_TRUE(following->state().is(Kind::data));
+  // Enabled by the following timeline's tweets, the home timeline holding none.
+  ASSERT_TRUE(home->state().tweets().isEmpty());
+  refresh = topButton(*view, "refresh");
+  ASSERT_TRUE(refresh);
+  EXPECT_TRUE(refresh->isEnabled());
+  refresh->click();
+  settled(*following);
+  EXPECT_EQ(apiRequests("/HomeLatestTimeline").size(), 2u);
+  EXPECT_TRUE(apiRequests("/HomeTimeline").empty());
 }
 
 TEST_F(Timelines, TheOwnTimelineSearchesTheStoredTweets) {

@@ -178,6 +178,8 @@ TEST_F(Paged, AFailedFurtherPageKeepsTheUsersAndItsRetryAsksTheSameCursor) {
   for (const auto& list : lists()) {
     SCOPED_TRACE(list.operation);
     answers[list.operation][""] = list.body({"1", "2"}, "c1");  // "c1" is not answered yet
+    // The short list shown may ask for its next page itself.
+    const size_t before = navigator->snackBars.size();
     auto n = list.open();
     const auto& provider = list.operation == "Followers" ? followersProvider : membersProvider;
     auto* page = plovix::PaginatedUsersPage::of(*container, provider, {"users", "none", "failed"});
@@ -186,7 +188,6 @@ TEST_F(Paged, AFailedFurtherPageKeepsTheUsersAndItsRetryAsksTheSameCursor) {
     page->show();
     settled(*n);
     clock.advance(std::chrono::seconds(1));
-    const size_t before = navigator->snackBars.size();
     n->loadMore();
     settled(*n);
     QCoreApplication::processEvents();

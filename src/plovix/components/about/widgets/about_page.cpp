@@ -187,8 +187,11 @@ void AboutPage::showChangelog() {
   }
   const Launcher launcher = container_.read(launcherProvider);
   const ChangelogData data = *record;
+  // An update is offered only when the record is newer than what runs.
+  const bool newer = shouldShowChangelogDialog(container_.read(deviceInfoProvider), data).show;
   try {
-    container_.read(messageServiceProvider).showDialogRaw([data, launcher](auto close) {
+    container_.read(messageServiceProvider).showDialogRaw([data, launcher, newer](auto close) {
+      if (!newer) return ChangelogDialog::notes(data, std::move(close));
       return new ChangelogDialog(data, false, std::move(close), [launcher](const QString& url) {
         try {
           launcher(url, true);

@@ -57,6 +57,13 @@ ChangelogDialog::ChangelogDialog(const ChangelogData& record, bool forced,
                                 : nullptr,
           parent) {}
 
+ChangelogDialog* ChangelogDialog::notes(const ChangelogData& record,
+                                        std::function<void(QVariant)> close, QWidget* parent) {
+  return new ChangelogDialog(
+      {QStringLiteral("Update notes"), nullptr, new ChangelogWidget(record), {}},
+      button(QStringLiteral("cancel"), [close] { close(QVariant()); }), nullptr, parent);
+}
+
 ChangelogDialog::ChangelogDialog(Options options, qel::QelButton* cancel, qel::QelButton* update,
                                  QWidget* parent)
     : qel::QelDialog(

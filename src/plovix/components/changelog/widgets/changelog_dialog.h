@@ -31,6 +31,10 @@ class ChangelogDialog : public qel::QelDialog {
   using Open = std::function<void(const QString& url)>;
   ChangelogDialog(const ChangelogData& record, bool forced, std::function<void(QVariant)> close,
                   Open open, QWidget* parent = nullptr);
+  // The record's notes when the installed version is not older: titled
+  // "Update notes", with "cancel" only.
+  static ChangelogDialog* notes(const ChangelogData& record, std::function<void(QVariant)> close,
+                                QWidget* parent = nullptr);
   // Null when not offered.
   qel::QelButton* cancelButton() const { return cancel_; }
   qel::QelButton* updateButton() const { return update_; }

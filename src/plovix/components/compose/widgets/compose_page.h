@@ -4,6 +4,7 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/compose/model/compose_state.h"
+#include "plovix/components/compose/widgets/compose_media.h"
 #include "qel/widgets/themed.h"
 
 #include <QPointer>
@@ -24,7 +25,6 @@ namespace plovix {
 class ComposeTextController;
 class ComposeTextField;
 class ComposeMaxLength;
-class ComposeMedia;
 class PostTweetButton;
 
 // After a successful post: the new tweet for the home timeline; the page

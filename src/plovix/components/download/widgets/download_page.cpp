@@ -360,6 +360,13 @@ DownloadPage::DownloadPage(ProviderContainer& container, QWidget* parent)
   list_->addStretch();
   scroll->setWidget(listWidget);
   bodyColumn->addWidget(scroll, 1);
+  scroll_ = scroll;
+  // An empty list says so rather than showing a blank page.
+  empty_ = new qel::SliverFillInfoMessage(
+      new qel::ThemedText(QStringLiteral("no downloads"), qel::TextRole::titleLarge), std::nullopt);
+  empty_->setObjectName(QStringLiteral("noDownloads"));
+  bodyColumn->addWidget(empty_, 1);
+  showEmpty(true);
   column->addWidget(new qel::VelkoScaffold(body, true), 1);
 
   if (auto database = container.read(localDatabaseProvider)) {
@@ -395,6 +402,12 @@ void DownloadPage::setRows(const std::vector<Download>& rows) {
   for (const auto& [id, item] : items_) list_->removeWidget(item);
   int index = 0;
   for (const Download& row : rows) list_->insertWidget(index++, items_.at(row.id));
+  showEmpty(rows.empty());
+}
+
+void DownloadPage::showEmpty(bool empty) {
+  empty_->setVisible(empty);
+  scroll_->setVisible(!empty);
 }
 
 QList<DownloadItem*> DownloadPage::items() const {

@@ -105,12 +105,15 @@ class DownloadPage : public QWidget {
 
  private:
   void setRows(const std::vector<Download>& rows);
+  void showEmpty(bool empty);
 
   platform::state::ProviderContainer& container_;
   std::unique_ptr<platform::db::Subscription> subscription_;
   QWidget* bannerBox_;
   QVBoxLayout* banners_;
   QVBoxLayout* list_;
+  QWidget* scroll_;
+  QWidget* empty_;
   std::map<QString, DownloadItem*> items_;
   platform::Lifetime lifetime_;
 };

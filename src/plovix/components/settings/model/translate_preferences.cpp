@@ -9,13 +9,21 @@ namespace plovix {
 using namespace prefs;
 using platform::state::Ref;
 
+namespace {
+// The old default "US" is a country, no code of the translator's table:
+// it stands for English, and is shown and sent as such.
+QString tableCode(const QString& code) {
+  return code == QLatin1String("US") ? QStringLiteral("en") : code;
+}
+}  // namespace
+
 QString TranslatePreferences::activeTranslateLanguage(const QLocale& interfaceLocale) const {
-  if (!translateLanguage.isEmpty()) return translateLanguage;
-  return translateLanguageFromLocale(interfaceLocale).value_or(QStringLiteral("US"));
+  if (!translateLanguage.isEmpty()) return tableCode(translateLanguage);
+  return translateLanguageFromLocale(interfaceLocale).value_or(QStringLiteral("en"));
 }
 
 TranslatePreferences TranslatePreferences::read(const platform::Preferences& p) {
-  return {readString(p, "translateLanguage", QStringLiteral("US"))};
+  return {tableCode(readString(p, "translateLanguage", QStringLiteral("en")))};
 }
 
 QString TranslatePreferences::toString() const {

@@ -14,7 +14,8 @@ namespace plovix {
 
 struct TranslatePreferences {
   // A code of the translator's table; empty: follow the interface language.
-  QString translateLanguage = QStringLiteral("US");
+  // English by default (a stored "US", the old default, reads as English).
+  QString translateLanguage = QStringLiteral("en");
 
   QString activeTranslateLanguage(const QLocale& interfaceLocale) const;
   static TranslatePreferences read(const platform::Preferences& prefs);

@@ -16,14 +16,13 @@ namespace plovix {
 namespace {
 
 TimelineOptions homeOptions(platform::state::ProviderContainer& container, const char* key,
-                            HomeTabOffsets offsets) {
+                            HomeTabOffsets offsets, std::function<QWidget*()> topActions) {
   TimelineOptions o;
   o.listKey = QString::fromLatin1(key);
   // The bar's place is read at every build of the body.
-  o.leadingItems = [&container] {
+  o.leadingItems = [&container, topActions = std::move(topActions)] {
     const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
-    return QList<QWidget*>{new HomeTopSliverPadding(bottomAppBar),
-                           homeTimelineTopActions(container)};
+    return QList<QWidget*>{new HomeTopSliverPadding(bottomAppBar), topActions()};
   };
   o.trailingItems = [&container] {
     const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
@@ -60,13 +59,22 @@ class LoadWhenShown : public QObject {
 
 }  // namespace
 
-QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container) {
-  return topActionsRow({timelineRefreshButton(container, homeTimelineProvider), nullptr});
+QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container,
+                                std::function<void()> onChangeFilter) {
+  QList<QWidget*> widgets{timelineRefreshButton(container, homeTimelineProvider), nullptr};
+  if (onChangeFilter) widgets.append(timelineFilterButton(std::move(onChangeFilter)));
+  return topActionsRow(widgets);
+}
+
+QWidget* followingTimelineTopActions(platform::state::ProviderContainer& container) {
+  return topActionsRow({timelineRefreshButton(container, followingTimelineProvider), nullptr});
 }
 
 Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOffsets offsets,
                        std::function<void()> onChangeFilter, QWidget* parent) {
-  auto o = homeOptions(container, "home_timeline", offsets);
+  auto o = homeOptions(container, "home_timeline", offsets, [&container, onChangeFilter] {
+    return homeTimelineTopActions(container, onChangeFilter);
+  });
   o.onChangeFilter = std::move(onChangeFilter);
   auto notifier = container.read(homeTimelineProvider.notifier());
   std::weak_ptr<HomeTimelineNotifier> weak = notifier;
@@ -82,8 +90,13 @@ Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOff
 
 Timeline* followingTimeline(platform::state::ProviderContainer& container, HomeTabOffsets offsets,
                             QWidget* parent) {
-  auto* view = Timeline::of(container, followingTimelineProvider,
-                            homeOptions(container, "following_timeline", offsets), parent);
+  // Its own row: the refresh reloads the following timeline and follows
+  // its tweets.
+  auto* view =
+      Timeline::of(container, followingTimelineProvider,
+                   homeOptions(container, "following_timeline", offsets,
+                               [&container] { return followingTimelineTopActions(container); }),
+                   parent);
   std::weak_ptr<FollowingTimelineNotifier> weak =
       container.read(followingTimelineProvider.notifier());
   new LoadWhenShown(view, [weak] {

@@ -5,8 +5,12 @@
 
 namespace plovix {
 
-// Refresh of the home timeline (enabled while it holds tweets), then space.
-QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container);
+// Refresh of the home timeline (enabled while it holds tweets), space, and
+// the filter button when `onChangeFilter` is given.
+QWidget* homeTimelineTopActions(platform::state::ProviderContainer& container,
+                                std::function<void()> onChangeFilter = {});
+// Refresh of the following timeline (enabled while it holds tweets).
+QWidget* followingTimelineTopActions(platform::state::ProviderContainer& container);
 
 struct HomeTabOffsets {
   double refreshIndicatorOffset = 0;

@@ -81,22 +81,28 @@ MentionsTimeline::MentionsTimeline(ProviderContainer& container, QWidget* parent
   frame(this, timeline_);
 }
 
-QWidget* userTimelineTopActions(ProviderContainer& container, const UserData& user) {
+QWidget* userTimelineTopActions(ProviderContainer& container, const UserData& user,
+                                std::function<void()> onChangeFilter) {
   QList<QWidget*> widgets{timelineRefreshButton(container, *userTimelineProvider(user.id())),
                           qel::smallHorizontalSpacer()};
   const auto auth = container.read(authenticationStateProvider);
-  if (auth.user() && auth.user()->id() == user.id())
+  const bool own = auth.user() && auth.user()->id() == user.id();
+  if (own)
     widgets.append(
         storedTweetsSearchField(container.read(userTimelineProvider(user.id())->notifier())));
-  auto* row = topActionsRow(widgets);
-  return row;
+  if (onChangeFilter) {
+    // The search field takes the room; without it the button goes to the end.
+    widgets.append(own ? qel::smallHorizontalSpacer() : nullptr);
+    widgets.append(timelineFilterButton(std::move(onChangeFilter)));
+  }
+  return topActionsRow(widgets);
 }
 
 Timeline* userTimeline(ProviderContainer& container, const UserData& user,
                        std::function<void()> onChangeFilter, QWidget* parent) {
   auto o = baseOptions(container, QStringLiteral("user_timeline_") + user.id());
-  o.leadingItems = [&container, user] {
-    return QList<QWidget*>{userTimelineTopActions(container, user)};
+  o.leadingItems = [&container, user, onChangeFilter] {
+    return QList<QWidget*>{userTimelineTopActions(container, user, onChangeFilter)};
   };
   o.trailingItems = [&container] {
     return QList<QWidget*>{
@@ -128,13 +134,16 @@ Timeline* listTimeline(ProviderContainer& container, const QString& listId, cons
   Q_UNUSED(name);
   const auto provider = listTimelineProvider(listId);
   auto o = baseOptions(container, QStringLiteral("list_timeline_") + listId);
-  o.leadingItems = [&container, provider, onOpenMembers = actions.onOpenMembers] {
+  o.leadingItems = [&container, provider, onOpenMembers = actions.onOpenMembers,
+                    onChangeFilter = actions.onChangeFilter] {
     const bool bottomAppBar = container.read(generalPreferencesProvider).bottomAppBar;
     auto* members = cardIconButton(QStringLiteral("group"), onOpenMembers);
     members->setEnabled(!container.read(*provider).is(TimelineState::Kind::loading));
-    return QList<QWidget*>{
-        new HomeTopSliverPadding(bottomAppBar), new HomeTopSliverPadding(bottomAppBar),
-        topActionsRow({timelineRefreshButton(container, *provider), nullptr, members})};
+    QList<QWidget*> row{timelineRefreshButton(container, *provider), nullptr};
+    if (onChangeFilter) row << timelineFilterButton(onChangeFilter) << qel::smallHorizontalSpacer();
+    row << members;
+    return QList<QWidget*>{new HomeTopSliverPadding(bottomAppBar),
+                           new HomeTopSliverPadding(bottomAppBar), topActionsRow(row)};
   };
   o.trailingItems = bottomPadding();
   o.refreshIndicatorOffset = refreshIndicatorOffset;

@@ -29,8 +29,10 @@ Timeline* userMediaTimeline(platform::state::ProviderContainer& container, const
                             QWidget* parent = nullptr);
 Timeline* userRepliesTimeline(platform::state::ProviderContainer& container, const UserData& user,
                               QWidget* parent = nullptr);
-QWidget* userTimelineTopActions(platform::state::ProviderContainer& container,
-                                const UserData& user);
+// Refresh, the kept-tweets search on one's own timeline, and the filter
+// button when `onChangeFilter` is given.
+QWidget* userTimelineTopActions(platform::state::ProviderContainer& container, const UserData& user,
+                                std::function<void()> onChangeFilter = {});
 
 struct ListTimelineActions {
   std::function<void()> onChangeFilter;  // the list filter page

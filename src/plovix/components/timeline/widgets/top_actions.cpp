@@ -21,6 +21,13 @@ QWidget* cardIconButton(const QString& icon, std::function<void()> onTap) {
   return button;
 }
 
+QWidget* timelineFilterButton(std::function<void()> onTap) {
+  auto* button = cardIconButton(QStringLiteral("filter_list"), std::move(onTap));
+  button->setObjectName(QStringLiteral("timelineFilter"));
+  button->setToolTip(QStringLiteral("timeline filter"));
+  return button;
+}
+
 TimelineRefreshButton::TimelineRefreshButton(std::shared_ptr<TimelineNotifier> notifier,
                                              QWidget* parent)
     : QWidget(parent) {

@@ -44,6 +44,10 @@ TimelineRefreshButton* timelineRefreshButton(platform::state::ProviderContainer&
 // A card button with an icon of the icon font (ligature name).
 QWidget* cardIconButton(const QString& icon, std::function<void()> onTap);
 
+// A card button that opens the timeline's filter page: the way to a first
+// filter, while the empty body's "change filter" needs one in force.
+QWidget* timelineFilterButton(std::function<void()> onTap);
+
 // Base spacing on start, top and end; the widgets in order, a null entry
 // being the flexible space; a small spacer at the end.
 QWidget* topActionsRow(const QList<QWidget*>& widgets);

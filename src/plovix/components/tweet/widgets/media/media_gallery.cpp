@@ -8,12 +8,14 @@
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "qel/l10n/s.h"
+#include "qel/widgets/dismissible.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/popup_route.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -117,9 +119,11 @@ MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& con
 
 MediaGalleryOverlay::~MediaGalleryOverlay() = default;
 
+QWidget* MediaGalleryOverlay::child() const { return child_; }
+
 void MediaGalleryOverlay::setChild(QWidget* child) {
-  child_ = child;
-  child_->setParent(this);
+  child_ = new qel::VelkoDismissible(
+      child, [this] { close(); }, this);
   child_->show();
   place();
 }
@@ -229,10 +233,15 @@ void MediaGalleryOverlay::keyPressEvent(QKeyEvent* e) {
 
 void MediaGalleryOverlay::mousePressEvent(QMouseEvent* e) {
   e->setAccepted(e->button() == Qt::LeftButton);
+  if (e->button() == Qt::LeftButton) tapFrom_ = e->position();
 }
 
 void MediaGalleryOverlay::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) close();
+  // A drag that let go (one too short to dismiss) is no tap.
+  const bool tap =
+      tapFrom_ && (e->position() - *tapFrom_).manhattanLength() < QApplication::startDragDistance();
+  tapFrom_.reset();
+  if (e->button() == Qt::LeftButton && tap && rect().contains(e->position().toPoint())) close();
 }
 
 void MediaGalleryOverlay::resizeEvent(QResizeEvent*) { place(); }
@@ -275,6 +284,11 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int it
       itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
   gallery_->setFocusProxy(this);
   setChild(gallery_);
+  // A zoomed picture pans with the drag instead.
+  dismissible()->setCanStart([this] {
+    const qel::ZoomablePage* page = gallery_->page(gallery_->currentIndex());
+    return !page || page->scale() <= qel::ZoomablePage::initialScale;
+  });
 }
 
 void MediaGallery::pageChanged(int index) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace platform::state {
 class ProviderContainer;
@@ -17,8 +18,9 @@ class ProviderSubscription;
 }  // namespace platform::state
 
 namespace qel {
+class VelkoDismissible;
 class VelkoPhotoGallery;
-}
+}  // namespace qel
 
 namespace plovix {
 
@@ -48,8 +50,10 @@ class MediaGalleryOverlay : public QWidget {
                       QList<MediaOverlayActions> actions, QWidget* parent = nullptr);
   ~MediaGalleryOverlay() override;
 
-  // The media view the bars frame.
-  QWidget* child() const { return child_; }
+  // The media view the bars frame, in the wrapper that closes the page when
+  // it is dragged up or down.
+  QWidget* child() const;
+  qel::VelkoDismissible* dismissible() const { return child_; }
   QWidget* topBar() const { return topBar_; }
   QWidget* actionBar() const { return actionBar_; }
   // The tweet the bars act on: the page's tweet in its live state.
@@ -89,10 +93,11 @@ class MediaGalleryOverlay : public QWidget {
   MediaData media_;
   std::shared_ptr<const void> tweetProviderHold_;
   std::unique_ptr<platform::state::ProviderSubscription> tweetSubscription_;
-  QWidget* child_ = nullptr;
+  qel::VelkoDismissible* child_ = nullptr;
   QWidget* topBar_;
   QWidget* actionBar_;
   std::function<void()> onClose_;
+  std::optional<QPointF> tapFrom_;  // a press that may still be a tap
 };
 
 // Swipeable pages of media under one overlay; the bars act on the entry of

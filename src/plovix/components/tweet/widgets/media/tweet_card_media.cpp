@@ -12,7 +12,9 @@
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,10 +137,20 @@ void TweetImagesLayout::mouseReleaseEvent(QMouseEvent* e) {
   if (i >= 0 && onTap_) onTap_(i);
 }
 
+// A right click on a picture opens its own menu ("Copy Image" and the
+// rest); a cell without one gets the long press's sheet.
 void TweetImagesLayout::contextMenuEvent(QContextMenuEvent* e) {
   e->accept();
   const int i = indexAt(e->pos());
-  if (i >= 0 && onLongPress_) onLongPress_(i);
+  if (i < 0) return;
+  QWidget* cell = children_[i];
+  auto* image = qobject_cast<qel::VelkoImage*>(cell);
+  if (!image) image = cell->findChild<qel::VelkoImage*>();
+  if (QMenu* menu = image ? image->createContextMenu() : nullptr) {
+    menu->popup(e->globalPos());
+    return;
+  }
+  if (onLongPress_) onLongPress_(i);
 }
 
 // --- SensitiveMediaOverlay ---------------------------------------------------------------
