@@ -75,7 +75,6 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
 
   // The first page; also the retry. Takes no lock.
   QCoro::Task<void> loadInitial() {
-    auto self = this->retain();
     auto ticket = lifetime_.renew();
     this->setState(State::loading());
     std::exception_ptr failure;
@@ -95,7 +94,6 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
 
   // The next page, at most once a second.
   QCoro::Task<void> loadMore() {
-    auto self = this->retain();
     if (lock_.lock(ref_.clock())) co_return;
     const State before = this->state();
     if (!before.canLoadMore()) co_return;

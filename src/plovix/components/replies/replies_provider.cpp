@@ -164,10 +164,12 @@ void RepliesNotifier::dispose() {
 }
 
 QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QString cursor) {
+  auto alive = ticket();
   auto pending = ref_.readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
   auto call = client.getTweetApi().getTweetDetail(tweetId.toStdString(), cursor.toStdString());
   const auto response = co_await call;
+  if (!alive) co_return Page{};
   TimelinePage page = timelinePageOf(response);
   Page out;
   out.cursor = nextCursorOf(response, page.bottomCursor);
@@ -179,7 +181,6 @@ QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QStri
 }
 
 QCoro::Task<void> RepliesNotifier::load() {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   log().fine(QStringLiteral("loading replies for ") + tweet_.id());
   setState(RepliesState::loading());
@@ -204,7 +205,6 @@ QCoro::Task<void> RepliesNotifier::load() {
 }
 
 QCoro::Task<void> RepliesNotifier::loadMore() {
-  auto self = retain();
   if (lock_.lock(ref_.clock())) co_return;
   if (!state().canLoadMore()) co_return;
   const RepliesState before = state();

@@ -36,13 +36,14 @@ std::optional<TimelineFilter> HomeTimelineNotifier::currentFilter() const {
 
 QCoro::Task<TimelinePage> HomeTimelineNotifier::request(std::optional<QString> cursor,
                                                         QList<QString> visibleTweetIds) {
+  auto alive = ticket();
   auto pending = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
   const auto api = client.getPostApi();
   auto call = api.postHomeTimeline(cursorArgument(cursor), toStdStrings(visibleTweetIds));
   const auto response = co_await call;
   TimelinePage page = timelinePageOf(response);
-  traceRequest(log(), cursor, page);
+  if (alive) traceRequest(log(), cursor, page);
   co_return page;
 }
 
