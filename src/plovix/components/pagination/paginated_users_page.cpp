@@ -40,13 +40,9 @@ void PaginatedUsersPage::onState(const PaginatedUsersState& state) {
   const int kind = static_cast<int>(state.kind());
   if (kind == shownKind_) return;
   shownKind_ = kind;
-  std::weak_ptr<PaginatedUsersNotifier> weak = notifier_;
   list_->setEndSegments(pagedUsersEnd(
       state.kind(), [this] { return new qel::SliverFillInfoMessage(nullptr, texts_.noData); },
-      texts_.error,
-      [weak] {
-        if (auto n = weak.lock()) n->loadInitial();
-      }));
+      texts_.error, [this] { notifier_->loadInitial(); }));
 }
 
 }  // namespace plovix

@@ -69,14 +69,10 @@ Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOff
   auto o = homeOptions(container, "home_timeline", offsets);
   o.onChangeFilter = std::move(onChangeFilter);
   auto notifier = container.read(homeTimelineProvider.notifier());
-  std::weak_ptr<HomeTimelineNotifier> weak = notifier;
-  o.onChangeVisibleTweet = [weak](const LegacyTweetData& tweet, const QString&, const QString&) {
-    if (auto n = weak.lock()) n->addVisibleTweetIds(tweet.id());
-  };
+  o.onChangeVisibleTweet = [notifier](const LegacyTweetData& tweet, const QString&,
+                                      const QString&) { notifier->addVisibleTweetIds(tweet.id()); };
   auto* view = Timeline::of(container, homeTimelineProvider, std::move(o), parent);
-  new LoadWhenShown(view, [weak] {
-    if (auto n = weak.lock()) n->loadInitial(true);
-  });
+  new LoadWhenShown(view, [notifier] { notifier->loadInitial(true); });
   return view;
 }
 
@@ -84,11 +80,8 @@ Timeline* followingTimeline(platform::state::ProviderContainer& container, HomeT
                             QWidget* parent) {
   auto* view = Timeline::of(container, followingTimelineProvider,
                             homeOptions(container, "following_timeline", offsets), parent);
-  std::weak_ptr<FollowingTimelineNotifier> weak =
-      container.read(followingTimelineProvider.notifier());
-  new LoadWhenShown(view, [weak] {
-    if (auto n = weak.lock()) n->loadInitial();
-  });
+  auto notifier = container.read(followingTimelineProvider.notifier());
+  new LoadWhenShown(view, [notifier] { notifier->loadInitial(); });
   return view;
 }
 

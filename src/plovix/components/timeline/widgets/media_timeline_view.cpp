@@ -59,9 +59,8 @@ MediaTimelineMedia::MediaTimelineMedia(platform::state::ProviderContainer& conta
   notifier_ = container_.read(provider->notifier());
   subscription_ = std::make_unique<platform::state::ProviderSubscription>(
       container_.listen(*provider, [](const std::optional<LegacyTweetData>&) {}));
-  std::weak_ptr<TweetNotifier> weak = notifier_;
-  QTimer::singleShot(0, this, [this, weak] {
-    if (auto n = weak.lock(); n && isVisible()) n->initialize(entry_.tweet);
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) notifier_->initialize(entry_.tweet);
   });
 
   QWidget* content = nullptr;
@@ -330,10 +329,9 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
     for (auto* w : options_.trailingItems()) column_->addWidget(w);
   column_->addStretch(1);
 
-  std::weak_ptr<TimelineNotifier> weak = notifier_;
   loadMore_ = new qel::LoadMoreHandler(
       scroll_, scroll_,
-      [this, weak] { return loadOlderOrRecheck(weak, loadMore_, container_.clock()); }, false);
+      [this] { return loadOlderOrRecheck(notifier_, loadMore_, container_.clock()); }, false);
   auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, options_.scrollToTopOffset, scroll_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -392,10 +390,8 @@ void MediaTimeline::rebuildTopActions() {
     topActions_ = nullptr;
   }
   if (entries_.isEmpty()) return;
-  std::weak_ptr<TimelineNotifier> weak = notifier_;
-  auto* refresh = cardIconButton(QStringLiteral("refresh"), [weak] {
-    if (auto n = weak.lock()) n->load({.clearPrevious = true});
-  });
+  auto* refresh = cardIconButton(QStringLiteral("refresh"),
+                                 [this] { notifier_->load({.clearPrevious = true}); });
   auto& container = container_;
   const bool tiled = tiled_;
   auto* toggle = cardIconButton(
@@ -491,10 +487,8 @@ HomeMediaTimeline::HomeMediaTimeline(platform::state::ProviderContainer& contain
                     container.listen(homeTimelineProvider, [](const auto&) {}),
                     homeMediaOptions(container, scrollToTopOffset), parent) {
   setObjectName(QStringLiteral("HomeMediaTimeline"));
-  std::weak_ptr<HomeTimelineNotifier> weak = container.read(homeTimelineProvider.notifier());
-  QTimer::singleShot(0, this, [weak] {
-    if (auto n = weak.lock()) n->loadInitial();
-  });
+  auto notifier = container.read(homeTimelineProvider.notifier());
+  QTimer::singleShot(0, this, [notifier] { notifier->loadInitial(); });
 }
 
 }  // namespace plovix

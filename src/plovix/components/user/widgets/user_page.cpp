@@ -96,13 +96,8 @@ void UserPage::onState(const UserPageState& state) {
     layout->addWidget(new qel::SliverFillLoadingIndicator, 1);
   } else {
     column->setObjectName(QStringLiteral("UserPageError"));
-    std::weak_ptr<UserPageNotifier> weak = notifier_;
-    layout->addWidget(new qel::SliverFillLoadingError(s().errorLoading(),
-                                                      [weak] {
-                                                        if (auto n = weak.lock()) n->build();
-                                                      },
-                                                      {}),
-                      1);
+    layout->addWidget(
+        new qel::SliverFillLoadingError(s().errorLoading(), [this] { notifier_->build(); }, {}), 1);
   }
   showBody(column);
 }
