@@ -20,7 +20,7 @@ namespace platform::state {
 // takes `ticket()` (or a ticket of a lifetime of its own) before its first
 // wait and, after each wait, returns without touching the notifier once the
 // ticket is dead: disposed or destroyed.
-class StateNotifierBase : public std::enable_shared_from_this<StateNotifierBase> {
+class StateNotifierBase {
  public:
   virtual ~StateNotifierBase() = default;
   bool mounted() const { return !alive_.ended(); }
@@ -29,8 +29,6 @@ class StateNotifierBase : public std::enable_shared_from_this<StateNotifierBase>
  protected:
   // Dead once the notifier is disposed or gone.
   platform::Lifetime::Ticket ticket() const { return alive_.ticket(); }
-  // Going: the coroutines that still take it move to ticket().
-  std::shared_ptr<StateNotifierBase> retain() { return shared_from_this(); }
 
  private:
   platform::Lifetime alive_;
