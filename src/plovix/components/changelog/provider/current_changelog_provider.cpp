@@ -8,7 +8,7 @@
 #include "plovix/components/changelog/model/maker_addresses.h"
 #include "plovix/components/changelog/model/version_number.h"
 #include "plovix/components/changelog/widgets/changelog_dialog.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"

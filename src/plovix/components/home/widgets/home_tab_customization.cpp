@@ -9,7 +9,7 @@
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/home/widgets/home_tab_entry_icon.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"

@@ -5,7 +5,7 @@
 #include "plovix/components/home/widgets/container_watch.h"
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "qel/misc/app_theme.h"
 #include "qel/misc/rounded_box.h"
 #include "qel/theme/theme_scope.h"

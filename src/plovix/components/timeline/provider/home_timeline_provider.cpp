@@ -2,10 +2,10 @@
 
 #include "ketrion/ketrion.h"
 #include "plovix/components/authentication/authentication.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
 #include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 
 #include <chrono>
 

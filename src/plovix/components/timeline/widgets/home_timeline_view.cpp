@@ -1,9 +1,9 @@
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
 
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/preferences/general_preferences.h"
 
 #include <QEvent>
 #include <QTimer>

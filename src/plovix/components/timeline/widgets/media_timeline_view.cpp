@@ -1,8 +1,6 @@
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
 
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
-#include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/media_timeline_gallery.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
@@ -11,6 +9,8 @@
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/core/preferences/general_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"

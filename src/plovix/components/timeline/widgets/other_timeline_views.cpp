@@ -2,11 +2,11 @@
 
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/list_timeline_provider.h"
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"

@@ -4,7 +4,7 @@
 #include "plovix/api/translate/translate_service.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/authentication/authentication_state.h"
-#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/core/preferences/translate_preferences.h"
 #include "plovix/core/services/error_handler.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"

@@ -3,7 +3,7 @@
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
 #include "platform/video/vlc_video_controller.h"
-#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/global.h"
 
