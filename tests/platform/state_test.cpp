@@ -23,9 +23,12 @@ class CounterNotifier : public StateNotifier<int> {
       : StateNotifier(start), events_(events) {}
   void set(int v) { setState(v); }
   // Work that finishes after a wait on the clock; its result may come late.
+  // Nothing keeps the notifier alive meanwhile: the ticket says whether it
+  // is still there.
   QCoro::Task<void> loadLater(platform::Clock& clock, int v) {
-    auto keep = retain();
+    auto alive = ticket();
     co_await clock.sleep(1s);
+    if (!alive) co_return;
     setState(v);
   }
   void dispose() override {
@@ -208,11 +211,14 @@ TEST_F(ProviderState, StateNotifierNotifiesOnEverySetAndDropsLateResults) {
   notifier->set(5);
   EXPECT_EQ(heard, (std::vector<int>{5, 5}));
 
-  // Work that outlives its provider: the late result reaches nobody.
+  // Work that outlives its provider: nothing keeps the notifier for it, and
+  // the late result reaches nobody.
   auto task = notifier->loadLater(clock, 9);
+  const std::weak_ptr<CounterNotifier> gone = notifier;
   notifier.reset();
   sub.close();
   EXPECT_FALSE(container.exists(counter));
+  EXPECT_TRUE(gone.expired());
   clock.advance(1s);
   platform::runTask(std::move(task));
   EXPECT_EQ(heard, (std::vector<int>{5, 5}));
@@ -495,6 +501,49 @@ TEST_F(ProviderState, ScopesAreFoundThroughTheObjectTree) {
   EXPECT_EQ(ProviderScope::containerOf(&button)->read(theme), "edited");
   QObject stray;
   EXPECT_EQ(ProviderScope::containerOf(&stray), nullptr);
+}
+
+// A notifier listens through the ref of the build that made it: the
+// subscription ends before the notifier is disposed, so its callback needs
+// no guard, neither on a disposed notifier a view still holds nor on one
+// that is gone.
+class EchoNotifier : public StateNotifier<int> {
+ public:
+  EchoNotifier(const Ref& ref, const StateProvider<int>& source, std::vector<QString>* events)
+      : StateNotifier(0), events_(events) {
+    ref.listen(source, [this](const int& v) {
+      events_->push_back(mounted() ? QString("heard %1").arg(v) : QString("heard when disposed"));
+      setState(v);
+    });
+  }
+
+ private:
+  std::vector<QString>* events_;
+};
+
+TEST_F(ProviderState, ANotifiersOwnListenEndsBeforeItIsDisposed) {
+  StateProvider<int> source([](const Ref&) { return 0; });
+  StateProvider<int> trigger([](const Ref&) { return 0; });
+  StateNotifierProvider<EchoNotifier> echo(
+      [&](const Ref& ref) {
+        ref.watch(trigger);
+        return std::make_shared<EchoNotifier>(ref, source, &events);
+      },
+      {"echo", true});
+  ProviderContainer container(options());
+  auto keepSource = container.listen(source, [](const int&) {});
+  {
+    auto sub = container.listen(echo, [](const int&) {});
+    auto held = container.read(echo.notifier());  // a view keeps the first notifier
+    container.read(source.notifier())->setState(1);
+    container.read(trigger.notifier())->setState(1);  // rebuild: a new notifier
+    EXPECT_FALSE(held->mounted());
+    container.read(source.notifier())->setState(2);
+  }
+  // Disposed and gone: a set reaches nothing of it.
+  EXPECT_FALSE(container.exists(echo));
+  container.read(source.notifier())->setState(3);
+  EXPECT_EQ(events, (std::vector<QString>{"heard 1", "heard 2"}));
 }
 
 TEST_F(ProviderState, ListenInsideABuildEndsWithTheBuild) {

@@ -41,7 +41,7 @@ class ProviderContainer {
 
   template <class T>
   QCoro::Task<T> readFuture(const FutureProvider<T>& provider) const {
-    return detail::awaitFuture<T>(core_, &provider, provider.retain(), nullptr);
+    return detail::awaitFuture<T>(core_, &provider, provider.member(), nullptr);
   }
 
   // Builds the provider anew when it is alive here.

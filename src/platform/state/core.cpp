@@ -34,7 +34,7 @@ void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const Provi
                          std::shared_ptr<const ProviderBase> replacement) {
   core_ = core;
   origin_ = &origin;
-  originRef_ = origin.retain();
+  originRef_ = origin.member();
   replacement_ = std::move(replacement);
 }
 

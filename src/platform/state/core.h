@@ -54,7 +54,7 @@ class ProviderBase {
   const FamilyBase* family() const { return family_; }
   // Family members are shared objects kept alive by their elements; global
   // providers live for the program and give nothing here.
-  std::shared_ptr<const ProviderBase> retain() const { return self_.lock(); }
+  std::shared_ptr<const ProviderBase> member() const { return self_.lock(); }
 
  protected:
   QString kindPrefix() const { return isAutoDispose() ? QStringLiteral("AutoDispose") : QString(); }

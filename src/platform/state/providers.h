@@ -415,12 +415,12 @@ QCoro::Task<T> awaitFuture(std::shared_ptr<ContainerCore> core, const FutureProv
 
 template <class T>
 QCoro::Task<T> Ref::watchFuture(const FutureProvider<T>& provider) const {
-  return detail::awaitFuture<T>(core(), &provider, provider.retain(), current());
+  return detail::awaitFuture<T>(core(), &provider, provider.member(), current());
 }
 
 template <class T>
 QCoro::Task<T> Ref::readFuture(const FutureProvider<T>& provider) const {
-  return detail::awaitFuture<T>(core(), &provider, provider.retain(), nullptr, current());
+  return detail::awaitFuture<T>(core(), &provider, provider.member(), nullptr, current());
 }
 
 }  // namespace platform::state

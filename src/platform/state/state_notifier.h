@@ -3,6 +3,7 @@
 // set. After dispose() a set is dropped: late results of work the notifier
 // started never reach anyone.
 
+#include "platform/async/lifetime.h"
 #include "platform/async/listener_list.h"
 
 #include <QtGlobal>
@@ -13,19 +14,24 @@
 
 namespace platform::state {
 
-class StateNotifierBase : public std::enable_shared_from_this<StateNotifierBase> {
+// Nothing keeps a notifier alive for its own work. The provider that built
+// it ends the subscriptions its `ref.listen` made before it disposes it, so
+// such a callback never runs on a disposed notifier. A coroutine member
+// takes `ticket()` (or a ticket of a lifetime of its own) before its first
+// wait and, after each wait, returns without touching the notifier once the
+// ticket is dead: disposed or destroyed.
+class StateNotifierBase {
  public:
   virtual ~StateNotifierBase() = default;
-  bool mounted() const { return mounted_; }
-  virtual void dispose() { mounted_ = false; }
+  bool mounted() const { return !alive_.ended(); }
+  virtual void dispose() { alive_.end(); }
 
  protected:
-  // Coroutine members take this first, so the notifier outlives its own
-  // suspended work even when its provider lets it go.
-  std::shared_ptr<StateNotifierBase> retain() { return shared_from_this(); }
+  // Dead once the notifier is disposed or gone.
+  platform::Lifetime::Ticket ticket() const { return alive_.ticket(); }
 
  private:
-  bool mounted_ = true;
+  platform::Lifetime alive_;
 };
 
 template <class T>

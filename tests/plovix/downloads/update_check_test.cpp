@@ -8,7 +8,7 @@
 #include "plovix/components/changelog/model/version_number.h"
 #include "plovix/components/changelog/provider/current_changelog_provider.h"
 #include "plovix/components/changelog/widgets/changelog_dialog.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/db/app_records.h"
 #include "plovix/db/local_database.h"
 #include "qel/widgets/elided_text.h"

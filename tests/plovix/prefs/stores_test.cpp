@@ -1,8 +1,8 @@
-#include "plovix/components/settings/model/display_preferences.h"
-#include "plovix/components/settings/model/general_preferences.h"
-#include "plovix/components/settings/model/media_preferences.h"
-#include "plovix/components/settings/model/theme_preferences.h"
-#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
+#include "plovix/core/preferences/theme_preferences.h"
+#include "plovix/core/preferences/translate_preferences.h"
 #include "prefs_fixture.h"
 
 namespace {

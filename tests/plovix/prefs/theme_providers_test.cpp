@@ -1,6 +1,6 @@
 #include "platform/async/run_task.h"
-#include "plovix/components/settings/model/display_preferences.h"
-#include "plovix/components/settings/model/theme_preferences.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "plovix/core/preferences/theme_preferences.h"
 #include "prefs_fixture.h"
 
 namespace {

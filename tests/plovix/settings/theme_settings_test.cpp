@@ -1,10 +1,10 @@
 #include "plovix/components/home/widgets/home_tab_customization.h"
-#include "plovix/components/settings/model/theme_preferences.h"
 #include "plovix/components/settings/provider/custom_theme_provider.h"
 #include "plovix/components/settings/provider/font_selection_provider.h"
 #include "plovix/components/settings/widgets/custom_theme_page.h"
 #include "plovix/components/settings/widgets/font_selection_page.h"
 #include "plovix/components/settings/widgets/theme_settings_page.h"
+#include "plovix/core/preferences/theme_preferences.h"
 #include "qel/widgets/qel_button.h"
 #include "settings_fixture.h"
 

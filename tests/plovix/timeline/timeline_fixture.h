@@ -141,8 +141,8 @@ struct TimelineFixture : ::testing::Test {
     hold.close();
     container.reset();
     // Loads still waiting for a page end, as they would with the client
-    // gone: their notifier is disposed and drops them. A frame left waiting
-    // would keep it alive for good.
+    // gone: their notifier is gone and they touch nothing of it. A frame
+    // left waiting would never end.
     for (auto& pending : script.requests)
       if (!pending->done) pending->fail(std::make_exception_ptr(std::runtime_error("test over")));
     gScript = nullptr;

@@ -5,9 +5,9 @@
 #include "plovix/components/user/widgets/user_page.h"
 
 #include "plovix/components/authentication/authentication_state.h"
-#include "plovix/components/settings/model/translate_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
+#include "plovix/core/preferences/translate_preferences.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"
 #include "qel/theme/theme_scope.h"

@@ -1,7 +1,7 @@
 #include "plovix/components/application/interface_locale.h"
 
 #include "platform/state/container.h"
-#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/core/preferences/translate_preferences.h"
 #include "qel/l10n/l10n.h"
 
 #include <QGuiApplication>

@@ -190,9 +190,10 @@ void AuthPreferencesNotifier::setAuth(const QString& cookie, const QString& user
 QCoro::Task<void> AuthPreferencesNotifier::load() {
   if (loaded_) co_return;
   loaded_ = true;
+  auto alive = ticket();
   auto loading = loadAuthPreferences(prefs_, credentials_, tell_);
   AuthPreferences record = co_await loading;
-  setState(std::move(record));
+  if (alive) setState(std::move(record));
 }
 
 void AuthPreferencesNotifier::clearAuth() {

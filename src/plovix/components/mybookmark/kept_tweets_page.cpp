@@ -49,12 +49,9 @@ KeptTweetsTimeline::KeptTweetsTimeline(ProviderContainer& container, const QStri
     delete body;
     return;
   }
-  std::weak_ptr<StoredTweetsTimelineNotifier> weak = notifier;
-  auto* button = qel::QelButton::transparent(new ThemedGlyph(QStringLiteral("cloud_download"), 24),
-                                             nullptr, [&container, weak] {
-                                               if (auto n = weak.lock())
-                                                 loadAllKeptTweets(container, n);
-                                             });
+  auto* button = qel::QelButton::transparent(
+      new ThemedGlyph(QStringLiteral("cloud_download"), 24), nullptr,
+      [&container, notifier] { loadAllKeptTweets(container, notifier); });
   button->setObjectName(QStringLiteral("loadAll"));
   button->setToolTip(QStringLiteral("load all"));
   loadAll_ = button;

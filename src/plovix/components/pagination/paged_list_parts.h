@@ -24,15 +24,10 @@ namespace plovix {
 qel::LoadMoreHandler* framePagedList(QWidget* page, qel::LazyList* list,
                                      qel::LoadMoreHandler::LoadMore loadMore);
 
-// The next page of `notifier`, while it is still there.
+// The next page of `notifier`.
 template <class N>
 qel::LoadMoreHandler::LoadMore loadMoreOf(const std::shared_ptr<N>& notifier) {
-  return [weak = std::weak_ptr<N>(notifier)]() -> QCoro::Task<void> {
-    auto n = weak.lock();
-    if (!n) co_return;
-    auto more = n->loadMore();
-    co_await more;
-  };
+  return [notifier]() -> QCoro::Task<void> { return notifier->loadMore(); };
 }
 
 // The rows after a user list: the placeholder rows while the first page

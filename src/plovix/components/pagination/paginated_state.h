@@ -81,7 +81,6 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
 
   // The first page; also the retry. Takes no lock.
   QCoro::Task<void> loadInitial() {
-    auto self = this->retain();
     auto ticket = lifetime_.renew();
     this->setState(State::loading());
     std::exception_ptr failure;
@@ -101,7 +100,6 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
 
   // The next page, at most once a second.
   QCoro::Task<void> loadMore() {
-    auto self = this->retain();
     if (lock_.lock(ref_.clock())) co_return;
     const State before = this->state();
     if (!before.canLoadMore()) co_return;
@@ -111,7 +109,6 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
   // The further page that failed, asked again with the same cursor; the
   // user's tap, so the lock of the failed attempt does not hold it back.
   QCoro::Task<void> retryMore() {
-    auto self = this->retain();
     const State before = this->state();
     if (!before.moreFailed() || !before.hasNextCursor()) co_return;
     co_await fetchMore(before);
@@ -133,7 +130,6 @@ class PaginatedNotifier : public platform::state::StateNotifier<PaginatedState<T
 
  private:
   QCoro::Task<void> fetchMore(State before) {
-    auto self = this->retain();
     auto ticket = lifetime_.ticket();
     this->setState(State::loadingMore(*before.data()));
     std::exception_ptr failure;

@@ -39,7 +39,7 @@ class PaginatedUsersPage : public QWidget {
   static PaginatedUsersPage* of(platform::state::ProviderContainer& container, const P& provider,
                                 PaginatedUsersTexts texts, QWidget* parent = nullptr) {
     auto current = [&container, p = &provider,
-                    keep = provider.retain()]() -> std::shared_ptr<PaginatedUsersNotifier> {
+                    keep = provider.member()]() -> std::shared_ptr<PaginatedUsersNotifier> {
       return container.read(p->notifier());
     };
     auto* page = new PaginatedUsersPage(std::move(current), std::move(texts), parent);

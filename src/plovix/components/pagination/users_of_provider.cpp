@@ -8,8 +8,10 @@ namespace plovix {
 using ketrion::api::UserListApiUtils;
 
 QCoro::Task<UsersPage> UsersOfNotifier::request(std::optional<QString> cursor) {
+  auto alive = ticket();
   auto reading = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await reading;
+  if (!alive) co_return UsersPage{};
   // Held here while the page is on its way.
   const UserListApiUtils api = client.getUserListApi();
   std::optional<std::string> wire;

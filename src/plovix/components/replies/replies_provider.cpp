@@ -222,8 +222,10 @@ void RepliesNotifier::dispose() {
 }
 
 QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QString cursor) {
+  auto alive = ticket();
   auto request = detailPage(ref_, tweetId, cursor);
   const ResponsePtr response = co_await request;
+  if (!alive) co_return Page{};
   TimelinePage page = timelinePageOf(response);
   Page out;
   out.cursor = nextCursorOf(response, page.bottomCursor);
@@ -237,8 +239,10 @@ QCoro::Task<RepliesNotifier::Page> RepliesNotifier::fetch(QString tweetId, QStri
 
 QCoro::Task<RepliesNotifier::ThreadPage> RepliesNotifier::fetchThread(QString tweetId,
                                                                       QString cursor) {
+  auto alive = ticket();
   auto request = detailPage(ref_, tweetId, cursor);
   const ResponsePtr response = co_await request;
+  if (!alive) co_return ThreadPage{};
   TimelinePage page = timelinePageOf(response);
   ThreadPage out;
   out.more = itemCursorOf(response, {"ShowMore"});
@@ -253,7 +257,6 @@ QCoro::Task<RepliesNotifier::ThreadPage> RepliesNotifier::fetchThread(QString tw
 }
 
 QCoro::Task<void> RepliesNotifier::loadThread(QString replyId) {
-  auto self = retain();
   if (!state().is(RepliesState::Kind::data) || threadsLoading_.contains(replyId)) co_return;
   const QString cursor = state().threads().value(replyId);
   if (cursor.isEmpty()) co_return;
@@ -295,7 +298,6 @@ QCoro::Task<void> RepliesNotifier::loadThread(QString replyId) {
 }
 
 QCoro::Task<void> RepliesNotifier::load() {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   log().fine(QStringLiteral("loading replies for ") + tweet_.id());
   threadsLoading_.clear();
@@ -322,14 +324,12 @@ QCoro::Task<void> RepliesNotifier::load() {
 }
 
 QCoro::Task<void> RepliesNotifier::loadMore() {
-  auto self = retain();
   if (lock_.lock(ref_.clock())) co_return;
   if (!state().canLoadMore()) co_return;
   co_await fetchMore(state());
 }
 
 QCoro::Task<void> RepliesNotifier::retryMore() {
-  auto self = retain();
   // The user's tap: the lock of the failed attempt does not hold it back.
   const RepliesState before = state();
   if (!before.is(RepliesState::Kind::data) || !before.moreFailed() || before.cursor().isEmpty())
@@ -339,7 +339,6 @@ QCoro::Task<void> RepliesNotifier::retryMore() {
 }
 
 QCoro::Task<void> RepliesNotifier::fetchMore(RepliesState before) {
-  auto self = retain();
   auto ticket = lifetime_.ticket();
   setState(RepliesState::loadingMore(before.replies(), before.threads()));
   try {

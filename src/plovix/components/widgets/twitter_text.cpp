@@ -1,10 +1,10 @@
 #include "plovix/components/widgets/twitter_text.h"
 
 #include "platform/state/provider_scope.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "plovix/core/misc/text_limits.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/link_launcher.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"

@@ -47,10 +47,10 @@ void StorageNotices::showHeld() {
 const platform::state::Provider<std::shared_ptr<StorageNotices>> storageNoticesProvider(
     [](const Ref& ref) {
       auto notices = std::make_shared<StorageNotices>(ref);
-      std::weak_ptr<StorageNotices> weak = notices;
+      // Ends with this build, which holds the notices.
       ref.listen(rootNavigatorContextProvider,
-                 [weak](const std::shared_ptr<RootNavigatorContext>& context) {
-                   if (auto n = weak.lock(); n && context) n->showHeld();
+                 [notices](const std::shared_ptr<RootNavigatorContext>& context) {
+                   if (context) notices->showHeld();
                  });
       return notices;
     },

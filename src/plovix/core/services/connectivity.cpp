@@ -73,7 +73,6 @@ ConnectivityNotifier::~ConnectivityNotifier() {
 }
 
 QCoro::Task<void> ConnectivityNotifier::initialize() {
-  auto self = retain();
   auto ticket = lifetime_.ticket();
   auto kind = co_await platform::handleError(source_.check(), platform::logErrorHandler);
   if (ticket && kind) setState(*kind);

@@ -27,9 +27,9 @@ DeviceInfoNotifier::DeviceInfoNotifier(PackageInfoSource source)
     : StateNotifier(DeviceInfo{}), source_(std::move(source)) {}
 
 QCoro::Task<void> DeviceInfoNotifier::initialize() {
-  auto self = retain();
+  auto alive = ticket();
   auto info = co_await platform::handleError(source_(), platform::logErrorHandler);
-  setState(info.value_or(DeviceInfo{}));
+  if (alive) setState(info.value_or(DeviceInfo{}));
 }
 
 const platform::state::StateNotifierProvider<DeviceInfoNotifier> deviceInfoProvider(

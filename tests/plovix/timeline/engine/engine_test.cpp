@@ -291,6 +291,29 @@ TEST_F(Engine, LateResultsAfterDisposeAreDropped) {
   }
 }
 
+// Nothing keeps a timeline alive for its own load: once its provider lets it
+// go it is freed, and the late page (or failure) touches nothing of it.
+TEST_F(Engine, ATimelineLetGoWhileItLoadsIsFreedAtOnce) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a failure" : "a page");
+    hold.close();
+    container.reset();
+    script.requests.clear();
+    std::weak_ptr<FakeTimeline> gone = timeline();
+    gone.lock()->loadInitial();
+    hold.close();
+    container.reset();
+    EXPECT_TRUE(gone.expired());
+    if (fails) {
+      last().fail(std::make_exception_ptr(std::runtime_error("late")));
+    } else {
+      last().answer(page({"1"}));
+    }
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(navigator->snackBars.empty());
+  }
+}
+
 TEST_F(Engine, AnOlderPageOrReloadOvertakenByANewerReloadIsDropped) {
   auto t = loaded({"20", "10"});
   t->loadOlder();

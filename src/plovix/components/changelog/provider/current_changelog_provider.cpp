@@ -8,7 +8,7 @@
 #include "plovix/components/changelog/model/maker_addresses.h"
 #include "plovix/components/changelog/model/version_number.h"
 #include "plovix/components/changelog/widgets/changelog_dialog.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
@@ -32,7 +32,7 @@ CurrentChangelogNotifier::CurrentChangelogNotifier(
       database_(std::move(database)) {}
 
 QCoro::Task<std::optional<ChangelogData>> CurrentChangelogNotifier::getAppVersion() {
-  auto self = retain();
+  // Only the request touches members, before the wait.
   try {
     if (!client_) throw std::runtime_error("no HTTP client");
     platform::http::Request request;
@@ -57,11 +57,11 @@ QCoro::Task<std::optional<ChangelogData>> CurrentChangelogNotifier::getAppVersio
 }
 
 QCoro::Task<void> CurrentChangelogNotifier::load() {
-  auto self = retain();
+  auto alive = ticket();
   auto pending = getAppVersion();
   const std::optional<ChangelogData> record = co_await pending;
   if (!record || !record->version || record->version->isEmpty()) co_return;
-  if (!mounted()) co_return;
+  if (!alive) co_return;
   setState(record);
   if (database_) {
     try {
@@ -113,7 +113,7 @@ const platform::state::StateNotifierProvider<CurrentChangelogNotifier> currentCh
       auto notifier = std::make_shared<CurrentChangelogNotifier>(
           ref.read(appHttpClientProvider), ref.read(makerAddressesProvider).appInfoOrigin,
           ref.read(localDatabaseProvider));
-      notifier->load();  // runs on; the notifier keeps itself alive meanwhile
+      notifier->load();  // runs on; an answer after disposal is dropped
       return notifier;
     },
     {QStringLiteral("CurrentChangelogProvider")});

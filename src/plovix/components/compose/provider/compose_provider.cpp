@@ -32,16 +32,17 @@ void ComposeNotifier::clear() {
 }
 
 QCoro::Task<void> ComposeNotifier::pickMedia() {
-  auto self = retain();
+  // The picker's dialog runs its own event loop: the notifier may go meanwhile.
+  auto alive = ticket();
   QStringList paths;
   try {
     paths = ref_.read(mediaPickerProvider)();
   } catch (const std::exception&) {
-    log().warning(QStringLiteral("error picking media"), std::current_exception());
+    if (alive) log().warning(QStringLiteral("error picking media"), std::current_exception());
   }
   QList<PickedFile> picked;
   for (const auto& p : paths) picked << PickedFile::fromPath(p);
-  if (mounted()) attach(picked);
+  if (alive) attach(picked);
   co_return;
 }
 

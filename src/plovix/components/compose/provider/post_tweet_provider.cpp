@@ -72,15 +72,20 @@ PostTweetRequest PostTweetRequest::fromCompose(const QString& text, const Compos
 }
 
 QCoro::Task<void> PostTweetNotifier::post(PostTweetRequest request) {
-  auto self = retain();
   if (posting_) co_return;
+  auto alive = ticket();
   posting_ = true;
   ++started_;
+  std::exception_ptr failure;
   try {
     co_await run(std::move(request));
   } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  if (failure) {
     // Nothing may leave the dialog showing progress for ever.
-    log().severe(QStringLiteral("error while posting"), std::current_exception());
+    log().severe(QStringLiteral("error while posting"), failure);
     setState(PostTweetState::error(QStringLiteral("error sending tweet")));
   }
   posting_ = false;
@@ -89,11 +94,12 @@ QCoro::Task<void> PostTweetNotifier::post(PostTweetRequest request) {
 QCoro::Task<void> PostTweetNotifier::run(PostTweetRequest request) {
   // Replaces the previous post's final state before the first wait.
   setState(PostTweetState::inProgress());
+  auto alive = ticket();
   QList<QString> mediaIds;
   if (request.media && !request.media->isEmpty() && request.type) {
     auto uploading = uploadMedia(*request.media, *request.type);
     const auto ids = co_await uploading;
-    if (!ids) co_return;
+    if (!ids || !alive) co_return;
     mediaIds = *ids;
   }
 
@@ -102,6 +108,7 @@ QCoro::Task<void> PostTweetNotifier::run(PostTweetRequest request) {
   std::optional<QString> serviceMessage;
   auto creating = create(request, mediaIds, serviceMessage);
   const auto tweet = co_await creating;
+  if (!alive) co_return;
   if (tweet) {
     setState(PostTweetState::success(*tweet, s().tweetSendSuccessfully()));
     co_return;
@@ -114,6 +121,7 @@ QCoro::Task<void> PostTweetNotifier::run(PostTweetRequest request) {
 QCoro::Task<std::optional<LegacyTweetData>> PostTweetNotifier::create(
     const PostTweetRequest& request, QList<QString> mediaIds,
     std::optional<QString>& serviceMessage) {
+  auto alive = ticket();
   try {
     auto reading = ref_.readFuture(twitterApiV3ProviderSync);
     const ketrion::KetrionClient client = co_await reading;
@@ -133,6 +141,7 @@ QCoro::Task<std::optional<LegacyTweetData>> PostTweetNotifier::create(
     const auto error = std::current_exception();
     std::optional<platform::http::Response> response;
     serviceMessage = serviceMessageOf(error, response);
+    if (!alive) co_return std::nullopt;
     if (serviceMessage)
       log().info(QStringLiteral("handling error while sending status with message ") +
                      *serviceMessage + QStringLiteral(", ") + QString::fromUtf8(response->body),
@@ -161,6 +170,7 @@ QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, 
                  : PostTweetState::error(QStringLiteral("error preparing image"),
                                          QStringLiteral("The image format may not be supported.")));
   };
+  auto alive = ticket();
   try {
     std::optional<QString> converted;
     if (video) {
@@ -172,9 +182,11 @@ QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, 
       auto converting = ref_.read(mediaImageConverter).convertImage(file.path, extensionOf(file));
       converted = co_await converting;
     }
+    if (!alive) co_return converted;  // the caller removes the copy
     if (!converted) failed();
     co_return converted;
   } catch (...) {
+    if (!alive) co_return std::nullopt;
     log().severe(QStringLiteral("error while preparing media"), std::current_exception());
     failed();
   }
@@ -184,6 +196,7 @@ QCoro::Task<std::optional<QString>> PostTweetNotifier::prepare(PickedFile file, 
 QCoro::Task<std::optional<QList<QString>>> PostTweetNotifier::uploadMedia(QList<PickedFile> media,
                                                                           MediaType type) {
   log().fine(QStringLiteral("uploading media"));
+  auto alive = ticket();
   const bool video = type == MediaType::video;
   setState(video ? PostTweetState::inProgress(QStringLiteral("preparing video..."),
                                               QStringLiteral("this may take a moment"))
@@ -210,6 +223,7 @@ QCoro::Task<std::optional<QList<QString>>> PostTweetNotifier::uploadMedia(QList<
     if (!result) co_return std::nullopt;
     files << *result;
     converted.paths << *result;
+    if (!alive) co_return std::nullopt;
   }
 
   QList<QString> ids;
@@ -220,8 +234,10 @@ QCoro::Task<std::optional<QList<QString>>> PostTweetNotifier::uploadMedia(QList<
                                      QStringLiteral("uploading......")));
       auto uploading = ref_.read(mediaUploadService).upload(files[i], type);
       ids << co_await uploading;
+      if (!alive) co_return std::nullopt;
     }
   } catch (...) {
+    if (!alive) co_return std::nullopt;
     log().severe(QStringLiteral("error while uploading media"), std::current_exception());
     setState(PostTweetState::error(s().errorUploading()));
     co_return std::nullopt;

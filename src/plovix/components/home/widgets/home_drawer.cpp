@@ -8,7 +8,7 @@
 #include "plovix/components/home/widgets/home_tab_view.h"
 #include "plovix/components/home/widgets/logout_dialog.h"
 #include "plovix/components/login/login.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/l10n.h"
 #include "qel/l10n/s.h"

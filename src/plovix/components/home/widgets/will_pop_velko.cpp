@@ -53,12 +53,8 @@ bool WillPopVelko::interceptBack() {
 void WillPopVelko::showMessage() {
   auto* c = platform::state::ProviderScope::containerOf(this);
   if (!c) return;
-  auto bar = c->read(messageServiceProvider).showText(QString::fromLatin1(kPressBackAgainText));
-  if (!bar) return;
-  std::weak_ptr<SnackBarController> weak = bar;
-  c->clock().singleShot(std::chrono::seconds(4), [weak] {
-    if (auto b = weak.lock()) b->close();
-  });
+  // The host hides it after its four seconds.
+  c->read(messageServiceProvider).showText(QString::fromLatin1(kPressBackAgainText));
 }
 
 }  // namespace plovix

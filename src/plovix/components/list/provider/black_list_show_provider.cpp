@@ -163,16 +163,18 @@ void BlackListShowNotifier::load() {
 }
 
 QCoro::Task<void> BlackListShowNotifier::pinned(QString listId) {
-  auto self = retain();
+  auto alive = ticket();
   // Switching on needs a signed-in session.
   auto client = ref_.readFuture(twitterApiV3ProviderSync);
   co_await client;
+  if (!alive) co_return;
   auto source = ref_.read(blockListMemberSourceProvider);
   QList<BlockListMember> members;
   QString cursor;
   do {
     auto next = source->page(listId, cursor);
     const BlockListMemberPage page = co_await next;
+    if (!alive) co_return;
     members += page.members;
     cursor = page.nextCursor;
     showLocalListsLoading(ref_, QStringLiteral("sync count: %1").arg(members.size()));
@@ -221,8 +223,10 @@ void BlackListShowNotifier::unpinned(const QString& listId) {
 }
 
 QCoro::Task<bool> BlackListShowNotifier::setSubscribed(QString listId, bool on) {
-  auto self = retain();
-  showLocalListsLoading(ref_, QStringLiteral("sync black list...."));
+  auto alive = ticket();
+  // A copy: the overlay closes even when the notifier goes meanwhile.
+  const platform::state::Ref ref = ref_;
+  showLocalListsLoading(ref, QStringLiteral("sync black list...."));
   std::exception_ptr failure;
   try {
     if (on) {
@@ -234,16 +238,14 @@ QCoro::Task<bool> BlackListShowNotifier::setSubscribed(QString listId, bool on) 
   } catch (...) {
     failure = std::current_exception();
   }
-  auto close = closeLocalListsLoading(ref_);
+  auto close = closeLocalListsLoading(ref);
   co_await close;
   if (!failure) co_return true;
+  if (!alive) co_return false;
   log().warning(QStringLiteral("block list sync failed"), failure);
-  if (mounted()) {
-    ref_.read(messageServiceProvider)
-        .showText(QStringLiteral("sync black list failed: ") +
-                  userText(failure, ref_.clock().now()));
-    load();  // the switch goes back to what is stored
-  }
+  ref_.read(messageServiceProvider)
+      .showText(QStringLiteral("sync black list failed: ") + userText(failure, ref_.clock().now()));
+  load();  // the switch goes back to what is stored
   co_return false;
 }
 

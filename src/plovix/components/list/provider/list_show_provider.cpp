@@ -39,7 +39,6 @@ void ListShowNotifier::dispose() {
 }
 
 QCoro::Task<void> ListShowNotifier::load() {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   setState(ListShowState::loading());
   ListsPage management;

@@ -27,13 +27,13 @@ void MuteKeywordsNotifier::save(const QStringList& keywords) {
 }
 
 QCoro::Task<bool> MuteKeywordsNotifier::add(QString text) {
-  auto self = retain();
   if (text.isEmpty()) co_return false;
+  auto alive = ticket();
   showLocalListsLoading(ref_, QString());
   save(readMuteKeywords(prefs()) << text);
   auto close = closeLocalListsLoading(ref_);
   co_await close;
-  showLocalListsToast(ref_, QStringLiteral("Add Success"));
+  if (alive) showLocalListsToast(ref_, QStringLiteral("Add Success"));
   co_return true;
 }
 
@@ -45,21 +45,21 @@ void MuteKeywordsNotifier::remove(const QString& keyword) {
 }
 
 QCoro::Task<void> MuteKeywordsNotifier::removeAll() {
-  auto self = retain();
+  auto alive = ticket();
   showLocalListsLoading(ref_, QString());
   save({});
   auto close = closeLocalListsLoading(ref_);
   co_await close;
-  showLocalListsToast(ref_, QStringLiteral("Remove All Success"));
+  if (alive) showLocalListsToast(ref_, QStringLiteral("Remove All Success"));
 }
 
 QCoro::Task<void> MuteKeywordsNotifier::addAll(MuteList list) {
-  auto self = retain();
+  auto alive = ticket();
   showLocalListsLoading(ref_, QString());
   save(readMuteKeywords(prefs()) + list.keywords());
   auto close = closeLocalListsLoading(ref_);
   co_await close;
-  showLocalListsToast(ref_, QStringLiteral("Add Success"));
+  if (alive) showLocalListsToast(ref_, QStringLiteral("Add Success"));
 }
 
 const platform::state::StateNotifierProvider<MuteKeywordsNotifier> muteKeywordsProvider(

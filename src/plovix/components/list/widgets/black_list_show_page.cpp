@@ -73,12 +73,9 @@ LocalListCard* BlackListShowPage::card(const TwitterListData& entry, bool subscr
   if (subscription) {
     auto* toggle = new qel::SwitchIndicator(entry.blackUserChecked());
     toggle->setObjectName(QStringLiteral("switch"));
-    std::weak_ptr<BlackListShowNotifier> weak = notifier_;
     const QString id = entry.id();
     const bool on = !entry.blackUserChecked();
-    toggle->setOnToggle([weak, id, on] {
-      if (auto n = weak.lock()) n->setSubscribed(id, on);
-    });
+    toggle->setOnToggle([this, id, on] { notifier_->setSubscribed(id, on); });
     row->addWidget(toggle);
   }
   return card;
@@ -99,11 +96,10 @@ QWidget* BlackListShowPage::localCard(const LocalListEntry& local) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(base * 2, 0, base, 0);
     row->addWidget(plainText(member.name + QStringLiteral("  @") + member.screenName), 1);
-    std::weak_ptr<BlackListShowNotifier> weak = notifier_;
     const QString userId = member.id;
     const LocalUserList list = local.list;
-    auto* button = qel::QelButton::elevated(qel::QelButton::label(undo), [weak, list, userId] {
-      if (auto n = weak.lock()) n->removeLocalMember(list, userId);
+    auto* button = qel::QelButton::elevated(qel::QelButton::label(undo), [this, list, userId] {
+      notifier_->removeLocalMember(list, userId);
     });
     button->setObjectName(QStringLiteral("undo_") + userId);
     row->addWidget(button);

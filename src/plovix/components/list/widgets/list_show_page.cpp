@@ -168,7 +168,6 @@ void ListShowPage::onState(const ListShowState& state) {
   list_->setItemCount(0);
   list_->setItemCount(static_cast<int>(lists_.size()));
   QList<QWidget*> end;
-  std::weak_ptr<ListShowNotifier> weak = notifier_;
   switch (state.kind()) {
     case Kind::loading:
       end.append(new qel::SliverFillLoadingIndicator);
@@ -180,10 +179,7 @@ void ListShowPage::onState(const ListShowState& state) {
       break;
     case Kind::error:
       end.append(new qel::SliverFillLoadingError(QStringLiteral("error requesting lists"),
-                                                 [weak] {
-                                                   if (auto n = weak.lock()) n->load();
-                                                 },
-                                                 {}));
+                                                 [this] { notifier_->load(); }, {}));
       break;
     case Kind::data:
       break;

@@ -57,7 +57,6 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString, std:
   auto* column = page->column();
   column->setContentsMargins(16, 16, 16, 16);
   notifier_ = container.read(muteKeywordsProvider.notifier());
-  std::weak_ptr<MuteKeywordsNotifier> weak = notifier_;
 
   // The predefined lists.
   auto* lists = new QWidget;
@@ -69,10 +68,8 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString, std:
     o.title = list.name;
     o.subtitle = list.description;
     o.leading = new ThemedGlyph(QStringLiteral("list_alt"), 24);
-    o.trailing =
-        qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add All")), [weak, list] {
-          if (auto n = weak.lock()) n->addAll(list);
-        });
+    o.trailing = qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Add All")),
+                                          [this, list] { notifier_->addAll(list); });
     o.trailing->setObjectName(QStringLiteral("add_all_") + list.id);
     o.onTap = [this, list] { showList(list); };
     auto* card = new qel::QelListCard(o);
@@ -108,9 +105,9 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString, std:
   buttons->addWidget(add);
   buttons->addWidget(qel::largeHorizontalSpacer());
   auto* removeAll =
-      qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Remove All")), [this, weak] {
+      qel::QelButton::elevated(qel::QelButton::label(QStringLiteral("Remove All")), [this] {
         field_->clear();
-        if (auto n = weak.lock()) n->removeAll();
+        notifier_->removeAll();
       });
   removeAll->setObjectName(QStringLiteral("remove_all"));
   buttons->addWidget(removeAll);
@@ -139,11 +136,8 @@ void MutesListShowPage::submit() {
 
 void MutesListShowPage::showChips(const QStringList& keywords) {
   clearLayout(flow_);
-  std::weak_ptr<MuteKeywordsNotifier> weak = notifier_;
   for (const QString& keyword : keywords)
-    flow_->addWidget(chip(keyword, [weak, keyword] {
-      if (auto n = weak.lock()) n->remove(keyword);
-    }));
+    flow_->addWidget(chip(keyword, [this, keyword] { notifier_->remove(keyword); }));
   flow_->invalidate();
   chips_->updateGeometry();
 }

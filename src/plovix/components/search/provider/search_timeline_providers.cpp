@@ -14,13 +14,15 @@ using platform::state::Ref;
 QCoro::Task<TimelinePage> SearchTimelineNotifier::request(std::optional<QString> cursor,
                                                           QList<QString>) {
   if (query_.isEmpty()) co_return TimelinePage{};
+  auto alive = ticket();
   auto pending = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
+  if (!alive) co_return TimelinePage{};
   auto call = client.getTweetApi().getSearchTimeline(query_.toStdString(), product_.toStdString(),
                                                      cursorArgument(cursor));
   const auto response = co_await call;
   TimelinePage page = searchTimelinePageOf(response);
-  traceRequest(log(), cursor, page);
+  if (alive) traceRequest(log(), cursor, page);
   co_return page;
 }
 

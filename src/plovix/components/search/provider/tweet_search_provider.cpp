@@ -10,7 +10,6 @@
 namespace plovix {
 
 QCoro::Task<void> TweetSearchNotifier::search(std::optional<QString> cursor, SearchArguments args) {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   loadingMore_ = false;
   std::optional<QString> query = args.customQuery;
@@ -71,7 +70,6 @@ QCoro::Task<void> TweetSearchNotifier::search(std::optional<QString> cursor, Sea
 }
 
 QCoro::Task<void> TweetSearchNotifier::loadMore() {
-  auto self = retain();
   if (lock_.lock(ref_.clock())) co_return;
   const TweetSearchState current = state();
   if (!current.canLoadMore()) co_return;
@@ -81,7 +79,6 @@ QCoro::Task<void> TweetSearchNotifier::loadMore() {
 }
 
 QCoro::Task<void> TweetSearchNotifier::retry() {
-  auto self = retain();
   const TweetSearchState current = state();
   SearchArguments args;
   args.filter = current.filter();

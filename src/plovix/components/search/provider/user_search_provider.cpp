@@ -31,7 +31,6 @@ QString UsersSearchData::toString() const {
 }
 
 QCoro::Task<void> UserSearchNotifier::search(QString query) {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   lastQuery_ = query;
   // The users found for this query stay in view until the new answer
@@ -59,7 +58,6 @@ QCoro::Task<void> UserSearchNotifier::search(QString query) {
 }
 
 QCoro::Task<void> UserSearchNotifier::loadMore() {
-  auto self = retain();
   if (lock_.lock(ref_.clock())) co_return;
   const UserSearchState before = state();
   if (!before.canLoadMore()) co_return;

@@ -2,8 +2,8 @@
 
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/search/provider/search_timeline_providers.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"

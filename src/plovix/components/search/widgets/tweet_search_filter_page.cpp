@@ -37,10 +37,7 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
   keepAlive_ = container.listen(*provider, [](const TweetSearchFilterData&) {});
   notifier_ = container.read(provider->notifier());
   const TweetSearchFilterData start = notifier_->state();
-  std::weak_ptr<N> weak = notifier_;
-  auto call = [weak](auto&& f) {
-    if (auto n = weak.lock()) f(*n);
-  };
+  auto call = [this](auto&& f) { f(*notifier_); };
 
   search_ = qel::QelButton::transparent(new GlyphLabel(QString(QChar(0xe8b6))), nullptr,
                                         [this] { submit(); });
@@ -96,7 +93,7 @@ TweetSearchFilter::TweetSearchFilter(platform::state::ProviderContainer& contain
   resultsLayout->addWidget(resultType_);
 
   auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
-    entries_.append(boundFilterList(weak, label, entries, add, remove));
+    entries_.append(boundFilterList(notifier_, label, entries, add, remove));
     return entries_.last();
   };
   auto toggle = [&](const QString& text, bool value, bool enabled, Toggle set) {

@@ -25,11 +25,9 @@ TweetSearchPage::TweetSearchPage(platform::state::ProviderContainer& container,
   list_ = new TweetList(o);
   loadMore_ = framePagedList(this, list_, loadMoreOf(notifier_));
   listenerId_ = notifier_->addListener([this](const TweetSearchState& s) { onState(s); }, true);
-  std::weak_ptr<TweetSearchNotifier> weak = notifier_;
   if (query)
-    QTimer::singleShot(0, this, [weak, q = *query] {
-      if (auto n = weak.lock()) n->search(QString(), {.customQuery = q});
-    });
+    QTimer::singleShot(0, this,
+                       [this, q = *query] { notifier_->search(QString(), {.customQuery = q}); });
 }
 
 TweetSearchPage::~TweetSearchPage() {
@@ -38,11 +36,11 @@ TweetSearchPage::~TweetSearchPage() {
 
 void TweetSearchPage::openFilter() {
   qel::unfocusWithin(window());
-  std::weak_ptr<TweetSearchNotifier> weak = notifier_;
   TweetSearchFilterExtra extra;
   extra.initialFilter = notifier_->state().filter();
-  extra.onSaved = [weak](const TweetSearchFilterData& filter) {
-    if (auto n = weak.lock()) n->search(QString(), {.filter = filter});
+  // Held by another page: it keeps the notifier it acts on.
+  extra.onSaved = [notifier = notifier_](const TweetSearchFilterData& filter) {
+    notifier->search(QString(), {.filter = filter});
   };
   pushSearchRoute(this, QStringLiteral("tweet_search_filter"), {}, std::move(extra));
 }
@@ -57,7 +55,6 @@ void TweetSearchPage::onState(const TweetSearchState& state) {
   shown_ = shown;
   QList<QWidget*> begin;
   QList<QWidget*> end;
-  std::weak_ptr<TweetSearchNotifier> weak = notifier_;
   if (more) {
     end.append(new qel::SliverLoadingIndicator);
     end.append(qel::verticalSpacer());
@@ -82,10 +79,7 @@ void TweetSearchPage::onState(const TweetSearchState& state) {
         break;
       case Kind::error:
         begin.append(new qel::SliverFillLoadingError(QStringLiteral("error searching tweets"),
-                                                     [weak] {
-                                                       if (auto n = weak.lock()) n->retry();
-                                                     },
-                                                     {}));
+                                                     [this] { notifier_->retry(); }, {}));
         break;
       case Kind::data:
         break;

@@ -19,11 +19,8 @@ UserSearchPage::UserSearchPage(platform::state::ProviderContainer& container,
   list_ = new LegacyUserList({}, {}, {});
   loadMore_ = framePagedList(this, list_, loadMoreOf(notifier_));
   listenerId_ = notifier_->addListener([this](const UserSearchState& s) { onState(s); }, true);
-  std::weak_ptr<UserSearchNotifier> weak = notifier_;
   // Built once per page: a rebuild of what it shows asks nothing again.
-  QTimer::singleShot(0, this, [weak, q = query.value_or(QString())] {
-    if (auto n = weak.lock()) n->search(q);
-  });
+  QTimer::singleShot(0, this, [this, q = query.value_or(QString())] { notifier_->search(q); });
 }
 
 UserSearchPage::~UserSearchPage() {
@@ -39,7 +36,6 @@ void UserSearchPage::onState(const UserSearchState& state) {
   const int shown = static_cast<int>(kind);
   if (shown_ == shown) return;
   shown_ = shown;
-  std::weak_ptr<UserSearchNotifier> weak = notifier_;
   list_->setEndSegments(pagedUsersEnd(
       kind,
       [] {
@@ -48,9 +44,8 @@ void UserSearchPage::onState(const UserSearchState& state) {
             std::nullopt);
       },
       QStringLiteral("error searching users"),
-      [weak] {
-        auto n = weak.lock();
-        if (n && n->lastQuery()) n->search(*n->lastQuery());
+      [this] {
+        if (notifier_->lastQuery()) notifier_->search(*notifier_->lastQuery());
       }));
 }
 

@@ -3,9 +3,9 @@
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
 #include "platform/state/container.h"
-#include "plovix/components/settings/model/display_preferences.h"
-#include "plovix/components/settings/model/theme_preferences.h"
 #include "plovix/components/settings/provider/dynamic_color.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "plovix/core/preferences/theme_preferences.h"
 
 namespace plovix {
 

@@ -2,11 +2,11 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/home/widgets/home_tab_customization.h"
-#include "plovix/components/settings/model/theme_preferences.h"
 #include "plovix/components/settings/provider/custom_theme_provider.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
 #include "plovix/core/misc/string_utils.h"
+#include "plovix/core/preferences/theme_preferences.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/color_picker.h"

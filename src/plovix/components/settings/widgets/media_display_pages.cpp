@@ -1,9 +1,9 @@
 #include "plovix/components/settings/widgets/media_display_pages.h"
 
 #include "platform/state/container.h"
-#include "plovix/components/settings/model/display_preferences.h"
-#include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "qel/l10n/s.h"
 #include "qel/router/router.h"
 #include "qel/widgets/elided_text.h"

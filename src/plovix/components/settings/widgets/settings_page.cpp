@@ -2,8 +2,8 @@
 
 #include "platform/logging/logger.h"
 #include "platform/state/container.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"
 #include "plovix/core/services/message_service.h"

@@ -2,9 +2,9 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/desktop/rail_icons.h"
-#include "plovix/components/settings/model/theme_preferences.h"
 #include "plovix/components/settings/provider/theme_providers.h"
 #include "plovix/components/settings/widgets/settings_frame.h"
+#include "plovix/core/preferences/theme_preferences.h"
 #include "qel/l10n/s.h"
 #include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"

@@ -59,8 +59,10 @@ std::optional<platform::db::Collection<StoredTweet>> LikesTimelineNotifier::coll
 }
 
 QCoro::Task<TimelinePage> LikesTimelineNotifier::fetch(std::optional<QString> cursor) {
+  auto alive = ticket();
   auto pending = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
+  if (!alive) co_return TimelinePage{};
   auto call = client.getTweetApi().getLikes(userId_.toStdString(), cursorArgument(cursor));
   co_return timelinePageOf(co_await call);
 }

@@ -2,10 +2,10 @@
 
 #include "ketrion/ketrion.h"
 #include "plovix/components/authentication/authentication.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
 #include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 
 #include <chrono>
 
@@ -36,13 +36,14 @@ std::optional<TimelineFilter> HomeTimelineNotifier::currentFilter() const {
 
 QCoro::Task<TimelinePage> HomeTimelineNotifier::request(std::optional<QString> cursor,
                                                         QList<QString> visibleTweetIds) {
+  auto alive = ticket();
   auto pending = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
   const auto api = client.getPostApi();
   auto call = api.postHomeTimeline(cursorArgument(cursor), toStdStrings(visibleTweetIds));
   const auto response = co_await call;
   TimelinePage page = timelinePageOf(response);
-  traceRequest(log(), cursor, page);
+  if (alive) traceRequest(log(), cursor, page);
   co_return page;
 }
 

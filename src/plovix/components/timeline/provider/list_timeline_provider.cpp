@@ -18,8 +18,10 @@ std::optional<TimelineFilter> ListTimelineNotifier::currentFilter() const {
 
 QCoro::Task<TimelinePage> ListTimelineNotifier::request(std::optional<QString> cursor,
                                                         QList<QString>) {
+  auto alive = ticket();
   auto pending = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
+  if (!alive) co_return TimelinePage{};
   const auto api = client.getTweetApi();
   auto call = api.getListLatestTweetsTimeline(listId_.toStdString(), cursorArgument(cursor));
   const auto response = co_await call;

@@ -1,6 +1,6 @@
 #include "plovix/components/timeline/provider/media_timeline_provider.h"
 
-#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/connectivity.h"
 
 #include <QSet>

@@ -38,9 +38,10 @@ void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
 
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,
                                                                 QList<QString>) {
-  auto self = retain();
+  auto alive = ticket();
   auto pending = fetch(cursor);
   TimelinePage page = co_await pending;
+  if (!alive) co_return page;
   keep(page);
   traceRequest(log(), cursor, page);
   co_return page;
@@ -84,7 +85,9 @@ void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {
 }
 
 QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
-  auto self = retain();
+  auto alive = ticket();
+  // Held here: the overlay closes even when the notifier goes meanwhile.
+  const MessageService messages = ref().read(messageServiceProvider);
   QString cursor;
   int total = 0;
   std::exception_ptr failure;
@@ -92,22 +95,24 @@ QCoro::Task<bool> StoredTweetsTimelineNotifier::GetAll() {
     for (;;) {
       auto pending = request(cursor, {});
       const TimelinePage page = co_await pending;
+      if (!alive) break;
       if (page.items.isEmpty() || page.bottomCursor.isEmpty() || page.bottomCursor == cursor)
         co_return true;
       log().fine(texts_.bottomCursorLine + page.bottomCursor);
       total += static_cast<int>(page.items.size());
-      ref().read(messageServiceProvider).showLoading(QStringLiteral("loading %1").arg(total));
+      messages.showLoading(QStringLiteral("loading %1").arg(total));
       auto pause = clock().sleep(kGetAllPause);
       co_await pause;
+      if (!alive) break;
       cursor = page.bottomCursor;
     }
   } catch (...) {
     failure = std::current_exception();
   }
   // The overlay would otherwise block the window for good.
-  auto close = ref().read(messageServiceProvider).closeShowLoading();
+  auto close = messages.closeShowLoading();
   co_await close;
-  twitterErrorHandler(ref(), failure);
+  if (alive) twitterErrorHandler(ref(), failure);
   co_return false;
 }
 

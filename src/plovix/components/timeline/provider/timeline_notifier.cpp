@@ -42,12 +42,9 @@ TimelineNotifier::~TimelineNotifier() = default;
 
 void TimelineNotifier::attach() {
   filter_ = currentFilter();
-  std::weak_ptr<StateNotifierBase> weak = retain();
-  ref_.listen(timelineFilterProvider, [this, weak](const TimelineFilterState&) {
-    auto self = weak.lock();
-    if (!self || !mounted()) return;
-    onFilterStoreChanged();
-  });
+  // Ends with this build, before the notifier is disposed.
+  ref_.listen(timelineFilterProvider,
+              [this](const TimelineFilterState&) { onFilterStoreChanged(); });
 }
 
 void TimelineNotifier::onFilterStoreChanged() {
@@ -134,7 +131,6 @@ QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
 }
 
 QCoro::Task<void> TimelineNotifier::loadInitial(bool isDisorderedTimeline) {
-  auto self = retain();
   if (!state().is(TimelineState::Kind::initial)) co_return;
   log().fine(QStringLiteral("loading initial timeline"));
   setState(TimelineState::loading());
@@ -152,7 +148,6 @@ QCoro::Task<void> TimelineNotifier::loadInitial(bool isDisorderedTimeline) {
 }
 
 QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
-  auto self = retain();
   log().fine(QStringLiteral("loading timeline"));
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
@@ -183,7 +178,6 @@ QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
 }
 
 QCoro::Task<void> TimelineNotifier::loadOlder() {
-  auto self = retain();
   if (lock_.lock(clock())) co_return;
   const auto* current = state().asData();
   if (!current) co_return;
@@ -266,7 +260,6 @@ QCoro::Task<void> TimelineNotifier::loadAndRestore(qint64 restoreId, QString top
                                                    QList<QString> visibleTweetIds,
                                                    bool isDisorderedTimeline,
                                                    Lifetime::Ticket ticket) {
-  auto self = retain();
   auto fetch = loadTweetsSince(topCursor, visibleTweetIds, ticket);
   auto since = co_await fetch;
   if (!ticket) co_return;
@@ -301,7 +294,6 @@ QCoro::Task<void> TimelineNotifier::loadAndRestore(qint64 restoreId, QString top
 }
 
 QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
-  auto self = retain();
   log().fine(QStringLiteral("loading searchLocalTweets timeline"));
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();

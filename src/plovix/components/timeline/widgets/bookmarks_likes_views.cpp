@@ -2,9 +2,9 @@
 
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "qel/widgets/spacers.h"
 
 namespace plovix {

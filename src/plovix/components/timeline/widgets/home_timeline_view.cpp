@@ -1,9 +1,9 @@
 #include "plovix/components/timeline/widgets/home_timeline_view.h"
 
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/preferences/general_preferences.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -77,14 +77,10 @@ Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOff
   });
   o.onChangeFilter = std::move(onChangeFilter);
   auto notifier = container.read(homeTimelineProvider.notifier());
-  std::weak_ptr<HomeTimelineNotifier> weak = notifier;
-  o.onChangeVisibleTweet = [weak](const LegacyTweetData& tweet, const QString&, const QString&) {
-    if (auto n = weak.lock()) n->addVisibleTweetIds(tweet.id());
-  };
+  o.onChangeVisibleTweet = [notifier](const LegacyTweetData& tweet, const QString&,
+                                      const QString&) { notifier->addVisibleTweetIds(tweet.id()); };
   auto* view = Timeline::of(container, homeTimelineProvider, std::move(o), parent);
-  new LoadWhenShown(view, [weak] {
-    if (auto n = weak.lock()) n->loadInitial(true);
-  });
+  new LoadWhenShown(view, [notifier] { notifier->loadInitial(true); });
   return view;
 }
 
@@ -97,11 +93,8 @@ Timeline* followingTimeline(platform::state::ProviderContainer& container, HomeT
                    homeOptions(container, "following_timeline", offsets,
                                [&container] { return followingTimelineTopActions(container); }),
                    parent);
-  std::weak_ptr<FollowingTimelineNotifier> weak =
-      container.read(followingTimelineProvider.notifier());
-  new LoadWhenShown(view, [weak] {
-    if (auto n = weak.lock()) n->loadInitial();
-  });
+  auto notifier = container.read(followingTimelineProvider.notifier());
+  new LoadWhenShown(view, [notifier] { notifier->loadInitial(); });
   return view;
 }
 

@@ -1,8 +1,6 @@
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
 
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
-#include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/media_timeline_gallery.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
@@ -11,6 +9,8 @@
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/core/preferences/general_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"
@@ -59,9 +59,8 @@ MediaTimelineMedia::MediaTimelineMedia(platform::state::ProviderContainer& conta
   notifier_ = container_.read(provider->notifier());
   subscription_ = std::make_unique<platform::state::ProviderSubscription>(
       container_.listen(*provider, [](const std::optional<LegacyTweetData>&) {}));
-  std::weak_ptr<TweetNotifier> weak = notifier_;
-  QTimer::singleShot(0, this, [this, weak] {
-    if (auto n = weak.lock(); n && isVisible()) n->initialize(entry_.tweet);
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) notifier_->initialize(entry_.tweet);
   });
 
   QWidget* content = nullptr;
@@ -339,10 +338,9 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
     for (auto* w : options_.trailingItems()) column_->addWidget(w);
   column_->addStretch(1);
 
-  std::weak_ptr<TimelineNotifier> weak = notifier_;
   loadMore_ = new qel::LoadMoreHandler(
       scroll_, scroll_,
-      [this, weak] { return loadOlderOrRecheck(weak, loadMore_, container_.clock()); }, false);
+      [this] { return loadOlderOrRecheck(notifier_, loadMore_, container_.clock()); }, false);
   auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, options_.scrollToTopOffset, scroll_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -401,10 +399,8 @@ void MediaTimeline::rebuildTopActions() {
     topActions_ = nullptr;
   }
   if (entries_.isEmpty()) return;
-  std::weak_ptr<TimelineNotifier> weak = notifier_;
-  auto* refresh = cardIconButton(QStringLiteral("refresh"), [weak] {
-    if (auto n = weak.lock()) n->load({.clearPrevious = true});
-  });
+  auto* refresh = cardIconButton(QStringLiteral("refresh"),
+                                 [this] { notifier_->load({.clearPrevious = true}); });
   auto& container = container_;
   const bool tiled = tiled_;
   auto* toggle = cardIconButton(
@@ -500,10 +496,8 @@ HomeMediaTimeline::HomeMediaTimeline(platform::state::ProviderContainer& contain
                     container.listen(homeTimelineProvider, [](const auto&) {}),
                     homeMediaOptions(container, scrollToTopOffset), parent) {
   setObjectName(QStringLiteral("HomeMediaTimeline"));
-  std::weak_ptr<HomeTimelineNotifier> weak = container.read(homeTimelineProvider.notifier());
-  QTimer::singleShot(0, this, [weak] {
-    if (auto n = weak.lock()) n->loadInitial();
-  });
+  auto notifier = container.read(homeTimelineProvider.notifier());
+  QTimer::singleShot(0, this, [notifier] { notifier->loadInitial(); });
 }
 
 }  // namespace plovix

@@ -2,11 +2,11 @@
 
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/home/widgets/home_app_bar.h"
-#include "plovix/components/settings/model/general_preferences.h"
 #include "plovix/components/timeline/provider/list_timeline_provider.h"
 #include "plovix/components/timeline/provider/mentions_timeline_provider.h"
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/scaffold.h"
@@ -43,10 +43,8 @@ void frame(QWidget* page, QWidget* content) {
 
 template <class P>
 void startAfterFirstFrame(QWidget* view, ProviderContainer& container, const P& provider) {
-  std::weak_ptr<TimelineNotifier> weak = container.read(provider.notifier());
-  QTimer::singleShot(0, view, [weak] {
-    if (auto n = weak.lock()) n->loadInitial();
-  });
+  std::shared_ptr<TimelineNotifier> notifier = container.read(provider.notifier());
+  QTimer::singleShot(0, view, [notifier] { notifier->loadInitial(); });
 }
 
 }  // namespace
@@ -70,13 +68,10 @@ MentionsTimeline::MentionsTimeline(ProviderContainer& container, QWidget* parent
     o.refreshIndicatorOffset = barHeight;
   }
   timeline_ = Timeline::of(container, mentionsTimelineProvider, std::move(o));
-  std::weak_ptr<MentionsTimelineNotifier> weak =
-      container.read(mentionsTimelineProvider.notifier());
-  QTimer::singleShot(0, this, [weak] {
-    auto n = weak.lock();
-    if (!n) return;
-    n->loadInitial();
-    n->updateViewedMentions();
+  auto notifier = container.read(mentionsTimelineProvider.notifier());
+  QTimer::singleShot(0, this, [notifier] {
+    notifier->loadInitial();
+    notifier->updateViewedMentions();
   });
   frame(this, timeline_);
 }

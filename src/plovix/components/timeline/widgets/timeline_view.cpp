@@ -23,11 +23,9 @@ namespace plovix {
 
 using Kind = TimelineState::Kind;
 
-QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
+QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> n,
                                      QPointer<qel::LoadMoreHandler> handler,
                                      platform::Clock& clock) {
-  auto n = notifier.lock();
-  if (!n) co_return;
   if (n->pagingThrottled()) {
     clock.singleShot(std::chrono::seconds(1), [handler] {
       if (handler) handler->check();
@@ -65,11 +63,7 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
   connect(list_, &qel::LazyList::layoutFinished, this, [this](int first, int) { onLayout(first); });
 
   loadMore_ = new qel::LoadMoreHandler(
-      list_, list_,
-      [this, notifier = std::weak_ptr<TimelineNotifier>(notifier_)] {
-        return loadOlderOrRecheck(notifier, loadMore_, clock_);
-      },
-      false);
+      list_, list_, [this] { return loadOlderOrRecheck(notifier_, loadMore_, clock_); }, false);
   // Pages come at most once a second: asked two screens ahead, the next one
   // is in before a reader scrolling on reaches the end.
   loadMore_->setLead(2);
@@ -86,7 +80,6 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
   refreshIndicator_ = new qel::ProgressIndicator(2.5, this);
   refreshIndicator_->hide();
 
-  std::weak_ptr<TimelineNotifier> weak = notifier_;
   listenerId_ = notifier_->addListener([this](const TimelineState& s) { onState(s); }, true);
 }
 
@@ -173,13 +166,9 @@ void Timeline::rebuildBody(const TimelineState& state) {
       break;
     }
     case Kind::error: {
-      std::weak_ptr<TimelineNotifier> weak = notifier_;
-      begin.append(new qel::SliverFillLoadingError(QStringLiteral("Error loading"),
-                                                   [weak] {
-                                                     if (auto n = weak.lock())
-                                                       n->load({.clearPrevious = true});
-                                                   },
-                                                   {}));
+      begin.append(new qel::SliverFillLoadingError(
+          QStringLiteral("Error loading"), [this] { notifier_->load({.clearPrevious = true}); },
+          {}));
       break;
     }
     case Kind::data:

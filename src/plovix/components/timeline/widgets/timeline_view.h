@@ -47,7 +47,7 @@ struct TimelineOptions {
 // refuses is asked for again once it frees: a reader already at the end
 // has no scroll left to ask with. A page that failed ends the call as
 // failed, so only the reader (a scroll, the retry) asks for it again.
-QCoro::Task<void> loadOlderOrRecheck(std::weak_ptr<TimelineNotifier> notifier,
+QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> notifier,
                                      QPointer<qel::LoadMoreHandler> handler,
                                      platform::Clock& clock);
 

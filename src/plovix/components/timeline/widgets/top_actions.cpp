@@ -33,10 +33,9 @@ TimelineRefreshButton::TimelineRefreshButton(std::shared_ptr<TimelineNotifier> n
     : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  std::weak_ptr<TimelineNotifier> weak = notifier;
-  button_ = cardIconButton(QStringLiteral("refresh"), [this, weak] {
+  button_ = cardIconButton(QStringLiteral("refresh"), [this, notifier] {
     if (auto* scope = qel::UserScrollDirection::of(this)) scope->resetToIdle();
-    if (auto n = weak.lock()) n->load({.clearPrevious = true});
+    notifier->load({.clearPrevious = true});
   });
   layout->addWidget(button_);
   onState(notifier->state());
@@ -63,15 +62,10 @@ QWidget* topActionsRow(const QList<QWidget*>& widgets) {
 }
 
 QWidget* storedTweetsSearchField(std::shared_ptr<StoredTweetsTimelineNotifier> notifier) {
-  std::weak_ptr<StoredTweetsTimelineNotifier> weak = notifier;
   qel::ClearableTextField::Options o;
   o.text = notifier->searchQuery();
-  o.onSubmitted = [weak](const QString& text) {
-    if (auto n = weak.lock()) n->submitSearch(text);
-  };
-  o.onClear = [weak] {
-    if (auto n = weak.lock()) n->clear();
-  };
+  o.onSubmitted = [notifier](const QString& text) { notifier->submitSearch(text); };
+  o.onClear = [notifier] { notifier->clear(); };
   auto* field = new qel::ClearableTextField(o);
   field->setObjectName(QStringLiteral("search"));
   field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

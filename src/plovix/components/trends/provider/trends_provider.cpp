@@ -68,7 +68,7 @@ QList<GuideTrendPtr> trendsOf(const ketrion_generated::GuideResponse& guide) {
 }
 
 QCoro::Task<void> TrendsNotifier::load() {
-  auto self = retain();
+  auto alive = ticket();
   log().fine(QStringLiteral("finding trends for ") + location_.name());
   setState(TrendsState::loading());
   std::exception_ptr failure;
@@ -77,13 +77,14 @@ QCoro::Task<void> TrendsNotifier::load() {
     const ketrion::KetrionClient client = co_await pending;
     auto call = client.getV20GetApi().getGuide();
     const auto response = co_await call;
+    if (!alive) co_return;
     const auto guide = response.data();
     if (!guide) throw std::runtime_error("the guide answer holds no guide");
     setState(TrendsState::data(trendsOf(*guide)));
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
+  if (failure && alive) {
     log().warning(QStringLiteral("requesting trends failed"), failure);
     setState(TrendsState::error(failure));
   }

@@ -14,10 +14,10 @@ TweetDetailNotifier::TweetDetailNotifier(platform::state::Ref ref, QString id)
       id_(std::move(id)) {}
 
 QCoro::Task<void> TweetDetailNotifier::load(std::optional<LegacyTweetData> tweet) {
-  auto self = retain();
+  auto alive = ticket();
   auto reading = ref_.readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await reading;  // fails before any change
-  if (!mounted()) co_return;
+  if (!alive) co_return;
   if (tweet) {
     setState(AsyncValue<LegacyTweetData>::data(*tweet));
     co_return;
@@ -25,11 +25,13 @@ QCoro::Task<void> TweetDetailNotifier::load(std::optional<LegacyTweetData> tweet
   try {
     auto detail = client.getTweetApi().getTweetDetail(id_.toStdString());
     const auto page = co_await detail;
+    if (!alive) co_return;
     if (!page || !page->data() || page->data()->empty() || !page->data()->front()->tweet())
       throw std::runtime_error("the answer holds no tweet");
     const LegacyTweetData loaded = LegacyTweetData::fromV3(*page->data()->front()->tweet());
     setState(AsyncValue<LegacyTweetData>::data(loaded));
   } catch (...) {
+    if (!alive) co_return;
     log().warning(QStringLiteral("error loading tweet ") + id_, std::current_exception());
     setState(AsyncValue<LegacyTweetData>::error(std::current_exception()));
   }

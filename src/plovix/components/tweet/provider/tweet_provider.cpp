@@ -64,7 +64,6 @@ QCoro::Task<void> TweetNotifier::bookMark() { return perform(Action::bookMark); 
 QCoro::Task<void> TweetNotifier::unBookMark() { return perform(Action::unBookMark); }
 
 QCoro::Task<void> TweetNotifier::perform(Action action) {
-  auto keep = retain();
   using T = LegacyTweetData;
   using C = LegacyTweetChanges;
   static const ActionSpec specs[] = {
@@ -136,7 +135,6 @@ QCoro::Task<void> TweetNotifier::perform(Action action) {
 }
 
 QCoro::Task<void> TweetNotifier::translate(QLocale locale) {
-  auto keep = retain();
   if (!state()) co_return;
   const LegacyTweetData tweet = *state();
   const QString language = ref_.read(translatePreferencesProvider).activeTranslateLanguage(locale);
@@ -172,7 +170,6 @@ QCoro::Task<void> TweetNotifier::translate(QLocale locale) {
 }
 
 QCoro::Task<void> TweetNotifier::delete_(std::function<void()> onDeleted) {
-  auto keep = retain();
   if (!state()) co_return;
   log().fine(QStringLiteral("deleting tweet"));
   const std::string id = state()->id().toStdString();

@@ -6,7 +6,7 @@
 #include "platform/logging/logger.h"
 #include "platform/state/family.h"
 #include "plovix/api/twitter/data/tweet_data.h"
-#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/core/preferences/translate_preferences.h"
 #include "plovix/core/services/message_service.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
 
 #include "plovix/components/authentication/auth_preferences.h"
-#include "plovix/components/settings/model/general_preferences.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/preferences/preferences_provider.h"
 
 namespace plovix {

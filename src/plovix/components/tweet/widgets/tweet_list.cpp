@@ -2,10 +2,10 @@
 
 #include "platform/logging/logger.h"
 #include "platform/state/provider_scope.h"
-#include "plovix/components/settings/model/display_preferences.h"
-#include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/widgets/twitter_text_spans.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/db/app_records.h"
 #include "plovix/global.h"
 #include "qel/theme/theme_scope.h"

@@ -4,7 +4,7 @@
 #include "plovix/api/translate/translate_service.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/authentication/authentication_state.h"
-#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/core/preferences/translate_preferences.h"
 #include "plovix/core/services/error_handler.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"
@@ -33,7 +33,6 @@ void UserPageNotifier::setData(UserPageData data) {
 }
 
 QCoro::Task<void> UserPageNotifier::build() {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   setState(UserPageState::loading());
   std::exception_ptr failure;
@@ -71,7 +70,6 @@ QCoro::Task<void> UserPageNotifier::build() {
 }
 
 QCoro::Task<void> UserPageNotifier::follow() {
-  auto self = retain();
   const UserPageData* current = state().valueOrNull();
   if (!current || !client_) co_return;
   auto ticket = lifetime_.ticket();
@@ -97,7 +95,6 @@ QCoro::Task<void> UserPageNotifier::follow() {
 }
 
 QCoro::Task<void> UserPageNotifier::unfollow() {
-  auto self = retain();
   const UserPageData* current = state().valueOrNull();
   if (!current || !client_) co_return;
   auto ticket = lifetime_.ticket();

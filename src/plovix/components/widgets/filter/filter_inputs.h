@@ -72,19 +72,13 @@ class FilterListEntry : public QWidget {
   QList<QWidget*> chips_;
 };
 
-// A keyword list whose entries go to `notifier`'s `add` and `remove` members
-// while it is there.
+// A keyword list whose entries go to `notifier`'s `add` and `remove` members.
 template <class N, class Add, class Remove>
-FilterListEntry* boundFilterList(std::weak_ptr<N> notifier, const QString& label,
+FilterListEntry* boundFilterList(std::shared_ptr<N> notifier, const QString& label,
                                  const QList<QString>& entries, Add add, Remove remove) {
   return new FilterListEntry(
-      label, entries,
-      [notifier, add](const QString& text) {
-        if (auto n = notifier.lock()) ((*n).*add)(text);
-      },
-      [notifier, remove](int index) {
-        if (auto n = notifier.lock()) ((*n).*remove)(index);
-      });
+      label, entries, [notifier, add](const QString& text) { ((*notifier).*add)(text); },
+      [notifier, remove](int index) { ((*notifier).*remove)(index); });
 }
 
 // Fills `page` with the scaffold of a scroll view over `rows`, one below the

@@ -39,10 +39,7 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
   const auto provider = timelineFilterCreationProvider(start);
   keepAlive_ = container_.listen(*provider, [](const TimelineFilter&) {});
   notifier_ = container_.read(provider->notifier());
-  std::weak_ptr<N> weak = notifier_;
-  auto call = [weak](auto&& f) {
-    if (auto n = weak.lock()) f(*n);
-  };
+  auto call = [this](auto&& f) { f(*notifier_); };
 
   save_ = qel::QelButton::transparent(qel::QelButton::label(QStringLiteral("✓")), nullptr,
                                       [this] { save(); });
@@ -64,7 +61,7 @@ TimelineFilterCreation::TimelineFilterCreation(platform::state::ProviderContaine
           [call](const QString& text) { call([&](N& n) { n.updateName(text); }); });
 
   auto list = [&](const QString& label, const QList<QString>& entries, Add add, Remove remove) {
-    entries_.append(boundFilterList(weak, label, entries, add, remove));
+    entries_.append(boundFilterList(notifier_, label, entries, add, remove));
     return entries_.last();
   };
   auto toggle = [this, call](const QString& text, bool value, TimelineFilter (N::*update)(bool)) {

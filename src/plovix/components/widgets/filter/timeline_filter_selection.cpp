@@ -157,10 +157,7 @@ TimelineFilterSelection::~TimelineFilterSelection() {
 
 void TimelineFilterSelection::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  std::weak_ptr<TimelineFilterSelectionNotifier> weak = notifier_;
-  QTimer::singleShot(0, this, [weak] {
-    if (auto n = weak.lock()) n->sortTimelineFilters();
-  });
+  QTimer::singleShot(0, this, [this] { notifier_->sortTimelineFilters(); });
 }
 
 QWidget* TimelineFilterSelection::find(const QString& name) const {
@@ -190,9 +187,9 @@ void TimelineFilterSelection::openCreation(std::optional<TimelineFilter> edit) {
   if (!actions_.openCreation) return;
   std::function<void(const TimelineFilter&)> onSaved;
   if (!edit) {
-    std::weak_ptr<TimelineFilterSelectionNotifier> weak = notifier_;
-    onSaved = [weak](const TimelineFilter& saved) {
-      if (auto n = weak.lock()) n->selectTimelineFilter(saved.uuid());
+    // Held by another page: it keeps the notifier it acts on.
+    onSaved = [notifier = notifier_](const TimelineFilter& saved) {
+      notifier->selectTimelineFilter(saved.uuid());
     };
   }
   actions_.openCreation(std::move(edit), std::move(onSaved));

@@ -4,7 +4,7 @@
 #include "platform/logging/logger.h"
 #include "platform/video/vlc_video_controller.h"
 #include "plovix/components/authentication/authentication.h"
-#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/global.h"
 
@@ -83,7 +83,6 @@ void VideoPlayerNotifier::setController(platform::VideoControllerPtr controller)
 }
 
 QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
-  auto self = retain();
   auto ticket = lifetime_.renew();
   setState(VideoPlayerState::loading());
   const double startVolume = env_.startMuted && env_.startMuted() ? 0.0 : volume;
@@ -95,7 +94,11 @@ QCoro::Task<void> VideoPlayerNotifier::initialize(double volume) {
   QList<QualityPtr> qualities;
   try {
     if (!env_.httpClient) throw std::logic_error("no HTTP client for the video playlist");
-    qualities = co_await getStreamUrls(*env_.httpClient, source, mediaData_, env_.origins);
+    // Copies: the request reads them after its wait, when the player may be gone.
+    const auto client = env_.httpClient;
+    const VideoMediaData media = mediaData_;
+    const StreamOrigins origins = env_.origins;
+    qualities = co_await getStreamUrls(*client, source, media, origins);
   } catch (...) {
     // Shown as an error, so a tap can try again.
     if (ticket)
@@ -162,7 +165,6 @@ void VideoPlayerNotifier::fluidVideoProgressListener() {
 }
 
 QCoro::Task<void> VideoPlayerNotifier::togglePlayback() {
-  auto self = retain();
   auto controller = controller_;
   if (const auto* d = state().dataOrNull(); d && d->isFinished) {
     // At the end the control shows replay: it starts over, even while the
@@ -177,7 +179,6 @@ QCoro::Task<void> VideoPlayerNotifier::togglePlayback() {
 }
 
 QCoro::Task<void> VideoPlayerNotifier::pauseAsync() {
-  auto self = retain();
   auto controller = controller_;
   co_await controller->pause();
 }
@@ -185,16 +186,15 @@ QCoro::Task<void> VideoPlayerNotifier::pauseAsync() {
 void VideoPlayerNotifier::pause() { runDetached(pauseAsync()); }
 
 QCoro::Task<void> VideoPlayerNotifier::toggleMute() {
-  auto self = retain();
   auto controller = controller_;
   co_await controller->setVolume(controller->value().volume == 0.0 ? 1.0 : 0.0);
 }
 
 QCoro::Task<void> VideoPlayerNotifier::skip(VideoTime by) {
-  auto self = retain();
   auto controller = controller_;
+  auto alive = alive_.ticket();
   const auto position = co_await controller->position();
-  if (!position) co_return;
+  if (!position || !alive) co_return;
   fluidPosition_.set(*position);
   co_await controller->seekTo(*position + by);
 }
@@ -203,7 +203,6 @@ QCoro::Task<void> VideoPlayerNotifier::forward() { return skip(kSkip); }
 QCoro::Task<void> VideoPlayerNotifier::rewind() { return skip(-kSkip); }
 
 QCoro::Task<void> VideoPlayerNotifier::changeQuality(QString label) {
-  auto self = retain();
   if (quality_ && quality_->label == label) co_return;
   auto found = std::find_if(qualities_.begin(), qualities_.end(),
                             [&](const QualityPtr& q) { return q->label == label; });
@@ -257,26 +256,15 @@ void VideoPlayerNotifier::dispose() {
 
 // --- VideoPlayerHandler ---------------------------------------------------------
 
-void VideoPlayerHandler::add(const std::shared_ptr<VideoPlayerNotifier>& player) {
-  players_.append(player);
-}
+void VideoPlayerHandler::add(VideoPlayerNotifier* player) { players_.append(player); }
 
-void VideoPlayerHandler::remove(const VideoPlayerNotifier* player) {
-  players_.removeIf([player](const std::weak_ptr<VideoPlayerNotifier>& w) {
-    auto p = w.lock();
-    return !p || p.get() == player;
-  });
-}
-
-QList<std::shared_ptr<VideoPlayerNotifier>> VideoPlayerHandler::players() const {
-  QList<std::shared_ptr<VideoPlayerNotifier>> result;
-  for (const auto& w : players_)
-    if (auto p = w.lock()) result.append(p);
-  return result;
-}
+void VideoPlayerHandler::remove(const VideoPlayerNotifier* player) { players_.removeAll(player); }
 
 void VideoPlayerHandler::pauseAll() const {
-  for (const auto& p : players()) p->pause();
+  // A copy: a pause may end a provider and so remove its player.
+  const auto players = players_;
+  for (auto* p : players)
+    if (players_.contains(p)) p->pause();
 }
 
 // --- providers -----------------------------------------------------------------
@@ -312,14 +300,12 @@ const VideoPlayerFamily videoPlayerProvider(
       env.clock = &ref.clock();
       env.httpClient = ref.read(appHttpClientProvider);
       std::function<void()> onStart;
-      if (args.isVideo)
-        onStart = [weak = std::weak_ptr(handler)] {
-          if (auto h = weak.lock()) h->pauseAll();
-        };
+      if (args.isVideo) onStart = [handler] { handler->pauseAll(); };
       auto player = std::make_shared<VideoPlayerNotifier>(args.loop, args.m3u8Url, args.mediaData,
                                                           std::move(env), std::move(onStart));
+      // Listed while its build lasts: the build ends before the player is disposed.
       if (args.isVideo) {
-        handler->add(player);
+        handler->add(player.get());
         ref.onDispose([handler, raw = player.get()] { handler->remove(raw); });
       }
       return player;

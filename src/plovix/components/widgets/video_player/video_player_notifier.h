@@ -99,13 +99,13 @@ class VideoPlayerNotifier : public platform::state::StateNotifier<VideoPlayerSta
 // The live video players, so that a starting one pauses the others.
 class VideoPlayerHandler {
  public:
-  void add(const std::shared_ptr<VideoPlayerNotifier>& player);
+  void add(VideoPlayerNotifier* player);
   void remove(const VideoPlayerNotifier* player);
-  QList<std::shared_ptr<VideoPlayerNotifier>> players() const;
+  const QList<VideoPlayerNotifier*>& players() const { return players_; }
   void pauseAll() const;
 
  private:
-  QList<std::weak_ptr<VideoPlayerNotifier>> players_;
+  QList<VideoPlayerNotifier*> players_;
 };
 
 using VideoPlayerFamily =

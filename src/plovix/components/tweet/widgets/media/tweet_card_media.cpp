@@ -2,11 +2,11 @@
 
 #include "platform/logging/logger.h"
 #include "platform/state/container.h"
-#include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_image.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"

@@ -1,9 +1,9 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 
-#include "plovix/components/settings/model/media_preferences.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
+#include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/connectivity.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "plovix/core/services/message_service.h"

@@ -1,4 +1,4 @@
-#include "plovix/components/settings/model/media_preferences.h"
+#include "plovix/core/preferences/media_preferences.h"
 
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/core/preferences/typed_reads.h"

@@ -1,4 +1,4 @@
-#include "plovix/components/settings/model/translate_preferences.h"
+#include "plovix/core/preferences/translate_preferences.h"
 
 #include "plovix/api/translate/translate_languages.h"
 #include "plovix/core/preferences/preferences_provider.h"

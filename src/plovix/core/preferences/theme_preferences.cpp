@@ -1,4 +1,4 @@
-#include "plovix/components/settings/model/theme_preferences.h"
+#include "plovix/core/preferences/theme_preferences.h"
 
 #include "plovix/components/authentication/auth_preferences.h"
 #include "plovix/core/preferences/preferences_provider.h"
