@@ -6,6 +6,7 @@
 #include "plovix/components/home/widgets/home_page.h"
 #include "plovix/components/home/widgets/home_tab_view.h"
 #include "plovix/components/settings/provider/theme_providers.h"
+#include "plovix/components/user/widgets/user_page.h"
 #include "plovix/core/preferences/theme_preferences.h"
 #include "plovix/core/preferences/translate_preferences.h"
 #include "qel/l10n/l10n.h"
@@ -13,10 +14,12 @@
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
+#include "qel/widgets/qel_button.h"
 #include "qel/widgets/tab_bar.h"
 #include "widget_render.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,4 +116,44 @@ TEST(LiveSettings, AChosenLanguageRenamesTheOpenHomeTabsAndDrawer) {
   c.read(localePreferencesProvider.notifier())->setLocaleLanguage(QStringLiteral("US"));
   t.settle();
   EXPECT_EQ(tabNames(home), (QStringList{QStringLiteral("For You"), QStringLiteral("Following")}));
+}
+
+// The user page's header (counts, joined date, relationship) takes the new
+// language too, not only its tabs.
+TEST(LiveSettings, AChosenLanguageRetextsTheOpenUserPagesHeader) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  LanguageReset reset;
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  ASSERT_NE(openHome(t), nullptr);
+  t.router().pushNamed(QStringLiteral("user"),
+                       {{QStringLiteral("screenName"), QStringLiteral("someone")}});
+  UserPageContent* content = nullptr;
+  platform::waitUntil([&] {
+    t.settle();
+    auto* page = t.app->window()->findChild<UserPage*>();
+    content = page ? page->content() : nullptr;
+    return content && content->followersCount();
+  });
+  // The joined date and the follower count, as shown.
+  auto headerText = [&] {
+    QStringList texts;
+    for (const char* name : {"joined", "UserPageFollowers"})
+      if (auto* part = content->findChild<QWidget*>(QString::fromLatin1(name))) {
+        for (auto* label : part->findChildren<QLabel*>()) texts << label->text();
+        for (auto* text : part->findChildren<qel::ElidedText*>()) texts << text->text();
+      }
+    return texts.join(QLatin1Char('|'));
+  };
+  const QString english = headerText();
+  ASSERT_FALSE(english.isEmpty());
+
+  t.container().read(localePreferencesProvider.notifier())->setLocaleLanguage(QStringLiteral("DE"));
+  t.settle();
+  ASSERT_TRUE(content->followersCount());
+  const QString german = headerText();
+  EXPECT_TRUE(english.contains(QStringLiteral("Joined"))) << english.toStdString();
+  EXPECT_TRUE(german.contains(qel::S::current().joined())) << german.toStdString();
+  EXPECT_FALSE(german.contains(QStringLiteral("Joined"))) << german.toStdString();
+  EXPECT_TRUE(german.contains(QStringLiteral("Follower"))) << german.toStdString();
 }

@@ -136,7 +136,7 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
   // The tabs and the relationship buttons in a newly chosen language.
   followLanguage(this, [this] {
     buildTabBar();
-    refreshRelationshipRow();
+    rebuildHeader();
   });
 
   pages_ = new QStackedWidget;
@@ -304,6 +304,18 @@ QWidget* UserPageContent::buildHeader() {
     followersCount_->setEnabled(visible);
   }
   return header;
+}
+
+void UserPageContent::rebuildHeader() {
+  // The counts, the joined date and the relationship row in the new language.
+  QWidget* old = header_;
+  relationship_ = followingYou_ = muted_ = followingCount_ = followersCount_ = nullptr;
+  avatar_ = nullptr;
+  header_ = buildHeader();
+  header_->setParent(headerViewport_);
+  header_->show();
+  old->deleteLater();
+  placeOverlay();
 }
 
 void UserPageContent::buildRelationshipRow() {

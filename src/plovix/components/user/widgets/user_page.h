@@ -105,6 +105,7 @@ class UserPageContent : public qel::Themed<QWidget> {
  private:
   QWidget* buildHeader();
   void buildTabBar();
+  void rebuildHeader();
   void buildRelationshipRow();
   void refreshRelationshipRow();
   void openMoreMenu();
