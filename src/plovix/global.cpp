@@ -76,10 +76,15 @@ QCoro::Task<QString> getUserApplicationDocumentsDirectory() {
   if (QFileInfo(path).isDir()) {
     print(QStringLiteral("目录已存在：") + path);
   } else {
-    // Only the last level: a missing parent fails the start.
-    if (!QDir().mkdir(path))
-      throw std::runtime_error("cannot create the data directory " + path.toStdString());
-    print(QStringLiteral("目录已创建：") + path);
+    // Only the last level: a missing parent fails the start. A parent that
+    // is there but read-only does not: the database runs in memory then.
+    if (!QDir().mkdir(path)) {
+      if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        throw std::runtime_error("cannot create the data directory " + path.toStdString());
+      print(QStringLiteral("cannot create the data directory ") + path);
+    } else {
+      print(QStringLiteral("目录已创建：") + path);
+    }
   }
   co_return path;
 }
@@ -88,8 +93,10 @@ QCoro::Task<QString> DownloadGlobals::init() {
   const QString dir = co_await getUserApplicationDocumentsDirectory();
   const QString downloadsPath = dir + QStringLiteral("/downloads");
   print(downloadsPath);
+  // A read-only data folder still starts (the database says nothing is
+  // kept); a download there fails and says so then.
   if (!QFileInfo(downloadsPath).isDir() && !QDir().mkpath(downloadsPath))
-    throw std::runtime_error("cannot create the downloads folder " + downloadsPath.toStdString());
+    print(QStringLiteral("cannot create the downloads folder ") + downloadsPath);
   co_return downloadsPath;
 }
 

@@ -348,9 +348,8 @@ bool Router::back() {
   if (auto* lazy = qobject_cast<LazyPage*>(nav->currentRoute()->page()))
     if (auto* interceptor = dynamic_cast<BackInterceptor*>(lazy->content()))
       if (interceptor->interceptBack()) return true;
-  if (!nav->canPop()) return false;
-  nav->pop();
-  return true;
+  // A dialog on top answers the back action itself (it may not close yet).
+  return nav->maybePop();
 }
 
 namespace {

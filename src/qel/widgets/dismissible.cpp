@@ -88,11 +88,11 @@ bool VelkoDismissible::eventFilter(QObject* watched, QEvent* e) {
       pressAt_.reset();
       return false;
     }
+    if (!tracking_ && canStart_ && !canStart_()) {
+      pressAt_.reset();
+      return false;
+    }
     if (!tracking_ && std::abs(moved.y()) > dragSlop) {
-      if (canStart_ && !canStart_()) {
-        pressAt_.reset();
-        return false;
-      }
       tracking_ = true;
       lastY_ = pressAt_->y();
       dragStart();
@@ -101,11 +101,15 @@ bool VelkoDismissible::eventFilter(QObject* watched, QEvent* e) {
       dragUpdate(global.y() - lastY_);
       lastY_ = global.y();
     }
+    // A drag that may still become this one's is kept from the views inside,
+    // or a picture would start dragging itself out at a few pixels.
+    return true;
   } else if (type == QEvent::MouseButtonRelease && pressAt_) {
     pressAt_.reset();
     if (tracking_) {
       tracking_ = false;
       dragEnd();
+      return true;
     }
   }
   return false;

@@ -125,13 +125,14 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
       platform::waitUntil(
           [&] {
             t.settle();
+            // The closed dialog goes with a deferred delete.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return !t.app->window()->findChild<PostTweetDialog*>() &&
                    !t.router().navigatorOf(t.router().currentBranch())->canPop();
           },
           std::chrono::seconds(5));
     } catch (const platform::WaitGuardExpired&) {
     }
-
     EXPECT_FALSE(t.app->window()->findChild<PostTweetDialog*>());
     const auto home = container.read(homeTimelineProvider).tweets();
     ASSERT_FALSE(home.isEmpty());
@@ -145,9 +146,9 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
   }
 }
 
-// The back action while the tweet is being sent: when the dialog is taken
-// away (the router pops it), the post goes on and its tweet still empties
-// the compose page and lands on home, once.
+// While the tweet is being sent the back action leaves the dialog be; when
+// the dialog is taken away all the same, the post goes on and its tweet
+// still empties the compose page and lands on home, once.
 TEST(PostDialogClose, ADialogTakenAwayMidPostStillCountsItsTweetOnce) {
   if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
   // The creation waits on the server's thread until the test lets it go.
@@ -194,7 +195,14 @@ TEST(PostDialogClose, ADialogTakenAwayMidPostStillCountsItsTweetOnce) {
   auto poster = container.read(postTweetProvider.notifier());
   ASSERT_TRUE(poster->state().isInProgress());
   qel::Navigator* navigator = t.router().navigatorOf(t.router().currentBranch());
+  // The back action while it posts does nothing, and Send waits for it.
   QTest::keyClick(navigator, Qt::Key_Escape);
+  t.router().back();
+  t.settle();
+  EXPECT_TRUE(t.app->window()->findChild<PostTweetDialog*>());
+  EXPECT_FALSE(page->card()->actions()->postButton()->enabledForPost());
+  // Taken away by anything else (a page change), it still counts its tweet.
+  navigator->pop();
   t.settle();
   let();
   platform::waitUntil([&] {

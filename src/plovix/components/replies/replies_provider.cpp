@@ -126,8 +126,6 @@ QString itemCursorOf(const ResponsePtr& response, std::initializer_list<std::str
   return {};
 }
 
-// The cursor to page on: the bottom one, else the one behind the
-// conversation's "show more" item or prompt (some conversations carry only that).
 // One page of a tweet's conversation, for the replies and a thread's further ones.
 QCoro::Task<ResponsePtr> detailPage(platform::state::Ref ref, QString tweetId, QString cursor) {
   auto pending = ref.readFuture(twitterApiV3ProviderSync);
@@ -136,6 +134,8 @@ QCoro::Task<ResponsePtr> detailPage(platform::state::Ref ref, QString tweetId, Q
   co_return co_await call;
 }
 
+// The cursor to page on: the bottom one, else the one behind the
+// conversation's "show more" item or prompt (some conversations carry only that).
 QString nextCursorOf(const ResponsePtr& response, const QString& bottom) {
   if (!bottom.isEmpty()) return bottom;
   return itemCursorOf(response, {"ShowMoreThreads", "ShowMoreThreadsPrompt"});
@@ -257,19 +257,23 @@ QCoro::Task<RepliesNotifier::ThreadPage> RepliesNotifier::fetchThread(QString tw
 }
 
 QCoro::Task<void> RepliesNotifier::loadThread(QString replyId) {
-  if (!state().is(RepliesState::Kind::data) || threadsLoading_.contains(replyId)) co_return;
+  const auto shown = [this] {
+    return state().is(RepliesState::Kind::data) || state().is(RepliesState::Kind::loadingMore);
+  };
+  if (!shown() || threadsLoading_.contains(replyId)) co_return;
   const QString cursor = state().threads().value(replyId);
   if (cursor.isEmpty()) co_return;
   threadsLoading_.insert(replyId);
   auto ticket = lifetime_.ticket();
   try {
-    auto request = fetchThread(state().tweetId(), cursor);
+    auto request = fetchThread(tweet_.id(), cursor);
     ThreadPage page = co_await request;
     if (!ticket) co_return;
     threadsLoading_.remove(replyId);
-    // While a further page is on its way the offer stays for another tap.
+    // Put in below its reply, also while the next page is on its way (that
+    // page then adds to what is shown now).
+    if (!shown()) co_return;
     const RepliesState now = state();
-    if (!now.is(RepliesState::Kind::data)) co_return;
     QList<LegacyTweetData> replies = now.replies();
     qsizetype at = -1;
     QSet<QString> shown;
@@ -287,7 +291,9 @@ QCoro::Task<void> RepliesNotifier::loadThread(QString replyId) {
     RepliesState::Threads threads = now.threads();
     threads.remove(replyId);
     if (!page.more.isEmpty()) threads.insert(last, page.more);
-    setState(RepliesState::data(std::move(replies), now.tweetId(), now.cursor(), threads));
+    setState(now.is(RepliesState::Kind::data)
+                 ? RepliesState::data(std::move(replies), now.tweetId(), now.cursor(), threads)
+                 : RepliesState::loadingMore(std::move(replies), threads));
   } catch (...) {
     if (!ticket) co_return;
     threadsLoading_.remove(replyId);
@@ -345,22 +351,25 @@ QCoro::Task<void> RepliesNotifier::fetchMore(RepliesState before) {
     auto request = fetch(before.tweetId(), before.cursor());
     Page page = co_await request;
     if (!ticket) co_return;
+    // What is shown now: a thread's replies may have come in meanwhile.
+    const RepliesState now = state().is(RepliesState::Kind::loadingMore) ? state() : before;
     if (!page.replies) {
       // The conversation has nothing more: what was read stays, paging ends.
       log().fine(QStringLiteral("no replies found"));
-      setState(RepliesState::data(before.replies(), before.tweetId(), QString(), before.threads()));
+      setState(RepliesState::data(now.replies(), before.tweetId(), QString(), now.threads()));
       co_return;
     }
-    auto threads = before.threads();
+    auto threads = now.threads();
     threads.insert(page.threads);
-    setState(RepliesState::data(before.replies() + *page.replies, before.tweetId(), page.cursor,
+    setState(RepliesState::data(now.replies() + *page.replies, before.tweetId(), page.cursor,
                                 std::move(threads)));
   } catch (...) {
     if (!ticket) co_return;
     log().fine(QStringLiteral("error requesting replies"), std::current_exception());
+    const RepliesState now = state().is(RepliesState::Kind::loadingMore) ? state() : before;
     // The replies read so far stay; the same page is asked again on retry.
-    setState(RepliesState::data(before.replies(), before.tweetId(), before.cursor(),
-                                before.threads(), true));
+    setState(
+        RepliesState::data(now.replies(), before.tweetId(), before.cursor(), now.threads(), true));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/http/http_exception.h"
 #include "platform/logging/logger.h"
 #include "plovix/core/misc/string_utils.h"
+#include "plovix/core/misc/text_limits.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/request_errors.h"
 #include "plovix/core/services/session_ended.h"
@@ -54,7 +55,8 @@ std::optional<ErrorMessage> refusal(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const ketrion::ServiceError& e) {
-    QString text = QString::fromStdString(e.message());
+    // The service's own words, bounded: they reach layout as they come.
+    QString text = boundOutsideText(QString::fromStdString(e.message()), 300);
     if (text.isEmpty()) text = QStringLiteral("the service refused the request");
     if (e.code()) text += QStringLiteral(" (%1)").arg(*e.code());
     return ErrorMessage{text};

@@ -82,6 +82,7 @@ PostTweetDialog::PostTweetDialog(platform::state::ProviderContainer& container,
   QMetaObject::invokeMethod(
       this,
       [this, request = std::move(request)]() mutable {
+        if (closed_) return;
         started_ = true;
         notifier_->post(std::move(request));
       },
@@ -122,8 +123,10 @@ bool PostTweetDialog::requestPop() {
 }
 
 QVariant PostTweetDialog::answerOnDismiss() {
-  if (closed_ || !started_) return {};
+  if (closed_) return {};
   closed_ = true;
+  // Taken away before its post started: it never starts.
+  if (!started_) return {};
   const auto& tweet = notifier_->state().tweet();
   return tweet ? QVariant::fromValue(*tweet) : QVariant();
 }
@@ -196,11 +199,17 @@ PostTweetButton::PostTweetButton(platform::state::ProviderContainer& container,
   l->addWidget(button_);
   connect(controller, &ComposeTextController::changed, this, [this] { refresh(); });
   subscription_ = container_.listen(composeProvider, [this](const ComposeState&) { refresh(); });
+  postSubscription_ =
+      container_.listen(postTweetProvider, [this](const PostTweetState&) { refresh(); });
   refresh();
 }
 
 bool PostTweetButton::enabledForPost() const {
   if (!controller_) return false;
+  // One post at a time: a second tap meanwhile would be answered by the first.
+  if (container_.read(postTweetProvider.notifier())->posting() &&
+      container_.read(postTweetProvider).isInProgress())
+    return false;
   const QString text = controller_->text();
   const bool hasMedia = container_.read(composeProvider).hasMedia();
   // The counter's limit plays no part: whether a long text is accepted is

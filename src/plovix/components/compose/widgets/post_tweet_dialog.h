@@ -85,6 +85,7 @@ class PostTweetButton : public qel::Themed<QWidget> {
   QPointer<ComposeTextController> controller_;
   OnPosted onPosted_;
   platform::state::ProviderSubscription subscription_;
+  platform::state::ProviderSubscription postSubscription_;
   qel::QelButton* button_ = nullptr;
   platform::Lifetime lifetime_;
 };

@@ -61,8 +61,8 @@ class TweetDetailContent : public QWidget {
   // A reply's card, with the offer of its thread's further replies when it has some.
   QWidget* replyEntry(const LegacyTweetData& reply, int position, bool frameSeparation,
                       QWidget* context);
-  // The notifier of the replies as the provider holds it now: a watched
-  // preference that changes builds a new one.
+  // The notifier of the replies as the provider holds it now: a rebuilt
+  // dependency (the preferences it watches) builds a new one.
   std::shared_ptr<RepliesNotifier> replies() const;
   platform::state::ProviderContainer& container_;
   LegacyTweetData tweet_;

@@ -216,6 +216,10 @@ void MediaGalleryOverlay::buildActions() {
 }
 
 void MediaGalleryOverlay::close() {
+  // Once: the page still takes input while it fades out, and a second pop
+  // would take the page below with it.
+  if (closing_) return;
+  closing_ = true;
   if (auto* navigator = qel::Navigator::of(this); navigator && navigator->canPop()) {
     navigator->pop();
     return;

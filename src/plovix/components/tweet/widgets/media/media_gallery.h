@@ -98,6 +98,7 @@ class MediaGalleryOverlay : public QWidget {
   QWidget* actionBar_;
   std::function<void()> onClose_;
   std::optional<QPointF> tapFrom_;  // a press that may still be a tap
+  bool closing_ = false;
 };
 
 // Swipeable pages of media under one overlay; the bars act on the entry of
