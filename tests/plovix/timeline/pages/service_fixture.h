@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
 #include <map>
 
 namespace plovix_test {
@@ -66,6 +67,9 @@ struct ServiceFixture : TimelineFixture {
   std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>();
   // operation -> cursor ("" for none) -> body; a missing entry answers 500.
   std::map<std::string, std::map<std::string, std::string>> answers;
+  // Runs on the server's thread before a GraphQL answer (operation, cursor):
+  // a test may hold one back there.
+  std::function<void(const std::string&, const std::string&)> beforeAnswer;
 
   void SetUp() override {
     TimelineFixture::SetUp();
@@ -78,6 +82,7 @@ struct ServiceFixture : TimelineFixture {
       const std::string op = r.path.substr(r.path.rfind('/') + 1);
       std::string cursor = cursorOf(r);
       if (cursor == "<none>") cursor.clear();
+      if (beforeAnswer) beforeAnswer(op, cursor);
       const auto a = answers.find(op);
       if (a == answers.end() || !a->second.count(cursor))
         return ScriptedReply{500, {}, {}, "{}", "application/json"};

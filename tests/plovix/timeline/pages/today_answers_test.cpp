@@ -8,6 +8,10 @@
 #include "plovix/components/timeline/provider/user_timeline_provider.h"
 #include "service_fixture.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 namespace plovix_test {
 namespace {
 
@@ -284,6 +288,54 @@ TEST_F(TodayReplies, AThreadThatFailsToLoadKeepsTheRepliesAndItsOffer) {
   replies->loadThread("110");
   waitFor([&] { return replies->state().threads().isEmpty(); });
   EXPECT_EQ(ids(replies->state()), (std::vector<QString>{"110", "111"}));
+}
+
+// A thread's further replies asked while the next page is on its way are put
+// in below their reply, and that page, when it comes, keeps them.
+TEST_F(TodayReplies, AThreadLoadedWhileTheNextPageIsOnItsWayIsKeptByThatPage) {
+  answers["TweetDetail"][""] = conversationBody({ketrion_test::addEntries(
+      {ketrion_test::entry("conversationthread-110",
+                           module("VerticalConversation", "conversationthread-110-tweet",
+                                  {tweetContent("110", "100", bob),
+                                   ketrion_test::cursorContent("ShowMore", "m2")})),
+       cursorEntry("Bottom", "b1")})});
+  answers["TweetDetail"]["m2"] = conversationBody(
+      {addToModule("conversationthread-110", {tweetContent("111", "110", alice)})});
+  answers["TweetDetail"]["b1"] = conversationBody({ketrion_test::addEntries({ketrion_test::entry(
+      "tweet-130", ketrion_test::itemContent(tweetContent("130", "100", bob)))})});
+  // The next page waits on the server's thread until the test lets it go.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<bool> asked{false};
+  beforeAnswer = [&](const std::string&, const std::string& cursor) {
+    if (cursor != "b1") return;
+    asked = true;
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+  };
+  auto let = [&] {
+    std::lock_guard lock(mutex);
+    release = true;
+    released.notify_all();
+  };
+  struct LetGo {
+    std::function<void()> let;
+    ~LetGo() { let(); }
+  } letGo{let};
+
+  auto replies = open();
+  ASSERT_EQ(ids(replies->state()), (std::vector<QString>{"110"}));
+  replies->loadMore();
+  waitFor([&] { return asked.load(); });
+  ASSERT_TRUE(replies->state().is(RKind::loadingMore));
+  replies->loadThread("110");
+  waitFor([&] { return ids(replies->state()).size() == 2; });
+  EXPECT_TRUE(replies->state().is(RKind::loadingMore));
+  let();
+  waitFor([&] { return replies->state().is(RKind::data); });
+  EXPECT_EQ(ids(replies->state()), (std::vector<QString>{"110", "111", "130"}));
+  EXPECT_TRUE(replies->state().threads().isEmpty());
 }
 
 }  // namespace
