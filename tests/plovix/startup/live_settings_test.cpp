@@ -1,6 +1,6 @@
 // The program's open pages follow the user's settings at once: a new theme
 // recolours the home tab bar, a new language renames the home tabs and the
-// drawer, without a restart.
+// drawer and the cards' times, without a restart.
 #include "app_under_test.h"
 #include "plovix/components/home/widgets/home_drawer.h"
 #include "plovix/components/home/widgets/home_page.h"
@@ -20,6 +20,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -104,10 +105,22 @@ TEST(LiveSettings, AChosenLanguageRenamesTheOpenHomeTabsAndDrawer) {
   EXPECT_EQ(tabNames(home), (QStringList{QStringLiteral("For You"), QStringLiteral("Following")}));
   ASSERT_TRUE(drawerTitles(home).contains(QStringLiteral("Settings")));
 
+  // A card's time on screen, "… ago" in English.
+  platform::waitUntil([&] {
+    t.settle();
+    return home->findChild<QLabel*>(QStringLiteral("tweetTime")) != nullptr;
+  });
+  QPointer<QLabel> time = home->findChild<QLabel*>(QStringLiteral("tweetTime"));
+  const QString englishTime = time->text();
+  EXPECT_TRUE(englishTime.contains(QStringLiteral("ago"))) << englishTime.toStdString();
+
   platform::state::ProviderContainer& c = t.container();
   c.read(localePreferencesProvider.notifier())->setLocaleLanguage(QStringLiteral("DE"));
   t.settle();
   EXPECT_EQ(dynamic_cast<HomePage*>(t.top()), home) << "the same page, not a new one";
+  ASSERT_TRUE(time);
+  EXPECT_NE(time->text(), englishTime);
+  EXPECT_TRUE(time->text().startsWith(QStringLiteral("vor "))) << time->text().toStdString();
   const QStringList german{QString::fromUtf8("Für dich"), QStringLiteral("Folge ich")};
   EXPECT_EQ(tabNames(home), german);
   EXPECT_TRUE(drawerTitles(home).contains(qel::S::current().settings()));

@@ -64,6 +64,11 @@ QString canonicalLanguageCode(const QString& code) {
   return deprecated.value(code, code);
 }
 
+QString relativeTimeLanguage(const QLocale& locale) {
+  return locale.language() == QLocale::Chinese ? QStringLiteral("zh")
+                                               : QLocale::languageToCode(locale.language());
+}
+
 const platform::state::Provider<std::shared_ptr<const RelativeTimeLocales>>
     relativeTimeLocalesProvider([](const platform::state::Ref&) {
       auto english = std::make_shared<RelativeTimeLocales>();

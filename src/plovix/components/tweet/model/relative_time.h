@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@ namespace plovix {
 
 // The language code with deprecated codes replaced ("iw" -> "he").
 QString canonicalLanguageCode(const QString& code);
+
+// The code a phrase set is looked up by for an interface locale ("zh" for
+// every Chinese).
+QString relativeTimeLanguage(const QLocale& locale);
 
 // The relative-time phrase sets by language code. A set is English's own
 // wording (an empty ICU locale) or ICU's wording for a locale.

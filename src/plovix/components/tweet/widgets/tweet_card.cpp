@@ -67,9 +67,7 @@ CardContext CardContext::resolve(platform::state::ProviderContainer* c, const QW
   }
   ctx.topRow.alwaysUse24HourFormat = readOr(
       c, [](auto& k) { return k.read(generalPreferencesProvider).alwaysUse24HourFormat; }, false);
-  ctx.topRow.languageCode = locale.language() == QLocale::Chinese
-                                ? QStringLiteral("zh")
-                                : QLocale::languageToCode(locale.language());
+  ctx.topRow.languageCode = relativeTimeLanguage(locale);
   ctx.topRow.relativeTimeLocales = readOr(
       c, [](auto& k) { return k.read(relativeTimeLocalesProvider); },
       std::shared_ptr<const RelativeTimeLocales>());

@@ -162,6 +162,18 @@ CreatedAtRelativeTime::~CreatedAtRelativeTime() {
   timer_.cancel();
 }
 
+void CreatedAtRelativeTime::changeEvent(QEvent* e) {
+  // A newly chosen language reaches the label as its new locale.
+  if (e->type() == QEvent::LocaleChange) {
+    const QString code = relativeTimeLanguage(locale());
+    if (code != languageCode_) {
+      languageCode_ = code;
+      refresh();
+    }
+  }
+  QLabel::changeEvent(e);
+}
+
 void CreatedAtRelativeTime::refresh() {
   static const RelativeTimeLocales none;
   setText(relativeTimePhrase(createdAt_, clock_.now(), languageCode_, locales_ ? *locales_ : none));

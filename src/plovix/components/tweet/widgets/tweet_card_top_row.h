@@ -38,6 +38,9 @@ class CreatedAtRelativeTime : public QLabel {
   bool refreshing() const { return timer_.isActive(); }
   void refresh();
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
   QDateTime createdAt_;
   QString languageCode_;
