@@ -1,15 +1,21 @@
-// The app's tweets from every tweet record of the captured service answers.
+// The app's tweets from the captured service answers: every tweet record
+// converts, and each page of tweets reads, through the flattening, as pinned.
 
 #include "captured_log.h"
 #include "fixture_file.h"
-#include "ketrion_generated/model/tweet.h"
+#include "ketrion/util/api_util.h"
+#include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/errors.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "ketrion_generated/runtime/json_value.h"
+#include "plovix/api/twitter/data/shared_users.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <iostream>
 
 using namespace plovix;
@@ -76,4 +82,96 @@ TEST(Captured, EveryReadableTweetConvertsOrFailsOnItsAuthor) {
             << withMedia << " with media), failed on the author " << authorFailures << "\n";
   EXPECT_GT(read, 0u);
   EXPECT_EQ(converted + authorFailures, read);
+}
+
+namespace {
+
+using Instructions = ketrion::InstructionList;
+
+// One line per tweet the app shows of a page: its place (an item, a reply of
+// one, a quote), id, author, time, counts and text.
+void describe(const LegacyTweetData& t, const std::string& place, std::string& out, size_t& count) {
+  ++count;
+  out += place + " " + t.id().toStdString() + " " + t.user().id().toStdString() + " @" +
+         t.user().screenName().toStdString() + " " + t.user().name().toStdString() + " " +
+         t.createdAt().toString(Qt::ISODate).toStdString() + " rt " +
+         std::to_string(t.retweetCount()) + " fav " + std::to_string(t.favoriteCount()) + " rep " +
+         std::to_string(t.replyCount()) + " bm " + std::to_string(t.bookMarkCount()) +
+         " retweeter " + (t.retweeter() ? t.retweeter()->screenName().toStdString() : "-") +
+         " media " + std::to_string(t.media().size()) + "\n  " + t.text().toStdString() + "\n";
+  if (t.quote()) describe(*t.quote(), place + " quote", out, count);
+}
+
+uint64_t fnv1a(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+// What the app reads of each captured page of tweets, through the flattening
+// and the conversion, pinned: the items in order, their replies and quotes,
+// and each tweet's id, author, counts and text. A change of the readers that
+// alters any of it for these answers shows here.
+TEST(Captured, EachPageOfTweetsReadsAsPinned) {
+  using Path = std::function<Instructions(const std::string&)>;
+  const Path detail = [](const std::string& text) {
+    return kg::TweetDetailResponse::fromJson(text)
+        ->data()
+        ->threadedConversationWithInjectionsV2()
+        ->instructions();
+  };
+  struct Case {
+    const char* file;
+    Path instructions;
+    size_t items, tweets;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {"raw_search.json",
+       [](const std::string& text) {
+         return kg::SearchTimelineResponse::fromJson(text)
+             ->data()
+             ->searchByRawQuery()
+             ->searchTimeline()
+             ->timeline()
+             ->instructions();
+       },
+       20, 25, 13078566023058156037ull},
+      {"raw_user_tweets.json",
+       [](const std::string& text) {
+         return kg::UserTweetsResponse::fromJson(text)
+             ->data()
+             ->user()
+             ->result()
+             ->timelineV2()
+             ->timeline()
+             ->instructions();
+       },
+       19, 32, 1698846836719801426ull},
+      {"raw_tweet_details.json", detail, 35, 37, 3238800187207929952ull},
+      {"manual_tweet_with_video_1.json", detail, 10, 11, 16604921945851394136ull},
+  };
+  CapturedLog quiet;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto text = readFixture(c.file);
+    if (!text) GTEST_SKIP() << "no captured answers";
+    const auto page =
+        ketrion::tweetEntriesConverter(ketrion::instructionToEntry(c.instructions(*text)));
+    SharedUsers users;
+    std::string lines;
+    size_t tweets = 0;
+    for (const auto& item : *page) {
+      ASSERT_TRUE(item->tweet());
+      describe(LegacyTweetData::fromV3(*item->tweet(), &users), "item", lines, tweets);
+      if (item->reply())
+        for (const auto& reply : *item->reply())
+          describe(LegacyTweetData::fromV3(*reply->tweet(), &users), "reply", lines, tweets);
+    }
+    EXPECT_EQ(page->size(), c.items);
+    EXPECT_EQ(tweets, c.tweets);
+    EXPECT_EQ(fnv1a(lines), c.digest) << lines;
+  }
 }
