@@ -168,5 +168,6 @@ TEST(LiveSettings, AChosenLanguageRetextsTheOpenUserPagesHeader) {
   EXPECT_TRUE(english.contains(QStringLiteral("Joined"))) << english.toStdString();
   EXPECT_TRUE(german.contains(qel::S::current().joined())) << german.toStdString();
   EXPECT_FALSE(german.contains(QStringLiteral("Joined"))) << german.toStdString();
+  EXPECT_FALSE(german.contains(QStringLiteral("December"))) << german.toStdString();
   EXPECT_TRUE(german.contains(QStringLiteral("Follower"))) << german.toStdString();
 }

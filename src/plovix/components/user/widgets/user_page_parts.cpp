@@ -138,7 +138,7 @@ QWidget* plain(const QString& text, qel::TextRole role) {
   return t;
 }
 
-QWidget* metadata(const UserData& user) {
+QWidget* metadata(const UserData& user, const QLocale& locale) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("UserPageMetadata"));
   auto* grid = new QGridLayout(box);
@@ -166,7 +166,8 @@ QWidget* metadata(const UserData& user) {
     entries << w;
   }
   if (user.createdAt()) {
-    auto* w = entry(0xe425, plain(userJoinedText(*user.createdAt()), qel::TextRole::bodyLarge));
+    auto* w =
+        entry(0xe425, plain(userJoinedText(*user.createdAt(), locale), qel::TextRole::bodyLarge));
     w->setObjectName(QStringLiteral("joined"));
     entries << w;
   }
@@ -197,9 +198,9 @@ QWidget* connections(const UserData& user) {
 
 }  // namespace
 
-QString userJoinedText(const QDateTime& createdAt) {
+QString userJoinedText(const QDateTime& createdAt, const QLocale& locale) {
   return s().joined() + QStringLiteral(" ") +
-         QLocale().toString(createdAt.toLocalTime().date(), QStringLiteral("MMMM yyyy"));
+         locale.toString(createdAt.toLocalTime().date(), QStringLiteral("MMMM yyyy"));
 }
 
 QWidget* userPageBanner(const std::optional<QString>& bannerUrl) {
@@ -258,7 +259,7 @@ QWidget* userPageHeaderCard(const UserPageData& data, QWidget* relationshipRow, 
     column->addWidget(descriptionText(*user.description(), user.descriptionEntities(),
                                       QStringLiteral("UserPageDescription")));
   }
-  column->addWidget(metadata(user));
+  column->addWidget(metadata(user, context ? context->locale() : QLocale()));
   column->addWidget(connections(user));
   return outer;
 }

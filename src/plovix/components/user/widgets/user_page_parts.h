@@ -5,6 +5,7 @@
 
 #include "plovix/components/user/model/user_page_data.h"
 
+#include <QLocale>
 #include <QWidget>
 
 #include <optional>
@@ -18,8 +19,9 @@ QWidget* userPageAvatar(const QString& originalImageUrl);
 // The header card; `relationshipRow` heads it. The counts are buttons named
 // "UserPageFollowing" and "UserPageFollowers" whose taps the caller sets.
 QWidget* userPageHeaderCard(const UserPageData& data, QWidget* relationshipRow, QWidget* context);
-// "joined" with the month and year of `createdAt` in the interface's locale.
-QString userJoinedText(const QDateTime& createdAt);
+// "joined" with the month and year of `createdAt` in `locale` (the page's:
+// the chosen language).
+QString userJoinedText(const QDateTime& createdAt, const QLocale& locale = QLocale());
 QWidget* userProtectedPlaceholder(const QString& screenName);
 
 }  // namespace plovix
