@@ -101,9 +101,11 @@ bool VelkoDismissible::eventFilter(QObject* watched, QEvent* e) {
       dragUpdate(global.y() - lastY_);
       lastY_ = global.y();
     }
-    // A drag that may still become this one's is kept from the views inside,
-    // or a picture would start dragging itself out at a few pixels.
-    return true;
+    // A drag that may still become this one's (more up or down than
+    // sideways) is kept from the views inside, or a picture would start
+    // dragging itself out at a few pixels; a sideways one (a seek bar) is
+    // theirs at once.
+    return tracking_ || std::abs(moved.y()) >= std::abs(moved.x());
   } else if (type == QEvent::MouseButtonRelease && pressAt_) {
     pressAt_.reset();
     if (tracking_) {

@@ -112,6 +112,14 @@ void drag(QWidget* w, QPoint from, QPoint by) {
   send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
 }
 
+struct MoveCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseMove) ++count;
+    return false;
+  }
+};
+
 TEST_F(GalleryTest, DraggedUpOrDownThePageCloses) {
   const auto t = tweet({image("d0"), image("d1")});
   // Drags as fractions of the dragged area's height.
@@ -141,9 +149,16 @@ TEST_F(GalleryTest, DraggedUpOrDownThePageCloses) {
     ASSERT_NE(page, nullptr);
     if (c.zoomed) page->doubleTap();
     const int h = gallery->dismissible()->height();
+    // The moves the picture itself gets (it would drag itself out on them).
+    MoveCounter moves;
+    page->item()->installEventFilter(&moves);
     drag(page->item(), page->item()->rect().center(),
          QPoint(qRound(c.by.x() * h), qRound(c.by.y() * h)));
+    page->item()->removeEventFilter(&moves);
     EXPECT_EQ(closed, c.closed);
+    if (c.closed) {
+      EXPECT_EQ(moves.count, 0) << "a closing drag is the gallery's alone";
+    }
   }
 }
 
