@@ -176,6 +176,31 @@ TEST(VelkoTextTheme, FontFamilies) {
   EXPECT_EQ(applyFontFamily(QStringLiteral("Unknown"), s).fontFamily, QStringLiteral("Kept"));
 }
 
+// A connected script is drawn neither letter-spaced nor in a face lighter
+// than regular (a light face without joining forms pulls letters apart as
+// spacing does); other text keeps the style's spacing and weight.
+TEST(TextStyleFont, AJoiningScriptKeepsItsLettersTogether) {
+  TextStyle light;
+  light.fontWeight = 300;
+  light.letterSpacing = 0.5;
+  const struct {
+    const char* text;
+    bool joining;
+  } cases[] = {
+      {"Dark Night Violet", false}, {"\u0628\u0646\u0641\u0633\u062c\u064a", true}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QFont f = light.toFont(QFont(), QString::fromUtf8(c.text));
+    if (c.joining) {
+      EXPECT_EQ(f.letterSpacing(), 0);
+      EXPECT_GE(f.weight(), QFont::Normal);
+    } else {
+      EXPECT_EQ(f.letterSpacing(), 0.5);
+      EXPECT_EQ(f.weight(), QFont::Light);
+    }
+  }
+}
+
 TEST(VelkoTheme, SpacingFollowsCompactMode) {
   const VelkoTheme compact(record({0xFFFFFFFF}), 0, true, {}, {});
   const VelkoTheme roomy(record({0xFFFFFFFF}), 0, false, {}, {});

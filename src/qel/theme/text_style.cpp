@@ -66,10 +66,15 @@ QFont TextStyle::toFont(const QFont& base, const QString& text) const {
   if (fontSize && *fontSize > 0)
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(*fontSize))));
   if (fontWeight) f.setWeight(toQtWeight(*fontWeight));
-  if (hasJoiningScript(text))
+  if (hasJoiningScript(text)) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0);  // also none taken over from `base`
-  else if (letterSpacing)
+    // A light face may have no joining forms of its own (the fallback then
+    // pulls the letters apart just the same): a connected script keeps the
+    // regular weight at least.
+    if (f.weight() < QFont::Normal) f.setWeight(QFont::Normal);
+  } else if (letterSpacing) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
+  }
   return f;
 }
 

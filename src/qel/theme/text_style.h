@@ -27,8 +27,8 @@ struct TextStyle {
   [[nodiscard]] TextStyle mergedOver(const TextStyle& base) const;
   [[nodiscard]] TextStyle withColor(Argb c) const;
   [[nodiscard]] TextStyle withSizeDelta(double delta) const;
-  // Letter spacing is left out for text in a joining script (Arabic),
-  // whose letters it would pull apart.
+  // Letter spacing and faces lighter than regular are left out for text in a
+  // joining script (Arabic), whose letters they would pull apart.
   [[nodiscard]] QFont toFont(const QFont& base, const QString& text = {}) const;
 
   bool operator==(const TextStyle&) const = default;

@@ -12,11 +12,13 @@ namespace qel {
 namespace {
 // The font the text is measured and drawn with: whoever set the widget's
 // font (a bar styling its title, an inherited font), the letters of a
-// joining script are never pulled apart.
+// joining script are never pulled apart, by spacing or by a light face.
 QFont shownFont(const QFont& font, const QString& text) {
-  if (font.letterSpacing() == 0 || !hasJoiningScript(text)) return font;
+  if ((font.letterSpacing() == 0 && font.weight() >= QFont::Normal) || !hasJoiningScript(text))
+    return font;
   QFont f = font;
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  if (f.weight() < QFont::Normal) f.setWeight(QFont::Normal);
   return f;
 }
 }  // namespace
