@@ -45,6 +45,22 @@ QWidget* popupLayerOf(QWidget* dialog) {
   return w;
 }
 
+// Home with its tweets, then the compose page holding `text`.
+ComposePage* composeOnceHomeIsIn(AppUnderTest& t, const QString& text) {
+  t.waitForPage(QStringLiteral("home"));
+  platform::state::ProviderContainer& container = t.container();
+  platform::waitUntil([&] {
+    t.settle();
+    return container.exists(homeTimelineProvider) && !homeTweetIds(container).isEmpty();
+  });
+  t.router().pushNamed(QStringLiteral("compose"));
+  t.settle();
+  auto* page = t.top()->findChild<ComposePage*>();
+  if (!page) page = qobject_cast<ComposePage*>(t.top());
+  if (page) page->card()->controller()->setText(text);
+  return page;
+}
+
 struct CloseCase {
   const char* name;
   std::function<void(PostTweetDialog*, qel::Navigator*)> close;
@@ -79,20 +95,10 @@ TEST(PostDialogClose, EveryWayOfClosingASuccessEmptiesComposeAndAddsTheTweetOnce
     SCOPED_TRACE(c.name);
     AppUnderTest t;
     ASSERT_TRUE(t.start(QStringLiteral("plovix")));
-    t.waitForPage(QStringLiteral("home"));
     platform::state::ProviderContainer& container = t.container();
-    platform::waitUntil([&] {
-      t.settle();
-      return container.exists(homeTimelineProvider) && !homeTweetIds(container).isEmpty();
-    });
-
-    t.router().pushNamed(QStringLiteral("compose"));
-    t.settle();
-    auto* page = t.top()->findChild<ComposePage*>();
-    if (!page) page = qobject_cast<ComposePage*>(t.top());
+    auto* page = composeOnceHomeIsIn(t, QStringLiteral("a tweet from the test"));
     ASSERT_TRUE(page);
     QPointer<ComposeTextController> text = page->card()->controller();
-    text->setText(QStringLiteral("a tweet from the test"));
     PostTweetButton* post = page->card()->actions()->postButton();
     ASSERT_TRUE(post->enabledForPost());
     post->button()->click();
@@ -174,19 +180,10 @@ TEST(PostDialogClose, ADialogTakenAwayMidPostStillCountsItsTweetOnce) {
     return std::nullopt;
   };
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));
-  t.waitForPage(QStringLiteral("home"));
   platform::state::ProviderContainer& container = t.container();
-  platform::waitUntil([&] {
-    t.settle();
-    return container.exists(homeTimelineProvider) && !homeTweetIds(container).isEmpty();
-  });
-  t.router().pushNamed(QStringLiteral("compose"));
-  t.settle();
-  auto* page = t.top()->findChild<ComposePage*>();
-  if (!page) page = qobject_cast<ComposePage*>(t.top());
+  auto* page = composeOnceHomeIsIn(t, QStringLiteral("sent while the dialog went"));
   ASSERT_TRUE(page);
   QPointer<ComposeTextController> text = page->card()->controller();
-  text->setText(QStringLiteral("sent while the dialog went"));
   page->card()->actions()->postButton()->button()->click();
   platform::waitUntil([&] {
     t.settle();
