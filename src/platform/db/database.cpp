@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace platform::db {
 
@@ -211,6 +212,7 @@ void Database::check(int rc, const char* what) const {
       throw DatabaseError(DatabaseErrorKind::busy, detail);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+      if (onDamaged_ && !std::exchange(damageMet_, true)) onDamaged_();
       throw DatabaseError(DatabaseErrorKind::damaged, detail);
     case SQLITE_READONLY:
       throw DatabaseError(DatabaseErrorKind::readOnly, detail);

@@ -74,6 +74,9 @@ class Database {
   QString path() const { return path_; }
   // What the database's own quick check finds wrong; empty when nothing.
   QString quickCheck() const;
+  // Called once, on the thread that met it, when a statement finds the file
+  // damaged; the statement still throws.
+  void setOnDamaged(std::function<void()> onDamaged) { onDamaged_ = std::move(onDamaged); }
   const CollectionSchema& schema(int collection) const;
 
   // Runs `body` in one write transaction: commits when it returns, rolls
@@ -123,6 +126,8 @@ class Database {
   };
   std::vector<Watcher> watchers_;
   uint64_t nextWatcher_ = 0;
+  std::function<void()> onDamaged_;
+  mutable bool damageMet_ = false;
   platform::Lifetime lifetime_;  // a subscription outliving the database does nothing
 };
 

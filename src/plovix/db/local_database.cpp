@@ -3,10 +3,12 @@
 #include "platform/logging/logger.h"
 #include "platform/prefs/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace plovix {
 
@@ -67,11 +69,31 @@ std::shared_ptr<LocalDatabase> LocalDatabase::open(const platform::db::OpenOptio
   return std::shared_ptr<LocalDatabase>(new LocalDatabase(std::move(db)));
 }
 
+void LocalDatabase::markDamageIn(const QString& marker) {
+  db_->setOnDamaged([marker, tell = tellDamage_] {
+    databaseLog().warning(
+        QStringLiteral("the database is damaged; it is checked at the next start"));
+    QFile(marker).open(QIODevice::WriteOnly);
+    // Told after the failing statement has unwound.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [tell] {
+          if (*tell)
+            (*tell)(QStringLiteral(
+                "The local database is damaged. When Plovix starts again, it is kept aside and "
+                "a new one is made."));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
                                             const LocalDatabaseStartOptions& options) {
   platform::db::OpenOptions open{directory, QStringLiteral("default"), options.maxSizeBytes};
   open.openBusyTimeoutMs = options.busyWaitMs;
   const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
+  // Left by a run that met damage inside the file.
+  const QString damageMarker = file + QStringLiteral(".damage-seen");
   const auto attempt = [](const platform::db::OpenOptions& o) {
     auto database = LocalDatabase::open(o);
     // The card heights of an earlier run no longer fit.
@@ -95,13 +117,23 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
         QStringLiteral("the data folder is read-only; the database is kept in memory"));
     return inMemory(readOnly);
   }
+  // A log left by a crash holds the latest writes, and opening a damaged
+  // file can remove it: a copy is taken first, kept only if the file is.
+  platform::removeStrayTemporaryFiles(file + QStringLiteral("-wal"));
+  const QString logCopy = platform::temporaryPathOf(file + QStringLiteral("-wal"));
+  if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+    QFile::copy(file + QStringLiteral("-wal"), logCopy);
+  const auto dropLogCopy = qScopeGuard([&] { QFile::remove(logCopy); });
   const auto moveAside = [&]() -> std::optional<QString> {
-    const QDateTime now = QDateTime::currentDateTime();
-    auto kept = platform::moveFileAside(file, now);
+    auto kept = platform::moveFileAside(file, QDateTime::currentDateTime());
     if (!kept) return std::nullopt;
-    // The log beside it may hold the latest writes: it goes along.
-    for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-      if (QFileInfo::exists(file + side)) platform::moveFileAside(file + side, now);
+    // Named as the database's own log and index beside the kept file, so
+    // the two open together.
+    const QString log = QFileInfo::exists(logCopy) ? logCopy : file + QStringLiteral("-wal");
+    if (QFileInfo::exists(log)) QDir().rename(log, *kept + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    QFile::remove(damageMarker);
     return kept;
   };
 
@@ -110,13 +142,17 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
     if (QFileInfo(file).isDir())
       throw DatabaseError(Kind::damaged, "a folder is in the database's place");
     const bool cutOff = looksCutOff(file);
+    const bool damageSeen = QFileInfo::exists(damageMarker);
     auto database = attempt(open);
-    if (cutOff) {
+    if (cutOff || damageSeen) {
       if (const QString problem = database->database().quickCheck(); !problem.isEmpty()) {
         database.reset();
-        throw DatabaseError(Kind::damaged, "the file is cut off: " + problem.toStdString());
+        throw DatabaseError(Kind::damaged, (cutOff ? "the file is cut off: " : "damaged: ") +
+                                               problem.toStdString());
       }
+      QFile::remove(damageMarker);
     }
+    database->markDamageIn(damageMarker);
     return {database, {}};
   } catch (const DatabaseError& e) {
     databaseLog().warning(
@@ -130,8 +166,10 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
                   nothingKept,
               false);
         databaseLog().warning(QStringLiteral("the damaged database is kept as %1").arg(*kept));
+        auto fresh = attempt(open);
+        fresh->markDamageIn(damageMarker);
         return {
-            attempt(open),
+            std::move(fresh),
             {QStringLiteral("The local database was damaged. It is kept as \"%1\" in \"%2\", and "
                             "a new one was made.")
                  .arg(QFileInfo(*kept).fileName(), QDir::toNativeSeparators(directory))}};

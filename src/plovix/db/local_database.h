@@ -39,9 +39,19 @@ class LocalDatabase {
   platform::db::Collection<MyTweets> myTweets() const { return {*db_, 6}; }
   platform::db::Collection<Changelog> changelogs() const { return {*db_, 7}; }
 
+  // `tell` hears, once and on the program's thread, that a read or write met
+  // damage in the file; the next start then keeps the file aside.
+  void onDamageMet(std::function<void(const QString& text)> tell) {
+    *tellDamage_ = std::move(tell);
+  }
+  // When damage is met, leaves `marker` for the next start to find.
+  void markDamageIn(const QString& marker);
+
  private:
   explicit LocalDatabase(std::shared_ptr<platform::db::Database> db) : db_(std::move(db)) {}
   std::shared_ptr<platform::db::Database> db_;
+  std::shared_ptr<std::function<void(const QString&)>> tellDamage_ =
+      std::make_shared<std::function<void(const QString&)>>();
 };
 
 struct LocalDatabaseStartOptions {

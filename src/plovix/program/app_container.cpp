@@ -235,6 +235,11 @@ void AppContainer::buildContainer() {
   options.observers = appProviderObservers();
   scope_ = new platform::state::ProviderScope(window_.get(), std::move(options));
   connectStorageNotices(scope_->container(), globals_.notices);
+  if (globals_.localDatabase)
+    globals_.localDatabase->onDamageMet(
+        [notices = scope_->container().read(storageNoticesProvider)](const QString& text) {
+          notices->tellOnce(text);
+        });
 }
 
 void AppContainer::buildRootView() {

@@ -119,6 +119,85 @@ TEST(DatabaseAtStart, ADamagedDatabaseIsKeptAsideAndANewOneMade) {
   }
 }
 
+// A database left by a crash: its latest writes are still in the log beside
+// it. When the file is damaged, the log is kept aside with it, whole.
+TEST(DatabaseAtStart, ADamagedDatabaseKeepsTheLogOfItsLatestWrites) {
+  plovix_test::CapturedLog quiet;
+  AppUnderTest app(false);
+  const QString file = databaseFile(app);
+  QByteArray log;
+  {
+    // Made elsewhere and copied while open, as a crash leaves it.
+    QTemporaryDir elsewhere;
+    const QString made = QDir(elsewhere.path()).filePath(QStringLiteral("default.sqlite"));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(made.toUtf8().constData(), &writer), SQLITE_OK);
+    // The table is in the file; the row only in the log.
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "CREATE TABLE t(x); PRAGMA wal_checkpoint(TRUNCATE);"
+                           "INSERT INTO t VALUES ('latest');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QByteArray main = readAll(made);
+    log = readAll(made + QStringLiteral("-wal"));
+    sqlite3_close(writer);
+    ASSERT_FALSE(log.isEmpty());
+    main.replace(0, 100, QByteArray(100, '\x5a'));
+    writeAll(file, main);
+    writeAll(file + QStringLiteral("-wal"), log);
+  }
+
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  const QStringList aside = keptAside(app);
+  const QStringList logs = aside.filter(QStringLiteral("-wal"));
+  ASSERT_EQ(logs.size(), 1) << aside.join(u' ').toStdString();
+  EXPECT_EQ(readAll(QDir(app.dataDir()).filePath(logs[0])), log);
+}
+
+// Damage inside the file, past what the start reads: the first read that
+// meets it tells the user, and the next start keeps the file aside and makes
+// a new one.
+TEST(DatabaseAtStart, DamageMetWhileRunningIsKeptAsideAtTheNextStart) {
+  plovix_test::CapturedLog quiet;
+  QTemporaryDir made;
+  {
+    // Bookmarks of some size, so that they fill most of the file.
+    auto db = LocalDatabase::open(made.path());
+    db->writeTxn([&] {
+      for (int i = 0; i < 400; ++i) {
+        StoredTweet kept = bookmark(QString::number(i));
+        kept.json = QString(2000, QChar(u'a' + i % 26));
+        db->bookMarks().put(kept);
+      }
+    });
+  }
+  QByteArray bytes = readAll(QDir(made.path()).filePath(QStringLiteral("default.sqlite")));
+  // Pages in the middle, overwritten.
+  const int pageSize = quint8(bytes[16]) << 8 | quint8(bytes[17]);
+  ASSERT_GT(bytes.size(), 100 * pageSize);
+  for (qsizetype at = bytes.size() / 2; at < bytes.size() / 2 + 10 * pageSize; at += pageSize)
+    bytes.replace(at, pageSize, QByteArray(pageSize, '\x5a'));
+
+  AppUnderTest app(false);
+  writeAll(databaseFile(app), bytes);
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  EXPECT_TRUE(keptAside(app).isEmpty()) << keptAside(app).join(u' ').toStdString();
+  EXPECT_THROW((void)app.app->globals().localDatabase->bookMarks().filter().findAll(),
+               platform::db::DatabaseError);
+  app.settle();
+  const QString told = shownMessage(app);
+  EXPECT_TRUE(told.contains(QStringLiteral("damaged"))) << told.toStdString();
+  app.stop();
+
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  const QStringList aside = keptAside(app);
+  const QRegularExpression dated(QStringLiteral("^default\\.sqlite\\.damaged-\\d{8}-\\d{6}$"));
+  ASSERT_EQ(aside.filter(dated).size(), 1) << aside.join(u' ').toStdString();
+  EXPECT_EQ(app.app->globals().localDatabase->bookMarks().count(), 0);
+  EXPECT_TRUE(shownMessage(app).contains(QStringLiteral("was damaged")));
+}
+
 // Another process holds the file: after the wait the user chooses; quitting
 // ends the start without an error, running goes on without the store and
 // leaves the file alone.
