@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace plovix;
@@ -239,6 +241,97 @@ TEST(TwitterTextView, AHugeTextIsLaidOutOnlySoFarAndCopiedWhole) {
   TwitterText whole(o);
   EXPECT_FALSE(whole.isCut());
   EXPECT_EQ(whole.shownText(), o.text);
+}
+
+// Pixels of `shown` that no pixel of `expected` within one pixel of it
+// matches: what moved or changed, beyond rounding of positions.
+int unmatchedPixels(const QImage& shown, const QImage& expected) {
+  const auto close = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 48 && std::abs(qGreen(a) - qGreen(b)) <= 48 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 48;
+  };
+  int unmatched = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const QPoint at(x + dx, y + dy);
+          found = expected.rect().contains(at) && close(shown.pixel(x, y), expected.pixel(at));
+        }
+      unmatched += found ? 0 : 1;
+    }
+  return unmatched;
+}
+
+// Emoji sequences are drawn from pictures kept aside, so a few hundred of
+// them cannot hold the window; they land where the text's own glyphs would,
+// and the text itself (copy, spans) is untouched.
+TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
+  const QString fire = QStringLiteral("\U0001F525");
+  const QString family =
+      QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+  const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+  const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
+  struct Case {
+    const char* what;
+    QString text;
+    Qt::LayoutDirection direction;
+  } cases[] = {
+      {"one", "ab " + fire + " cd", Qt::LeftToRight},
+      {"a family after words", "a few words then " + family + " and more", Qt::LeftToRight},
+      {"flags side by side", flag + flag + " z", Qt::LeftToRight},
+      {"a skin tone", "ok " + thumb, Qt::LeftToRight},
+      {"right to left",
+       QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ") + fire +
+           QString::fromUtf8(" \xd8\xa8\xd9\x83"),
+       Qt::RightToLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwitterTextOptions o;
+    o.text = c.text;
+    o.direction = c.direction;
+    o.selectable = true;
+    qel::TextStyle style;
+    style.fontSize = 24;
+    style.fontWeight = 400;
+    style.color = 0xff000000;
+    o.style = style;
+    TwitterText view(o);
+    const int width = 500;
+    view.resize(width, view.heightForWidth(width));
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(view.shownText(), c.text);
+    view.selectAll();
+    EXPECT_EQ(view.selectedText(), c.text);
+
+    // The text laid out whole by the layout engine, as before.
+    QImage expected(shown.size(), shown.format());
+    expected.setDevicePixelRatio(shown.devicePixelRatio());
+    expected.fill(shown.pixel(shown.width() - 1, shown.height() - 1));
+    {
+      QPainter p(&expected);
+      QTextLayout layout(c.text, style.toFont(view.font(), c.text));
+      QTextOption option;
+      option.setTextDirection(c.direction);
+      option.setAlignment(c.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(width);
+      layout.endLayout();
+      layout.draw(&p, {0, 0});
+    }
+    if (qEnvironmentVariableIsSet("PLOVIX_TEST_DUMP")) {
+      shown.save(QStringLiteral("/tmp/emoji_%1_shown.png").arg(c.what));
+      expected.save(QStringLiteral("/tmp/emoji_%1_want.png").arg(c.what));
+    }
+    // A few edge pixels differ where a glyph now starts on a whole pixel; a
+    // picture missing or moved by a few pixels is hundreds.
+    EXPECT_LE(unmatchedPixels(shown, expected), 40);
+    EXPECT_LE(unmatchedPixels(expected, shown), 40);
+  }
 }
 
 TEST(TranslatedTextView, DirectionFollowsTheTargetLanguage) {

@@ -11,6 +11,7 @@
 #include "qel/widgets/popup_route.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -21,9 +22,73 @@
 
 namespace plovix {
 
+namespace {
+
+// Colour emoji pictures are decoded again for every glyph each time a text
+// is shaped or drawn, a few hundred of them holding the window for a
+// second. So each sequence stands in the layout as a space as wide as it
+// is, and its picture is drawn from a cache.
+qreal emojiAdvance(const QFont& font, const QString& sequence) {
+  static QHash<QString, qreal> advances;
+  const QString key = font.key() + u'\x1f' + sequence;
+  if (auto it = advances.constFind(key); it != advances.cend()) return *it;
+  if (advances.size() > 4096) advances.clear();
+  return advances[key] = QFontMetricsF(font).horizontalAdvance(sequence);
+}
+
+struct EmojiPicture {
+  QImage image;
+  qreal baseline = 0;  // from the picture's top, in device-independent pixels
+};
+
+// Draws `sequence` with its left end at `left` on the baseline `baseline`.
+void drawEmoji(QPainter& p, QPointF at, const QFont& font, const QColor& color,
+               const QString& sequence) {
+  static QCache<QString, EmojiPicture> pictures(8 * 1024 * 1024);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString key = font.key() + u'\x1f' + color.name(QColor::HexArgb) + u'\x1f' +
+                      QString::number(dpr) + u'\x1f' + sequence;
+  EmojiPicture* picture = pictures.object(key);
+  if (!picture) {
+    const QFontMetricsF metrics(font);
+    // Room above and below the line for pictures taller than the text.
+    const qreal pad = metrics.height() / 2;
+    auto made = std::make_unique<EmojiPicture>();
+    made->baseline = pad + metrics.ascent();
+    const QSizeF size(emojiAdvance(font, sequence) + 2, metrics.height() + 2 * pad);
+    made->image = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    made->image.setDevicePixelRatio(dpr);
+    made->image.fill(Qt::transparent);
+    {
+      QPainter painter(&made->image);
+      painter.setFont(font);
+      painter.setPen(color);
+      painter.drawText(QPointF(0, made->baseline), sequence);
+    }
+    const qsizetype cost = made->image.sizeInBytes();
+    if (cost > pictures.maxCost() / 16) {  // a huge font: drawn, not kept
+      p.drawImage(QPointF(at.x(), at.y() - made->baseline), made->image);
+      return;
+    }
+    picture = made.get();
+    pictures.insert(key, made.release(), cost);
+  }
+  p.drawImage(QPointF(at.x(), at.y() - picture->baseline), picture->image);
+}
+
+}  // namespace
+
 struct TwitterText::Layout {
   int width = -1;
   QTextLayout text;
+  // The emoji sequences standing as spaces, with what draws them.
+  struct Emoji {
+    int start = 0;
+    int length = 0;
+    QFont font;
+    QColor color;
+  };
+  std::vector<Emoji> emoji;
   int totalLines = 0;
   int shownLines = 0;
   bool truncated = false;
@@ -63,6 +128,7 @@ TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
       length = std::min(length, static_cast<int>(shown) - start);
     }
   }
+  emoji_ = emojiSequences(joined_, joined_.size());
   setLayoutDirection(options_.direction);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
@@ -107,6 +173,11 @@ void TwitterText::relayout(int width) const {
   // A line break of the text is a line separator to the layout.
   QString shown = joined_;
   shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  // Each emoji sequence: a no-break space, then joiners of no width.
+  for (const auto& e : emoji_) {
+    shown[e.start] = QChar(QChar::Nbsp);
+    for (qsizetype i = e.start + 1; i < e.start + e.length; ++i) shown[i] = QChar(0x200D);
+  }
   l->text.setText(shown);
   l->text.setFont(base.toFont(font(), joined_));
   QTextOption option;
@@ -124,6 +195,26 @@ void TwitterText::relayout(int width) const {
     range.format.setFont(s.toFont(font(), spans_[i].text));
     range.format.setForeground(s.color ? qel::toQColor(*s.color) : baseColor);
     formats.push_back(range);
+  }
+  // The space of each emoji sequence is as wide as the sequence.
+  for (const auto& e : emoji_) {
+    const auto span = std::find_if(ranges_.cbegin(), ranges_.cend(), [&](const auto& r) {
+      return e.start >= r.first && e.start < r.first + r.second;
+    });
+    const QTextCharFormat& format =
+        span == ranges_.cend() ? QTextCharFormat() : formats[span - ranges_.cbegin()].format;
+    const QFont font = span == ranges_.cend() ? l->text.font() : format.font();
+    const QColor color = span == ranges_.cend() ? baseColor : format.foreground().color();
+    const QString sequence = joined_.mid(e.start, e.length);
+    QTextLayout::FormatRange space;
+    // Over the joiners too: one item to shape, its one cluster spaced once.
+    space.start = static_cast<int>(e.start);
+    space.length = static_cast<int>(e.length);
+    space.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    space.format.setFontLetterSpacing(emojiAdvance(font, sequence) -
+                                      QFontMetricsF(font).horizontalAdvance(QChar(QChar::Nbsp)));
+    formats.push_back(space);
+    l->emoji.push_back({static_cast<int>(e.start), static_cast<int>(e.length), font, color});
   }
   l->text.setFormats(formats);
   l->text.beginLayout();
@@ -214,7 +305,7 @@ void TwitterText::paintEvent(QPaintEvent*) {
     QTextLine line = layout_->text.lineAt(i);
     const bool last = layout_->truncated && i == layout_->shownLines - 1;
     if (!last) {
-      line.draw(&p, QPointF(0, 0));
+      drawLine(p, line);
       continue;
     }
     // The last shown line of a cut text ends in an ellipsis.
@@ -222,7 +313,7 @@ void TwitterText::paintEvent(QPaintEvent*) {
     p.save();
     const bool rtl = options_.direction == Qt::RightToLeft;
     p.setClipRect(QRectF(rtl ? width() - room : 0, line.y(), room, line.height()));
-    line.draw(&p, QPointF(0, 0));
+    drawLine(p, line);
     p.restore();
     p.setPen(qel::toQColor(qel::themeOf(this).colorScheme.onSurface));
     p.setFont(layout_->text.font());
@@ -238,6 +329,20 @@ void TwitterText::paintEvent(QPaintEvent*) {
                (options_.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
                    Qt::AlignVCenter | Qt::TextSingleLine,
                QStringLiteral("show more"));
+  }
+}
+
+void TwitterText::drawLine(QPainter& p, const QTextLine& line) const {
+  line.draw(&p, QPointF(0, 0));
+  const auto& emoji = layout_->emoji;
+  auto it = std::lower_bound(emoji.cbegin(), emoji.cend(), line.textStart(),
+                             [](const Layout::Emoji& e, int at) { return e.start < at; });
+  for (; it != emoji.cend() && it->start < line.textStart() + line.textLength(); ++it) {
+    // Either edge may be the left one, by the direction of its run.
+    const qreal a = line.cursorToX(it->start, QTextLine::Leading);
+    const qreal b = line.cursorToX(it->start, QTextLine::Trailing);
+    drawEmoji(p, QPointF(std::min(a, b), line.y() + line.ascent()), it->font, it->color,
+              joined_.mid(it->start, it->length));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "plovix/components/tweet/widgets/tweet_delegates.h"
 #include "plovix/components/widgets/twitter_text_spans.h"
+#include "plovix/core/misc/text_limits.h"
 #include "qel/theme/text_style.h"
 #include "qel/widgets/themed.h"
 
@@ -76,6 +77,8 @@ class TwitterText : public qel::Themed<QWidget> {
  private:
   struct Layout;
   void relayout(int width) const;
+  // Draws the line with the emoji pictures that stand in it.
+  void drawLine(QPainter& p, const QTextLine& line) const;
   bool textSelectionOn() const;
   int positionAt(const QPoint& point) const;
 
@@ -83,6 +86,7 @@ class TwitterText : public qel::Themed<QWidget> {
   QList<TwitterTextSpan> spans_;
   QString joined_;
   QList<std::pair<int, int>> ranges_;  // start, length of each span in joined_
+  QList<EmojiSequence> emoji_;         // in joined_
   // Laid out once per width: the layout engine asks for a few widths in
   // turn, and a long or hostile text must not be laid out again each time.
   mutable std::vector<std::unique_ptr<Layout>> layouts_;  // the latest first

@@ -39,9 +39,12 @@ bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
 }  // namespace
 
-qsizetype laidOutLength(const QString& text, qsizetype maxLength, int maxEmoji) {
-  const qsizetype end = std::min(text.size(), maxLength);
-  int emoji = 0;
+namespace {
+
+// Calls `visit(start, units)` for each code point of the first `end` UTF-16
+// units with whether it starts an emoji sequence, until it returns false.
+template <typename Visit>
+void scanEmoji(const QString& text, qsizetype end, Visit&& visit) {
   bool joined = false;  // after a zero-width joiner: the next emoji is the same sequence
   bool openFlag = false;
   for (qsizetype i = 0; i < end;) {
@@ -59,13 +62,48 @@ qsizetype laidOutLength(const QString& text, qsizetype maxLength, int maxEmoji) 
       openFlag = false;
       starts = isEmoji(c) && !continuesEmoji(c) && !joined;
     }
-    if (starts && ++emoji > maxEmoji) return i;
+    // A joiner or a modifier carries the sequence on; anything else ends it.
+    const bool carries = c == 0x200D || continuesEmoji(c) || (isEmoji(c) && joined) ||
+                         (isRegionalIndicator(c) && !starts);
+    if (!visit(i, units, starts, carries)) return;
     if (c != 0x200D && !continuesEmoji(c)) joined = false;
     if (c == 0x200D) joined = true;
-    if (i + units > end) return i;  // never half a pair
     i += units;
   }
-  return end;
+}
+
+}  // namespace
+
+qsizetype laidOutLength(const QString& text, qsizetype maxLength, int maxEmoji) {
+  const qsizetype end = std::min(text.size(), maxLength);
+  qsizetype cut = end;
+  int emoji = 0;
+  scanEmoji(text, end, [&](qsizetype i, qsizetype units, bool starts, bool) {
+    if ((starts && ++emoji > maxEmoji) || i + units > end) {  // never half a pair
+      cut = i;
+      return false;
+    }
+    return true;
+  });
+  return cut;
+}
+
+QList<EmojiSequence> emojiSequences(const QString& text, qsizetype end) {
+  QList<EmojiSequence> found;
+  bool open = false;
+  scanEmoji(text, std::min(text.size(), end),
+            [&](qsizetype i, qsizetype units, bool starts, bool carries) {
+              if (starts) {
+                found.push_back({i, units});
+                open = true;
+              } else if (open && carries) {
+                found.back().length = i + units - found.back().start;
+              } else {
+                open = false;
+              }
+              return true;
+            });
+  return found;
 }
 
 QString boundOutsideText(const QString& text, qsizetype maxLength) {

@@ -3,6 +3,7 @@
 // hostile text (a name of megabytes, thousands of stacked marks or direction
 // overrides) must not freeze the window.
 
+#include <QList>
 #include <QString>
 
 namespace plovix {
@@ -41,6 +42,15 @@ QString limitMarkRuns(const QString& text);
 // `maxEmoji` emoji sequences (a joined family or a flag is one); its whole
 // length when it holds no more.
 qsizetype laidOutLength(const QString& text, qsizetype maxLength, int maxEmoji);
+
+// The emoji sequences of `text` within its first `end` UTF-16 units, in
+// order: start and length of each (a joined family, a flag, an emoji with
+// its skin tone is one).
+struct EmojiSequence {
+  qsizetype start = 0;
+  qsizetype length = 0;
+};
+QList<EmojiSequence> emojiSequences(const QString& text, qsizetype end);
 
 // An outside text bounded for layout: length, emoji and mark runs. Returns
 // the text itself (shared) when nothing needs cutting.
