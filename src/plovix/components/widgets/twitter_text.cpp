@@ -28,9 +28,10 @@ namespace {
 // is shaped or drawn, a few hundred of them holding the window for a
 // second. So each sequence stands in the layout as a space as wide as it
 // is, and its picture is drawn from a cache.
-qreal emojiAdvance(const QFont& font, const QString& sequence) {
+// `fontKey`: the font's key(), made once by the caller.
+qreal emojiAdvance(const QFont& font, const QString& fontKey, const QString& sequence) {
   static QHash<QString, qreal> advances;
-  const QString key = font.key() + u'\x1f' + sequence;
+  const QString key = fontKey + u'\x1f' + sequence;
   if (auto it = advances.constFind(key); it != advances.cend()) return *it;
   if (advances.size() > 4096) advances.clear();
   return advances[key] = QFontMetricsF(font).horizontalAdvance(sequence);
@@ -41,13 +42,20 @@ struct EmojiPicture {
   qreal baseline = 0;  // from the picture's top, in device-independent pixels
 };
 
-// Draws `sequence` with its left end at `left` on the baseline `baseline`.
-void drawEmoji(QPainter& p, QPointF at, const QFont& font, const QColor& color,
-               const QString& sequence) {
+// How the emoji of one run of text are drawn.
+struct EmojiLook {
+  QFont font;
+  QString fontKey;
+  QColor color;
+};
+
+// Draws `sequence` with its left end on the baseline at `at`.
+void drawEmoji(QPainter& p, QPointF at, const EmojiLook& look, const QString& sequence) {
   static QCache<QString, EmojiPicture> pictures(8 * 1024 * 1024);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QString key = font.key() + u'\x1f' + color.name(QColor::HexArgb) + u'\x1f' +
+  const QString key = look.fontKey + u'\x1f' + look.color.name(QColor::HexArgb) + u'\x1f' +
                       QString::number(dpr) + u'\x1f' + sequence;
+  const QFont& font = look.font;
   EmojiPicture* picture = pictures.object(key);
   if (!picture) {
     const QFontMetricsF metrics(font);
@@ -55,14 +63,14 @@ void drawEmoji(QPainter& p, QPointF at, const QFont& font, const QColor& color,
     const qreal pad = metrics.height() / 2;
     auto made = std::make_unique<EmojiPicture>();
     made->baseline = pad + metrics.ascent();
-    const QSizeF size(emojiAdvance(font, sequence) + 2, metrics.height() + 2 * pad);
+    const QSizeF size(emojiAdvance(font, look.fontKey, sequence) + 2, metrics.height() + 2 * pad);
     made->image = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     made->image.setDevicePixelRatio(dpr);
     made->image.fill(Qt::transparent);
     {
       QPainter painter(&made->image);
       painter.setFont(font);
-      painter.setPen(color);
+      painter.setPen(look.color);
       painter.drawText(QPointF(0, made->baseline), sequence);
     }
     const qsizetype cost = made->image.sizeInBytes();
@@ -81,14 +89,14 @@ void drawEmoji(QPainter& p, QPointF at, const QFont& font, const QColor& color,
 struct TwitterText::Layout {
   int width = -1;
   QTextLayout text;
-  // The emoji sequences standing as spaces, with what draws them.
+  // The emoji sequences standing as spaces, with how each is drawn.
   struct Emoji {
     int start = 0;
     int length = 0;
-    QFont font;
-    QColor color;
+    int look = 0;
   };
   std::vector<Emoji> emoji;
+  std::vector<EmojiLook> looks;
   int totalLines = 0;
   int shownLines = 0;
   bool truncated = false;
@@ -197,24 +205,34 @@ void TwitterText::relayout(int width) const {
     formats.push_back(range);
   }
   // The space of each emoji sequence is as wide as the sequence.
+  int span = -1;
+  qreal space = 0;
   for (const auto& e : emoji_) {
-    const auto span = std::find_if(ranges_.cbegin(), ranges_.cend(), [&](const auto& r) {
+    const auto in = std::find_if(ranges_.cbegin(), ranges_.cend(), [&](const auto& r) {
       return e.start >= r.first && e.start < r.first + r.second;
     });
-    const QTextCharFormat& format =
-        span == ranges_.cend() ? QTextCharFormat() : formats[span - ranges_.cbegin()].format;
-    const QFont font = span == ranges_.cend() ? l->text.font() : format.font();
-    const QColor color = span == ranges_.cend() ? baseColor : format.foreground().color();
-    const QString sequence = joined_.mid(e.start, e.length);
-    QTextLayout::FormatRange space;
+    const int at = in == ranges_.cend() ? -1 : static_cast<int>(in - ranges_.cbegin());
+    if (l->looks.empty() || at != span) {
+      span = at;
+      const QTextCharFormat format = at < 0 ? QTextCharFormat() : formats[at].format;
+      EmojiLook look{at < 0 ? l->text.font() : format.font(),
+                     {},
+                     at < 0 ? baseColor : format.foreground().color()};
+      look.fontKey = look.font.key();
+      space = QFontMetricsF(look.font).horizontalAdvance(QChar(QChar::Nbsp));
+      l->looks.push_back(std::move(look));
+    }
+    const EmojiLook& look = l->looks.back();
+    QTextLayout::FormatRange range;
     // Over the joiners too: one item to shape, its one cluster spaced once.
-    space.start = static_cast<int>(e.start);
-    space.length = static_cast<int>(e.length);
-    space.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    space.format.setFontLetterSpacing(emojiAdvance(font, sequence) -
-                                      QFontMetricsF(font).horizontalAdvance(QChar(QChar::Nbsp)));
-    formats.push_back(space);
-    l->emoji.push_back({static_cast<int>(e.start), static_cast<int>(e.length), font, color});
+    range.start = static_cast<int>(e.start);
+    range.length = static_cast<int>(e.length);
+    range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    range.format.setFontLetterSpacing(
+        emojiAdvance(look.font, look.fontKey, joined_.mid(e.start, e.length)) - space);
+    formats.push_back(range);
+    l->emoji.push_back({static_cast<int>(e.start), static_cast<int>(e.length),
+                        static_cast<int>(l->looks.size()) - 1});
   }
   l->text.setFormats(formats);
   l->text.beginLayout();
@@ -341,8 +359,8 @@ void TwitterText::drawLine(QPainter& p, const QTextLine& line) const {
     // Either edge may be the left one, by the direction of its run.
     const qreal a = line.cursorToX(it->start, QTextLine::Leading);
     const qreal b = line.cursorToX(it->start, QTextLine::Trailing);
-    drawEmoji(p, QPointF(std::min(a, b), line.y() + line.ascent()), it->font, it->color,
-              joined_.mid(it->start, it->length));
+    drawEmoji(p, QPointF(std::min(a, b), line.y() + line.ascent()),
+              layout_->looks[static_cast<size_t>(it->look)], joined_.mid(it->start, it->length));
   }
 }
 
