@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 using namespace qel;
 using namespace qel::test;
 using namespace std::chrono_literals;
@@ -28,8 +31,8 @@ using plovix_test::ScriptedReply;
 
 namespace {
 
-std::string encoded(const char* format, QColor color) {
-  QImage image(8, 6, QImage::Format_RGB32);
+std::string encoded(const char* format, QColor color, QSize size = {8, 6}) {
+  QImage image(size, QImage::Format_RGB32);
   image.fill(color);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -172,6 +175,36 @@ TEST_F(LoaderFixture, OnlyWebUrlsAndOneRequestPerUrl) {
   platform::waitUntil([&] { return answers == 2; });
   EXPECT_EQ(server.requestCount(), 1u);
   EXPECT_FALSE(goneCalled);
+}
+
+// A picture is kept at the size it is shown, its bytes as they came; one
+// request serves every size asked for at once.
+TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
+  const std::string large = encoded("JPEG", Qt::green, {400, 300});
+  server.reply("/media/large.jpg", picture(large));
+  std::unique_ptr<ImageLoader> loader = makeLoader();
+  struct Case {
+    QSize cover, expected;
+  } cases[] = {
+      {{40, 40}, {54, 40}},      // covers the height, the width cut when drawn
+      {{100, 40}, {100, 75}},    // covers the width
+      {{800, 600}, {400, 300}},  // never enlarged
+      {{}, {400, 300}},          // no size: the picture's own
+  };
+  std::map<int, LoadedImagePtr> answers;
+  platform::Lifetime receiver;
+  for (int i = 0; i < std::ssize(cases); ++i)
+    loader->load(
+        url("/media/large.jpg"), receiver.ticket(),
+        [&answers, i](LoadedImagePtr img) { answers[i] = std::move(img); }, cases[i].cover);
+  platform::waitUntil([&] { return answers.size() == std::size(cases); });
+  EXPECT_EQ(server.requestCount(), 1u);
+  for (int i = 0; i < std::ssize(cases); ++i) {
+    ASSERT_TRUE(answers[i]) << i;
+    EXPECT_EQ(answers[i]->image.size(), cases[i].expected) << i;
+    EXPECT_EQ(answers[i]->bytes.toStdString(), large) << i;
+    EXPECT_EQ(loader->cached(url("/media/large.jpg"), cases[i].cover), answers[i]) << i;
+  }
 }
 
 TEST_F(LoaderFixture, StalledServerTimesOutAndIsAskedAgainOnTheClock) {
@@ -319,6 +352,7 @@ TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
   VelkoImage* v = view({.imageUrl = url("/media/small.jpg"), .actions = actions});
   int announced = 0;
   QObject::connect(v, &VelkoImage::imageLoaded, [&] { ++announced; });
+  v->show();
   EXPECT_TRUE(v->shownImage()) << "drawn from the first paint";
   EXPECT_EQ(announced, 0);
   QCoreApplication::processEvents();
@@ -345,6 +379,39 @@ TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {
   VelkoImage* same =
       view({.imageUrl = url("/media/small.jpg"), .fullImageUrl = url("/media/small.jpg")});
   EXPECT_FALSE(same->usesFullImage());
+}
+
+// An avatar keeps its picture at the pixels it covers on this screen (twice
+// its size on a 2x one), sharp and no larger; a copy still hands out the
+// whole picture, and a view grown past it is given a sharper one.
+TEST_F(ViewFixture, ViewsKeepPicturesAtTheirShownSizeAndHandOutTheWholeOne) {
+  const std::string large = encoded("JPEG", Qt::green, {400, 400});
+  server.reply("/avatar.jpg", picture(large));
+  server.reply("/media/wide.jpg", picture(encoded("JPEG", Qt::yellow, {1200, 675})));
+  root->show();
+  auto* avatar = new VelkoCircleAvatar(url("/avatar.jpg"), 20, loader.get(), root.get());
+  avatar->show();
+  waitLoaded(avatar);
+  const qreal ratio = avatar->devicePixelRatioF();
+  const QSize pixels = (QSizeF(40, 40) * ratio).toSize();
+  EXPECT_EQ(avatar->shownImage()->image.size(), pixels) << "ratio " << ratio;
+  std::unique_ptr<ImageMimeData> data(avatar->createMimeData());
+  EXPECT_EQ(data->data(QStringLiteral("image/jpeg")).toStdString(), large);
+  EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(400, 400));
+
+  VelkoImage* media = view({.imageUrl = url("/media/wide.jpg")});
+  media->resize(200, 100);
+  media->show();
+  waitLoaded(media);
+  const auto coverOf = [&](QSizeF box) {
+    const double scale = std::max(box.width() * ratio / 1200, box.height() * ratio / 675);
+    return QSize(static_cast<int>(std::ceil(1200 * scale)),
+                 static_cast<int>(std::ceil(675 * scale)));
+  };
+  EXPECT_EQ(media->shownImage()->image.size(), coverOf({200, 100}));
+  media->resize(400, 300);
+  platform::waitUntil([&] { return media->shownImage()->image.size() == coverOf({400, 300}); });
+  EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {

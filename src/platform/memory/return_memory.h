@@ -8,4 +8,9 @@ namespace platform {
 // first. Does nothing more where the C library offers no such call.
 void returnFreedMemory();
 
+// Keeps the heap to few arenas: every thread that ever allocated otherwise
+// gets one of its own, whose freed pages the others cannot reuse. Call it
+// first thing in main, before any thread starts.
+void keepFewHeaps();
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The desktop program: loads the app module beside it and runs it.
 #include "platform/engine/engine.h"
+#include "platform/memory/return_memory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ QString programDir(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepFewHeaps();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   platform::Engine engine(platform::Engine::modulePathIn(programDir(argv[0])));

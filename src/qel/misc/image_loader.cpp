@@ -3,6 +3,7 @@
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
+#include "platform/memory/return_memory.h"
 #include "platform/state/provider_scope.h"
 
 #include <QBuffer>
@@ -10,10 +11,13 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QNetworkDiskCache>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace qel {
@@ -21,6 +25,28 @@ namespace qel {
 struct ImageLoader::Memory {
   QCache<QString, LoadedImagePtr> cache;
 };
+
+namespace {
+
+// One entry per URL and size asked for.
+QString memoryKey(const QString& url, QSize cover) {
+  if (!cover.isValid()) return url;
+  return url + QLatin1Char('\n') + QString::number(cover.width()) + QLatin1Char('x') +
+         QString::number(cover.height());
+}
+
+// The smallest size of the picture's shape that covers `cover`; invalid
+// when the picture is no larger than that.
+QSize coveringSize(QSize own, QSize cover) {
+  if (!cover.isValid() || cover.isEmpty() || own.isEmpty()) return {};
+  const double scale =
+      std::max(double(cover.width()) / own.width(), double(cover.height()) / own.height());
+  if (scale >= 1) return {};
+  return {std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
+          std::max(1, static_cast<int>(std::ceil(own.height() * scale)))};
+}
+
+}  // namespace
 
 const platform::state::Provider<std::shared_ptr<ImageLoader>> imageLoaderProvider(
     [](const platform::state::Ref& ref) {
@@ -35,20 +61,31 @@ ImageLoader* imageLoaderOf(const QObject* object) {
   return container ? container->read(imageLoaderProvider).get() : nullptr;
 }
 
-LoadedImagePtr decodeImage(QByteArray bytes) {
-  QImage image = QImage::fromData(bytes);
+LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  // A JPEG decodes straight to the smaller size: the full one never exists.
+  const QSize to = coveringSize(reader.size(), cover);
+  const bool readerScales = to.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize);
+  if (readerScales) reader.setScaledSize(to);
+  QImage image = reader.read();
+  buffer.close();
   if (image.isNull()) return nullptr;
+  if (to.isValid() && image.size() != to)
+    image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   auto out = std::make_shared<LoadedImage>();
   out->mimeType = QMimeDatabase().mimeTypeForData(bytes).name();
   out->bytes = std::move(bytes);
+  out->bytes.squeeze();  // a body read in chunks may hold twice its size
   out->image = std::move(image);
   return out;
 }
 
-QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes) {
+QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes, QSize cover) {
   // The worker gets its own copy of the bytes and shares nothing else.
-  QFuture<LoadedImagePtr> future =
-      QtConcurrent::run([bytes = std::move(bytes)]() mutable { return decodeImage(bytes); });
+  QFuture<LoadedImagePtr> future = QtConcurrent::run(
+      [bytes = std::move(bytes), cover]() mutable { return decodeImage(bytes, cover); });
   auto decoding = qCoro(future).waitForFinished();
   co_return co_await decoding;
 }
@@ -104,34 +141,46 @@ platform::Clock& ImageLoader::clock() const {
   return options_.clock ? *options_.clock : platform::Clock::system();
 }
 
-LoadedImagePtr ImageLoader::cached(const QString& url) const {
-  const LoadedImagePtr* p = memory_->cache.object(url);
+// Decoding frees large blocks its heap keeps; once the loads of a burst (a
+// screen of cards) are done, the free pages go back to the system, on a
+// worker so the window does not wait for it.
+void ImageLoader::returnMemoryWhenDone() {
+  if (!waiting_.isEmpty() || trimming_->exchange(true)) return;
+  (void)QtConcurrent::run([trimming = trimming_] {
+    platform::returnFreedMemory();
+    trimming->store(false);
+  });
+}
+
+LoadedImagePtr ImageLoader::cached(const QString& url, QSize cover) const {
+  const LoadedImagePtr* p = memory_->cache.object(memoryKey(url, cover));
   return p ? *p : nullptr;
 }
 
 void ImageLoader::clearMemoryCache() { memory_->cache.clear(); }
 
-void ImageLoader::remember(const QString& url, const LoadedImagePtr& image) {
+void ImageLoader::remember(const QString& url, QSize cover, const LoadedImagePtr& image) {
   const int cost =
       std::max<qsizetype>(1, (image->bytes.size() + image->image.sizeInBytes()) / 1024);
-  memory_->cache.insert(url, new LoadedImagePtr(image), cost);
+  memory_->cache.insert(memoryKey(url, cover), new LoadedImagePtr(image), cost);
 }
 
 void ImageLoader::load(const QString& url, platform::Lifetime::Ticket receiver,
-                       std::function<void(LoadedImagePtr)> done) {
-  Waiter waiter{std::move(receiver), std::move(done)};
+                       std::function<void(LoadedImagePtr)> done, QSize cover) {
+  if (!cover.isValid() || cover.isEmpty()) cover = QSize();
+  Waiter waiter{std::move(receiver), std::move(done), cover};
   if (!platform::isWebUrl(url)) {
     answerLater(std::move(waiter), nullptr);
     return;
   }
-  if (LoadedImagePtr hit = cached(url)) {
+  if (LoadedImagePtr hit = cached(url, cover)) {
     answerLater(std::move(waiter), std::move(hit));
     return;
   }
   auto& waiters = waiting_[url];
   waiters.append(std::move(waiter));
   if (waiters.size() > 1) return;  // a request for this URL is under way
-  fetch(url);                      // runs on by itself; the waiters hear of its end
+  fetch(url, cover);               // runs on by itself; the waiters hear of its end
 }
 
 // Answers only come from the event loop, so a caller can connect to what
@@ -145,40 +194,40 @@ void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
       Qt::QueuedConnection);
 }
 
-QCoro::Task<void> ImageLoader::fetch(QString url) {
+QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   const QByteArray stored = fromDisk(url);
   if (!stored.isEmpty()) {
-    auto decoding = decodeImageInBackground(stored);
+    auto decoding = decodeImageInBackground(stored, cover);
     LoadedImagePtr image = co_await decoding;
     if (!alive) co_return;
     if (image) {
-      remember(url, image);
-      finish(url, image);
+      remember(url, cover, image);
+      finish(url, image, cover);
       co_return;
     }
     disk_->remove(QUrl(url));
   }
   for (int attempt = 0;; ++attempt) {
-    auto downloading = download(url);
+    auto downloading = download(url, cover);
     LoadedImagePtr image = co_await downloading;
     if (!alive) co_return;
     if (image) {
-      remember(url, image);
+      remember(url, cover, image);
       toDisk(url, *image);
-      finish(url, image);
+      finish(url, image, cover);
       co_return;
     }
     if (attempt >= options_.retries) break;
     co_await Pause{this, options_.retryDelay};
     if (!alive) co_return;
   }
-  finish(url, nullptr);
+  finish(url, nullptr, cover);
 }
 
 // One request and its decoding; null on any failure. Touches the loader
 // only before its first wait.
-QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url) {
+QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url, QSize cover) {
   ++requestsSent_;
   platform::http::Request request;
   request.path = url;
@@ -190,7 +239,7 @@ QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url) {
   try {
     auto sending = client_->send(std::move(request));
     QByteArray bytes = (co_await sending).body;
-    auto decoding = decodeImageInBackground(std::move(bytes));
+    auto decoding = decodeImageInBackground(std::move(bytes), cover);
     co_return co_await decoding;
   } catch (...) {
     co_return LoadedImagePtr();
@@ -223,9 +272,36 @@ void ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
   }
 }
 
-void ImageLoader::finish(const QString& url, const LoadedImagePtr& image) {
+QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize cover) {
+  const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
-  for (Waiter& w : waiters) answerLater(std::move(w), image);
+  returnMemoryWhenDone();
+  QList<Waiter> others;
+  for (Waiter& w : waiters) {
+    if (!image || w.cover == cover)
+      answerLater(std::move(w), image);
+    else
+      others.append(std::move(w));
+  }
+  // The same bytes at the other sizes asked for meanwhile, one decode each.
+  while (!others.isEmpty()) {
+    const QSize size = others.first().cover;
+    LoadedImagePtr other = cached(url, size);
+    if (!other) {
+      auto decoding = decodeImageInBackground(image->bytes, size);
+      other = co_await decoding;
+      if (!alive) co_return;
+      if (other) remember(url, size, other);
+    }
+    QList<Waiter> rest;
+    for (Waiter& w : others) {
+      if (w.cover == size)
+        answerLater(std::move(w), other);
+      else
+        rest.append(std::move(w));
+    }
+    others = std::move(rest);
+  }
 }
 
 }  // namespace qel

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <coroutine>
 #include <functional>
@@ -30,7 +31,7 @@ class HttpClient;
 namespace qel {
 
 // A downloaded picture: the bytes as they came, their real type, and the
-// decoded image.
+// decoded image (at the size it was asked for, or its own).
 struct LoadedImage {
   QByteArray bytes;
   QString mimeType;
@@ -42,7 +43,8 @@ using LoadedImagePtr = std::shared_ptr<const LoadedImage>;
 // HTTP client (its interceptors, redirects and time-outs on the clock): a
 // memory cache, a disk cache whose entries last five days, and up to three
 // retries 200 ms apart on the clock. Loads of one URL share one request;
-// pictures are decoded on a worker thread.
+// pictures are decoded on a worker thread, at the size they are shown when
+// the view gives one (a 400 px avatar shown at 40 px keeps 40 px).
 class ImageLoader : public QObject {
   Q_OBJECT
  public:
@@ -64,14 +66,16 @@ class ImageLoader : public QObject {
   explicit ImageLoader(Options options, QObject* parent = nullptr);
   ~ImageLoader() override;
 
-  // From the memory cache only.
-  [[nodiscard]] LoadedImagePtr cached(const QString& url) const;
+  // From the memory cache only; `cover` as given to load().
+  [[nodiscard]] LoadedImagePtr cached(const QString& url, QSize cover = {}) const;
   // Calls `done` on the UI thread with the picture, or null when it could
   // not be loaded or the URL is not http(s); never from inside load(), a
   // picture in memory on the next turn of the event loop. Nothing is called
-  // once the receiver's ticket is dead.
+  // once the receiver's ticket is dead. A valid `cover` (device pixels)
+  // decodes the picture down to the smallest size that still covers it;
+  // without one it comes at its own size.
   void load(const QString& url, platform::Lifetime::Ticket receiver,
-            std::function<void(LoadedImagePtr)> done);
+            std::function<void(LoadedImagePtr)> done, QSize cover = {});
   // Network requests sent so far (each retry counts).
   [[nodiscard]] int requestsSent() const { return requestsSent_; }
   void clearMemoryCache();
@@ -80,6 +84,7 @@ class ImageLoader : public QObject {
   struct Waiter {
     platform::Lifetime::Ticket receiver;
     std::function<void(LoadedImagePtr)> done;
+    QSize cover;
   };
   // A retry pause on the clock that the loader ends early when it goes.
   // Holds a plain pointer: g++ 12 may destroy a co_await operand's members
@@ -91,13 +96,16 @@ class ImageLoader : public QObject {
     void await_suspend(std::coroutine_handle<> waiting);
     void await_resume() const noexcept {}
   };
-  QCoro::Task<void> fetch(QString url);
-  QCoro::Task<LoadedImagePtr> download(QString url);
+  QCoro::Task<void> fetch(QString url, QSize cover);
+  QCoro::Task<LoadedImagePtr> download(QString url, QSize cover);
   void answerLater(Waiter waiter, LoadedImagePtr image);
-  void finish(const QString& url, const LoadedImagePtr& image);
+  // Answers the waiters of `url`, decoding again for those that asked for
+  // another size than `image` has.
+  QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover);
   QByteArray fromDisk(const QString& url);
   void toDisk(const QString& url, const LoadedImage& image);
-  void remember(const QString& url, const LoadedImagePtr& image);
+  void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
+  void returnMemoryWhenDone();
   platform::Clock& clock() const;
 
   Options options_;
@@ -108,6 +116,7 @@ class ImageLoader : public QObject {
   std::unique_ptr<Memory> memory_;
   QHash<QString, QList<Waiter>> waiting_;
   int requestsSent_ = 0;
+  std::shared_ptr<std::atomic<bool>> trimming_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<platform::http::CancelToken> cancel_;
   std::map<quint64, std::pair<platform::TimerHandle, std::coroutine_handle<>>> pauses_;
   quint64 nextPause_ = 0;
@@ -122,10 +131,11 @@ extern const platform::state::Provider<std::shared_ptr<ImageLoader>> imageLoader
 // outside every scope.
 ImageLoader* imageLoaderOf(const QObject* object);
 
-// Decodes bytes into a LoadedImage (null when they are not a picture).
-// Safe on any thread.
-LoadedImagePtr decodeImage(QByteArray bytes);
+// Decodes bytes into a LoadedImage (null when they are not a picture),
+// down to the smallest size covering `cover` when that is valid and
+// smaller than the picture. Safe on any thread.
+LoadedImagePtr decodeImage(QByteArray bytes, QSize cover = {});
 // The same on a worker thread; the result comes back on the caller's.
-QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes);
+QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes, QSize cover = {});
 
 }  // namespace qel

@@ -40,8 +40,10 @@ QVariant ImageMimeData::retrieveData(const QString& mimeType, QMetaType type) co
   if (mimeType == suggestedNameFormat) return name_.toUtf8();
   if (!image_) return {};
   if (mimeType == image_->mimeType) return image_->bytes;
+  // The view keeps the picture at the size it shows it; a receiver gets it
+  // whole, decoded from the bytes.
   if (mimeType == QLatin1String("application/x-qt-image") || mimeType == QLatin1String("image/png"))
-    return image_->image;
+    return QImage::fromData(image_->bytes);
   return QMimeData::retrieveData(mimeType, type);
 }
 
@@ -60,7 +62,7 @@ VelkoImage::VelkoImage(Options options, QWidget* parent)
   // the code building it has run.
   if (!started_)
     QMetaObject::invokeMethod(
-        this, [this] { startLoads(); }, Qt::QueuedConnection);
+        this, [this] { startLoads(true); }, Qt::QueuedConnection);
 }
 
 bool VelkoImage::usesFullImage() const {
@@ -78,30 +80,86 @@ QSize VelkoImage::sizeHint() const {
 }
 
 bool VelkoImage::event(QEvent* e) {
-  if (!started_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish ||
-                    e->type() == QEvent::Show))
-    startLoads();
+  switch (e->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Polish:
+    case QEvent::Show:
+      if (!started_) startLoads();
+      break;
+    case QEvent::Resize:
+      coverChanged();
+      break;
+    default:
+      break;
+  }
   return QWidget::event(e);
 }
 
-void VelkoImage::startLoads() {
+QSize VelkoImage::wantedCover() const {
+  QSizeF box;
+  if (options_.width && options_.height)
+    box = QSizeF(*options_.width, *options_.height);
+  else if (testAttribute(Qt::WA_Resized) || isVisible())
+    box = size();
+  if (box.isEmpty()) return {};
+  const qreal ratio = devicePixelRatioF();
+  return {static_cast<int>(std::ceil(box.width() * ratio)),
+          static_cast<int>(std::ceil(box.height() * ratio))};
+}
+
+void VelkoImage::coverChanged() {
+  if (!started_) {
+    startLoads();
+    return;
+  }
+  // A picture taken whole is as sharp as it gets.
+  const QSize wanted = wantedCover();
+  if (!cover_.isValid() || !wanted.isValid() ||
+      (wanted.width() <= cover_.width() && wanted.height() <= cover_.height()))
+    return;
+  started_ = false;
+  startLoads();
+}
+
+void VelkoImage::startLoads(bool sizeOrNot) {
   if (started_ || options_.imageUrl.isEmpty()) return;
+  const QSize cover = wantedCover();
+  // Decoded once the view has its size; one still without a size once the
+  // code building it has run takes the picture whole.
+  if (!cover.isValid() && !sizeOrNot) return;
   ImageLoader* found = options_.loader ? options_.loader : imageLoaderOf(this);
   if (!found) return;
   started_ = true;
+  cover_ = cover;
+  coverRatio_ = devicePixelRatioF();
+  const int generation = ++generation_;
   ImageLoader& loader = *found;
   // A picture in memory is drawn from the first paint; it is announced with
-  // the loader's answer on the next turn, once the owner could connect.
-  a_ = loader.cached(options_.imageUrl);
-  loader.load(options_.imageUrl, lifetime_.ticket(),
-              [this](LoadedImagePtr image) { onLoadedA(std::move(image)); });
+  // the loader's answer on the next turn, once the owner could connect. One
+  // in memory whole is used as it is: a smaller copy would only add to it.
+  QSize coverA = cover;
+  if (LoadedImagePtr hit = loader.cached(options_.imageUrl, cover)) {
+    a_ = std::move(hit);
+  } else if (LoadedImagePtr whole = loader.cached(options_.imageUrl)) {
+    a_ = std::move(whole);
+    coverA = QSize();
+  }
+  loader.load(
+      options_.imageUrl, lifetime_.ticket(),
+      [this, generation](LoadedImagePtr image) {
+        if (generation == generation_) onLoadedA(std::move(image));
+      },
+      coverA);
   if (usesFullImage())
-    loader.load(*options_.fullImageUrl, lifetime_.ticket(), [this](LoadedImagePtr image) {
-      if (!image) return;
-      b_ = std::move(image);
-      update();
-      emit imageLoaded();
-    });
+    loader.load(
+        *options_.fullImageUrl, lifetime_.ticket(),
+        [this, generation](LoadedImagePtr image) {
+          if (!image || generation != generation_) return;
+          b_ = std::move(image);
+          update();
+          emit imageLoaded();
+        },
+        cover);
 }
 
 void VelkoImage::onLoadedA(LoadedImagePtr image) {
@@ -166,6 +224,8 @@ void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void VelkoImage::paintEvent(QPaintEvent*) {
+  // Moved to a denser screen: a sharper decode is asked for.
+  if (started_ && devicePixelRatioF() != coverRatio_) coverChanged();
   const LoadedImagePtr shown = shownImage();
   if (!shown || shown->image.isNull() || width() <= 0 || height() <= 0) return;
   QPainter p(this);

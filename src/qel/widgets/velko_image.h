@@ -84,9 +84,16 @@ class VelkoImage : public QWidget {
   // Starts once a loader is known: the given one, or that of the provider
   // scope the view has been placed under (a view made without a parent
   // finds it on the next turn of the event loop, or when it is placed or
-  // shown).
-  void startLoads();
+  // shown). `sizeOrNot`: a view that has no size yet loads all the same.
+  void startLoads(bool sizeOrNot = false);
   void onLoadedA(LoadedImagePtr image);
+  // The device pixels the picture is decoded to cover: the fixed size, else
+  // the size the view was given; invalid while a view that fills its space
+  // has none yet.
+  [[nodiscard]] QSize wantedCover() const;
+  // A view grown (or moved to a denser screen) past what it asked for asks
+  // again; the picture it has stays until the sharper one is there.
+  void coverChanged();
 
   // The picture as shown at this size, drawn once: scaling (and cutting to
   // an oval) on every paint cost each frame of a scroll.
@@ -97,6 +104,9 @@ class VelkoImage : public QWidget {
   Options options_;
   QString name_;
   LoadedImagePtr a_, b_;
+  QSize cover_;  // what the loads under way or done asked for
+  qreal coverRatio_ = 1;
+  int generation_ = 0;  // answers to loads asked before the last change are dropped
   QImage drawn_;
   LoadedImagePtr drawnFrom_;
   std::optional<QPoint> pressAt_;
