@@ -15,7 +15,7 @@
 #   over that window's.
 # - kb_per_tweet_real: growth per tweet from the first card to 1,000 tweets,
 #   less the filling of the bounded picture cache
-#   (PLOVIX_BENCH_PICTURE_CACHE_KB, 65536: the loader's memory cache).
+#   (PLOVIX_BENCH_PICTURE_CACHE_KB, 24576: the loader's memory cache).
 # - rss_10k_real_mb: memory at 10,000 tweets, idle.
 # - wheel_max_ms, wheel_p95_over_floor: wheel steps to the screen at 1,000,
 #   5,000 and 10,000 tweets, down from the end of the loaded list and back
@@ -45,7 +45,7 @@ card_probe=$floors/first_card_probe
 kept=$build/bench/plovix_hiding/bench_kept_screen
 wheel_steps=${PLOVIX_BENCH_WHEEL_STEPS:-300}
 points=${PLOVIX_BENCH_POINTS:-"1000 5000 10000"}
-cache_kb=${PLOVIX_BENCH_PICTURE_CACHE_KB:-65536}
+cache_kb=${PLOVIX_BENCH_PICTURE_CACHE_KB:-24576}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -53,8 +53,9 @@ class ImageLoader : public QObject {
     qint64 diskCacheBytes = 256ll << 20;
     // Decoded pictures and their bytes kept for views that come back. The
     // cards on screen hold their own; a few screens back is what this serves,
-    // and it is what memory grows to while a timeline is scrolled.
-    int memoryCacheKiB = 64 << 10;
+    // and it is what memory grows to while a timeline is scrolled. Pictures
+    // are kept at the size they are shown, so this holds many screens.
+    int memoryCacheKiB = 24 << 10;
     int retries = 3;
     std::chrono::milliseconds retryDelay{200};
     std::chrono::seconds maxAge{432000};
