@@ -16,7 +16,7 @@ class FakeAuth final : public AuthBackend {
   bool storedSession = false;               // restoreSession signs in with acceptsWith
   QStringList records;                      // "cookie|id|name" for each setAuth
   bool cleared = false;
-  int logins = 0, logouts = 0;
+  int logins = 0, logouts = 0, restores = 0;
 
   AuthenticationStatus status() const override { return state; }
   std::optional<SignedInUser> user() const override { return signedIn; }
@@ -25,6 +25,7 @@ class FakeAuth final : public AuthBackend {
     emit changed();
   }
   QCoro::Task<void> restoreSession() override {
+    ++restores;
     if (storedSession && acceptsWith) {
       signedIn = acceptsWith;
       setStatus(AuthenticationStatus::authenticated);

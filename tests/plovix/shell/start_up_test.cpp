@@ -149,6 +149,22 @@ TEST(AppState, RedirectOtherThanNullGoesToTheBareHome) {
   EXPECT_EQ(f.router().location(), QStringLiteral("/a"));
 }
 
+TEST(AppState, TheRestoreStartsAsTheSplashShowsAndThePageChangeWaitsForTheLoop) {
+  ShellFixture f;
+  Application app(f.auth);
+  SplashPage page(app, f.clock, QStringLiteral("null"));
+  page.resize(400, 400);
+  page.show();
+  // On its way before the event loop turns: the first frame is painted
+  // meanwhile.
+  EXPECT_EQ(f.auth.restores, 1);
+  // A restore that needed no wait still leaves the showing page alone.
+  EXPECT_EQ(app.state(), ApplicationState::uninitialized);
+  QApplication::processEvents();
+  EXPECT_EQ(app.state(), ApplicationState::initialized);
+  EXPECT_EQ(f.auth.restores, 1);
+}
+
 TEST(AppState, SplashIndicatorShowsAfterTwoSeconds) {
   ShellFixture f;
   Application slowApp(f.auth);  // never initialised: the splash stays

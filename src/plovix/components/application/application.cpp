@@ -3,6 +3,8 @@
 #include "plovix/components/login/auth_backend.h"
 #include "qel/router/router.h"
 
+#include <coroutine>
+
 namespace plovix {
 
 using qel::router::Params;
@@ -22,7 +24,28 @@ QString toString(ApplicationState state) {
 
 Application::Application(AuthBackend& auth, QObject* parent) : QObject(parent), auth_(auth) {}
 
+namespace {
+// Resumes the coroutine on the next turn of the event loop (never, once the
+// context is gone).
+struct NextTurn {
+  QObject* context;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle) {
+    QMetaObject::invokeMethod(
+        context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+  }
+  void await_resume() const noexcept {}
+};
+}  // namespace
+
 QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
+  inCaller_ = true;
+  auto running = run(std::move(redirect));
+  inCaller_ = false;
+  return running;
+}
+
+QCoro::Task<void> Application::run(std::optional<QString> redirect) {
   if (started_) co_return;  // once per process
   started_ = true;
   const auto ticket = lifetime_.ticket();
@@ -42,6 +65,9 @@ QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
       // Both services log and swallow their own failures.
     }
   }
+  if (!ticket) co_return;
+  // Nothing waited: the page change still leaves the caller first.
+  if (inCaller_) co_await NextTurn{this};
   if (!ticket) co_return;
   state_ = ApplicationState::initialized;
   emit stateChanged();

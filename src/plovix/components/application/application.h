@@ -35,17 +35,24 @@ class Application : public QObject, public platform::LoggerMixin {
   // Starts the device information and connectivity services beside the
   // session restore, waits for all of them, marks the app initialised and
   // leaves the splash page for the home page or the sign-in start page.
+  // Runs at once up to its first wait, so the session restore is on its way
+  // before the first frame is painted; the page change itself always comes
+  // on a later turn of the event loop, never inside the caller.
   QCoro::Task<void> initialize(std::optional<QString> redirect);
 
  signals:
   void stateChanged();
 
  private:
+  QCoro::Task<void> run(std::optional<QString> redirect);
+
   AuthBackend& auth_;
   std::function<QCoro::Task<void>()> initializeServices_;
   QPointer<qel::router::Router> router_;
   ApplicationState state_ = ApplicationState::uninitialized;
   bool started_ = false;
+  // Set while initialize() runs in its caller, before its first wait.
+  bool inCaller_ = false;
   // Checked after each wait of initialize(): the coroutine may outlive us.
   platform::Lifetime lifetime_;
 };

@@ -61,9 +61,9 @@ void SplashPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (started_) return;
   started_ = true;
-  // Started from the event loop, not from inside the navigation showing this page.
-  QMetaObject::invokeMethod(
-      this, [this] { application_.initialize(redirect_); }, Qt::QueuedConnection);
+  // Started now, so the session restore runs while the first frame is
+  // painted; initialize() leaves this page on a later turn of the event loop.
+  application_.initialize(redirect_);
   clock_.singleShot(std::chrono::seconds(2), platform::guarded(lifetime_.ticket(), [this] {
                       if (!isVisible()) return;
                       showLoading_ = true;
