@@ -1,9 +1,11 @@
 // The offline search of the kept tweets as the user sees it: 30,000 kept
 // tweets made the way the program keeps them (from the captured answers,
-// every field a real tweet has), a search with 5,700 hits typed into the
-// bookmarks page, timed from the return key to the first frame of the list
-// of hits. Prints "kept_search_ms N" per run. Not a test: run by
-// bench/user_figures.sh (under a display, QT_QPA_PLATFORM=xcb).
+// every field a real tweet has, each tweet its own and by an author of its
+// own), a search with 5,700 hits typed into the bookmarks page, timed from
+// the return key to the first frame that shows hits ("kept_search_ms N")
+// and to the first frame after the list holds all of them
+// ("kept_search_all_ms N"). Not a test: run by bench/user_figures.sh (under
+// a display, QT_QPA_PLATFORM=xcb).
 
 #include "hiding_fixture.h"
 #include "ketrion/util/api_util.h"
@@ -87,8 +89,22 @@ TEST_F(KeptScreen, FiftySevenHundredHitsOfThirtyThousand) {
   for (int i = 0; i < kKept; ++i) {
     plovix::StoredTweet t = templates[static_cast<size_t>(i) % templates.size()];
     const QString id = QString::number(1900000000000000000ll - i);
-    t.json = QString(t.json.value_or(QString())).replace(t.id(), id);
+    // An author of its own, as kept tweets mostly are: the id (and the
+    // record id made of it) and the handle; the ids keep their length.
+    const QString author = QString::number(3000000000ll + i);
+    const QString handle = t.screenName.value_or(QString()) + QStringLiteral("_%1").arg(i);
+    auto recordId = [](const QString& user) {
+      return QString::fromLatin1(("User:" + user).toLatin1().toBase64());
+    };
+    QString json = t.json.value_or(QString());
+    json.replace(t.id(), id)
+        .replace(recordId(t.userId.value_or(QString())), recordId(author))
+        .replace(t.userId.value_or(QString()), author)
+        .replace(t.screenName.value_or(QString()), handle);
+    t.json = json;
     t.tid = id;
+    t.userId = author;
+    t.screenName = handle;
     t.content = t.content.value_or(QString()) +
                 (i % 100 < 19 ? QStringLiteral(" often") : QStringLiteral(" seldom"));
     t.createdTime = t.markedTime = t.insertTime = 1700000000000 + i;
@@ -119,34 +135,43 @@ TEST_F(KeptScreen, FiftySevenHundredHitsOfThirtyThousand) {
   ASSERT_NE(field, nullptr);
   ASSERT_NE(list, nullptr);
 
-  struct PaintSeen : QObject {
-    bool seen = false;
+  // The first frame of the list with cards in it after the state holds
+  // hits, and after it holds all of them.
+  struct Frames : QObject {
+    qel::LazyList* list = nullptr;
+    QElapsedTimer timer;
+    bool hitsHeld = false, allHeld = false;
+    double first = -1, all = -1;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) seen = true;
+      if (e->type() != QEvent::Paint || list->builtCount() == 0) return false;
+      const double ms = timer.nsecsElapsed() / 1e6;
+      if (hitsHeld && first < 0) first = ms;
+      if (allHeld && all < 0) all = ms;
       return false;
     }
-  } paints;
-  list->viewport()->installEventFilter(&paints);
+  } frames;
+  frames.list = list;
+  list->viewport()->installEventFilter(&frames);
+  const auto listening = notifier->addListener(
+      [&frames](const plovix::TimelineState& s) {
+        if (s.held() && !s.held()->tweets.isEmpty()) frames.hitsHeld = true;
+        if (s.asData() && s.asData()->tweets.size() == kHits) frames.allHeld = true;
+      },
+      false);
   std::vector<double> times;
   // One search per process: the page reloaded between searches ended the
   // process (to be looked into); user_figures.sh takes the median of its runs.
   for (int run = 0; run < 1; ++run) {
     field->lineEdit()->setText(QStringLiteral("often"));
-    QElapsedTimer timer;
-    timer.start();
+    frames.timer.start();
     emit field->lineEdit()->returnPressed();
-    waitFor([&] {
-      const auto* d = notifier->state().asData();
-      return d && d->tweets.size() == kHits;
-    });
-    paints.seen = false;
-    while (!paints.seen && timer.elapsed() < 20000) QCoreApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    while (frames.all < 0 && frames.timer.elapsed() < 60000) QCoreApplication::processEvents();
     ASSERT_EQ(idsOf(notifier->state()).size(), size_t(kHits));
-    std::printf("kept_search_ms %.1f\n", ms);
+    std::printf("kept_search_ms %.1f\nkept_search_all_ms %.1f\n", frames.first, frames.all);
     std::fflush(stdout);
-    times.push_back(ms);
+    times.push_back(frames.first);
   }
+  notifier->removeListener(listening);
   std::sort(times.begin(), times.end());
   std::printf("# kept search, 5,700 hits of 30,000 on screen, median of %zu: %.1f ms\n",
               times.size(), times[times.size() / 2]);

@@ -1,7 +1,7 @@
-// The offline search over 30,000 kept tweets, in its two halves: the
-// case-sensitive match in SQL on the window's thread, and the rebuilding of
-// the hits from their stored JSON, which runs on a worker. A rare word, a
-// word in one tweet of ten, and a word in every tweet.
+// The offline search over 30,000 kept tweets, in its halves: the
+// case-sensitive match in SQL on the window's thread, and the reading and
+// rebuilding of the hits from their stored JSON, which run on the workers.
+// A rare word, a word in one tweet of ten, and a word in every tweet.
 #include "kept_store.h"
 
 #include <QCoreApplication>
@@ -25,7 +25,7 @@ plovix_bench::KeptStore& store() {
 void match(benchmark::State& state, const QString& query, size_t hits) {
   auto bookmarks = store().db->bookMarks();
   for (auto _ : state) {
-    auto found = plovix::findStoredTweetJson(bookmarks, query);
+    auto found = plovix::findStoredTweetKeys(bookmarks, query);
     if (found.size() != hits) state.SkipWithError("wrong number of hits");
     benchmark::DoNotOptimize(found);
   }
@@ -33,9 +33,12 @@ void match(benchmark::State& state, const QString& query, size_t hits) {
 }
 
 void rebuild(benchmark::State& state, const QString& query) {
-  const auto json = plovix::findStoredTweetJson(store().db->bookMarks(), query);
-  for (auto _ : state) benchmark::DoNotOptimize(plovix::rebuildStoredTweets(json));
-  state.counters["hits"] = double(json.size());
+  const auto bookmarks = store().db->bookMarks();
+  const auto reader = plovix::storedTweetJsonReader(bookmarks);
+  const auto keys = plovix::findStoredTweetKeys(bookmarks, query);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(plovix::rebuildStoredTweets(reader->utf8Values(keys)));
+  state.counters["hits"] = double(keys.size());
 }
 
 void BM_MatchRare(benchmark::State& s) { match(s, QStringLiteral("Needle"), 10); }

@@ -39,6 +39,14 @@ class Collection {
     if (!row) return std::nullopt;
     return CollectionTraits<T>::deserialize(*row);
   }
+  // One text property of the rows with these keys, as stored (UTF-8).
+  std::vector<std::string> utf8Values(const std::vector<int64_t>& keys, int property) const {
+    return db_->utf8Values(index_, keys, property);
+  }
+  // The same from a worker; none when the database cannot give one.
+  std::shared_ptr<const TextReader> textReader(int property) const {
+    return db_->textReader(index_, property);
+  }
   bool remove(const QString& id) { return db_->remove(index_, keyHash(id)); }
   void clear() { db_->clear(index_); }
   int64_t count() const { return db_->count(index_); }
@@ -89,6 +97,8 @@ class Query {
     return CollectionTraits<T>::deserialize(rows.front());
   }
   int64_t count() const { return db_->count(index_, spec_); }
+  // The keys of the matches.
+  std::vector<int64_t> findKeys() const { return db_->findKeys(index_, spec_); }
   // One property (1-based) of every match.
   std::vector<Value> findValues(int property) const {
     return db_->findValues(index_, spec_, property);

@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <sqlite3.h>
@@ -454,6 +455,109 @@ std::vector<Value> Database::findValues(int collection, const QuerySpec& query,
   std::vector<Value> out;
   while (st.step()) out.push_back(st.column(0, column.type));
   return out;
+}
+
+std::vector<int64_t> Database::findKeys(int collection, const QuerySpec& query) const {
+  const auto& s = schema(collection);
+  std::vector<Value> binds;
+  QString sql = QStringLiteral("SELECT \"key\" FROM %1").arg(quoted(s.name)) +
+                clauses(s, query, binds, false);
+  // Key order is said, not left to the plan: a scan of an index gives that
+  // index's order. Sorted here when it can be: asked of the store, the order
+  // turns a narrow scan of an index into one of every whole row.
+  const bool sortHere = !query.sortProperty && !query.limit;
+  if (!query.sortProperty && query.limit) sql += QStringLiteral(" ORDER BY \"key\"");
+  QuerySpec order = query;
+  order.conditions.clear();
+  sql += clauses(s, order, binds, true);
+  auto st = prepare(sql);
+  for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i) + 1, binds[i]);
+  std::vector<int64_t> keys;
+  while (st.step()) keys.push_back(sqlite3_column_int64(st.stmt, 0));
+  if (sortHere) std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+namespace {
+// The values of a prepared "SELECT value WHERE key = ?" for each key, inside
+// one read transaction of the caller.
+std::vector<std::string> stepTexts(sqlite3_stmt* stmt, const std::vector<int64_t>& keys,
+                                   const std::function<void(int)>& check) {
+  std::vector<std::string> out;
+  out.reserve(keys.size());
+  for (int64_t key : keys) {
+    check(sqlite3_bind_int64(stmt, 1, key));
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      out.emplace_back(text ? text : "", size_t(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW) check(rc);
+  }
+  return out;
+}
+
+QString textByKeySql(const CollectionSchema& s, int property) {
+  if (property < 1 || size_t(property) > s.properties.size()) unknownProperty(property);
+  return QStringLiteral("SELECT %1 FROM %2 WHERE \"key\" = ?")
+      .arg(quoted(s.properties[size_t(property) - 1].name), quoted(s.name));
+}
+}  // namespace
+
+std::vector<std::string> Database::utf8Values(int collection, const std::vector<int64_t>& keys,
+                                              int property) const {
+  auto st = prepare(textByKeySql(schema(collection), property));
+  // One read transaction, so the rows come from one snapshot.
+  const bool ownRead = txnDepth_ == 0;
+  if (ownRead) exec("BEGIN");
+  try {
+    auto out = stepTexts(st.stmt, keys, [this](int rc) { check(rc, "read"); });
+    if (ownRead) exec("COMMIT");
+    return out;
+  } catch (...) {
+    if (ownRead) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+std::shared_ptr<const TextReader> Database::textReader(int collection, int property) const {
+  const QString sql = textByKeySql(schema(collection), property);
+  if (path_ == QStringLiteral(":memory:")) return nullptr;
+  std::shared_ptr<TextReader> reader(new TextReader());
+  // Read only: in WAL mode it reads beside this connection's writes, never
+  // waiting for them.
+  if (sqlite3_open_v2(path_.toUtf8().constData(), &reader->db_,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+    return nullptr;
+  sqlite3_busy_timeout(reader->db_, 2000);
+  const QByteArray utf8 = sql.toUtf8();
+  if (sqlite3_prepare_v3(reader->db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                         &reader->stmt_, nullptr) != SQLITE_OK)
+    return nullptr;
+  return reader;
+}
+
+TextReader::~TextReader() {
+  sqlite3_finalize(stmt_);
+  sqlite3_close_v2(db_);
+}
+
+std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys) const {
+  QMutexLocker hold(&mutex_);
+  auto check = [this](int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+      throw DatabaseError(DatabaseErrorKind::other, std::string("read: ") + sqlite3_errmsg(db_));
+  };
+  check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr));
+  try {
+    auto out = stepTexts(stmt_, keys, check);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    return out;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 int64_t Database::count(int collection, const QuerySpec& query) const {

@@ -9,9 +9,11 @@
 #include "platform/db/schema.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,6 +62,26 @@ class Subscription {
   std::function<void()> cancel_;
 };
 
+// A read-only connection of its own to a database file, reading one text
+// property of one collection by key: large values are read on a worker
+// while the database serves the UI thread. Usable from any thread, one
+// call at a time; each call reads from one snapshot.
+class TextReader {
+ public:
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  // As Database::utf8Values.
+  std::vector<std::string> utf8Values(const std::vector<int64_t>& keys) const;
+
+ private:
+  friend class Database;
+  TextReader() = default;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  mutable QMutex mutex_;
+};
+
 class Database {
  public:
   // Opens (creating when missing) <directory>/<name>.sqlite with the
@@ -96,6 +118,17 @@ class Database {
   // One property (1-based) of every match, in one statement: for reading a
   // large column of many rows.
   std::vector<Value> findValues(int collection, const QuerySpec& query, int property) const;
+  // The keys of the matches, in key order unless the query sorts; reads no
+  // other column.
+  std::vector<int64_t> findKeys(int collection, const QuerySpec& query) const;
+  // One text property of the rows with these keys, in the keys' order, as
+  // the UTF-8 bytes stored: a key no row has is left out, an absent value
+  // is "". For reading a large column of a part of the matches at a time.
+  std::vector<std::string> utf8Values(int collection, const std::vector<int64_t>& keys,
+                                      int property) const;
+  // A reader of one text property for a worker; none for a database kept
+  // in memory, or when the file cannot be opened once more.
+  std::shared_ptr<const TextReader> textReader(int collection, int property) const;
   int64_t count(int collection, const QuerySpec& query) const;
 
   // Calls `onChange` after every commit that changed the collection.

@@ -79,20 +79,27 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
   return result;
 }
 
-std::vector<QString> findStoredTweetJson(const platform::db::Collection<StoredTweet>& collection,
+std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
                                          const QString& query) {
   auto q = collection.filter();
-  std::vector<QString> out;
-  for (auto& value : StoredTweetQueryFilter::contentContains(q, query).findValues(kJsonProperty))
-    out.push_back(std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString());
-  return out;
+  return StoredTweetQueryFilter::contentContains(q, query).findKeys();
 }
 
-std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<QString>& json) {
+std::vector<std::string> readStoredTweetJson(
+    const platform::db::Collection<StoredTweet>& collection, const std::vector<int64_t>& keys) {
+  return collection.utf8Values(keys, kJsonProperty);
+}
+
+std::shared_ptr<const platform::db::TextReader> storedTweetJsonReader(
+    const platform::db::Collection<StoredTweet>& collection) {
+  return collection.textReader(kJsonProperty);
+}
+
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json) {
   std::vector<ConsumedTweet> out;
   out.reserve(json.size());
-  for (const QString& text : json) {
-    auto tweet = ketrion::TweetApiUtils::fromJson(kg::parseJson(text.toStdString()));
+  for (const std::string& text : json) {
+    auto tweet = ketrion::TweetApiUtils::fromJson(kg::parseJson(text));
     if (!tweet) throw std::runtime_error("a stored tweet cannot be read");
     out.push_back(std::move(tweet));
   }
@@ -101,7 +108,8 @@ std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<QString>& json)
 
 std::vector<ConsumedTweet> searchStoredTweets(
     const platform::db::Collection<StoredTweet>& collection, const QString& query) {
-  return rebuildStoredTweets(findStoredTweetJson(collection, query));
+  return rebuildStoredTweets(
+      readStoredTweetJson(collection, findStoredTweetKeys(collection, query)));
 }
 
 }  // namespace plovix

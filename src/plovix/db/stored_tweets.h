@@ -5,6 +5,7 @@
 #include "plovix/db/model/stored_tweet.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ketrion {
@@ -35,16 +36,26 @@ struct KeepPageResult {
 KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
                         const std::vector<ConsumedTweet>& page, platform::Clock& clock);
 
-// The stored tweets whose text contains `query` (case-sensitive), rebuilt;
-// a record that cannot be rebuilt throws. Unsorted.
+// The stored tweets whose text contains `query` (case-sensitive), rebuilt,
+// in the collection's id order; a record that cannot be rebuilt throws.
 std::vector<ConsumedTweet> searchStoredTweets(
     const platform::db::Collection<StoredTweet>& collection, const QString& query);
 
-// The two halves of the search: the match runs in SQL on the database's
-// thread and gives the stored JSON of each hit; the rebuilding touches no
-// database and may run on a worker.
-std::vector<QString> findStoredTweetJson(const platform::db::Collection<StoredTweet>& collection,
+// The search in its halves, so that a long list of hits can be read a part
+// at a time: the match and the reading run on the database's thread, the
+// rebuilding touches no database and may run on a worker.
+// The keys of the hits, in the collection's id order.
+std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
                                          const QString& query);
-std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<QString>& json);
+// The stored JSON of these hits (UTF-8), in their order; a hit no longer
+// stored is left out.
+std::vector<std::string> readStoredTweetJson(
+    const platform::db::Collection<StoredTweet>& collection, const std::vector<int64_t>& keys);
+// ... the same on a worker; none for a store kept in memory, whose hits
+// are read with readStoredTweetJson.
+std::shared_ptr<const platform::db::TextReader> storedTweetJsonReader(
+    const platform::db::Collection<StoredTweet>& collection);
+// Throws when one cannot be rebuilt.
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json);
 
 }  // namespace plovix

@@ -24,9 +24,13 @@ class StoredTweets : public LocalDatabaseTest {
             consumedTweet("3", "a tweet about nothing")};
   }
   QStringList ids(const std::vector<ConsumedTweet>& tweets) {
+    QStringList out = inOrder(tweets);
+    out.sort();
+    return out;
+  }
+  static QStringList inOrder(const std::vector<ConsumedTweet>& tweets) {
     QStringList out;
     for (const auto& t : tweets) out << QString::fromStdString(t->tweet()->restId());
-    out.sort();
     return out;
   }
   platform::VirtualClock clock;
@@ -74,6 +78,31 @@ TEST_F(StoredTweets, SearchIsCaseSensitiveAndLooksAtTheTextOnly) {
   ASSERT_EQ(hit.size(), 1u);
   EXPECT_EQ(hit[0]->tweet()->legacy()->fullText(), "Hello World");
   EXPECT_EQ(hit[0]->user()->restId(), "u1");
+}
+
+// The hits come in the collection's id order (a hash of the tweet id), not
+// in the order of the texts' index nor of storing; read by key on a worker,
+// they are the same.
+TEST_F(StoredTweets, HitsComeInTheCollectionsIdOrder) {
+  std::vector<ConsumedTweet> kept;
+  std::vector<QString> hits;
+  for (int i = 1; i <= 60; ++i) {
+    const std::string id = std::to_string(1000 + i);
+    const bool hit = i % 4 != 0;
+    kept.push_back(consumedTweet(id, (hit ? "a often " : "z seldom ") + id));
+    if (hit) hits.push_back(QString::fromStdString(id));
+  }
+  keepPage(db->bookMarks(), kept, clock);
+  std::sort(hits.begin(), hits.end(), [](const QString& a, const QString& b) {
+    return platform::db::keyHash(a) < platform::db::keyHash(b);
+  });
+  EXPECT_EQ(inOrder(searchStoredTweets(db->bookMarks(), "often")),
+            QStringList(hits.begin(), hits.end()));
+  const auto keys = findStoredTweetKeys(db->bookMarks(), "often");
+  const auto reader = storedTweetJsonReader(db->bookMarks());
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(inOrder(rebuildStoredTweets(reader->utf8Values(keys))),
+            QStringList(hits.begin(), hits.end()));
 }
 
 TEST_F(StoredTweets, AnUnreadableTweetIsPrintedAndSkipped) {

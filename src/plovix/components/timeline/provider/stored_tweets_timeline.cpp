@@ -47,32 +47,58 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QS
   co_return page;
 }
 
-QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::search_local_db(QString query) {
-  TimelinePage page;
-  if (storedCount() == 0) {
-    ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
-    co_return page;
-  }
-  // The match in SQL here; the rebuilding of every hit on a worker, so a
-  // search over tens of thousands of kept tweets leaves the window alone.
+namespace {
+// A part of the hits: read from the store's file and rebuilt on a worker; a
+// store kept in memory is read here and rebuilt there.
+QCoro::Task<TimelinePage> readHits(std::optional<platform::db::Collection<StoredTweet>> collection,
+                                   std::shared_ptr<const platform::db::TextReader> reader,
+                                   std::vector<int64_t> keys) {
   struct Rebuilt {
     std::vector<ConsumedTweet> tweets;
     std::exception_ptr error;
   };
-  std::vector<QString> json = findStoredTweetJson(*collection(), query);
-  QFuture<Rebuilt> rebuilt = QtConcurrent::run([json = std::move(json)] {
-    Rebuilt r;
-    try {
-      r.tweets = rebuildStoredTweets(json);
-    } catch (...) {
-      r.error = std::current_exception();
-    }
-    return r;
-  });
-  const Rebuilt found = co_await rebuilt;
+  std::vector<std::string> json;
+  if (!reader && collection) json = readStoredTweetJson(*collection, keys);
+  QFuture<Rebuilt> rebuilt = QtConcurrent::run(
+      [reader = std::move(reader), keys = std::move(keys), json = std::move(json)]() mutable {
+        Rebuilt r;
+        try {
+          if (reader) json = reader->utf8Values(keys);
+          r.tweets = rebuildStoredTweets(json);
+        } catch (...) {
+          r.error = std::current_exception();
+        }
+        return r;
+      });
+  Rebuilt found = co_await rebuilt;
   if (found.error) std::rethrow_exception(found.error);
-  for (const auto& item : found.tweets) page.items.append(item);
+  TimelinePage page;
+  for (auto& item : found.tweets) page.items.append(std::move(item));
   co_return page;
+}
+}  // namespace
+
+QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QString query) {
+  LocalSearchHits hits;
+  if (storedCount() == 0) {
+    ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
+    co_return hits;
+  }
+  // The match in SQL here, on the narrow index of the texts; the hits' JSON
+  // read and rebuilt a part at a time on the workers, so a search over tens
+  // of thousands of kept tweets leaves the window alone.
+  const auto stored = collection();
+  auto keys = std::make_shared<const std::vector<int64_t>>(findStoredTweetKeys(*stored, query));
+  auto reader = storedTweetJsonReader(*stored);
+  hits.count = static_cast<qsizetype>(keys->size());
+  // The store is asked again for each part read here: it is the one of the
+  // moment, never one gone meanwhile.
+  hits.read = [this, keys, reader](qsizetype from, qsizetype n) {
+    const auto begin = keys->begin() + from;
+    return readHits(reader ? std::nullopt : collection(), reader,
+                    std::vector<int64_t>(begin, begin + n));
+  };
+  co_return hits;
 }
 
 void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {

@@ -13,8 +13,10 @@
 #include "plovix/global.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <chrono>
+#include <deque>
 
 namespace plovix {
 
@@ -23,6 +25,12 @@ using platform::Lifetime;
 namespace {
 
 constexpr auto kRestorePause = std::chrono::seconds(2);
+// A local search shows its first hits at once: enough for a screen and the
+// list's cache of the shortest cards. The rest follows in larger parts,
+// several of them converted at once.
+constexpr qsizetype kFirstLocalPart = 24;
+constexpr qsizetype kSmallestLocalPart = 4;
+constexpr qsizetype kLocalPart = 100;
 
 // The legacy id text of an item's tweet; none when the item has no tweet.
 std::optional<QString> legacyIdOf(const TimelineNotifier::Item& item) {
@@ -66,66 +74,91 @@ std::optional<QVariant> TimelineNotifier::buildCustomData(const QList<LegacyTwee
   return std::nullopt;
 }
 
-QCoro::Task<TimelinePage> TimelineNotifier::search_local_db(QString) { co_return TimelinePage{}; }
+QCoro::Task<LocalSearchHits> TimelineNotifier::search_local_db(QString) {
+  co_return LocalSearchHits{};
+}
 
 QList<QString> TimelineNotifier::muteKeywords() const {
   return prefs::readString(prefs_, QStringLiteral("mute_keywords"), QString())
       .split(QLatin1Char(','));
 }
 
-QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const {
-  QList<QString> ids;
+TimelineNotifier::BlockLists TimelineNotifier::readBlockLists() const {
+  BlockLists lists;
   const auto database = ref().read(localDatabaseProvider);
-  if (!database) return ids;
+  if (!database) return lists;
   try {
-    auto lists = database->blackUserLists().filter();
-    BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
-    const auto open = lists.findAll();
+    auto open = database->blackUserLists().filter();
+    BlackUserListQueryFilter::statusEqualTo(open, BlackUserListStatueEnum::open);
+    for (const BlackUserList& list : open.findAll())
+      lists.listIds.append(list.listId.value_or(QString()));
     // The members' identifiers in one read, not one query per tweet: a
     // local search may bring tens of thousands of tweets.
-    QSet<QString> members;
-    if (!open.empty())
+    if (!lists.listIds.isEmpty())
       for (const BlackUser& u : database->blackUsers().filter().findAll())
-        if (!u.id().isEmpty()) members.insert(u.id());
-    for (const BlackUserList& list : open) {
-      for (const Item& item : items) {
-        const QString authorId = item && item->tweet() && item->tweet()->legacy()
-                                     ? QString::fromStdString(item->tweet()->legacy()->userIdStr())
-                                     : QString();
-        if (!members.contains(list.listId.value_or(QString()) + authorId)) continue;
-        ids.append(item->user() ? QString::fromStdString(item->user()->id()) : QString());
-      }
-    }
+        if (!u.id().isEmpty()) lists.members.insert(u.id());
   } catch (...) {
     log().info(QStringLiteral("getBlackUserId error: ") +
                platform::describeError(std::current_exception()));
+    lists = {};
   }
-  if (!ids.isEmpty())
+  return lists;
+}
+
+QList<QString> TimelineNotifier::blockedIn(const BlockLists& lists, const QList<Item>& items) {
+  QList<QString> ids;
+  if (lists.members.isEmpty()) return ids;
+  for (const QString& listId : lists.listIds) {
+    for (const Item& item : items) {
+      const QString authorId = item && item->tweet() && item->tweet()->legacy()
+                                   ? QString::fromStdString(item->tweet()->legacy()->userIdStr())
+                                   : QString();
+      if (!lists.members.contains(listId + authorId)) continue;
+      ids.append(item->user() ? QString::fromStdString(item->user()->id()) : QString());
+    }
+  }
+  return ids;
+}
+
+void TimelineNotifier::tellBlocked(qsizetype count) const {
+  if (count > 0)
     ref()
         .read(messageServiceProvider)
-        .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(ids.size()));
+        .showInfoToast(QStringLiteral("remove %1 tweets by block").arg(count));
+}
+
+QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const {
+  QList<QString> ids = blockedIn(readBlockLists(), items);
+  tellBlocked(ids.size());
   return ids;
 }
 
 QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
-    QCoro::Task<TimelinePage> source, Lifetime::Ticket ticket) {
+    QCoro::Task<TimelinePage> source, Lifetime::Ticket ticket,
+    std::shared_ptr<const BlockLists> lists) {
   Pipelined out;
   try {
     TimelinePage page = co_await source;
-    out.page = std::move(page);
     // A stale page is neither scanned nor converted.
     if (!ticket) co_return out;
-    auto blocked = getBlackUserId(out.page->items);
+    // The items go to the worker, which drops them: thousands of rebuilt
+    // tweets are not freed on this thread.
+    QList<Item> items = std::exchange(page.items, {});
+    out.page = std::move(page);
+    out.hadItems = !items.isEmpty();
+    if (out.hadItems) out.lastItemId = legacyIdOf(items.last());
+    auto blocked = lists ? blockedIn(*lists, items) : getBlackUserId(items);
+    out.blocked = blocked.size();
     auto mutes = muteKeywords();
-    auto items = out.page->items;
     auto filter = filter_;
     auto handled = handleTweets(std::move(items), std::move(filter), std::move(blocked),
                                 std::move(mutes), users_);
     out.tweets = co_await handled;
   } catch (...) {
     out.tweets.reset();
+    out.failure = std::current_exception();
     // A failure of a dropped load tells the user nothing.
-    if (ticket) twitterErrorHandler(ref_, std::current_exception());
+    if (ticket && !lists) twitterErrorHandler(ref_, out.failure);
   }
   co_return out;
 }
@@ -211,8 +244,7 @@ QCoro::Task<void> TimelineNotifier::loadOlder() {
   if (result.page) {
     next.topCursor = result.page->topCursor;
     next.bottomCursor = result.page->bottomCursor;
-    if (!result.page->bottomCursor.isEmpty() && !result.page->items.isEmpty())
-      next.maxId = legacyIdOf(result.page->items.last());
+    if (!result.page->bottomCursor.isEmpty() && result.hadItems) next.maxId = result.lastItemId;
   }
   if (result.tweets) {
     log().fine(QStringLiteral("found %1 older tweets").arg(result.tweets->size()));
@@ -298,12 +330,64 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
   setState(TimelineState::loading());
-  auto source = search_local_db(query);
-  auto run = pipeline(std::move(source), ticket);
-  auto result = co_await run;
+  LocalSearchHits hits;
+  try {
+    auto found = search_local_db(query);
+    hits = co_await found;
+  } catch (...) {
+    if (!ticket) co_return;
+    twitterErrorHandler(ref_, std::current_exception());
+    setState(TimelineState::error());
+    co_return;
+  }
   if (!ticket) co_return;
+  // The hits are read and converted a part at a time, several parts at once,
+  // and shown in order as they come: the first screen does not wait for
+  // thousands of tweets behind it. Once all are in, the state is the one a
+  // single page of all of them gives.
+  const auto lists = std::make_shared<const BlockLists>(readBlockLists());
+  const qsizetype inFlight = std::max(1, QThread::idealThreadCount() - 1);
+  std::deque<QCoro::Task<Pipelined>> parts;
+  qsizetype next = 0;
+  auto startPart = [&](qsizetype size) {
+    const qsizetype n = std::min(size, hits.count - next);
+    parts.push_back(pipeline(hits.read(next, n), ticket, lists));
+    next += n;
+  };
+  // The first screen in small parts side by side; the rest only once it is
+  // in, or its parts would hold the workers the first screen waits for.
+  const qsizetype firstScreen = std::min(hits.count, kFirstLocalPart);
+  const qsizetype firstPart = (firstScreen + inFlight - 1) / std::max<qsizetype>(1, inFlight);
+  while (next < firstScreen) startPart(std::max(firstPart, kSmallestLocalPart));
+  QList<LegacyTweetData> tweets;
+  qsizetype blocked = 0;
+  while (!parts.empty()) {
+    auto part = std::move(parts.front());
+    parts.pop_front();
+    Pipelined result = co_await part;
+    if (!ticket) co_return;
+    if (!result.tweets) {
+      // The parts still running tell nothing: one failure is the search's.
+      twitterErrorHandler(ref_, result.failure);
+      setState(TimelineState::error());
+      co_return;
+    }
+    blocked += result.blocked;
+    tweets.append(*result.tweets);
+    if (parts.empty() || next > firstScreen)
+      while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
+    if (!parts.empty() && !tweets.isEmpty()) {
+      TimelineData shown;
+      shown.tweets = tweets;
+      setState(TimelineState::loadingMore(std::move(shown)));
+    }
+  }
+  tellBlocked(blocked);
   // The local search leaves the custom data unset.
-  applyNewest(std::move(result), false);
+  Pipelined all;
+  all.page = TimelinePage{};
+  all.tweets = std::move(tweets);
+  applyNewest(std::move(all), false);
 }
 
 void TimelineNotifier::applyNewest(Pipelined result, bool withCustomData) {
@@ -319,8 +403,7 @@ void TimelineNotifier::applyNewest(Pipelined result, bool withCustomData) {
   TimelineData data;
   data.topCursor = result.page->topCursor;
   data.bottomCursor = result.page->bottomCursor;
-  if (!result.page->topCursor.isEmpty() && !result.page->items.isEmpty())
-    data.maxId = legacyIdOf(result.page->items.last());
+  if (!result.page->topCursor.isEmpty() && result.hadItems) data.maxId = result.lastItemId;
   data.tweets = std::move(*result.tweets);
   if (withCustomData) data.customData = buildCustomData(data.tweets);
   setState(TimelineState::data(std::move(data)));

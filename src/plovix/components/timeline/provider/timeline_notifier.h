@@ -16,13 +16,26 @@
 #include "plovix/components/timeline/provider/request_lock.h"
 
 #include <QCoroTask>
+#include <QSet>
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace plovix {
 
 class SharedUsers;
+
+// What a local search found: how many hits, and a reader of a part of them,
+// so that a long list of hits shows its first screen at once and fills in
+// behind it.
+struct LocalSearchHits {
+  qsizetype count = 0;
+  // The items of hits [from, from + n), in hit order, as a page without
+  // cursors; fails when one of them cannot be read.
+  std::function<QCoro::Task<TimelinePage>(qsizetype from, qsizetype n)> read;
+};
 
 struct TimelineLoadOptions {
   bool clearPrevious = false;
@@ -79,8 +92,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   virtual bool restoreRefreshPosition() const { return false; }
   virtual qint64 restoredTweetId() const { return 0; }
   virtual QString topCursor() const { return {}; }
-  // The stored tweets whose text contains the query.
-  virtual QCoro::Task<TimelinePage> search_local_db(QString query);
+  // The stored tweets whose text contains the query; none by default.
+  virtual QCoro::Task<LocalSearchHits> search_local_db(QString query);
 
   const platform::state::Ref& ref() const { return ref_; }
   const platform::Preferences& preferences() const { return prefs_; }
@@ -97,8 +110,19 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
 
  private:
   struct Pipelined {
-    std::optional<TimelinePage> page;              // none when it never arrived
+    // The cursors; none when it never arrived. Its items go to the worker,
+    // which frees them: what is kept of them is said below.
+    std::optional<TimelinePage> page;
+    bool hadItems = false;
+    std::optional<QString> lastItemId;             // the legacy id of the last item's tweet
     std::optional<QList<LegacyTweetData>> tweets;  // none on failure
+    std::exception_ptr failure;
+    qsizetype blocked = 0;  // tweets by authors on an open block list
+  };
+  // The open block lists' ids and their members (list id + author id).
+  struct BlockLists {
+    QList<QString> listIds;
+    QSet<QString> members;
   };
   struct Since {
     QList<LegacyTweetData> tweets;
@@ -107,8 +131,16 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
 
   void attach();
   void onFilterStoreChanged();
+  // With `lists`, the block lists read once for many parts: nothing is told
+  // (neither the blocked tweets nor a failure), the caller tells the whole.
   QCoro::Task<Pipelined> pipeline(QCoro::Task<TimelinePage> source,
-                                  platform::Lifetime::Ticket ticket);
+                                  platform::Lifetime::Ticket ticket,
+                                  std::shared_ptr<const BlockLists> lists = nullptr);
+  // What cannot be read is printed: the lists read so far count.
+  BlockLists readBlockLists() const;
+  static QList<QString> blockedIn(const BlockLists& lists, const QList<Item>& items);
+  // "remove N tweets by block", when N is above 0.
+  void tellBlocked(qsizetype count) const;
   QCoro::Task<void> loadAndRestore(qint64 restoreId, QString topCursor,
                                    QList<QString> visibleTweetIds, bool isDisorderedTimeline,
                                    platform::Lifetime::Ticket ticket);
