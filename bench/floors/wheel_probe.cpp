@@ -1,7 +1,14 @@
 // Times wheel steps to the screen: sends a wheel step (down unless "up" is
 // given) with the XTest extension where the pointer is, and waits for the X
-// server to report the first damage of the screen after it. Prints one time
-// in ms per step that changed the screen.
+// server to report the first damage of the screen after it that is large
+// enough to be the content moving. Prints one time in ms per step that
+// changed the screen.
+//
+// Every damaged rectangle is reported, not only the first after the region
+// was emptied: a small animation (a rolling counter, a spinner) repainting
+// between the emptying and the step would otherwise leave the region
+// non-empty, and the step's own damage would raise no event at all. Its
+// rectangles are too small to count as the step.
 //   wheel_probe STEPS [GAP_MS] [up|down]
 
 #include <X11/Xlib.h>
@@ -13,19 +20,35 @@
 #include <poll.h>
 #include <thread>
 
-// The damage and test extensions' client calls (their headers are not
-// installed here; the libraries are).
+// The damage and test extensions' client calls and the damage event (their
+// headers are not installed here; the libraries are).
 extern "C" {
 using Damage = XID;
 Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
 Damage XDamageCreate(Display*, Drawable, int level);
 void XDamageSubtract(Display*, Damage, XserverRegion repair, XserverRegion parts);
 Bool XTestFakeButtonEvent(Display*, unsigned int button, Bool isPress, unsigned long delay);
+struct XDamageNotifyEvent {
+  int type;
+  unsigned long serial;
+  Bool send_event;
+  Display* display;
+  Drawable drawable;
+  Damage damage;
+  int level;
+  Bool more;
+  Time timestamp;
+  XRectangle area;
+  XRectangle geometry;
+};
 }
 
 namespace {
 
-constexpr int kReportNonEmpty = 3;
+constexpr int kReportRawRectangles = 0;
+// A step moves the content by at least a band this tall across a view this
+// wide; a counter's digit or a spinner is smaller.
+constexpr int kMinSide = 100;
 using Clock = std::chrono::steady_clock;
 
 void drain(Display* display) {
@@ -35,14 +58,17 @@ void drain(Display* display) {
   }
 }
 
-// Waits for a damage event up to `timeoutMs`; true when one came.
+// Waits for damage of at least kMinSide by kMinSide up to `timeoutMs`;
+// true when it came.
 bool waitForDamage(Display* display, int damageEvent, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == damageEvent) return true;
+      if (event.type != damageEvent) continue;
+      const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+      if (area.width >= kMinSide && area.height >= kMinSide) return true;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
@@ -67,7 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no damage extension\n");
     return 1;
   }
-  Damage damage = XDamageCreate(display, DefaultRootWindow(display), kReportNonEmpty);
+  Damage damage = XDamageCreate(display, DefaultRootWindow(display), kReportRawRectangles);
   int missed = 0;
   for (int i = 0; i < steps; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
