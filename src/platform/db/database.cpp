@@ -195,34 +195,45 @@ const CollectionSchema& Database::schema(int collection) const {
   return schemas_.at(size_t(collection));
 }
 
+namespace {
+
+// The kind of a failure its code alone tells.
+DatabaseErrorKind kindOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DatabaseErrorKind::busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return DatabaseErrorKind::damaged;
+    case SQLITE_READONLY:
+      return DatabaseErrorKind::readOnly;
+    case SQLITE_CANTOPEN:
+      return DatabaseErrorKind::open;
+    default:
+      return DatabaseErrorKind::other;
+  }
+}
+
+}  // namespace
+
 void Database::check(int rc, const char* what) const {
   if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
   const int primary = rc & 0xff;
-  const std::string detail = std::string(what) + ": " + sqlite3_errmsg(db_);
-  switch (primary) {
-    case SQLITE_FULL:
-      if (diskIsFull())
-        throw DatabaseError(DatabaseErrorKind::diskFull, diskFullMessage().toStdString());
-      throw DatabaseError(DatabaseErrorKind::full, databaseFullMessage().toStdString());
-    case SQLITE_IOERR:
-      if (diskIsFull())
-        throw DatabaseError(DatabaseErrorKind::diskFull, diskFullMessage().toStdString());
-      break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      throw DatabaseError(DatabaseErrorKind::busy, detail);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      if (onDamaged_ && !std::exchange(damageMet_, true)) onDamaged_();
-      throw DatabaseError(DatabaseErrorKind::damaged, detail);
-    case SQLITE_READONLY:
-      throw DatabaseError(DatabaseErrorKind::readOnly, detail);
-    case SQLITE_CANTOPEN:
-      throw DatabaseError(DatabaseErrorKind::open, detail);
-    default:
-      break;
+  if (primary == SQLITE_FULL) {
+    if (diskIsFull())
+      throw DatabaseError(DatabaseErrorKind::diskFull, diskFullMessage().toStdString());
+    throw DatabaseError(DatabaseErrorKind::full, databaseFullMessage().toStdString());
   }
-  throw DatabaseError(DatabaseErrorKind::other, detail);
+  if (primary == SQLITE_IOERR && diskIsFull())
+    throw DatabaseError(DatabaseErrorKind::diskFull, diskFullMessage().toStdString());
+  const DatabaseErrorKind kind = kindOf(rc);
+  if (kind == DatabaseErrorKind::damaged) reportDamage();
+  throw DatabaseError(kind, std::string(what) + ": " + sqlite3_errmsg(db_));
+}
+
+void Database::reportDamage() const {
+  if (onDamaged_ && !std::exchange(damageMet_, true)) onDamaged_();
 }
 
 bool Database::diskIsFull() const {
@@ -547,7 +558,7 @@ std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys
   QMutexLocker hold(&mutex_);
   auto check = [this](int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw DatabaseError(DatabaseErrorKind::other, std::string("read: ") + sqlite3_errmsg(db_));
+      throw DatabaseError(kindOf(rc), std::string("read: ") + sqlite3_errmsg(db_));
   };
   check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr));
   try {

@@ -99,6 +99,8 @@ class Database {
   // Called once, on the thread that met it, when a statement finds the file
   // damaged; the statement still throws.
   void setOnDamaged(std::function<void()> onDamaged) { onDamaged_ = std::move(onDamaged); }
+  // Damage met elsewhere (another connection to the file): heard as its own.
+  void reportDamage() const;
   const CollectionSchema& schema(int collection) const;
 
   // Runs `body` in one write transaction: commits when it returns, rolls

@@ -288,8 +288,12 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
     const QSize size = others.first().cover;
     LoadedImagePtr other = cached(url, size);
     if (!other) {
-      auto decoding = decodeImageInBackground(image->bytes, size);
-      other = co_await decoding;
+      try {
+        auto decoding = decodeImageInBackground(image->bytes, size);
+        other = co_await decoding;
+      } catch (...) {
+        other = nullptr;  // answered as a failed load, never left waiting
+      }
       if (!alive) co_return;
       if (other) remember(url, size, other);
     }

@@ -3,6 +3,8 @@
 #include "plovix/components/login/auth_backend.h"
 #include "qel/router/router.h"
 
+#include <QCoreApplication>
+
 #include <coroutine>
 
 namespace plovix {
@@ -25,14 +27,13 @@ QString toString(ApplicationState state) {
 Application::Application(AuthBackend& auth, QObject* parent) : QObject(parent), auth_(auth) {}
 
 namespace {
-// Resumes the coroutine on the next turn of the event loop (never, once the
-// context is gone).
+// Resumes the coroutine on the next turn of the event loop, whatever is
+// gone by then: the coroutine checks its ticket itself and ends.
 struct NextTurn {
-  QObject* context;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> handle) {
     QMetaObject::invokeMethod(
-        context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
   }
   void await_resume() const noexcept {}
 };
@@ -67,7 +68,7 @@ QCoro::Task<void> Application::run(std::optional<QString> redirect) {
   }
   if (!ticket) co_return;
   // Nothing waited: the page change still leaves the caller first.
-  if (inCaller_) co_await NextTurn{this};
+  if (inCaller_) co_await NextTurn{};
   if (!ticket) co_return;
   state_ = ApplicationState::initialized;
   emit stateChanged();

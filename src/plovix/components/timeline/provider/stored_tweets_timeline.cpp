@@ -50,9 +50,10 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QS
 namespace {
 // A part of the hits: read from the store's file and rebuilt on a worker; a
 // store kept in memory is read here and rebuilt there.
+// `onDamage` hears damage met on the reader's own connection.
 QCoro::Task<TimelinePage> readHits(std::optional<platform::db::Collection<StoredTweet>> collection,
                                    std::shared_ptr<const platform::db::TextReader> reader,
-                                   std::vector<int64_t> keys) {
+                                   std::vector<int64_t> keys, std::function<void()> onDamage) {
   struct Rebuilt {
     std::vector<ConsumedTweet> tweets;
     std::exception_ptr error;
@@ -71,7 +72,14 @@ QCoro::Task<TimelinePage> readHits(std::optional<platform::db::Collection<Stored
         return r;
       });
   Rebuilt found = co_await rebuilt;
-  if (found.error) std::rethrow_exception(found.error);
+  if (found.error) {
+    try {
+      std::rethrow_exception(found.error);
+    } catch (const platform::db::DatabaseError& e) {
+      if (e.kind() == platform::db::DatabaseErrorKind::damaged) onDamage();
+      throw;
+    }
+  }
   TimelinePage page;
   for (auto& item : found.tweets) page.items.append(std::move(item));
   co_return page;
@@ -93,10 +101,15 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
   hits.count = static_cast<qsizetype>(keys->size());
   // The store is asked again for each part read here: it is the one of the
   // moment, never one gone meanwhile.
-  hits.read = [this, keys, reader](qsizetype from, qsizetype n) {
+  hits.read = [alive = ticket(), this, keys, reader](qsizetype from, qsizetype n) {
     const auto begin = keys->begin() + from;
-    return readHits(reader ? std::nullopt : collection(), reader,
-                    std::vector<int64_t>(begin, begin + n));
+    // Nothing is read for a notifier gone meanwhile.
+    auto store = alive ? collection() : std::nullopt;
+    auto onDamage = platform::guarded(alive, [this] {
+      if (auto c = collection()) c->database().reportDamage();
+    });
+    return readHits(reader ? std::nullopt : store, reader, std::vector<int64_t>(begin, begin + n),
+                    std::move(onDamage));
   };
   co_return hits;
 }

@@ -367,7 +367,8 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     Pipelined result = co_await part;
     if (!ticket) co_return;
     if (!result.tweets) {
-      // The parts still running tell nothing: one failure is the search's.
+      // The parts still running stop: one failure is the search's.
+      lifetime_.renew();
       twitterErrorHandler(ref_, result.failure);
       setState(TimelineState::error());
       co_return;
