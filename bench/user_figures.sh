@@ -14,8 +14,10 @@
 # - rss_first_card_over_fair_floor: memory once idle after the first card,
 #   over that window's.
 # - kb_per_tweet_real: growth per tweet from the first card to 1,000 tweets,
-#   less the filling of the bounded picture cache
-#   (PLOVIX_BENCH_PICTURE_CACHE_KB, 24576: the loader's memory cache).
+#   less what the bounded picture cache (the image loader's memory cache)
+#   grew by between them, as the program itself tells it: with
+#   PLOVIX_LOG_FINE=ImageLoader it logs the cache's fill after each burst of
+#   loads, and the last such line once idle is read at each point.
 # - rss_10k_real_mb: memory at 10,000 tweets, idle.
 # - wheel_max_ms, wheel_p95_over_floor: wheel steps to the screen at 1,000,
 #   5,000 and 10,000 tweets, down from the end of the loaded list and back
@@ -45,7 +47,6 @@ card_probe=$floors/first_card_probe
 kept=$build/bench/plovix_hiding/bench_kept_screen
 wheel_steps=${PLOVIX_BENCH_WHEEL_STEPS:-300}
 points=${PLOVIX_BENCH_POINTS:-"1000 5000 10000"}
-cache_kb=${PLOVIX_BENCH_PICTURE_CACHE_KB:-24576}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -135,7 +136,8 @@ json.dump(values, open(path, "w"))
 PY
   start_probe "$out/probe.txt"
   start=$(now)
-  QT_QPA_PLATFORM=xcb ProgramData="$out/data" "$app" > "$out/app.log" 2>&1 &
+  QT_QPA_PLATFORM=xcb PLOVIX_LOG_FINE=ImageLoader ProgramData="$out/data" "$app" \
+    > "$out/app.log" 2>&1 &
   program=$!
   if ! wait_for "$out/probe.txt" 1200 "^(marker|no marker)"; then
     echo "no first card"; return 1
@@ -150,11 +152,10 @@ PY
   echo "libraries $(echo "$libraries" | tr ':' '\n' | grep -c .)"
 }
 
-# The decoded pictures and their bytes asked for up to the service log's
-# line `upto`: what the picture cache can hold then, up to its bound.
-cache_kb_upto() {  # service log, line
-  head -n "$2" "$1" | awk -v cap="$cache_kb" \
-    '/ picture / {sum += $(NF - 2) + $NF} END {kb = sum / 1024; print int(kb < cap ? kb : cap)}'
+# The picture cache's fill as the program last logged it (0 before any).
+cache_kb() {  # program log
+  local kb; kb=$(sed -n 's/.*ImageLoader: memory cache \([0-9]*\) KiB.*/\1/p' "$1" | tail -1)
+  echo "${kb:-0}"
 }
 
 # Start-up to the first card and memory after it, then the fair floor with
@@ -234,9 +235,8 @@ load_tweets() {  # tweets
 scroll_run() {
   launch || { stop $program $service_pid; return; }
   settle $program "$out/service.log"
-  local lines; lines=$(wc -l < "$out/service.log")
   echo "first rss_kb $(rss_kb $program) tweets $(served "$out/service.log")" \
-    "cache_kb $(cache_kb_upto "$out/service.log" "$lines")"
+    "cache_kb $(cache_kb "$out/app.log")"
   local window X Y WIDTH HEIGHT
   window=$(window_of '^Plovix$')
   [ -n "$window" ] || { echo "no program window"; stop $program $service_pid; return; }
@@ -250,7 +250,7 @@ scroll_run() {
     load_tweets "$target" || break
     settle $program "$out/service.log"
     echo "point $target tweets $(served "$out/service.log") rss_kb $(rss_kb $program)" \
-      "hwm_kb $(hwm_kb $program) load_s $((SECONDS - began))"
+      "hwm_kb $(hwm_kb $program) load_s $((SECONDS - began)) cache_kb $(cache_kb "$out/app.log")"
     "$probe" "$wheel_steps" 50 down > "$work/wheel_app_${target}_down.txt"
     "$probe" "$wheel_steps" 50 up > "$work/wheel_app_${target}_up.txt"
     kill -0 $program 2>/dev/null || { echo "the program ended in the wheel probe"; break; }
@@ -268,9 +268,9 @@ scroll_run() {
   "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse'
 } | tee "$work/figures.log"
 
-python3 - "$work" "$cache_kb" <<'PY'
+python3 - "$work" <<'PY'
 import math, re, statistics, sys
-work, cache_kb = sys.argv[1], int(sys.argv[2])
+work = sys.argv[1]
 log = open(f"{work}/figures.log").read()
 nan = float("nan")
 
@@ -310,7 +310,8 @@ rss_old_floor = median(values(r"^old_rss_kb floor_libs (\d+)"))
 libraries = median(values(r"^libraries (\d+)"))
 first = re.search(r"^first rss_kb (\d+) tweets (\d+) cache_kb (\d+)", log, re.M)
 points = [tuple(int(g) for g in m) for m in
-          re.findall(r"^point (\d+) tweets (\d+) rss_kb (\d+) hwm_kb (\d+) load_s (\d+)", log, re.M)]
+          re.findall(r"^point (\d+) tweets (\d+) rss_kb (\d+) hwm_kb (\d+) load_s (\d+) "
+                     r"cache_kb (\d+)", log, re.M)]
 floors = [(f"floor {w}, {d}", *steps(f"wheel_floor_{w}_{d}.txt"))
           for w in ("before", "after") for d in ("down", "up")]
 floor_p95 = pct(sorted(x for _, xs, _ in floors for x in xs), 95)
@@ -323,7 +324,7 @@ if first and points:
     at = next((p for p in points if p[0] == 1000), points[0])
     if at[1] > f_tweets:
         kb_raw = (at[2] - f_rss) / (at[1] - f_tweets)
-        kb_real = (at[2] - f_rss - max(0, cache_kb - f_cache)) / (at[1] - f_tweets)
+        kb_real = (at[2] - f_rss - (at[5] - f_cache)) / (at[1] - f_tweets)
 rss_10k = next((p[2] / 1024 for p in points if p[0] == 10000), nan)
 old_kb = nan
 if len(points) >= 2 and points[-1][1] > points[0][1]:
@@ -338,12 +339,12 @@ print(f"# RSS MB (median, idle after the first card or frame): app {rss / 1024:.
       f"fair floor {rss_fair / 1024:.1f}")
 if first:
     print(f"# at the first card: {first.group(2)} tweets, {int(first.group(1)) / 1024:.1f} MB, "
-          f"pictures asked {int(first.group(3)) / 1024:.1f} MB (cache bound {cache_kb / 1024:.0f} MB)")
-for target, tweets, kb, hwm, load_s in points:
+          f"picture cache {int(first.group(3)) / 1024:.1f} MB")
+for target, tweets, kb, hwm, load_s, cached in points:
     print(f"# RSS at {tweets} tweets (idle, asked {target}, loaded in {load_s} s): "
-          f"{kb / 1024:.1f} MB, peak {hwm / 1024:.1f} MB")
-print(f"# growth KB per tweet, first card to 1,000: {kb_raw:.2f} with the picture cache filling, "
-      f"{kb_real:.2f} beyond it")
+          f"{kb / 1024:.1f} MB, peak {hwm / 1024:.1f} MB, picture cache {cached / 1024:.1f} MB")
+print(f"# growth KB per tweet, first card to 1,000: {kb_raw:.2f} in all, {kb_real:.2f} beyond "
+      f"what the picture cache grew by")
 wheel_max = nan
 for name, xs, unchanged in floors + wheels:
     missed = sum(1 for x in xs if x > 16.7)

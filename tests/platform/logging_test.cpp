@@ -46,6 +46,18 @@ TEST(Logging, LoggerIsNamedAfterTheRunTimeClassAndDropsFine) {
   EXPECT_EQ(generic.log().name(), "TimelineNotifier<QString>");
 }
 
+TEST(Logging, LoggersNamedInTheEnvironmentPassTheirFineRecords) {
+  qputenv("PLOVIX_LOG_FINE", "FineAskedCache,Other");
+  Records records;
+  Logger::get("FineAskedCache").fine("filled");
+  Logger::get("FineNotAsked").fine("dropped");
+  Logger::get("FineAsked").fine("dropped too: names match whole");
+  qunsetenv("PLOVIX_LOG_FINE");
+  ASSERT_EQ(records.all.size(), 1u);
+  EXPECT_EQ(records.all[0].loggerName, "FineAskedCache");
+  EXPECT_EQ(records.all[0].level, LogLevel::fine);
+}
+
 TEST(Logging, SevereGoesToStandardOutput) {
   plovix_test::OutputCapture capture;
   Logger::get("Disk").severe("cannot open the database");

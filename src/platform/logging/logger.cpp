@@ -3,6 +3,7 @@
 #include "platform/logging/type_name.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdio>
@@ -15,6 +16,16 @@ namespace {
 
 std::atomic<int> gLevel{static_cast<int>(LogLevel::info)};
 std::atomic<bool> gConsole{true};
+
+// The loggers named in PLOVIX_LOG_FINE (comma-separated) also pass their
+// fine records, whatever the threshold: one subsystem's detail on request
+// without every other's.
+// Read as each logger is made: once per name.
+bool fineAsked(const QString& name) {
+  return !name.isEmpty() && qEnvironmentVariable("PLOVIX_LOG_FINE")
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                .contains(name);
+}
 
 std::mutex& registryMutex() {
   static std::mutex mutex;
@@ -101,7 +112,10 @@ void LogSubscription::cancel() {
 }
 
 Logger::Logger(QString name, bool detached)
-    : name_(std::move(name)), detached_(detached), listeners_(std::make_shared<Listeners>()) {}
+    : name_(std::move(name)),
+      detached_(detached),
+      fineAsked_(fineAsked(name_)),
+      listeners_(std::make_shared<Listeners>()) {}
 
 Logger& Logger::get(const QString& name) {
   std::lock_guard lock(registryMutex());
@@ -121,7 +135,10 @@ LogLevel Logger::level() { return static_cast<LogLevel>(gLevel.load()); }
 void Logger::setLevel(LogLevel level) { gLevel.store(static_cast<int>(level)); }
 void Logger::setConsoleOutput(bool enabled) { gConsole.store(enabled); }
 
-bool Logger::isLoggable(LogLevel level) const { return static_cast<int>(level) >= gLevel.load(); }
+bool Logger::isLoggable(LogLevel level) const {
+  if (static_cast<int>(level) >= gLevel.load()) return true;
+  return level >= LogLevel::fine && fineAsked_;
+}
 
 void Logger::log(LogLevel level, const QString& message, std::exception_ptr error,
                  const QString& stackTrace) const {

@@ -62,7 +62,9 @@ class Logger {
   // A logger outside the hierarchy: its records reach only its own listeners.
   static std::shared_ptr<Logger> detached(const QString& name);
 
-  // The threshold of every logger; info unless a test lowers it.
+  // The threshold of every logger; info unless a test lowers it. The loggers
+  // named in the environment's PLOVIX_LOG_FINE (comma-separated) pass fine
+  // records too.
   static LogLevel level();
   static void setLevel(LogLevel level);
 
@@ -101,6 +103,7 @@ class Logger {
   struct Listeners;
   QString name_;
   bool detached_;
+  bool fineAsked_;
   std::shared_ptr<Listeners> listeners_;
 };
 

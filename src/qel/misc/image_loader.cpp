@@ -82,6 +82,31 @@ LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
   return out;
 }
 
+LoadedImagePtr withoutBytes(const LoadedImagePtr& image) {
+  if (!image || image->bytes.isEmpty()) return image;
+  auto out = std::make_shared<LoadedImage>();
+  out->mimeType = image->mimeType;
+  out->image = image->image;
+  return out;
+}
+
+QByteArray ImageLoader::readStored(const QString& diskCacheDir, const QString& url) {
+  if (diskCacheDir.isEmpty() || !platform::isWebUrl(url)) return {};
+  QNetworkDiskCache disk;
+  disk.setCacheDirectory(diskCacheDir);
+  std::unique_ptr<QIODevice> data(disk.data(QUrl(url)));
+  return data ? data->readAll() : QByteArray();
+}
+
+QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url) {
+  QFuture<QByteArray> future =
+      QtConcurrent::run([dir = std::move(diskCacheDir), url = std::move(url)] {
+        return ImageLoader::readStored(dir, url);
+      });
+  auto reading = qCoro(future).waitForFinished();
+  co_return co_await reading;
+}
+
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes, QSize cover) {
   // The worker gets its own copy of the bytes and shares nothing else.
   QFuture<LoadedImagePtr> future = QtConcurrent::run(
@@ -145,7 +170,13 @@ platform::Clock& ImageLoader::clock() const {
 // screen of cards) are done, the free pages go back to the system, on a
 // worker so the window does not wait for it.
 void ImageLoader::returnMemoryWhenDone() {
-  if (!waiting_.isEmpty() || trimming_->exchange(true)) return;
+  if (!waiting_.isEmpty()) return;
+  if (log().isLoggable(platform::LogLevel::fine))
+    log().fine(QStringLiteral("memory cache %1 KiB in %2 pictures (bound %3 KiB)")
+                   .arg(memory_->cache.totalCost())
+                   .arg(memory_->cache.count())
+                   .arg(memory_->cache.maxCost()));
+  if (trimming_->exchange(true)) return;
   (void)QtConcurrent::run([trimming = trimming_] {
     platform::returnFreedMemory();
     trimming->store(false);
@@ -202,8 +233,8 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
     LoadedImagePtr image = co_await decoding;
     if (!alive) co_return;
     if (image) {
-      remember(url, cover, image);
-      finish(url, image, cover);
+      remember(url, cover, withoutBytes(image));
+      finish(url, image, cover, true);
       co_return;
     }
     disk_->remove(QUrl(url));
@@ -213,16 +244,16 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
     LoadedImagePtr image = co_await downloading;
     if (!alive) co_return;
     if (image) {
-      remember(url, cover, image);
-      toDisk(url, *image);
-      finish(url, image, cover);
+      const bool onDisk = toDisk(url, *image);
+      remember(url, cover, onDisk ? withoutBytes(image) : image);
+      finish(url, image, cover, onDisk);
       co_return;
     }
     if (attempt >= options_.retries) break;
     co_await Pause{this, options_.retryDelay};
     if (!alive) co_return;
   }
-  finish(url, nullptr, cover);
+  finish(url, nullptr, cover, false);
 }
 
 // One request and its decoding; null on any failure. Touches the loader
@@ -258,28 +289,33 @@ QByteArray ImageLoader::fromDisk(const QString& url) {
   return data ? data->readAll() : QByteArray();
 }
 
-void ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
-  if (!disk_) return;
+bool ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
+  if (!disk_) return false;
   QNetworkCacheMetaData meta;
   meta.setUrl(QUrl(url));
   meta.setSaveToDisk(true);
   meta.setLastModified(clock().now());
   meta.setExpirationDate(clock().now().addSecs(options_.maxAge.count()));
   meta.setRawHeaders({{"Content-Type", image.mimeType.toLatin1()}});
-  if (QIODevice* out = disk_->prepare(meta)) {
-    out->write(image.bytes);
-    disk_->insert(out);
+  QIODevice* out = disk_->prepare(meta);
+  if (!out) return false;
+  if (out->write(image.bytes) != image.bytes.size()) {
+    disk_->remove(QUrl(url));
+    return false;
   }
+  disk_->insert(out);
+  return true;
 }
 
-QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize cover) {
+QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize cover, bool onDisk) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
   returnMemoryWhenDone();
+  const LoadedImagePtr answer = onDisk ? withoutBytes(image) : image;
   QList<Waiter> others;
   for (Waiter& w : waiters) {
     if (!image || w.cover == cover)
-      answerLater(std::move(w), image);
+      answerLater(std::move(w), answer);
     else
       others.append(std::move(w));
   }
@@ -295,6 +331,7 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
         other = nullptr;  // answered as a failed load, never left waiting
       }
       if (!alive) co_return;
+      if (other && onDisk) other = withoutBytes(other);
       if (other) remember(url, size, other);
     }
     QList<Waiter> rest;

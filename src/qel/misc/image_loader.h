@@ -2,6 +2,7 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
+#include "platform/logging/logger.h"
 #include "platform/state/providers.h"
 
 #include <QByteArray>
@@ -31,7 +32,9 @@ class HttpClient;
 namespace qel {
 
 // A downloaded picture: the bytes as they came, their real type, and the
-// decoded image (at the size it was asked for, or its own).
+// decoded image (at the size it was asked for, or its own). The bytes are
+// empty when the loader's disk cache holds them: ImageLoader::readStored
+// gives them back, so memory keeps only the decoded picture.
 struct LoadedImage {
   QByteArray bytes;
   QString mimeType;
@@ -44,8 +47,9 @@ using LoadedImagePtr = std::shared_ptr<const LoadedImage>;
 // memory cache, a disk cache whose entries last five days, and up to three
 // retries 200 ms apart on the clock. Loads of one URL share one request;
 // pictures are decoded on a worker thread, at the size they are shown when
-// the view gives one (a 400 px avatar shown at 40 px keeps 40 px).
-class ImageLoader : public QObject {
+// the view gives one (a 400 px avatar shown at 40 px keeps 40 px). Once a
+// burst of loads is done it logs the memory cache's fill at fine level.
+class ImageLoader : public QObject, public platform::LoggerMixin {
   Q_OBJECT
  public:
   struct Options {
@@ -77,6 +81,11 @@ class ImageLoader : public QObject {
   // without one it comes at its own size.
   void load(const QString& url, platform::Lifetime::Ticket receiver,
             std::function<void(LoadedImagePtr)> done, QSize cover = {});
+  // The folder of the disk cache; empty without one.
+  [[nodiscard]] const QString& diskCacheDir() const { return options_.diskCacheDir; }
+  // The bytes of `url` as they came, from the disk cache in `diskCacheDir`;
+  // empty when it has none. Safe on any thread: it opens the folder itself.
+  static QByteArray readStored(const QString& diskCacheDir, const QString& url);
   // Network requests sent so far (each retry counts).
   [[nodiscard]] int requestsSent() const { return requestsSent_; }
   void clearMemoryCache();
@@ -102,9 +111,11 @@ class ImageLoader : public QObject {
   void answerLater(Waiter waiter, LoadedImagePtr image);
   // Answers the waiters of `url`, decoding again for those that asked for
   // another size than `image` has.
-  QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover);
+  // `onDisk`: the disk cache holds the bytes, so the answers go without them.
+  QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover, bool onDisk);
   QByteArray fromDisk(const QString& url);
-  void toDisk(const QString& url, const LoadedImage& image);
+  // Whether the bytes were stored.
+  bool toDisk(const QString& url, const LoadedImage& image);
   void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
   void returnMemoryWhenDone();
   platform::Clock& clock() const;
@@ -136,6 +147,11 @@ ImageLoader* imageLoaderOf(const QObject* object);
 // down to the smallest size covering `cover` when that is valid and
 // smaller than the picture. Safe on any thread.
 LoadedImagePtr decodeImage(QByteArray bytes, QSize cover = {});
+// The same picture without its bytes (the image itself is shared, not copied).
+LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
+// ImageLoader::readStored on a worker thread; the result comes back on the
+// caller's.
+QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url);
 // The same on a worker thread; the result comes back on the caller's.
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes, QSize cover = {});
 
