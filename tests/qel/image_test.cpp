@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -101,9 +102,14 @@ TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
   const LoadedImagePtr first = load(*loader, url("/media/a.jpg"));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->mimeType, QStringLiteral("image/jpeg"));
-  EXPECT_EQ(first->bytes.toStdString(), jpeg);  // the bytes as they came
   EXPECT_EQ(first->image.size(), QSize(8, 6));
   EXPECT_EQ(server.requestCount(), 1u);
+  // The bytes as they came stay on disk only, memory keeps the picture.
+  EXPECT_TRUE(first->bytes.isEmpty());
+  EXPECT_TRUE(loader->cached(url("/media/a.jpg"))->bytes.isEmpty());
+  EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), url("/media/a.jpg")).toStdString(), jpeg);
+  EXPECT_TRUE(ImageLoader::readStored(cacheDir.path(), url("/media/none.jpg")).isEmpty());
+  EXPECT_TRUE(ImageLoader::readStored(QString(), url("/media/a.jpg")).isEmpty());
 
   // From memory, on the next turn of the event loop, never inside load().
   bool answered = false;
@@ -125,6 +131,19 @@ TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
   auto third = makeLoader();
   ASSERT_TRUE(load(*third, url("/media/a.jpg")));
   EXPECT_EQ(server.requestCount(), 2u);
+}
+
+// Without a disk cache nothing else has the bytes: they stay with the
+// picture, in memory too.
+TEST_F(LoaderFixture, WithoutDiskCacheThePictureKeepsItsBytes) {
+  server.reply("/media/a.jpg", picture(jpeg));
+  ImageLoader::Options o;
+  o.clock = &clock;
+  ImageLoader loader(o);
+  const LoadedImagePtr first = load(loader, url("/media/a.jpg"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->bytes.toStdString(), jpeg);
+  EXPECT_EQ(loader.cached(url("/media/a.jpg"))->bytes.toStdString(), jpeg);
 }
 
 TEST_F(LoaderFixture, RetriesThreeTimes200msApartOnTheClock) {
@@ -324,6 +343,9 @@ TEST_F(ViewFixture, DragAndCopyOfferTheTrueBytesAndASafeName) {
       view({.imageUrl = url("/media/small.jpg?format=jpg&name=small"), .actions = actions});
   waitLoaded(v);
   EXPECT_EQ(v->suggestedName(), QStringLiteral("small.jpg"));
+  // The view holds the decoded picture only; its bytes come from the disk.
+  EXPECT_TRUE(v->shownImage()->bytes.isEmpty());
+  platform::waitUntil([&] { return !loadedBytes.isEmpty(); });
   EXPECT_EQ(loadedBytes.toStdString(), jpeg);
 
   std::unique_ptr<ImageMimeData> data(v->createMimeData());
@@ -348,7 +370,10 @@ TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
   ASSERT_TRUE(load(*loader, url("/media/small.jpg")));
   int loadedCalls = 0;
   ImageActions actions;
-  actions.onLoaded = [&](QWidget*, const QByteArray&) { ++loadedCalls; };
+  actions.onLoaded = [&](QWidget*, const QByteArray& bytes) {
+    ++loadedCalls;
+    EXPECT_EQ(bytes.toStdString(), jpeg);
+  };
   VelkoImage* v = view({.imageUrl = url("/media/small.jpg"), .actions = actions});
   int announced = 0;
   QObject::connect(v, &VelkoImage::imageLoaded, [&] { ++announced; });
@@ -357,6 +382,7 @@ TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
   EXPECT_EQ(announced, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(announced, 1);
+  platform::waitUntil([&] { return loadedCalls > 0; });
   EXPECT_EQ(loadedCalls, 1);
   EXPECT_EQ(server.requestCount(), 1u);
 }
@@ -412,6 +438,12 @@ TEST_F(ViewFixture, ViewsKeepPicturesAtTheirShownSizeAndHandOutTheWholeOne) {
   media->resize(400, 300);
   platform::waitUntil([&] { return media->shownImage()->image.size() == coverOf({400, 300}); });
   EXPECT_EQ(server.requestCount(), 2u);
+
+  // Bytes gone from the disk cache: the picture as shown is still handed out.
+  ASSERT_TRUE(QDir(cacheDir.path()).removeRecursively());
+  std::unique_ptr<ImageMimeData> gone(avatar->createMimeData());
+  EXPECT_TRUE(gone->data(QStringLiteral("image/jpeg")).isEmpty());
+  EXPECT_EQ(qvariant_cast<QImage>(gone->imageData()).size(), pixels);
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {

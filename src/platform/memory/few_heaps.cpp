@@ -11,6 +11,12 @@ namespace platform {
 void keepFewHeaps() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 2);
+  // Decoded pictures and answers of a few hundred KiB come and go all the
+  // time. Left to itself the heap raises its mapping threshold to the
+  // largest block freed, after which such blocks land in the heap and stay
+  // there as holes; kept fixed, each has its own mapping and goes back to
+  // the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
 }
 

@@ -10,8 +10,9 @@ namespace platform {
 void returnFreedMemory();
 
 // Keeps the heap to few arenas: every thread that ever allocated otherwise
-// gets one of its own, whose freed pages the others cannot reuse. Call it
-// first thing in main, before any thread starts.
+// gets one of its own, whose freed pages the others cannot reuse. Large
+// blocks each get their own mapping, returned when freed. Call it first
+// thing in main, before any thread starts.
 void keepFewHeaps();
 
 }  // namespace platform

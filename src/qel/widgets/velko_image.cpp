@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoroTask>
 #include <QDrag>
 #include <QMenu>
 #include <QPainter>
@@ -17,8 +18,19 @@
 
 namespace qel {
 
-ImageMimeData::ImageMimeData(LoadedImagePtr image, QString suggestedName)
-    : image_(std::move(image)), name_(std::move(suggestedName)) {}
+ImageMimeData::ImageMimeData(LoadedImagePtr image, QString suggestedName, QString url,
+                             QString diskCacheDir)
+    : image_(std::move(image)),
+      name_(std::move(suggestedName)),
+      url_(std::move(url)),
+      diskCacheDir_(std::move(diskCacheDir)) {}
+
+const QByteArray& ImageMimeData::bytes() const {
+  if (!bytes_)
+    bytes_ =
+        !image_->bytes.isEmpty() ? image_->bytes : ImageLoader::readStored(diskCacheDir_, url_);
+  return *bytes_;
+}
 
 QStringList ImageMimeData::formats() const {
   QStringList out{localMarkerFormat, suggestedNameFormat};
@@ -39,11 +51,14 @@ QVariant ImageMimeData::retrieveData(const QString& mimeType, QMetaType type) co
   if (mimeType == localMarkerFormat) return localMarker;
   if (mimeType == suggestedNameFormat) return name_.toUtf8();
   if (!image_) return {};
-  if (mimeType == image_->mimeType) return image_->bytes;
+  if (mimeType == image_->mimeType) return bytes();
   // The view keeps the picture at the size it shows it; a receiver gets it
-  // whole, decoded from the bytes.
-  if (mimeType == QLatin1String("application/x-qt-image") || mimeType == QLatin1String("image/png"))
-    return QImage::fromData(image_->bytes);
+  // whole, decoded from the bytes (the shown one when they are gone).
+  if (mimeType == QLatin1String("application/x-qt-image") ||
+      mimeType == QLatin1String("image/png")) {
+    const QImage whole = QImage::fromData(bytes());
+    return whole.isNull() ? image_->image : whole;
+  }
   return QMimeData::retrieveData(mimeType, type);
 }
 
@@ -130,6 +145,7 @@ void VelkoImage::startLoads(bool sizeOrNot) {
   ImageLoader* found = options_.loader ? options_.loader : imageLoaderOf(this);
   if (!found) return;
   started_ = true;
+  diskCacheDir_ = found->diskCacheDir();
   cover_ = cover;
   coverRatio_ = devicePixelRatioF();
   const int generation = ++generation_;
@@ -166,9 +182,22 @@ void VelkoImage::onLoadedA(LoadedImagePtr image) {
   if (!image) return;
   a_ = std::move(image);
   update();
-  if (!usesFullImage() && options_.actions && options_.actions->onLoaded)
-    options_.actions->onLoaded(this, a_->bytes);
+  if (!usesFullImage() && options_.actions && options_.actions->onLoaded) {
+    if (!a_->bytes.isEmpty())
+      options_.actions->onLoaded(this, a_->bytes);
+    else
+      reportStoredBytes(generation_);
+  }
   emit imageLoaded();
+}
+
+// The bytes of a picture kept on disk only, read on a worker.
+QCoro::Task<void> VelkoImage::reportStoredBytes(int generation) {
+  const platform::Lifetime::Ticket alive = lifetime_.ticket();
+  auto reading = readStoredInBackground(diskCacheDir_, options_.imageUrl);
+  const QByteArray bytes = co_await reading;
+  if (!alive || generation != generation_ || bytes.isEmpty()) co_return;
+  if (options_.actions && options_.actions->onLoaded) options_.actions->onLoaded(this, bytes);
 }
 
 LoadedImagePtr VelkoImage::shownImage() const { return b_ ? b_ : a_; }
@@ -177,7 +206,9 @@ LoadedImagePtr VelkoImage::dragImage() const { return usesFullImage() ? b_ : a_;
 
 ImageMimeData* VelkoImage::createMimeData() const {
   if (options_.imageUrl.isEmpty()) return nullptr;
-  return new ImageMimeData(dragImage(), name_);
+  return new ImageMimeData(dragImage(), name_,
+                           usesFullImage() ? *options_.fullImageUrl : options_.imageUrl,
+                           diskCacheDir_);
 }
 
 void VelkoImage::copyImage() const {

@@ -4,6 +4,7 @@
 #include "qel/misc/image_loader.h"
 #include "qel/misc/neighbours.h"
 
+#include <QCoroFwd>
 #include <QMimeData>
 #include <QWidget>
 
@@ -16,7 +17,8 @@ namespace qel {
 // What a drag or a copy of a picture hands out: the downloaded bytes under
 // their real type, the decoded image for receivers that want one, the
 // suggested file name and the app's own marker. The data is made only when
-// a receiver asks for it.
+// a receiver asks for it; bytes the picture does not carry are read from
+// the disk cache in `diskCacheDir` then.
 class ImageMimeData : public QMimeData {
   Q_OBJECT
  public:
@@ -25,7 +27,8 @@ class ImageMimeData : public QMimeData {
       QStringLiteral("application/x-qel-suggested-name");
   static inline const QByteArray localMarker = QByteArrayLiteral("lazy-image-item");
 
-  ImageMimeData(LoadedImagePtr image, QString suggestedName);
+  ImageMimeData(LoadedImagePtr image, QString suggestedName, QString url = {},
+                QString diskCacheDir = {});
   [[nodiscard]] QStringList formats() const override;
   [[nodiscard]] bool hasFormat(const QString& mimeType) const override;
   [[nodiscard]] const QString& suggestedName() const { return name_; }
@@ -34,8 +37,14 @@ class ImageMimeData : public QMimeData {
   [[nodiscard]] QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
  private:
+  // The picture's bytes as they came; empty when neither it nor the disk
+  // cache has them.
+  const QByteArray& bytes() const;
+
   LoadedImagePtr image_;
   QString name_;
+  QString url_, diskCacheDir_;
+  mutable std::optional<QByteArray> bytes_;
 };
 
 // The one view of network pictures: drawn covering its box, a quick version
@@ -87,6 +96,7 @@ class VelkoImage : public QWidget {
   // shown). `sizeOrNot`: a view that has no size yet loads all the same.
   void startLoads(bool sizeOrNot = false);
   void onLoadedA(LoadedImagePtr image);
+  QCoro::Task<void> reportStoredBytes(int generation);
   // The device pixels the picture is decoded to cover: the fixed size, else
   // the size the view was given; invalid while a view that fills its space
   // has none yet.
@@ -103,6 +113,7 @@ class VelkoImage : public QWidget {
 
   Options options_;
   QString name_;
+  QString diskCacheDir_;  // the loader's, where the bytes of its pictures are
   LoadedImagePtr a_, b_;
   QSize cover_;  // what the loads under way or done asked for
   qreal coverRatio_ = 1;
