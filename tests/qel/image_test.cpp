@@ -139,6 +139,8 @@ TEST_F(LoaderFixture, WithoutDiskCacheThePictureKeepsItsBytes) {
   server.reply("/media/a.jpg", picture(jpeg));
   ImageLoader::Options o;
   o.clock = &clock;
+  o.connectTimeout = 0ms;
+  o.receiveTimeout = 0ms;
   ImageLoader loader(o);
   const LoadedImagePtr first = load(loader, url("/media/a.jpg"));
   ASSERT_TRUE(first);
@@ -221,7 +223,7 @@ TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
   for (int i = 0; i < std::ssize(cases); ++i) {
     ASSERT_TRUE(answers[i]) << i;
     EXPECT_EQ(answers[i]->image.size(), cases[i].expected) << i;
-    EXPECT_EQ(answers[i]->bytes.toStdString(), large) << i;
+    EXPECT_TRUE(answers[i]->bytes.isEmpty()) << i;  // on disk only
     EXPECT_EQ(loader->cached(url("/media/large.jpg"), cases[i].cover), answers[i]) << i;
   }
 }

@@ -233,8 +233,9 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
     LoadedImagePtr image = co_await decoding;
     if (!alive) co_return;
     if (image) {
-      remember(url, cover, withoutBytes(image));
-      finish(url, image, cover, true);
+      const LoadedImagePtr kept = withoutBytes(image);
+      remember(url, cover, kept);
+      finish(url, image, cover, kept);
       co_return;
     }
     disk_->remove(QUrl(url));
@@ -244,16 +245,16 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
     LoadedImagePtr image = co_await downloading;
     if (!alive) co_return;
     if (image) {
-      const bool onDisk = toDisk(url, *image);
-      remember(url, cover, onDisk ? withoutBytes(image) : image);
-      finish(url, image, cover, onDisk);
+      const LoadedImagePtr kept = toDisk(url, *image) ? withoutBytes(image) : image;
+      remember(url, cover, kept);
+      finish(url, image, cover, kept);
       co_return;
     }
     if (attempt >= options_.retries) break;
     co_await Pause{this, options_.retryDelay};
     if (!alive) co_return;
   }
-  finish(url, nullptr, cover, false);
+  finish(url, nullptr, cover, nullptr);
 }
 
 // One request and its decoding; null on any failure. Touches the loader
@@ -307,11 +308,12 @@ bool ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
   return true;
 }
 
-QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize cover, bool onDisk) {
+QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize cover,
+                                      LoadedImagePtr answer) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
   returnMemoryWhenDone();
-  const LoadedImagePtr answer = onDisk ? withoutBytes(image) : image;
+  const bool onDisk = answer != image;
   QList<Waiter> others;
   for (Waiter& w : waiters) {
     if (!image || w.cover == cover)

@@ -111,8 +111,9 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   void answerLater(Waiter waiter, LoadedImagePtr image);
   // Answers the waiters of `url`, decoding again for those that asked for
   // another size than `image` has.
-  // `onDisk`: the disk cache holds the bytes, so the answers go without them.
-  QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover, bool onDisk);
+  // `answer`: `image` as the waiters of `cover` get it, without its bytes
+  // when the disk cache holds them (and so for the other sizes too).
+  QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover, LoadedImagePtr answer);
   QByteArray fromDisk(const QString& url);
   // Whether the bytes were stored.
   bool toDisk(const QString& url, const LoadedImage& image);
