@@ -255,7 +255,7 @@ TEST_F(HomePageTest, TheDrawerIsBuiltWhenFirstShown) {
       .read(authenticationStateProvider.notifier())
       ->setState(AuthenticationState::unauthenticated());
   settle();
-  EXPECT_TRUE(drawer->findChildren<qel::QelListCard*>().isEmpty());
+  EXPECT_TRUE(drawer->entryCards().isEmpty());
 }
 
 TEST_F(HomePageTest, SignedOutTheDrawerShowsOnlyItsSpacers) {
