@@ -5,8 +5,9 @@ namespace platform {
 // Hands the heap's free pages back to the system, those of every thread's
 // heap included: a worker's heap otherwise keeps what a finished job freed.
 // The record blocks the calling thread keeps for reuse go back to the heap
-// first. The pages go back at most once every two seconds; does nothing
-// more where the C library offers no such call.
+// first. The pages go back at most once every two seconds, a call turned
+// away owing one trim at the end of them; does nothing more where the C
+// library offers no such call.
 void returnFreedMemory();
 
 // Keeps the heap to few arenas: every thread that ever allocated otherwise

@@ -236,6 +236,28 @@ TEST_F(HomePageTest, TheDrawerListsTheEntriesOfTheEdition) {
   EXPECT_EQ(counts, QStringList({"12K following", "678 followers"}));
 }
 
+TEST_F(HomePageTest, TheDrawerIsBuiltWhenFirstShown) {
+  open();
+  auto* drawer = qobject_cast<HomeDrawer*>(pageAt(0));
+  ASSERT_NE(drawer, nullptr);
+  // Behind the timeline nothing of it is made yet: no counts, no avatar.
+  EXPECT_TRUE(drawer->findChildren<qel::QelListCard*>().isEmpty());
+  EXPECT_EQ(drawer->findChild<QWidget*>("ConnectionsCount"), nullptr);
+  // Swiping towards it shows it whole, signed-in user and counts included.
+  view()->controller()->setAnimationValue(0.5);
+  settle();
+  EXPECT_TRUE(drawer->isVisible());
+  EXPECT_EQ(drawer->findChildren<qel::QelListCard*>().size(), 14);
+  EXPECT_NE(drawer->findChild<QWidget*>("ConnectionsCount"), nullptr);
+  EXPECT_NE(drawer->findChild<QWidget*>("AuthenticatedUser"), nullptr);
+  // Signed out while shown: rebuilt at once.
+  container()
+      .read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::unauthenticated());
+  settle();
+  EXPECT_TRUE(drawer->entryCards().isEmpty());
+}
+
 TEST_F(HomePageTest, SignedOutTheDrawerShowsOnlyItsSpacers) {
   place(page = new HomePage);
   auto* drawer = qobject_cast<HomeDrawer*>(pageAt(0));

@@ -216,6 +216,7 @@ bool HomeDrawer::event(QEvent* e) {
       animation_->setController(owner->controller());
     }
   }
+  if (e->type() == QEvent::Show) buildIfStale();
   return QWidget::event(e);
 }
 
@@ -238,12 +239,23 @@ void HomeDrawer::attach(platform::state::ProviderContainer& c) {
   rebuild();
 }
 
-QList<QWidget*> HomeDrawer::entryCards() const {
+QList<QWidget*> HomeDrawer::entryCards() {
+  buildIfStale();
   QList<QWidget*> cards;
   for (const auto& item : items_)
     if (item)
       for (auto* card : item->findChildren<qel::QelListCard*>()) cards << card;
   return cards;
+}
+
+QWidget* HomeDrawer::userCard() {
+  buildIfStale();
+  return userCard_;
+}
+
+QWidget* HomeDrawer::counts() {
+  buildIfStale();
+  return counts_;
 }
 
 void HomeDrawer::openEntry(const DrawerEntry& entry) {
@@ -277,6 +289,17 @@ QCoro::Task<void> HomeDrawer::askLogout() {
 }
 
 void HomeDrawer::rebuild() {
+  // Hidden, the drawer waits: its counts would load the number formats and
+  // its avatar be fetched before the first timeline shows.
+  if (!isVisible()) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
+  build();
+}
+
+void HomeDrawer::build() {
   const AuthenticationState state = container_->read(authenticationStateProvider);
   const std::optional<UserData>& user = state.user();
   while (QLayoutItem* item = blocks_->takeAt(0)) {
@@ -322,6 +345,12 @@ void HomeDrawer::rebuild() {
   }
   blocks_->addWidget(new HomeBottomPadding(bottomAppBar_));
   applyAnimation();
+}
+
+void HomeDrawer::buildIfStale() {
+  if (!stale_ || !container_) return;
+  stale_ = false;
+  build();
 }
 
 void HomeDrawer::applyAnimation() {

@@ -71,10 +71,11 @@ class HomeDrawer : public QWidget {
   HomeDrawer(QList<DrawerEntry> entries, QWidget* parent = nullptr);
 
   DrawerAnimationListener* animation() const { return animation_; }
-  // The entry cards (empty while nobody is signed in).
-  QList<QWidget*> entryCards() const;
-  QWidget* userCard() const { return userCard_; }
-  QWidget* counts() const { return counts_; }
+  // The entry cards (empty while nobody is signed in). The content is built
+  // when the drawer is first shown or asked for: the start shows a timeline.
+  QList<QWidget*> entryCards();
+  QWidget* userCard();
+  QWidget* counts();
   void openEntry(const DrawerEntry& entry);
   // The sign-out entry: LogoutDialog, then `logoutProvider`'s sign-out,
   // not awaited.
@@ -85,7 +86,10 @@ class HomeDrawer : public QWidget {
 
  private:
   void attach(platform::state::ProviderContainer& container);
+  // Builds now if shown, else once shown or asked for.
   void rebuild();
+  void buildIfStale();
+  void build();
   void applyAnimation();
   QWidget* buildUserCard(const UserData& user);
   QWidget* buildCounts(const UserData& user);
@@ -100,6 +104,7 @@ class HomeDrawer : public QWidget {
   std::optional<QString> userId_;
   bool performanceMode_ = true;
   bool bottomAppBar_ = true;
+  bool stale_ = false;
   platform::state::ProviderSubscription authSubscription_;
   platform::state::ProviderSubscription prefsSubscription_;
   std::optional<QString> shownFor_;
