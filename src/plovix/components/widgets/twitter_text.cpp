@@ -235,6 +235,9 @@ void TwitterText::relayout(int width) const {
                         static_cast<int>(l->looks.size()) - 1});
   }
   l->text.setFormats(formats);
+  // The shaped glyphs stay with the layout: a wheel step paints the lines
+  // that come into view without shaping them again.
+  l->text.setCacheEnabled(true);
   l->text.beginLayout();
   double y = 0;
   for (;;) {

@@ -217,6 +217,43 @@ TEST_F(View, TheNextPageIsAskedMoreThanAScreenBeforeTheEnd) {
   waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 120; });
 }
 
+// A page asked and arriving changes only the end of the body: the leading
+// items (the top actions) stay the same widgets, and the list holds the
+// tweets of both pages in order, a tweet repeated by the service once.
+TEST_F(View, APageKeepsTheLeadingItemsAndListsItsTweetsInOrderOnce) {
+  int leadingBuilt = 0;
+  TimelineOptions o;
+  o.leadingItems = [&leadingBuilt] {
+    ++leadingBuilt;
+    return QList<QWidget*>{new QLabel(QStringLiteral("top actions"))};
+  };
+  open(o);
+  t->loadInitial();
+  last().answer(page({"9", "8", "7"}, "t1", "b1"));
+  waitFor([&] { return script.requests.size() == 2u; });
+  settle();
+  ASSERT_TRUE(t->state().is(Kind::loadingMore));
+  auto* list = view->list();
+  ASSERT_EQ(list->beginSegments().size(), 1);
+  const QPointer<QWidget> leading = list->beginSegments().first();
+  const int builtBefore = leadingBuilt;
+  last().answer(page({"7", "6", "5", "8", "4"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 6; });
+  settle();
+  EXPECT_EQ(leadingBuilt, builtBefore);
+  ASSERT_EQ(list->beginSegments().size(), 1);
+  EXPECT_EQ(list->beginSegments().first(), leading);
+  EXPECT_TRUE(leading && leading->isVisible());
+  EXPECT_EQ(idsOf(t->state()), (std::vector<QString>{"9", "8", "7", "6", "5", "4"}));
+  ASSERT_EQ(list->itemCount(), 6);
+  std::vector<QString> shown;
+  list->layoutNow();
+  for (int i = 0; i < list->itemCount(); ++i)
+    if (auto* label = qobject_cast<QLabel*>(list->itemWidget(i))) shown.push_back(label->text());
+  EXPECT_EQ(shown, (std::vector<QString>{"9", "8", "7", "6", "5", "4"}));
+  EXPECT_FALSE(qobject_cast<qel::SliverLoadingIndicator*>(list->endSegments().value(0)));
+}
+
 TEST_F(View, AListStillShortWhenPagingIsThrottledAsksAgainOnceTheLockFrees) {
   open();
   t->loadInitial();

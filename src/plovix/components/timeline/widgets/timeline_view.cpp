@@ -148,10 +148,17 @@ void Timeline::onState(const TimelineState& state) {
 }
 
 void Timeline::rebuildBody(const TimelineState& state) {
+  const auto listKind = [](Kind k) {
+    return k == Kind::initial || k == Kind::data || k == Kind::loadingMore;
+  };
+  // Between list bodies only the end changes: a page asked for and
+  // arriving does not build the leading items (the top actions) twice.
+  const bool keepBegin = bodyKind_ && listKind(*bodyKind_) && listKind(state.kind()) &&
+                         !list_->beginSegments().isEmpty();
   bodyKind_ = state.kind();
   bodyCanLoadMore_ = state.canLoadMore();
   bodyOlderFailed_ = state.asData() && state.asData()->olderFailed;
-  QList<QWidget*> begin = items(options_.leadingItems);
+  QList<QWidget*> begin = keepBegin ? QList<QWidget*>() : items(options_.leadingItems);
   QList<QWidget*> end;
   switch (state.kind()) {
     case Kind::loading:
@@ -189,7 +196,7 @@ void Timeline::rebuildBody(const TimelineState& state) {
       break;
   }
   end.append(items(options_.trailingItems));
-  list_->setBeginSegments(begin);
+  if (!keepBegin) list_->setBeginSegments(begin);
   list_->setEndSegments(end);
 }
 
