@@ -207,6 +207,11 @@ void AppContainer::buildContainer() {
           if (const QPointer<Logout> logout = ref.read(logoutProvider)) logout->logout();
         });
       }),
+      // The home timeline's first page goes out beside the signed-in page.
+      sessionClientBuiltProvider.overrideWith([](const Ref& ref) {
+        return SessionClientBuilt(
+            [ref](const ketrion::KetrionClient& client) { startHomeTimelineEarly(ref, client); });
+      }),
       // What tweet views ask of the app.
       shareTextProvider.overrideWith([](const Ref& ref) { return clipboardShare(ref); }),
       homeTimelineRemoveTweetProvider.overrideWith([](const Ref& ref) {

@@ -31,8 +31,10 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 using namespace plovix;
 using plovix_test::AppUnderTest;
@@ -360,5 +362,59 @@ TEST(Composition, SigningInAgainStartsTheHomeTimelineAfresh) {
   });
   EXPECT_GT(requests, firstSession);
   EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("201"), QStringLiteral("202")}));
+  EXPECT_FALSE(capture.text().contains("async error"));
+}
+
+// At start the home timeline's first page is asked as soon as the session's
+// client is built, while the signed-in page is still on its way (held here
+// until that request comes, five seconds at most), with the session's
+// cookies and token; the home page then shows that page without asking
+// again.
+TEST(Composition, TheFirstHomePageIsAskedWhileTheSignedInPageIsRead) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  plovix_test::OutputCapture capture;
+  AppUnderTest t;
+  const plovix_fake::FakeService service(QStringLiteral(PLOVIX_FIXTURES_DIR), t.server_.baseUrl());
+  std::mutex lock;
+  std::optional<std::chrono::steady_clock::time_point> homeAsked;
+  std::vector<std::chrono::milliseconds> askedAfterHome;
+  std::string cookie, csrf;
+  t.before =
+      [&](const plovix_test::RecordedRequest& r) -> std::optional<plovix_test::ScriptedReply> {
+    std::lock_guard<std::mutex> held(lock);
+    if (r.path == "/home") {
+      homeAsked = std::chrono::steady_clock::now();
+      const plovix_fake::Reply page = service.answer({r.method, r.path, {}, r.body});
+      plovix_test::ScriptedReply reply;
+      reply.body = page.body;
+      reply.contentType = page.contentType;
+      reply.delay = std::chrono::seconds(5);
+      return reply;
+    }
+    auto reply = twoTweetHome(r);
+    if (!reply) return reply;
+    askedAfterHome.push_back(homeAsked ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - *homeAsked)
+                                       : std::chrono::milliseconds(-1));
+    cookie = r.header("cookie").value_or("");
+    csrf = r.header("x-csrf-token").value_or("");
+    t.server_.releaseDelays();
+    return reply;
+  };
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  platform::state::ProviderContainer& c = t.container();
+  platform::waitUntil([&] {
+    t.settle();
+    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
+  });
+  EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+  std::lock_guard<std::mutex> held(lock);
+  ASSERT_EQ(askedAfterHome.size(), 1u);
+  // Asked while the signed-in page was held, not once it came.
+  EXPECT_LT(askedAfterHome[0], std::chrono::seconds(4));
+  EXPECT_NE(cookie.find("auth_token=madeup"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("ct0=madeupcsrf"), std::string::npos) << cookie;
+  EXPECT_EQ(csrf, "madeupcsrf");
   EXPECT_FALSE(capture.text().contains("async error"));
 }

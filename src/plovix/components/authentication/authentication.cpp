@@ -52,6 +52,10 @@ const platform::state::Provider<std::shared_ptr<WebViewCookieStore>> webViewCook
 
 const platform::state::Provider<bool> sessionScopeProvider([](const Ref&) { return true; });
 
+const platform::state::Provider<SessionClientBuilt> sessionClientBuiltProvider([](const Ref&) {
+  return SessionClientBuilt();
+});
+
 const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV3ProviderSync(
     [](Ref ref) { return buildClient(std::move(ref)); }, {QStringLiteral("twitterApiV3Provider")});
 
@@ -90,6 +94,7 @@ QCoro::Task<std::optional<UserData>> initializeUser(Ref ref_) {
     try {
       auto reading = ref_.readFuture(twitterApiV3ProviderSync);
       const ketrion::KetrionClient client = co_await reading;
+      if (const auto built = ref_.read(sessionClientBuiltProvider)) built(client);
       std::shared_ptr<const ketrion::InitialStateApiUtilsResponse> home;
       std::exception_ptr readError;
       try {

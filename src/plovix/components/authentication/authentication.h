@@ -38,6 +38,12 @@ extern const platform::state::FutureProvider<ketrion::KetrionClient> twitterApiV
 // seeded from timelines): it goes with the session like the client's users.
 extern const platform::state::Provider<bool> sessionScopeProvider;
 
+// Told of a session's client as soon as it is built, before the signed-in
+// user is read with it: what the first page shown needs can be asked then.
+// Nothing by default.
+using SessionClientBuilt = std::function<void(const ketrion::KetrionClient&)>;
+extern const platform::state::Provider<SessionClientBuilt> sessionClientBuiltProvider;
+
 // What the user is told when sign-out could not remove the stored cookie.
 inline constexpr const char* kSessionNotRemovedMessage =
     "Signed out, but the keyring did not remove the session cookie: it may still be stored. "

@@ -39,9 +39,25 @@ QCoro::Task<TimelinePage> HomeTimelineNotifier::request(std::optional<QString> c
   auto alive = ticket();
   auto pending = ref().readFuture(twitterApiV3ProviderSync);
   const ketrion::KetrionClient client = co_await pending;
-  const auto api = client.getPostApi();
-  auto call = api.postHomeTimeline(cursorArgument(cursor), toStdStrings(visibleTweetIds));
-  const auto response = co_await call;
+  // The first plain load takes the page asked at the session's start.
+  std::optional<QCoro::Task<HomeTimelineHeadStart::Page>> started;
+  if (cursor.value_or(QString()).isEmpty() && visibleTweetIds.isEmpty())
+    started = ref().read(homeTimelineHeadStartProvider)->take();
+  HomeTimelineHeadStart::Page response;
+  bool answered = false;
+  if (started) {
+    // One that failed (asked before a retried sign-in, say) is asked again.
+    try {
+      response = co_await std::move(*started);
+      answered = true;
+    } catch (...) {
+    }
+  }
+  if (!answered) {
+    const auto api = client.getPostApi();
+    auto call = api.postHomeTimeline(cursorArgument(cursor), toStdStrings(visibleTweetIds));
+    response = co_await call;
+  }
   TimelinePage page = timelinePageOf(response);
   if (alive) traceRequest(log(), cursor, page);
   co_return page;
@@ -100,6 +116,33 @@ bool FollowingTimelineNotifier::restoreInitialPosition() const {
 }
 bool FollowingTimelineNotifier::restoreRefreshPosition() const {
   return general(ref()).followingTimelineRefreshBehavior;
+}
+
+// --- the first page, asked early ----------------------------------------------
+
+void HomeTimelineHeadStart::start(const ketrion::KetrionClient& client) {
+  if (started_) return;
+  started_ = true;
+  // The same arguments as a first load's: an empty cursor, no seen tweets.
+  page_.emplace(client.getPostApi().postHomeTimeline(std::string(), std::vector<std::string>()));
+}
+
+std::optional<QCoro::Task<HomeTimelineHeadStart::Page>> HomeTimelineHeadStart::take() {
+  return std::exchange(page_, std::nullopt);
+}
+
+const platform::state::Provider<std::shared_ptr<HomeTimelineHeadStart>>
+    homeTimelineHeadStartProvider([](const Ref& ref) {
+      ref.watch(sessionScopeProvider);
+      return std::make_shared<HomeTimelineHeadStart>();
+    });
+
+void startHomeTimelineEarly(const Ref& ref, const ketrion::KetrionClient& client) {
+  // The return to the reading point asks from its own cursor.
+  if (general(ref).keepLastHomeTimelinePosition() && visibility(ref).lastVisibleTweet() != 0 &&
+      !visibility(ref).topCursor().isEmpty())
+    return;
+  ref.read(homeTimelineHeadStartProvider)->start(client);
 }
 
 // --- providers ---------------------------------------------------------------------

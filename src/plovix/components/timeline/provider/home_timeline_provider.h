@@ -3,8 +3,14 @@
 // tabs. Home reports the tweets the user has seen back to the service and
 // takes tweets posted or deleted in this run.
 
+#include "ketrion/ketrion.h"
 #include "platform/state/providers.h"
 #include "plovix/components/timeline/provider/timeline_notifier.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
 
 namespace plovix {
 
@@ -50,6 +56,31 @@ class FollowingTimelineNotifier : public HomeTabTimelineNotifier {
   bool restoreInitialPosition() const override;
   bool restoreRefreshPosition() const override;
 };
+
+// The home timeline's first page, asked as soon as a session's client is
+// built, while the signed-in user is still being read: the home timeline's
+// first load takes it instead of asking again. Started once per session.
+class HomeTimelineHeadStart {
+ public:
+  using Page = std::shared_ptr<const ketrion::TweetListApiUtilsResponse>;
+  // Asks the first page (no cursor, no seen tweets) unless it was asked.
+  void start(const ketrion::KetrionClient& client);
+  // The page asked, for the first load only; nothing once taken or when
+  // none was asked.
+  std::optional<QCoro::Task<Page>> take();
+
+ private:
+  bool started_ = false;
+  std::optional<QCoro::Task<Page>> page_;
+};
+
+// One per session: it goes with the session's client.
+extern const platform::state::Provider<std::shared_ptr<HomeTimelineHeadStart>>
+    homeTimelineHeadStartProvider;
+
+// Asks the session's first home page now, when the home timeline's first
+// load will be a plain one (not a return to the last reading point).
+void startHomeTimelineEarly(const platform::state::Ref& ref, const ketrion::KetrionClient& client);
 
 extern const platform::state::StateNotifierProvider<HomeTimelineNotifier> homeTimelineProvider;
 extern const platform::state::StateNotifierProvider<FollowingTimelineNotifier>
