@@ -303,6 +303,10 @@ int main(int argc, char** argv) {
       pages = std::atoi(argv[i + 1]);
   }
   httplib::Server server;
+  // As a real server does: without it a body written after its headers on
+  // a kept-alive connection waits for the client's delayed acknowledgement
+  // (40 ms), a wait the service does not make.
+  server.set_tcp_nodelay(true);
   const int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1\n");

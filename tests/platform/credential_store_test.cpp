@@ -4,6 +4,7 @@
 #include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #if __has_include(<qt6keychain/keychain.h>)
@@ -217,6 +218,22 @@ TEST(CredentialStore, NoServiceIsToldOnceAndKeepsNothing) {
 }
 
 #ifdef PLOVIX_HAS_KEYRING
+// Without a session bus to reach there is no secret service: the system
+// store keeps values in memory at once, without asking anything to start one.
+TEST(CredentialStore, WithoutASessionBusTheSystemStoreKeepsValuesInMemory) {
+  QTemporaryDir empty;
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", empty.path().toUtf8());
+  qputenv("PATH", empty.path().toUtf8());
+  const std::unique_ptr<platform::CredentialStore> store = platform::makeSystemCredentialStore();
+  bool memoryOnly = false;
+  store->setMemoryOnlyHandler([&] { memoryOnly = true; });
+  platform::runTask(store->write(QStringLiteral("cookie"), QStringLiteral("v")));
+  EXPECT_TRUE(memoryOnly);
+  EXPECT_EQ(platform::runTask(store->read(QStringLiteral("cookie"))), QStringLiteral("v"));
+  EXPECT_FALSE(store->keepsValues());
+}
+
 // A dismissed unlock prompt or a D-Bus error is never taken for "no keyring".
 TEST(CredentialStore, KeyringErrorsAreToldApart) {
   using platform::KeyringFailure;

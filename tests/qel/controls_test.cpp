@@ -471,6 +471,29 @@ TEST(AnimatedNumberWidget, SecondChangeOnlyRetargets) {
   EXPECT_EQ(number.oldNumber(), 19);
 }
 
+// A number nobody has seen is not formatted (a compact format loads its
+// locale's data); once seen it shows the latest number without animating to it.
+TEST(AnimatedNumberWidget, FormatsOnlyWhenFirstSeen) {
+  int calls = 0;
+  AnimatedNumber number(
+      1,
+      [&calls](std::int64_t n) {
+        ++calls;
+        return QString::number(n);
+      },
+      500);
+  number.setNumber(7);
+  number.setNumber(9);
+  EXPECT_EQ(calls, 0);
+  EXPECT_GT(number.sizeHint().width(), 1);
+  EXPECT_FALSE(number.running());
+  EXPECT_EQ(number.oldText(), QStringLiteral("9"));
+  EXPECT_EQ(number.newText(), QStringLiteral("9"));
+  number.setNumber(10);
+  EXPECT_TRUE(number.running());
+  EXPECT_EQ(number.newText(), QStringLiteral("10"));
+}
+
 TEST(ImmediateAnimationWidget, WaitsForTheDelayAndMayGoEarly) {
   platform::VirtualClock clock;
   ImmediateOpacityAnimation fade(

@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <qt6keychain/keychain.h>
 
 #include <coroutine>
@@ -43,6 +45,17 @@ bool secretServiceOnTheBus() {
     if (activatable.isValid() && activatable.value().contains(service)) return true;
   }
   return false;
+}
+
+// Whether a session bus may be reached at all: named in the environment, at
+// the user's runtime folder, or started on demand by dbus-launch. Without
+// one there is no secret service, and asking would only spawn a helper that
+// fails.
+bool sessionBusReachable() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"))) return true;
+  return !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty();
 }
 
 }  // namespace
@@ -91,6 +104,7 @@ class KeychainCredentialStore final : public CredentialStore {
   explicit KeychainCredentialStore(QString service) : service_(std::move(service)) {}
 
   QCoro::Task<std::optional<QString>> read(QString key) override {
+    requireBus();
     auto job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
     co_await JobFinished{job.get()};
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
@@ -99,6 +113,7 @@ class KeychainCredentialStore final : public CredentialStore {
   }
 
   QCoro::Task<void> write(QString key, QString value) override {
+    requireBus();
     auto job = makeJob<QKeychain::WritePasswordJob>(service_, key);
     job->setTextData(value);
     co_await JobFinished{job.get()};
@@ -106,6 +121,7 @@ class KeychainCredentialStore final : public CredentialStore {
   }
 
   QCoro::Task<void> remove(QString key) override {
+    requireBus();
     auto job = makeJob<QKeychain::DeletePasswordJob>(service_, key);
     co_await JobFinished{job.get()};
     if (job->error() == QKeychain::EntryNotFound) co_return;
@@ -113,6 +129,12 @@ class KeychainCredentialStore final : public CredentialStore {
   }
 
  private:
+  // Asked once: whether a bus can be reached does not change during a run.
+  static void requireBus() {
+    static const bool reachable = sessionBusReachable();
+    if (!reachable) throw SecretServiceUnavailable(QStringLiteral("no session bus"));
+  }
+
   QString service_;
 };
 

@@ -92,7 +92,6 @@ AnimatedNumber::AnimatedNumber(std::int64_t number, Format numberFormat, int dur
       oldNumber_(number),
       format_(std::move(numberFormat)),
       controller_(new QVariantAnimation(this)) {
-  oldText_ = newText_ = format_(number);
   controller_->setStartValue(0.0);
   controller_->setEndValue(1.0);
   controller_->setDuration(std::max(1, durationMs));
@@ -108,21 +107,47 @@ AnimatedNumber::AnimatedNumber(std::int64_t number, Format numberFormat, int dur
 
 bool AnimatedNumber::running() const { return controller_->state() == QAbstractAnimation::Running; }
 
+// The texts are made when first needed: a number nobody has seen yet costs
+// no formatting (a locale's compact format loads its data).
+void AnimatedNumber::formatOnce() const {
+  if (formatted_) return;
+  formatted_ = true;
+  oldText_ = format_(oldNumber_);
+  newText_ = format_(number_);
+}
+
+const QString& AnimatedNumber::oldText() const {
+  formatOnce();
+  return oldText_;
+}
+
+const QString& AnimatedNumber::newText() const {
+  formatOnce();
+  return newText_;
+}
+
 void AnimatedNumber::setNumber(std::int64_t number) {
   if (number == number_) return;
   number_ = number;
+  if (!formatted_) {
+    oldNumber_ = number;  // never shown: nothing to animate from
+    updateGeometry();
+    return;
+  }
   newText_ = format_(number);
   if (!running()) controller_->start();
   updateGeometry();
 }
 
 QSize AnimatedNumber::sizeHint() const {
+  formatOnce();
   const QFontMetrics fm(font());
   return {std::max(fm.horizontalAdvance(oldText_), fm.horizontalAdvance(newText_)) + 1,
           fm.height()};
 }
 
 void AnimatedNumber::paintEvent(QPaintEvent*) {
+  formatOnce();
   QPainter p(this);
   p.setClipRect(rect());
   const QFontMetrics fm(font());

@@ -85,8 +85,8 @@ class AnimatedNumber : public QWidget {
 
   void setNumber(std::int64_t number);
   void setNumberFormat(Format format) { format_ = std::move(format); }
-  [[nodiscard]] const QString& oldText() const { return oldText_; }
-  [[nodiscard]] const QString& newText() const { return newText_; }
+  [[nodiscard]] const QString& oldText() const;
+  [[nodiscard]] const QString& newText() const;
   [[nodiscard]] std::int64_t oldNumber() const { return oldNumber_; }
   [[nodiscard]] bool running() const;
   [[nodiscard]] QSize sizeHint() const override;
@@ -95,9 +95,12 @@ class AnimatedNumber : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void formatOnce() const;
+
   std::int64_t number_;
   std::int64_t oldNumber_;
-  QString oldText_, newText_;
+  mutable bool formatted_ = false;
+  mutable QString oldText_, newText_;
   Format format_;
   QVariantAnimation* controller_;
 };

@@ -116,8 +116,11 @@ QSize VelkoImage::wantedCover() const {
     box = QSizeF(*options_.width, *options_.height);
   else if (testAttribute(Qt::WA_Resized) || isVisible())
     box = size();
+  return coverFor(box, devicePixelRatioF());
+}
+
+QSize VelkoImage::coverFor(QSizeF box, qreal ratio) {
   if (box.isEmpty()) return {};
-  const qreal ratio = devicePixelRatioF();
   return {static_cast<int>(std::ceil(box.width() * ratio)),
           static_cast<int>(std::ceil(box.height() * ratio))};
 }

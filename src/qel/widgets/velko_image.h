@@ -53,6 +53,10 @@ class ImageMimeData : public QMimeData {
 class VelkoImage : public QWidget {
   Q_OBJECT
  public:
+  // The device pixels a picture is decoded to cover for a view of `box`
+  // logical pixels on a screen of `ratio`: what a view asks the loader for.
+  static QSize coverFor(QSizeF box, qreal ratio);
+
   struct Options {
     QString imageUrl;
     std::optional<QString> fullImageUrl;

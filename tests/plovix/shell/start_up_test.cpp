@@ -149,15 +149,15 @@ TEST(AppState, RedirectOtherThanNullGoesToTheBareHome) {
   EXPECT_EQ(f.router().location(), QStringLiteral("/a"));
 }
 
-TEST(AppState, TheRestoreStartsAsTheSplashShowsAndThePageChangeWaitsForTheLoop) {
+TEST(AppState, TheRestoreStartsWithTheSplashAndThePageChangeWaitsForTheLoop) {
   ShellFixture f;
   Application app(f.auth);
   SplashPage page(app, f.clock, QStringLiteral("null"));
+  // On its way before the page is shown or the event loop turns: the
+  // window is shown and its first frame painted meanwhile.
+  EXPECT_EQ(f.auth.restores, 1);
   page.resize(400, 400);
   page.show();
-  // On its way before the event loop turns: the first frame is painted
-  // meanwhile.
-  EXPECT_EQ(f.auth.restores, 1);
   // A restore that needed no wait still leaves the showing page alone.
   EXPECT_EQ(app.state(), ApplicationState::uninitialized);
   QApplication::processEvents();

@@ -418,3 +418,83 @@ TEST(Composition, TheFirstHomePageIsAskedWhileTheSignedInPageIsRead) {
   EXPECT_EQ(csrf, "madeupcsrf");
   EXPECT_FALSE(capture.text().contains("async error"));
 }
+
+// The first screen's author pictures are asked as soon as the head start's
+// page is read, while the signed-in page is still held (so before any card
+// exists), at the size a list card draws them; a card then finds its
+// author's picture in memory.
+TEST(Composition, TheFirstScreensAuthorPicturesAreAskedWithTheFirstHomePage) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  plovix_test::OutputCapture capture;
+  AppUnderTest t;
+  const plovix_fake::FakeService service(QStringLiteral(PLOVIX_FIXTURES_DIR), t.server_.baseUrl());
+  const QString base = QString::fromStdString(t.server_.baseUrl());
+  const auto avatarOf = [&](const QString& id) {
+    return base + QStringLiteral("/pbs/profile_images/") + id + QStringLiteral("_normal.png");
+  };
+  std::mutex lock;
+  bool homeHeld = false;
+  QStringList askedWhileHeld, askedLater;
+  t.before =
+      [&](const plovix_test::RecordedRequest& r) -> std::optional<plovix_test::ScriptedReply> {
+    std::lock_guard<std::mutex> held(lock);
+    if (r.path == "/home") {
+      homeHeld = true;
+      const plovix_fake::Reply page = service.answer({r.method, r.path, {}, r.body});
+      plovix_test::ScriptedReply reply;
+      reply.body = page.body;
+      reply.contentType = page.contentType;
+      reply.delay = std::chrono::seconds(5);
+      return reply;
+    }
+    if (r.path.rfind("/pbs/profile_images/", 0) == 0) {
+      (homeHeld ? askedWhileHeld : askedLater).append(QString::fromStdString(r.path));
+      homeHeld = false;
+      t.server_.releaseDelays();
+      return {};
+    }
+    if (!r.path.ends_with("/HomeTimeline")) return {};
+    std::vector<std::string> entries;
+    for (const char* id : {"101", "102"}) {
+      QJsonObject author =
+          plovix_test::userJson(QStringLiteral("u") + id, QStringLiteral("a") + id);
+      QJsonObject legacy = author[QStringLiteral("legacy")].toObject();
+      legacy[QStringLiteral("profile_image_url_https")] = avatarOf(QStringLiteral("u") + id);
+      author[QStringLiteral("legacy")] = legacy;
+      const QJsonObject tweet = plovix_test::tweetJson(id, QStringLiteral("text"), author);
+      entries.push_back(ketrion_test::entry(
+          std::string("tweet-") + id,
+          ketrion_test::itemContent(ketrion_test::timelineTweet(ketrion_test::result(
+              QJsonDocument(tweet).toJson(QJsonDocument::Compact).toStdString())))));
+    }
+    plovix_test::ScriptedReply reply;
+    reply.body = R"({"data":{"home":{"home_timeline_urt":)" +
+                 plovix_test::timelineOf(ketrion_test::join(entries)) + "}}}";
+    reply.contentType = "application/json";
+    reply.headers = plovix_fake::apiHeaders();
+    return reply;
+  };
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  platform::state::ProviderContainer& c = t.container();
+  platform::waitUntil([&] {
+    t.settle();
+    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
+  });
+  {
+    std::lock_guard<std::mutex> held(lock);
+    ASSERT_FALSE(askedWhileHeld.isEmpty()) << askedLater.join(' ').toStdString();
+    EXPECT_TRUE(askedWhileHeld.first().contains(QStringLiteral("_bigger")))
+        << askedWhileHeld.first().toStdString();
+  }
+  const auto images = c.read(qel::imageLoaderProvider);
+  const QSize cover = qel::VelkoImage::coverFor(QSizeF(40, 40), qGuiApp->devicePixelRatio());
+  platform::waitUntil([&] {
+    t.settle();
+    return images->cached(avatarOf(QStringLiteral("u101")).replace("_normal", "_bigger"), cover) !=
+           nullptr;
+  });
+  EXPECT_TRUE(
+      images->cached(avatarOf(QStringLiteral("u101")).replace("_normal", "_bigger"), cover));
+  EXPECT_FALSE(capture.text().contains("async error"));
+}

@@ -55,15 +55,16 @@ SplashPage::SplashPage(Application& application, platform::Clock& clock,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new qel::VelkoBackground(centre));
+  // Started with the page, so the session restore runs while the window is
+  // shown and its first frame painted; initialize() leaves this page on a
+  // later turn of the event loop.
+  application_.initialize(redirect_);
 }
 
 void SplashPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (started_) return;
   started_ = true;
-  // Started now, so the session restore runs while the first frame is
-  // painted; initialize() leaves this page on a later turn of the event loop.
-  application_.initialize(redirect_);
   clock_.singleShot(std::chrono::seconds(2), platform::guarded(lifetime_.ticket(), [this] {
                       if (!isVisible()) return;
                       showLoading_ = true;

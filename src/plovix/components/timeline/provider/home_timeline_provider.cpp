@@ -4,8 +4,14 @@
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
+#include "plovix/components/tweet/model/tweet_card_config.h"
 #include "plovix/components/tweet/provider/tweet_visibility_preferences.h"
+#include "plovix/core/preferences/display_preferences.h"
 #include "plovix/core/preferences/general_preferences.h"
+#include "qel/misc/image_loader.h"
+#include "qel/widgets/velko_image.h"
+
+#include <QGuiApplication>
 
 #include <chrono>
 
@@ -19,6 +25,36 @@ constexpr auto kKeepAlive = std::chrono::seconds(900);
 GeneralPreferences general(const Ref& ref) { return ref.read(generalPreferencesProvider); }
 TweetVisibilityPreferences visibility(const Ref& ref) {
   return ref.read(tweetVisibilityPreferencesProvider);
+}
+
+// The tweets a first screen shows at most: a tall window holds about ten.
+constexpr int kFirstScreenTweets = 12;
+
+void askAuthorPictures(qel::ImageLoader& loader, const ketrion::TweetListApiUtilsResponse& page,
+                       QSize cover) {
+  const auto& items = page.data();
+  if (!items) return;
+  int left = kFirstScreenTweets;
+  for (const auto& item : *items) {
+    if (left-- <= 0) break;
+    if (!item || !item->tweet() || item->promotedMetadata()) continue;
+    try {
+      const LegacyTweetData tweet = LegacyTweetData::fromV3(*item->tweet());
+      const auto& image = tweet.user().profileImage();
+      // Nobody waits for the answer: the picture lands in the loader's memory.
+      if (image && image->bigger()) loader.load(image->bigger()->toString(), {}, {}, cover);
+    } catch (...) {
+      // A tweet the timeline cannot read has no card to show its picture.
+    }
+  }
+}
+
+QCoro::Task<HomeTimelineHeadStart::Page> askFirstPage(ketrion::KetrionClient client,
+                                                      HomeTimelineHeadStart::Arrived arrived) {
+  auto call = client.getPostApi().postHomeTimeline(std::string(), std::vector<std::string>());
+  HomeTimelineHeadStart::Page page = co_await call;
+  if (page && arrived) arrived(*page);
+  co_return page;
 }
 }  // namespace
 
@@ -120,11 +156,11 @@ bool FollowingTimelineNotifier::restoreRefreshPosition() const {
 
 // --- the first page, asked early ----------------------------------------------
 
-void HomeTimelineHeadStart::start(const ketrion::KetrionClient& client) {
+void HomeTimelineHeadStart::start(const ketrion::KetrionClient& client, Arrived arrived) {
   if (started_) return;
   started_ = true;
   // The same arguments as a first load's: an empty cursor, no seen tweets.
-  page_.emplace(client.getPostApi().postHomeTimeline(std::string(), std::vector<std::string>()));
+  page_.emplace(askFirstPage(client, std::move(arrived)));
 }
 
 std::optional<QCoro::Task<HomeTimelineHeadStart::Page>> HomeTimelineHeadStart::take() {
@@ -142,7 +178,16 @@ void startHomeTimelineEarly(const Ref& ref, const ketrion::KetrionClient& client
   if (general(ref).keepLastHomeTimelinePosition() && visibility(ref).lastVisibleTweet() != 0 &&
       !visibility(ref).topCursor().isEmpty())
     return;
-  ref.read(homeTimelineHeadStartProvider)->start(client);
+  // The cover a list card's author picture asks for.
+  const double fontSizeDelta = ref.read(displayPreferencesProvider).fontSizeDelta();
+  const double side = 2 * avatarRadius(TweetCardConfig::defaultConfig(), fontSizeDelta);
+  const QSize cover = qel::VelkoImage::coverFor(QSizeF(side, side),
+                                                qGuiApp ? qGuiApp->devicePixelRatio() : qreal(1));
+  ref.read(homeTimelineHeadStartProvider)
+      ->start(client, [loader = ref.read(qel::imageLoaderProvider),
+                       cover](const ketrion::TweetListApiUtilsResponse& page) {
+        if (loader) askAuthorPictures(*loader, page, cover);
+      });
 }
 
 // --- providers ---------------------------------------------------------------------

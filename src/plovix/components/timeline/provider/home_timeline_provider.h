@@ -63,8 +63,10 @@ class FollowingTimelineNotifier : public HomeTabTimelineNotifier {
 class HomeTimelineHeadStart {
  public:
   using Page = std::shared_ptr<const ketrion::TweetListApiUtilsResponse>;
-  // Asks the first page (no cursor, no seen tweets) unless it was asked.
-  void start(const ketrion::KetrionClient& client);
+  using Arrived = std::function<void(const ketrion::TweetListApiUtilsResponse&)>;
+  // Asks the first page (no cursor, no seen tweets) unless it was asked;
+  // `arrived` hears of the page as soon as it is read.
+  void start(const ketrion::KetrionClient& client, Arrived arrived = {});
   // The page asked, for the first load only; nothing once taken or when
   // none was asked.
   std::optional<QCoro::Task<Page>> take();
@@ -79,7 +81,10 @@ extern const platform::state::Provider<std::shared_ptr<HomeTimelineHeadStart>>
     homeTimelineHeadStartProvider;
 
 // Asks the session's first home page now, when the home timeline's first
-// load will be a plain one (not a return to the last reading point).
+// load will be a plain one (not a return to the last reading point). Its
+// first tweets' author pictures are asked as soon as it comes, at the size
+// the cards draw them: built later, the cards find them in memory and show
+// them with their first frame.
 void startHomeTimelineEarly(const platform::state::Ref& ref, const ketrion::KetrionClient& client);
 
 extern const platform::state::StateNotifierProvider<HomeTimelineNotifier> homeTimelineProvider;

@@ -72,6 +72,10 @@ TweetCardElementStyle style(TweetCardElement element, const TweetCardConfig& con
   return it == config.styles().end() ? TweetCardElementStyle{} : it->second;
 }
 
+double avatarRadius(const TweetCardConfig& config, double fontSizeDelta) {
+  return 20 + fontSizeDelta + style(TweetCardElement::avatar, config).sizeDelta;
+}
+
 QString toString(TweetCardElement element) {
   static const char* const names[] = {"topRow",  "pinned",     "retweeter",     "avatar",
                                       "name",    "handle",     "text",          "translation",

@@ -76,6 +76,8 @@ bool shouldBuild(TweetCardElement element, const LegacyTweetData& tweet,
                  const TweetCardConfig& config);
 // The row's style in the configuration; sizeDelta 0 when it has none.
 TweetCardElementStyle style(TweetCardElement element, const TweetCardConfig& config);
+// The radius of the author's picture on a card.
+double avatarRadius(const TweetCardConfig& config, double fontSizeDelta);
 
 QString toString(TweetCardElement element);
 

@@ -268,11 +268,10 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
   ah->setContentsMargins(0, 0, 0, 0);
   ah->setSpacing(0);
   if (avatar) {
-    const auto s = plovix::style(E::avatar, config);
     const auto& image = tweet.user().profileImage();
     const QString url = image && image->bigger() ? image->bigger()->toString() : QString();
     const QString initial = tweet.user().name().left(1).toUpper();
-    ah->addWidget(new AvatarBox(url, 20 + fsd + s.sizeDelta, initial), 0, Qt::AlignTop);
+    ah->addWidget(new AvatarBox(url, avatarRadius(config, fsd), initial), 0, Qt::AlignTop);
     ah->addSpacing(static_cast<int>(outerPadding));
   }
   auto* names = new QVBoxLayout;
