@@ -207,10 +207,13 @@ void AppContainer::buildContainer() {
           if (const QPointer<Logout> logout = ref.read(logoutProvider)) logout->logout();
         });
       }),
-      // The home timeline's first page goes out beside the signed-in page.
+      // The home timeline's first page goes out beside the signed-in page
+      // when the home page opens on it: asked for a tab not shown, it would
+      // be held for the session and shown stale whenever the tab is opened.
       sessionClientBuiltProvider.overrideWith([](const Ref& ref) {
-        return SessionClientBuilt(
-            [ref](const ketrion::KetrionClient& client) { startHomeTimelineEarly(ref, client); });
+        return SessionClientBuilt([ref](const ketrion::KetrionClient& client) {
+          if (homePageOpensOnHomeTimeline(ref)) startHomeTimelineEarly(ref, client);
+        });
       }),
       // What tweet views ask of the app.
       shareTextProvider.overrideWith([](const Ref& ref) { return clipboardShare(ref); }),

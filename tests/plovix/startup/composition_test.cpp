@@ -498,3 +498,49 @@ TEST(Composition, TheFirstScreensAuthorPicturesAreAskedWithTheFirstHomePage) {
       images->cached(avatarOf(QStringLiteral("u101")).replace("_normal", "_bigger"), cover));
   EXPECT_FALSE(capture.text().contains("async error"));
 }
+
+// The first home page is asked early only when the home page opens on the
+// home timeline: the other edition's page has none, and a user whose first
+// tab is another may open the home tab much later or never, so a page asked
+// then would be held for the session and shown stale.
+TEST(Composition, TheFirstHomePageIsAskedEarlyOnlyWhenTheHomePageOpensOnIt) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  const QString tabsKey = QString::fromLatin1(plovix_fake::FakeService::kUserId) +
+                          QStringLiteral(".homeTabConfiguration");
+  struct Case {
+    const char* packageName;
+    const char* tabs;  // stored home tabs; none: the defaults
+    bool askedEarly;
+  };
+  const Case cases[] = {
+      {"plovix", nullptr, true},
+      {"plovixmarks", nullptr, false},
+      {"plovix",
+       R"({"entries":[{"id":"following","type":"defaultType"},)"
+       R"({"id":"home","type":"defaultType"}]})",
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.packageName) + " " + (k.tabs ? k.tabs : "default tabs"));
+    QJsonObject preferences;
+    if (k.tabs) preferences.insert(tabsKey, QString::fromLatin1(k.tabs));
+    AppUnderTest t(true, preferences);
+    int requests = 0;
+    t.before = homeBySession(&requests);
+    ASSERT_TRUE(t.start(QString::fromLatin1(k.packageName))) << t.startError.toStdString();
+    t.waitForPage(QStringLiteral("home"));
+    platform::state::ProviderContainer& c = t.container();
+    if (k.askedEarly) {
+      platform::waitUntil([&] {
+        t.settle();
+        return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
+      });
+      EXPECT_EQ(requests, 1);  // the first load took the page asked early
+      continue;
+    }
+    // Nothing held for a later first load, and nothing asked.
+    EXPECT_FALSE(c.read(homeTimelineHeadStartProvider)->take().has_value());
+    t.settle();
+    EXPECT_EQ(requests, 0);
+  }
+}

@@ -7,6 +7,7 @@
 #include "plovix/components/home/widgets/home_drawer.h"
 #include "plovix/components/home/widgets/home_timeline_views.h"
 #include "plovix/core/router/route_observer.h"
+#include "plovix/global.h"
 #include "qel/widgets/scaffold.h"
 #include "qel/widgets/scroll_listeners.h"
 
@@ -25,6 +26,14 @@ QWidget* homeTabEntryView(platform::state::ProviderContainer& container, const H
     return listTimelineView(container, item.id, item.name, offsets);
   }
   return new QWidget;  // an entry without a type has its tab and an empty page
+}
+
+bool homePageOpensOnHomeTimeline(const platform::state::Ref& ref) {
+  if (!ref.read(isMainEditionProvider)) return false;
+  // The tab view opens on its first tab after the drawer.
+  const QList<HomeTabItem> tabs = visibleTabItems(ref.read(homeTabConfigurationProvider));
+  return !tabs.isEmpty() && tabs.first().type == HomeTabEntryType::defaultType &&
+         tabs.first().id == QLatin1String("home");
 }
 
 HomeTabViewOptions mainHomeTabViewOptions() {

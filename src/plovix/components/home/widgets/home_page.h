@@ -30,6 +30,11 @@ extern const platform::state::Provider<HomeDelayedStart> homeDelayedStartProvide
 QWidget* homeTabEntryView(platform::state::ProviderContainer& container, const HomeTabItem& item,
                           const HomeTimelineOffsets& offsets);
 
+// Whether the home page opens on the home timeline: the main edition's
+// page, whose first visible tab is the home one. The other edition's page
+// and a user's other first tab show no home timeline then.
+bool homePageOpensOnHomeTimeline(const platform::state::Ref& ref);
+
 // The page frame shared by both editions' home pages.
 class HomePageFrame : public WillPopVelko {
   Q_OBJECT
