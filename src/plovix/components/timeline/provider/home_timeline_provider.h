@@ -70,6 +70,8 @@ class HomeTimelineHeadStart {
   // The page asked, for the first load only; nothing once taken or when
   // none was asked.
   std::optional<QCoro::Task<Page>> take();
+  // Whether a page asked is waiting to be taken.
+  bool holdsPage() const { return page_.has_value(); }
 
  private:
   bool started_ = false;

@@ -80,7 +80,12 @@ Timeline* homeTimeline(platform::state::ProviderContainer& container, HomeTabOff
   o.onChangeVisibleTweet = [notifier](const LegacyTweetData& tweet, const QString&,
                                       const QString&) { notifier->addVisibleTweetIds(tweet.id()); };
   auto* view = Timeline::of(container, homeTimelineProvider, std::move(o), parent);
-  new LoadWhenShown(view, [notifier] { notifier->loadInitial(true); });
+  // A first page asked at sign-in is read while the page is still being
+  // shown; otherwise the timeline loads once it is seen.
+  if (container.read(homeTimelineHeadStartProvider)->holdsPage())
+    notifier->loadInitial(true);
+  else
+    new LoadWhenShown(view, [notifier] { notifier->loadInitial(true); });
   return view;
 }
 
