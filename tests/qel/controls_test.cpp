@@ -20,6 +20,7 @@
 #include "widget_support.h"
 
 #include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -471,27 +472,36 @@ TEST(AnimatedNumberWidget, SecondChangeOnlyRetargets) {
   EXPECT_EQ(number.oldNumber(), 19);
 }
 
-// A number nobody has seen is not formatted (a compact format loads its
-// locale's data); once seen it shows the latest number without animating to it.
+// A number nobody has seen is not formatted, even when a layout sizes it
+// (a compact format loads its locale's data); once seen it shows the
+// latest number without animating to it.
 TEST(AnimatedNumberWidget, FormatsOnlyWhenFirstSeen) {
   int calls = 0;
-  AnimatedNumber number(
+  QWidget hidden;
+  auto* number = new AnimatedNumber(
       1,
       [&calls](std::int64_t n) {
         ++calls;
         return QString::number(n);
       },
       500);
-  number.setNumber(7);
-  number.setNumber(9);
+  auto* layout = new QHBoxLayout(&hidden);
+  layout->addWidget(number);
+  number->setNumber(7);
+  number->setNumber(9);
+  layout->activate();
+  EXPECT_GT(number->sizeHint().width(), 1);
   EXPECT_EQ(calls, 0);
-  EXPECT_GT(number.sizeHint().width(), 1);
-  EXPECT_FALSE(number.running());
-  EXPECT_EQ(number.oldText(), QStringLiteral("9"));
-  EXPECT_EQ(number.newText(), QStringLiteral("9"));
-  number.setNumber(10);
-  EXPECT_TRUE(number.running());
-  EXPECT_EQ(number.newText(), QStringLiteral("10"));
+  hidden.show();
+  layout->activate();
+  QCoreApplication::processEvents();
+  EXPECT_GT(calls, 0);
+  EXPECT_FALSE(number->running());
+  EXPECT_EQ(number->oldText(), QStringLiteral("9"));
+  EXPECT_EQ(number->newText(), QStringLiteral("9"));
+  number->setNumber(10);
+  EXPECT_TRUE(number->running());
+  EXPECT_EQ(number->newText(), QStringLiteral("10"));
 }
 
 TEST(ImmediateAnimationWidget, WaitsForTheDelayAndMayGoEarly) {

@@ -140,10 +140,18 @@ void AnimatedNumber::setNumber(std::int64_t number) {
 }
 
 QSize AnimatedNumber::sizeHint() const {
-  formatOnce();
   const QFontMetrics fm(font());
+  // Laid out while hidden: sized by its plain digits until it is shown.
+  if (!formatted_ && !isVisible())
+    return {fm.horizontalAdvance(QString::number(number_)) + 1, fm.height()};
+  formatOnce();
   return {std::max(fm.horizontalAdvance(oldText_), fm.horizontalAdvance(newText_)) + 1,
           fm.height()};
+}
+
+void AnimatedNumber::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!formatted_) updateGeometry();
 }
 
 void AnimatedNumber::paintEvent(QPaintEvent*) {

@@ -93,6 +93,7 @@ class AnimatedNumber : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void formatOnce() const;
