@@ -1,5 +1,5 @@
-// A plain window: prints "first frame" once it has painted, then stays up
-// until it is ended. With "marker" it fills itself with the colour the
+// A plain window of the program's size: prints "first frame" once it has
+// painted, then stays up until it is ended. With "marker" it fills itself with the colour the
 // first-card probe looks for, so the probe times it as it times a card.
 
 #include <QApplication>
@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Window window(argc > 1 && QByteArray(argv[1]) == "marker");
   window.setWindowTitle("Floor");
-  window.resize(600, 800);
+  // The program's own window size: a smaller one would hold a smaller
+  // backing store and flatter the program's figures.
+  window.resize(800, 980);
   window.show();
   return app.exec();
 }
