@@ -159,8 +159,9 @@ TEST_F(KeptScreen, FiftySevenHundredHitsOfThirtyThousand) {
       },
       false);
   std::vector<double> times;
-  // One search per process: the page reloaded between searches ended the
-  // process (to be looked into); user_figures.sh takes the median of its runs.
+  // One search per process, as a user's first: a later one finds the
+  // database's pages in memory (and the page's search field built anew).
+  // user_figures.sh takes the median of its runs.
   for (int run = 0; run < 1; ++run) {
     field->lineEdit()->setText(QStringLiteral("often"));
     frames.timer.start();
