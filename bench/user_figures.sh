@@ -24,7 +24,7 @@
 #   up; a step that changed nothing within a second counts as 1,000 ms. The
 #   floor is a plain scroll area of the program's window size.
 # - kept_search_5700_ms: bench_kept_screen, 5,700 hits of 30,000 kept
-#   tweets on the screen.
+#   tweets on the screen; the median of RUNS processes.
 # Lines starting "# old" give the figures as they were taken before (the
 # author picture's request as the first card, a floor linking every library
 # the module once linked, growth from 1,000 to the last point): kept for one
@@ -263,7 +263,10 @@ scroll_run() {
   for i in $(seq 1 "$runs"); do startup_once; done
   scroll_run
   if [ -x "$kept" ]; then
-    QT_QPA_PLATFORM=xcb PLOVIX_FIXTURES="$fixtures" "$kept" 2>/dev/null | grep -E '^kept_search'
+    # A fresh process each time, so each search is a first one.
+    for i in $(seq 1 "$runs"); do
+      QT_QPA_PLATFORM=xcb PLOVIX_FIXTURES="$fixtures" "$kept" 2>/dev/null | grep -E '^kept_search'
+    done
   fi
   "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse'
 } | tee "$work/figures.log"
