@@ -92,6 +92,27 @@ QStringList homeTweetIds(const platform::state::ProviderContainer& c) {
   return ids;
 }
 
+// Until the home timeline shows tweets.
+void waitForHomeTweets(AppUnderTest& t) {
+  platform::state::ProviderContainer& c = t.container();
+  platform::waitUntil([&] {
+    t.settle();
+    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
+  });
+}
+
+// The signed-in page, held five seconds at most (until the server's delays
+// are released).
+plovix_test::ScriptedReply heldSignedInPage(const plovix_fake::FakeService& service,
+                                            const plovix_test::RecordedRequest& r) {
+  const plovix_fake::Reply page = service.answer({r.method, r.path, {}, r.body});
+  plovix_test::ScriptedReply reply;
+  reply.body = page.body;
+  reply.contentType = page.contentType;
+  reply.delay = std::chrono::seconds(5);
+  return reply;
+}
+
 }  // namespace
 
 TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
@@ -335,10 +356,7 @@ TEST(Composition, SigningInAgainStartsTheHomeTimelineAfresh) {
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));
   t.waitForPage(QStringLiteral("home"));
   platform::state::ProviderContainer& c = t.container();
-  platform::waitUntil([&] {
-    t.settle();
-    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
-  });
+  waitForHomeTweets(t);
   EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
   const int firstSession = requests;
   EXPECT_GT(firstSession, 0);
@@ -356,10 +374,7 @@ TEST(Composition, SigningInAgainStartsTheHomeTimelineAfresh) {
       t.app->shell().login().loginByCookies(QStringLiteral("ct0=csrf2; auth_token=second"))));
   t.router().goNamed(QStringLiteral("home"));
   t.waitForPage(QStringLiteral("home"));
-  platform::waitUntil([&] {
-    t.settle();
-    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
-  });
+  waitForHomeTweets(t);
   EXPECT_GT(requests, firstSession);
   EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("201"), QStringLiteral("202")}));
   EXPECT_FALSE(capture.text().contains("async error"));
@@ -384,12 +399,7 @@ TEST(Composition, TheFirstHomePageIsAskedWhileTheSignedInPageIsRead) {
     std::lock_guard<std::mutex> held(lock);
     if (r.path == "/home") {
       homeAsked = std::chrono::steady_clock::now();
-      const plovix_fake::Reply page = service.answer({r.method, r.path, {}, r.body});
-      plovix_test::ScriptedReply reply;
-      reply.body = page.body;
-      reply.contentType = page.contentType;
-      reply.delay = std::chrono::seconds(5);
-      return reply;
+      return heldSignedInPage(service, r);
     }
     auto reply = twoTweetHome(r);
     if (!reply) return reply;
@@ -404,10 +414,7 @@ TEST(Composition, TheFirstHomePageIsAskedWhileTheSignedInPageIsRead) {
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));
   t.waitForPage(QStringLiteral("home"));
   platform::state::ProviderContainer& c = t.container();
-  platform::waitUntil([&] {
-    t.settle();
-    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
-  });
+  waitForHomeTweets(t);
   EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
   std::lock_guard<std::mutex> held(lock);
   ASSERT_EQ(askedAfterHome.size(), 1u);
@@ -440,12 +447,7 @@ TEST(Composition, TheFirstScreensAuthorPicturesAreAskedWithTheFirstHomePage) {
     std::lock_guard<std::mutex> held(lock);
     if (r.path == "/home") {
       homeHeld = true;
-      const plovix_fake::Reply page = service.answer({r.method, r.path, {}, r.body});
-      plovix_test::ScriptedReply reply;
-      reply.body = page.body;
-      reply.contentType = page.contentType;
-      reply.delay = std::chrono::seconds(5);
-      return reply;
+      return heldSignedInPage(service, r);
     }
     if (r.path.rfind("/pbs/profile_images/", 0) == 0) {
       (homeHeld ? askedWhileHeld : askedLater).append(QString::fromStdString(r.path));
@@ -477,10 +479,7 @@ TEST(Composition, TheFirstScreensAuthorPicturesAreAskedWithTheFirstHomePage) {
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));
   t.waitForPage(QStringLiteral("home"));
   platform::state::ProviderContainer& c = t.container();
-  platform::waitUntil([&] {
-    t.settle();
-    return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
-  });
+  waitForHomeTweets(t);
   {
     std::lock_guard<std::mutex> held(lock);
     ASSERT_FALSE(askedWhileHeld.isEmpty()) << askedLater.join(' ').toStdString();
@@ -531,10 +530,7 @@ TEST(Composition, TheFirstHomePageIsAskedEarlyOnlyWhenTheHomePageOpensOnIt) {
     t.waitForPage(QStringLiteral("home"));
     platform::state::ProviderContainer& c = t.container();
     if (k.askedEarly) {
-      platform::waitUntil([&] {
-        t.settle();
-        return c.exists(homeTimelineProvider) && !homeTweetIds(c).isEmpty();
-      });
+      waitForHomeTweets(t);
       EXPECT_EQ(requests, 1);  // the first load took the page asked early
       continue;
     }
