@@ -271,6 +271,35 @@ TEST_F(LoaderFixture, AnswerAfterTheLoaderIsGoneReachesNobody) {
   EXPECT_FALSE(called);
 }
 
+// The disk cache is read and written on a worker: a loader going at any
+// turn of a load (reading the disk, writing it, decoding) answers nobody,
+// and what it leaves on disk is whole or absent.
+TEST_F(LoaderFixture, LoaderGoneAtAnyTurnAnswersNobodyAndLeavesWholeBytes) {
+  server.reply("/media/a.jpg", picture(jpeg));
+  server.reply("/media/b.jpg", picture(png, "image/png"));
+  {
+    auto filler = makeLoader();
+    ASSERT_TRUE(load(*filler, url("/media/a.jpg")));  // on disk for the reads below
+  }
+  for (const char* path : {"/media/a.jpg", "/media/b.jpg"}) {
+    const std::string& bytes = path == std::string("/media/a.jpg") ? jpeg : png;
+    for (int turns = 0; turns < 12; ++turns) {
+      SCOPED_TRACE(std::string(path) + " after " + std::to_string(turns) + " turns");
+      auto loader = makeLoader();
+      platform::Lifetime receiver;
+      bool called = false;
+      loader->load(url(path), receiver.ticket(), [&](LoadedImagePtr) { called = true; });
+      for (int i = 0; i < turns; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (called) break;  // answered before it went: later turns see nothing new
+      loader.reset();
+      for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      EXPECT_FALSE(called);
+      const QByteArray stored = ImageLoader::readStored(cacheDir.path(), url(path));
+      EXPECT_TRUE(stored.isEmpty() || stored.toStdString() == bytes);
+    }
+  }
+}
+
 // An interceptor may fail with an error of its own kind: the load still ends,
 // as failed, after its retries.
 TEST_F(LoaderFixture, AnyFailureOfTheRequestEndsTheLoad) {

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QNetworkDiskCache>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -24,6 +25,43 @@ namespace qel {
 
 struct ImageLoader::Memory {
   QCache<QString, LoadedImagePtr> cache;
+};
+
+// The disk cache lives on a worker of its own and is touched nowhere else:
+// its reads, its writes and the scans of the whole folder that keep it
+// under its bound never hold up the window. One thread runs them in the
+// order they were asked. The cache itself is made there, on first use.
+struct ImageLoader::Disk {
+  struct Store {
+    QString dir;
+    qint64 bytes = 0;
+    std::unique_ptr<QNetworkDiskCache> cache;
+    QNetworkDiskCache& get() {
+      if (!cache) {
+        cache = std::make_unique<QNetworkDiskCache>();
+        cache->setCacheDirectory(dir);
+        cache->setMaximumCacheSize(bytes);
+      }
+      return *cache;
+    }
+  };
+  Disk(QString dir, qint64 bytes) : store(std::make_shared<Store>()) {
+    store->dir = std::move(dir);
+    store->bytes = bytes;
+    pool.setMaxThreadCount(1);
+  }
+  // Runs `f` on the cache on the worker; the result comes back on the
+  // caller's thread.
+  template <class F>
+  auto run(F f) {
+    return QtConcurrent::run(&pool, [store = store, f = std::move(f)] { return f(store->get()); });
+  }
+  // Waits for what is under way or queued: nothing is lost, and nothing
+  // touches the cache once the loader is gone.
+  ~Disk() { pool.waitForDone(); }
+
+  std::shared_ptr<Store> store;
+  QThreadPool pool;
 };
 
 namespace {
@@ -128,11 +166,8 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
     client_ = ownClient_.get();
   }
   memory_->cache.setMaxCost(options_.memoryCacheKiB);
-  if (!options_.diskCacheDir.isEmpty()) {
-    disk_ = new QNetworkDiskCache(this);
-    disk_->setCacheDirectory(options_.diskCacheDir);
-    disk_->setMaximumCacheSize(options_.diskCacheBytes);
-  }
+  if (!options_.diskCacheDir.isEmpty())
+    disk_ = std::make_unique<Disk>(options_.diskCacheDir, options_.diskCacheBytes);
 }
 
 ImageLoader::~ImageLoader() {
@@ -227,7 +262,9 @@ void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
 
 QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
-  const QByteArray stored = fromDisk(url);
+  auto reading = fromDisk(url);
+  const QByteArray stored = co_await reading;
+  if (!alive) co_return;
   if (!stored.isEmpty()) {
     auto decoding = decodeImageInBackground(stored, cover);
     LoadedImagePtr image = co_await decoding;
@@ -238,14 +275,19 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       finish(url, image, cover, kept);
       co_return;
     }
-    disk_->remove(QUrl(url));
+    (void)disk_->run([url](QNetworkDiskCache& disk) { return disk.remove(QUrl(url)); });
   }
   for (int attempt = 0;; ++attempt) {
     auto downloading = download(url, cover);
     LoadedImagePtr image = co_await downloading;
     if (!alive) co_return;
     if (image) {
-      const LoadedImagePtr kept = toDisk(url, *image) ? withoutBytes(image) : image;
+      // Answered once the bytes are on disk, so they can be read back from
+      // there (the picture's drag and copy) as soon as it is shown.
+      auto storing = toDisk(url, image);
+      const bool onDisk = co_await storing;
+      if (!alive) co_return;
+      const LoadedImagePtr kept = onDisk ? withoutBytes(image) : image;
       remember(url, cover, kept);
       finish(url, image, cover, kept);
       co_return;
@@ -278,34 +320,46 @@ QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url, QSize cover) {
   }
 }
 
-QByteArray ImageLoader::fromDisk(const QString& url) {
-  if (!disk_) return {};
-  const QNetworkCacheMetaData meta = disk_->metaData(QUrl(url));
-  if (!meta.isValid()) return {};
-  if (meta.expirationDate().isValid() && meta.expirationDate() <= clock().now()) {
-    disk_->remove(QUrl(url));
-    return {};
-  }
-  std::unique_ptr<QIODevice> data(disk_->data(QUrl(url)));
-  return data ? data->readAll() : QByteArray();
+QCoro::Task<QByteArray> ImageLoader::fromDisk(QString url) {
+  if (!disk_) co_return QByteArray();
+  QFuture<QByteArray> future =
+      disk_->run([url = std::move(url), now = clock().now()](QNetworkDiskCache& disk) {
+        const QUrl key(url);
+        const QNetworkCacheMetaData meta = disk.metaData(key);
+        if (!meta.isValid()) return QByteArray();
+        if (meta.expirationDate().isValid() && meta.expirationDate() <= now) {
+          disk.remove(key);
+          return QByteArray();
+        }
+        std::unique_ptr<QIODevice> data(disk.data(key));
+        return data ? data->readAll() : QByteArray();
+      });
+  auto reading = qCoro(future).waitForFinished();
+  co_return co_await reading;
 }
 
-bool ImageLoader::toDisk(const QString& url, const LoadedImage& image) {
-  if (!disk_) return false;
+QCoro::Task<bool> ImageLoader::toDisk(QString url, LoadedImagePtr image) {
+  if (!disk_) co_return false;
   QNetworkCacheMetaData meta;
   meta.setUrl(QUrl(url));
   meta.setSaveToDisk(true);
   meta.setLastModified(clock().now());
   meta.setExpirationDate(clock().now().addSecs(options_.maxAge.count()));
-  meta.setRawHeaders({{"Content-Type", image.mimeType.toLatin1()}});
-  QIODevice* out = disk_->prepare(meta);
-  if (!out) return false;
-  if (out->write(image.bytes) != image.bytes.size()) {
-    disk_->remove(QUrl(url));
-    return false;
-  }
-  disk_->insert(out);
-  return true;
+  meta.setRawHeaders({{"Content-Type", image->mimeType.toLatin1()}});
+  // The worker shares the picture's bytes, which nothing changes.
+  QFuture<bool> future =
+      disk_->run([meta = std::move(meta), image = std::move(image)](QNetworkDiskCache& disk) {
+        QIODevice* out = disk.prepare(meta);
+        if (!out) return false;
+        if (out->write(image->bytes) != image->bytes.size()) {
+          disk.remove(meta.url());
+          return false;
+        }
+        disk.insert(out);
+        return true;
+      });
+  auto storing = qCoro(future).waitForFinished();
+  co_return co_await storing;
 }
 
 QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize cover,

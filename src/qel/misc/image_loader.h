@@ -20,8 +20,6 @@
 #include <map>
 #include <memory>
 
-class QNetworkDiskCache;
-
 namespace platform {
 namespace http {
 class CancelToken;
@@ -114,9 +112,11 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // `answer`: `image` as the waiters of `cover` get it, without its bytes
   // when the disk cache holds them (and so for the other sizes too).
   QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover, LoadedImagePtr answer);
-  QByteArray fromDisk(const QString& url);
-  // Whether the bytes were stored.
-  bool toDisk(const QString& url, const LoadedImage& image);
+  // The disk cache's bytes of `url`, read on its worker; empty when it has
+  // none or they are stale.
+  QCoro::Task<QByteArray> fromDisk(QString url);
+  // Whether the bytes were stored, once they are.
+  QCoro::Task<bool> toDisk(QString url, LoadedImagePtr image);
   void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
   void returnMemoryWhenDone();
   platform::Clock& clock() const;
@@ -124,7 +124,8 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   Options options_;
   std::unique_ptr<platform::http::HttpClient> ownClient_;
   platform::http::HttpClient* client_;
-  QNetworkDiskCache* disk_ = nullptr;
+  struct Disk;
+  std::unique_ptr<Disk> disk_;  // null without a disk cache
   struct Memory;
   std::unique_ptr<Memory> memory_;
   QHash<QString, QList<Waiter>> waiting_;

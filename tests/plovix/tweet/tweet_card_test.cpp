@@ -273,11 +273,17 @@ TEST_F(CardFixture, OwnRetweetReadsYouAndARightToLeftInterfaceReversesTheHandleL
 
 TEST_F(CardFixture, ACardIsBuiltOnceUnlessItsThemeChanges) {
   open();
+  // The window's locale is not the process's, as in the app: a card moved
+  // under it learns both palette and locale in one move.
+  root->setLocale(QLocale(QLocale::German, QLocale::Germany) == QLocale()
+                      ? QLocale(QLocale::French, QLocale::France)
+                      : QLocale(QLocale::German, QLocale::Germany));
   auto* card = new TweetCard(makeTweet("1"));
   column->addWidget(card);
-  root->show();
   QPointer<TweetCardContent> built = card->content();
   ASSERT_NE(built, nullptr);
+  EXPECT_EQ(card->findChildren<TweetCardContent*>(Qt::FindDirectChildrenOnly).size(), 1);
+  root->show();
   const auto settle = [] {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

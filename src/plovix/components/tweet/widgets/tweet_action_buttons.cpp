@@ -9,42 +9,66 @@
 #include "qel/widgets/popup_menu.h"
 #include "qel/widgets/popup_route.h"
 
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace plovix {
 
+// The icon and the count are drawn by the button itself: every card has a
+// row of these, and one widget each is what keeps a card quick to build.
 TweetActionButton::TweetActionButton(Options options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)) {
-  const double base = qel::spacingOf(this).base;
-  auto* row = new QHBoxLayout(this);
-  row->setSpacing(0);
-  const int start = static_cast<int>(options_.sizeDelta + 5);
-  row->setContentsMargins(start, static_cast<int>(base / 2), 0, static_cast<int>(base / 2));
-  row->addWidget(new TweetIcon(options_.icon, options_.iconDrawSize, options_.iconColor), 0,
-                 Qt::AlignVCenter);
-  if (options_.value) {
-    label_ = new QLabel(*options_.value);
-    label_->setTextFormat(Qt::PlainText);
-    QFont f = label_->font();
-    f.setPixelSize(std::max(1, static_cast<int>(options_.iconSize - 4 + 0.5)));
-    f.setBold(options_.active);
-    label_->setFont(f);
-    qel::setTextColor(label_, options_.active ? options_.activeColor : options_.foregroundColor);
-    label_->setContentsMargins(static_cast<int>(options_.sizeDelta + 5), 0,
-                               static_cast<int>(options_.sizeDelta + base / 2), 0);
-    row->addWidget(label_, 0, Qt::AlignVCenter);
-  } else {
-    row->addSpacing(static_cast<int>(base / 2));
-  }
+    : QWidget(parent), options_(std::move(options)), base_(qel::spacingOf(this).base) {
   setCursor(tappable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont TweetActionButton::labelFont() const {
+  QFont f = font();
+  f.setPixelSize(std::max(1, static_cast<int>(options_.iconSize - 4 + 0.5)));
+  f.setBold(options_.active);
+  return f;
+}
+
+// Laid out as a row: the start inset, the icon, then the label between its
+// own insets (or half the base spacing without one); half the base spacing
+// above and below, each part centred in the row's height.
+QSize TweetActionButton::sizeHint() const {
+  const int start = static_cast<int>(options_.sizeDelta + 5);
+  const int margin = static_cast<int>(base_ / 2);
+  const int icon = static_cast<int>(std::ceil(options_.iconDrawSize));
+  int width = start + icon, height = icon;
+  if (options_.value) {
+    const QFontMetrics metrics(labelFont());
+    width += static_cast<int>(options_.sizeDelta + 5) +
+             metrics
+                 .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter,
+                               *options_.value)
+                 .width() +
+             static_cast<int>(options_.sizeDelta + base_ / 2);
+    height = std::max(height, metrics.height());
+  } else {
+    width += margin;
+  }
+  return {width, height + 2 * margin};
+}
+
+QRect TweetActionButton::iconRect() const {
+  const int icon = static_cast<int>(std::ceil(options_.iconDrawSize));
+  return {static_cast<int>(options_.sizeDelta + 5), (height() - icon) / 2, icon, icon};
+}
+
+QRect TweetActionButton::labelRect() const {
+  const int left = iconRect().right() + 1 + static_cast<int>(options_.sizeDelta + 5);
+  const int right = static_cast<int>(options_.sizeDelta + base_ / 2);
+  return QRect(left, 0, std::max(0, width() - left - right), height());
 }
 
 TweetActionButton::TweetActionButton(Options options, const TweetDelegates::RefCallback& onTap,
@@ -71,14 +95,23 @@ void TweetActionButton::tap() {
 }
 
 void TweetActionButton::paintEvent(QPaintEvent*) {
-  if (!hovered_ || !tappable()) return;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor splash = options_.foregroundColor;
-  splash.setAlphaF(0.08);
-  p.setPen(Qt::NoPen);
-  p.setBrush(splash);
-  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+  if (hovered_ && tappable()) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor splash = options_.foregroundColor;
+    splash.setAlphaF(0.08);
+    p.setPen(Qt::NoPen);
+    p.setBrush(splash);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    p.restore();
+  }
+  paintIconGlyph(p, iconRect(), options_.icon, options_.iconDrawSize, options_.iconColor);
+  if (options_.value) {
+    p.setFont(labelFont());
+    p.setPen(options_.active ? options_.activeColor : options_.foregroundColor);
+    p.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *options_.value);
+  }
 }
 
 void TweetActionButton::enterEvent(QEnterEvent*) {

@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace plovix {
 
 // The theme colours the buttons take.
@@ -48,6 +46,8 @@ class TweetActionButton : public QWidget {
   // Whether a tap does anything in the current state.
   bool tappable() const;
   void tap();
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   // The callbacks receive the button itself as the calling view.
@@ -60,8 +60,13 @@ class TweetActionButton : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
 
  private:
+  QFont labelFont() const;
+  // The icon's square and, with a value, the label's box.
+  QRect iconRect() const;
+  QRect labelRect() const;
+
   Options options_;
-  QLabel* label_ = nullptr;
+  double base_;  // the theme's base spacing as the button was made
   bool hovered_ = false;
 };
 

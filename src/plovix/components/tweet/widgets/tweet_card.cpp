@@ -205,18 +205,19 @@ TweetCardContent::TweetCardContent(Options o, const CardContext& ctx, QWidget* p
     if (!w) continue;
     w->setObjectName(QStringLiteral("row_") + toString(r.element));
     rows_[r.element] = w;
-    if (r.gapBefore > 0) column->addWidget(fixedGap(r.gapBefore));
+    // Gaps and insets are layout items, not widgets: each widget costs the
+    // card a polish and a show as it scrolls in.
+    if (r.gapBefore > 0) column->addSpacing(static_cast<int>(std::lround(r.gapBefore)));
     if (r.padded) {
-      auto* pad = new QWidget;
-      auto* l = new QVBoxLayout(pad);
-      l->setContentsMargins(static_cast<int>(o.outerPadding), 0, static_cast<int>(o.outerPadding),
-                            0);
-      l->addWidget(w);
-      column->addWidget(pad);
+      auto* pad = new QVBoxLayout;
+      pad->setContentsMargins(static_cast<int>(o.outerPadding), 0, static_cast<int>(o.outerPadding),
+                              0);
+      column->addLayout(pad);
+      pad->addWidget(w);
     } else {
       column->addWidget(w);
     }
-    if (r.gapAfter > 0) column->addWidget(fixedGap(r.gapAfter));
+    if (r.gapAfter > 0) column->addSpacing(static_cast<int>(std::lround(r.gapAfter)));
   }
 }
 
@@ -270,6 +271,14 @@ void TweetCard::followCurrentNotifier() {
     notifier_->initialize(tweet_);
     seeding_ = false;
   }
+}
+
+bool TweetCard::event(QEvent* e) {
+  // Moved under a parent, a card is handed the palette before the locale:
+  // built then, it would be built again at the end of the move, where the
+  // locale has changed. The first content waits for that end.
+  if (e->type() == QEvent::PaletteChange && !content_) return QWidget::event(e);
+  return Themed<QWidget>::event(e);
 }
 
 void TweetCard::applyTheme() {

@@ -79,6 +79,7 @@ class TweetCard : public qel::Themed<QWidget> {
   void finishFirstFrame();
 
  protected:
+  bool event(QEvent* e) override;
   void applyTheme() override;
   void paintEvent(QPaintEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;

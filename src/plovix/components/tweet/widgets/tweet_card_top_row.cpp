@@ -26,7 +26,9 @@ class FollowTheme : public QObject {
   using Apply = std::function<void(const qel::ThemeData&)>;
   FollowTheme(QWidget* widget, Apply apply)
       : QObject(widget), widget_(widget), apply_(std::move(apply)) {
-    update();
+    // A widget made without a parent is coloured once it has one: the
+    // colours of the theme it would see alone are never shown.
+    if (widget->parentWidget()) update();
     widget->installEventFilter(this);
   }
 

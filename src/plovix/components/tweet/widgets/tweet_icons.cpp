@@ -62,18 +62,24 @@ QSize TweetIcon::sizeHint() const {
   return {side, side};
 }
 
-void TweetIcon::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void paintIconGlyph(QPainter& p, const QRect& rect, const IconGlyphRef& glyph, double size,
+                    QColor color) {
+  p.save();
   p.setRenderHint(QPainter::TextAntialiasing);
-  QFont f(iconFontFamily(glyph_.font));
+  QFont f(iconFontFamily(glyph.font));
   // Font Awesome glyphs fill more of their em box than Material ones.
-  f.setPixelSize(std::max(
-      1, static_cast<int>(
-             std::lround(glyph_.font == IconGlyphRef::Font::awesome ? size_ * 0.9 : size_))));
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(
+                                 glyph.font == IconGlyphRef::Font::awesome ? size * 0.9 : size))));
   f.setStyleStrategy(QFont::PreferAntialias);
   p.setFont(f);
-  p.setPen(color_);
-  p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, glyph_.text);
+  p.setPen(color);
+  p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, glyph.text);
+  p.restore();
+}
+
+void TweetIcon::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintIconGlyph(p, rect(), glyph_, size_, color_);
 }
 
 }  // namespace plovix

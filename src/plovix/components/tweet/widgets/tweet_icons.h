@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace plovix {
 
 struct IconGlyphRef {
@@ -23,6 +25,10 @@ IconGlyphRef edit();     // the quote-tweet pencil
 // Loads both fonts once; false when a font file is missing.
 bool loadIconFonts();
 QString iconFontFamily(IconGlyphRef::Font font);
+
+// Draws `glyph` centred in `rect` as a TweetIcon of `size` would.
+void paintIconGlyph(QPainter& p, const QRect& rect, const IconGlyphRef& glyph, double size,
+                    QColor color);
 
 class TweetIcon : public QWidget {
   Q_OBJECT
