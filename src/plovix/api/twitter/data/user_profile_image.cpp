@@ -16,13 +16,13 @@ std::optional<QUrl> lenientUrl(const QString& text) {
 
 UserProfileImage UserProfileImage::fromUrl(const QString& address) {
   UserProfileImage image;
-  image.address_ = address;
+  image.address_ = address.toUtf8();
   return image;
 }
 
 std::optional<QUrl> UserProfileImage::sized(const QString& suffix) const {
   if (!address_) return std::nullopt;
-  return lenientUrl(QString(*address_).replace(QStringLiteral("_normal"), suffix));
+  return lenientUrl(QString::fromUtf8(*address_).replace(QStringLiteral("_normal"), suffix));
 }
 
 std::optional<QUrl> UserProfileImage::mini() const {
