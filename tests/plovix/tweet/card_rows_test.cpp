@@ -25,7 +25,7 @@ LegacyTweetData kind(const std::string& name) {
     f.text = "";
     f.media = {MediaData(ImageMediaData({.baseUrl = "https://pbs.example/a"}))};
   }
-  if (name == "preview") f.previewUrl = QUrl("https://example.com/page");
+  if (name == "preview") f.previewLinks = {"https://example.com/page"};
   return LegacyTweetData(f);
 }
 

@@ -76,16 +76,32 @@ void collectPreviews(const kg::Entities& entities, const std::optional<QString>&
     }
     const QString host = uri.host();
     if (host == kYoutubeShortHost || host.startsWith(QStringLiteral("youtube"))) continue;
-    f.previewUrls.append(uri);
-    f.previewUrl = uri;
+    // The text, not the parsed address: a page holds thousands of tweets and
+    // only the cards on screen look at their preview.
+    f.previewLinks.append(expanded);
   }
 }
+
+// The preview links and the quote's link share the text of the equal links
+// of the entity set.
+void shareLinks(LegacyTweetFields& f) {
+  for (const auto& url : f.entities.urls()) {
+    for (QString& link : f.previewLinks)
+      if (link == url.expandedUrl()) link = url.expandedUrl();
+    if (f.quoteUrl && *f.quoteUrl == url.url()) f.quoteUrl = url.url();
+  }
+}
+
+QUrl previewAddress(const QString& link) { return QUrl(link, QUrl::TolerantMode); }
 
 // Pictures, then at most one video or GIF, as the card shows them.
 QList<MediaData> collectMedia(const kg::TweetLegacy& legacy) {
   QList<MediaData> media;
   const auto& extended = legacy.extendedEntities();
   if (!extended) return media;
+  // Room for each, not the room growth leaves: the list stays as long as
+  // its tweet is listed.
+  media.reserve(qsizetype(extended->media().size()));
   for (const auto& item : extended->media()) {
     if (!item) continue;
     const std::string& type = item->type();
@@ -228,6 +244,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   f.source = clientLabel(shown->source_());
   f.user = userOrEmpty(author, users);
   if (shownEntities) f.entities = EntitiesData::fromV3(*shownEntities);
+  shareLinks(f);
   return LegacyTweetData(std::move(f));
 }
 
@@ -250,6 +267,18 @@ std::optional<MediaType> LegacyTweetData::mediaType() const {
 QString LegacyTweetData::tweetUrl() const {
   return QStringLiteral("https://") + serviceWebHost() + QLatin1Char('/') + d_->user.screenName() +
          QStringLiteral("/status/") + d_->id;
+}
+
+QList<QUrl> LegacyTweetData::previewUrls() const {
+  QList<QUrl> urls;
+  urls.reserve(d_->previewLinks.size());
+  for (const QString& link : d_->previewLinks) urls.append(previewAddress(link));
+  return urls;
+}
+
+std::optional<QUrl> LegacyTweetData::previewUrl() const {
+  if (d_->previewLinks.isEmpty()) return std::nullopt;
+  return previewAddress(d_->previewLinks.last());
 }
 
 QString LegacyTweetData::visibleText() const {

@@ -16,7 +16,10 @@ std::optional<QUrl> lenientUrl(const QString& text) {
 
 UserProfileImage UserProfileImage::fromUrl(const QString& address) {
   UserProfileImage image;
-  image.address_ = address.toUtf8();
+  QByteArray utf8 = address.toUtf8();
+  // The conversion leaves room for three bytes a letter.
+  utf8.squeeze();
+  image.address_ = std::move(utf8);
   return image;
 }
 
