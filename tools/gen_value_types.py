@@ -15,7 +15,8 @@ in dir/name.cpp: the declarations listed under "methods", and `init`.
 Holders:
   inline  the Fields are a member; copies copy them
   shared  the Fields sit behind a `std::shared_ptr<const Data>` (Data: the Fields and the
-          derived values); copies share them. Fields and Changes are named by
+          derived values); copies share them, and every default value shares one
+          Data. Fields and Changes are named by
           "fieldsName" and "changesName" (the latter with copy-with only) and follow
           the type, as they may hold it.
 "derived" values are kept beside the fields, set once by the hand-written `init`
@@ -235,7 +236,9 @@ def source(entry, types):
             made = ("  auto d = std::make_shared<Data>(std::move(f));\n  init(*d);\n  d_ = std::move(d);\n"
                     if t.init else "  d_ = std::make_shared<const Data>(std::move(f));\n")
             if t.default_ctor:
-                out.append("%s::%s() : %s(Fields{}) {}\n\n" % (N, N, N))
+                # Values are immutable: every default one shares a single Data, made once.
+                out.append("%s::%s() {\n  static const %s kDefault{Fields{}};\n  d_ = kDefault.d_;\n}\n\n"
+                           % (N, N, N))
             out.append("%s::%s(Fields f) {\n%s}\n\n" % (N, N, made))
             out.append("const %s::Fields& %s::fields() const { return *d_; }\n" % (N, N))
             for f in t.fields + t.derived:

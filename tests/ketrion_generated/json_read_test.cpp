@@ -257,3 +257,18 @@ TEST(JsonRead, NotJsonAndTooDeep) {
       "{\"name\":\"x\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   EXPECT_NE(errorOf([&] { PetDog::fromJson(deep); }).find("not valid JSON"), std::string::npos);
 }
+
+TEST(JsonRead, ATextLargerThanTheThreadKeepsReadsLikeTheOthers) {
+  // A thread lets go of what a large text made its parser take: the texts
+  // read after it, small or large, read as before.
+  std::string names;
+  for (int i = 0; i < 40000; ++i) names += (i ? ",\"n" : "\"n") + std::to_string(i) + "\"";
+  const std::string large = "{" + kHome + R"(,"names":[)" + names + "]}";
+  const std::string small = "{" + kHome + R"(,"names":["a"]})";
+  const std::string smallOut = roundTrip<PetOwner>(small);
+  const std::string largeOut = roundTrip<PetOwner>(large);
+  EXPECT_NE(largeOut.find("\"n39999\""), std::string::npos) << largeOut.substr(0, 200);
+  EXPECT_EQ(roundTrip<PetOwner>(small), smallOut);
+  EXPECT_EQ(roundTrip<PetOwner>(large), largeOut);
+  EXPECT_EQ(roundTrip<PetOwner>(small), smallOut);
+}

@@ -13,15 +13,41 @@ namespace {
 
 thread_local bool tlsParserBusy = false;
 
+// A parser holds about 14 bytes per byte of the largest text it read (tape,
+// indexes, strings): a thread keeps that for texts up to this size, and
+// lets go of what a larger one (a timeline page) made it take.
+constexpr size_t kKeptCapacity = 64 * 1024;
+
+struct ThreadParser {
+  simdjson::dom::parser parser;
+  bool ready = false;
+  // The text with the padding the parser wants after it.
+  std::unique_ptr<char[]> buffer;
+  size_t capacity = 0;
+};
+
+ThreadParser& threadState() {
+  static thread_local ThreadParser state;
+  return state;
+}
+
 simdjson::dom::parser* threadParser() {
-  static thread_local simdjson::dom::parser parser;
-  static thread_local bool ready = false;
-  if (!ready) {
+  ThreadParser& state = threadState();
+  if (!state.ready) {
     // A failed allocation shows up again, as an error, on the first parse.
-    [[maybe_unused]] auto err = parser.allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
-    ready = true;
+    [[maybe_unused]] auto err = state.parser.allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
+    state.ready = true;
   }
-  return &parser;
+  return &state.parser;
+}
+
+void shrinkThreadParser() {
+  ThreadParser& state = threadState();
+  if (state.parser.capacity() <= kKeptCapacity && state.capacity <= kKeptCapacity) return;
+  state.parser = simdjson::dom::parser();
+  state.ready = false;
+  state.buffer.reset();
+  state.capacity = 0;
 }
 
 bool cleanable(simdjson::error_code code) {
@@ -57,25 +83,25 @@ simdjson::simdjson_result<Element> Document::parsePadded(std::string_view text) 
   if (!borrowed_) return parser_->parse(text.data(), text.size(), true);
   // The parser wants padding after the text; one buffer per thread saves a
   // large allocation and free on every answer.
-  static thread_local std::unique_ptr<char[]> buffer;
-  static thread_local size_t capacity = 0;
+  ThreadParser& state = threadState();
   size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
-  if (needed > capacity) {
-    capacity = std::max(needed, capacity * 2);
-    buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  if (needed > state.capacity) {
+    state.capacity = std::max(needed, std::min(state.capacity * 2, kKeptCapacity));
+    state.buffer = std::make_unique_for_overwrite<char[]>(state.capacity);
   }
-  std::memcpy(buffer.get(), text.data(), text.size());
-  std::memset(buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-  return parser_->parse(buffer.get(), text.size(), false);
+  std::memcpy(state.buffer.get(), text.data(), text.size());
+  std::memset(state.buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  return parser_->parse(state.buffer.get(), text.size(), false);
 }
 
 Document::~Document() { release(); }
 
 void Document::release() {
   if (!parser_) return;
-  if (borrowed_)
+  if (borrowed_) {
     tlsParserBusy = false;
-  else
+    shrinkThreadParser();
+  } else
     delete parser_;
   parser_ = nullptr;
 }

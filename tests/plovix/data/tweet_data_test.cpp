@@ -266,6 +266,31 @@ TEST(TweetData, EmptyUrlEntityLeavesTheTextAlone) {
   EXPECT_EQ(t.visibleText(), "abc");
 }
 
+TEST(TweetData, VisibleTextIsMadeFromTheTextAndEntitiesHeldNow) {
+  // Made when asked, from the fields the value holds: a changed text or
+  // entity set shows, and whether there is text follows it.
+  const auto t =
+      convert(withUrls(tweetJson("1", "see https://t.co/a  "),
+                       {urlEntity("https://t.co/a", "https://a.example/x", "a.example/x")}));
+  EXPECT_EQ(t.visibleText(), "see a.example/x");
+  EXPECT_TRUE(t.hasText());
+  const auto onlyLink = t.copyWith({.text = QString("https://t.co/a")});
+  EXPECT_EQ(onlyLink.visibleText(), "a.example/x");
+  const auto empty = t.copyWith({.text = QString(" "), .entities = EntitiesData()});
+  EXPECT_EQ(empty.visibleText(), "");
+  EXPECT_FALSE(empty.hasText());
+}
+
+TEST(TweetData, TextsBeyondAsciiConvertWhole) {
+  for (const QString& text : {QString("plain words"), QString::fromUtf8("日本語の文章です"),
+                              QString::fromUtf8("emoji 🎉 and ü, ß, ø")}) {
+    const auto t = convert(tweetJson("1", text, userJson("7", text)));
+    EXPECT_EQ(t.text(), text);
+    EXPECT_EQ(t.visibleText(), text);
+    EXPECT_EQ(t.user().name(), "Name " + text);
+  }
+}
+
 TEST(TweetData, Translatable) {
   struct Case {
     QString lang, code;

@@ -20,12 +20,12 @@ LegacyTweetData kind(const std::string& name) {
   if (name == "reply") f.parentTweetId = QString("9");
   if (name == "media" || name == "quote+media")
     f.media = {MediaData(ImageMediaData({.baseUrl = "https://pbs.example/a"}))};
-  if (name == "withheld") f.text = f.visibleText = "";
+  if (name == "withheld") f.text = "";
   if (name == "withheld+media") {
-    f.text = f.visibleText = "";
+    f.text = "";
     f.media = {MediaData(ImageMediaData({.baseUrl = "https://pbs.example/a"}))};
   }
-  if (name == "preview") f.previewUrl = QUrl("https://example.com/page");
+  if (name == "preview") f.previewLinks = {"https://example.com/page"};
   return LegacyTweetData(f);
 }
 

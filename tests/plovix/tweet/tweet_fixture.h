@@ -56,7 +56,7 @@ inline plovix::LegacyTweetData makeTweet(const QString& id, const QString& text 
                                          const QString& lang = "en") {
   plovix::LegacyTweetFields f;
   f.id = f.originalId = id;
-  f.text = f.visibleText = text;
+  f.text = text;
   f.lang = lang;
   f.user =
       plovix::UserData(plovix::UserData::Fields{.id = "10", .name = "Ann", .screenName = "ann"});

@@ -54,13 +54,21 @@ UserMentionData UserMentionData::fromV3(const kg::UserMention& mention) {
   return UserMentionData({from_v3::text(mention.screenName())});
 }
 
+namespace {
+// An empty set shares the one default value.
+EntitiesData made(EntitiesFields f) {
+  if (f == EntitiesFields{}) return EntitiesData();
+  return EntitiesData(std::move(f));
+}
+}  // namespace
+
 EntitiesData EntitiesData::fromV3(const kg::Entities& entities) {
   Fields f;
   f.hashtags = convertAll<TagData>(entities.hashtags());
   if (entities.media()) f.media = convertAll<EntitiesMediaData>(*entities.media());
   f.urls = convertAll<UrlData>(entities.urls());
   f.userMentions = convertAll<UserMentionData>(entities.userMentions());
-  return EntitiesData(std::move(f));
+  return made(std::move(f));
 }
 
 EntitiesData EntitiesData::fromV3UserDescriptionEntity(const kg::Entities& entities) {
@@ -68,7 +76,7 @@ EntitiesData EntitiesData::fromV3UserDescriptionEntity(const kg::Entities& entit
   f.hashtags = convertAll<TagData>(entities.hashtags());
   f.urls = convertAll<UrlData>(entities.urls());
   f.userMentions = convertAll<UserMentionData>(entities.userMentions());
-  return EntitiesData(std::move(f));
+  return made(std::move(f));
 }
 
 }  // namespace plovix

@@ -58,15 +58,15 @@ ImageMediaData ImageMediaData::fromV3(const kg::Media& media) {
   return ImageMediaData({from_v3::text(media.mediaUrlHttps()), ratio});
 }
 
-void VideoMediaData::init() {
-  f_.aspectRatioDouble = usableRatio(f_.aspectRatioDouble);
-  const auto& v = f_.variants;
+void VideoMediaData::init(Data& d) {
+  d.aspectRatioDouble = usableRatio(d.aspectRatioDouble);
+  const auto& v = d.variants;
   if (v.isEmpty()) {
-    bestUrl_ = QString();
+    d.bestUrl = QString();
   } else if (v.size() <= 2) {
-    bestUrl_ = v.front();
+    d.bestUrl = v.front();
   } else {
-    bestUrl_ = v[v.size() - 2];
+    d.bestUrl = v[v.size() - 2];
   }
 }
 

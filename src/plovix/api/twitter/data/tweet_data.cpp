@@ -24,6 +24,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -75,16 +76,32 @@ void collectPreviews(const kg::Entities& entities, const std::optional<QString>&
     }
     const QString host = uri.host();
     if (host == kYoutubeShortHost || host.startsWith(QStringLiteral("youtube"))) continue;
-    f.previewUrls.append(uri);
-    f.previewUrl = uri;
+    // The text, not the parsed address: a page holds thousands of tweets and
+    // only the cards on screen look at their preview.
+    f.previewLinks.append(expanded);
   }
 }
+
+// The preview links and the quote's link share the text of the equal links
+// of the entity set.
+void shareLinks(LegacyTweetFields& f) {
+  for (const auto& url : f.entities.urls()) {
+    for (QString& link : f.previewLinks)
+      if (link == url.expandedUrl()) link = url.expandedUrl();
+    if (f.quoteUrl && *f.quoteUrl == url.url()) f.quoteUrl = url.url();
+  }
+}
+
+QUrl previewAddress(const QString& link) { return QUrl(link, QUrl::TolerantMode); }
 
 // Pictures, then at most one video or GIF, as the card shows them.
 QList<MediaData> collectMedia(const kg::TweetLegacy& legacy) {
   QList<MediaData> media;
   const auto& extended = legacy.extendedEntities();
   if (!extended) return media;
+  // Room for each, not the room growth leaves: the list stays as long as
+  // its tweet is listed.
+  media.reserve(qsizetype(extended->media().size()));
   for (const auto& item : extended->media()) {
     if (!item) continue;
     const std::string& type = item->type();
@@ -102,30 +119,38 @@ QList<MediaData> collectMedia(const kg::TweetLegacy& legacy) {
   return media;
 }
 
+// The text as shown and copied, from the stored text and the entities that
+// belong to it (a note's own set for a note tweet).
 QString visibleTextOf(const QString& fullText, const std::optional<QString>& quoteUrl,
-                      const kg::Entities* entities) {
+                      const EntitiesData& entities) {
   QString text = fullText;
   if (quoteUrl && !quoteUrl->isEmpty()) text.remove(*quoteUrl);
-  if (entities) {
-    if (const auto& media = entities->media()) {
-      for (const auto& item : *media) {
-        if (item && !item->url().empty()) text.remove(from_v3::text(item->url()));
-      }
-    }
-    for (const auto& url : entities->urls()) {
-      // An empty link would put its display text between every character.
-      if (!url || !url->url() || url->url()->empty()) continue;
-      text.replace(from_v3::text(*url->url()), from_v3::text(url->displayUrl()));
-    }
+  for (const auto& item : entities.media())
+    if (!item.url().isEmpty()) text.remove(item.url());
+  for (const auto& url : entities.urls()) {
+    // An empty link would put its display text between every character.
+    if (url.url().isEmpty()) continue;
+    text.replace(url.url(), url.displayUrl());
   }
   QString shown = parseHtmlEntities(trimWhiteSpace(text));
-  // Most tweets show their text unchanged: one copy serves both fields.
   return shown == fullText ? fullText : shown;
+}
+
+// Texts of which thousands of tweets hold a handful of values (languages,
+// client names): each tweet holds the one kept copy rather than its own.
+QString common(QString value) {
+  constexpr qsizetype kMaxKept = 1024;
+  static QMutex mutex;
+  static QSet<QString> kept;
+  QMutexLocker lock(&mutex);
+  if (const auto it = kept.constFind(value); it != kept.cend()) return *it;
+  if (kept.size() < kMaxKept) kept.insert(value);
+  return value;
 }
 
 QString clientLabel(const std::optional<std::string>& source) {
   if (!source) return {};
-  return firstMatch(htmlTagRegex(), from_v3::text(*source)).value_or(QString());
+  return common(firstMatch(htmlTagRegex(), from_v3::text(*source)).value_or(QString()));
 }
 
 }  // namespace
@@ -141,13 +166,9 @@ void setServiceWebHost(const QString& host) {
 }
 
 void LegacyTweetData::init(Data& d) {
-  d.tweetUrl = QStringLiteral("https://") + serviceWebHost() + QLatin1Char('/') +
-               d.user.screenName() + QStringLiteral("/status/") + d.id;
-  d.hasImages = !d.media.isEmpty() && d.media.front().type() == MediaType::image;
-  static const QList<QString> rtl = {QStringLiteral("ar"), QStringLiteral("fa"),
-                                     QStringLiteral("he"), QStringLiteral("iw"),
-                                     QStringLiteral("ps"), QStringLiteral("ur")};
-  d.isRtlLanguage = rtl.contains(d.lang);
+  // Asked for every tweet whenever the list estimates its cards' heights:
+  // kept, while the text itself is made again when asked.
+  d.hasText = !visibleTextOf(d.text, d.quoteUrl, d.entities).isEmpty();
 }
 
 LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers* users) {
@@ -191,20 +212,17 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   if (f.media.isEmpty() && entities && !entities->urls().empty())
     collectPreviews(*entities, f.quoteUrl, f);
 
-  const QString fullText = from_v3::text(legacy.fullText());
-  f.text = fullText;
+  f.text = from_v3::text(legacy.fullText());
   // A long (note) tweet is shown from the note: its text with its own
   // entity set, whose offsets and links belong to that text, not to the
   // short one.
-  QString shownText = fullText;
   const kg::Entities* shownEntities = entities;
   if (const auto& note = shown->noteTweet()) {
     const auto& results = note->noteTweetResults();
     if (results && results->result()) {
       QString noteText = from_v3::text(results->result()->text());
-      if (noteText.size() > fullText.size()) {
-        f.text = noteText;
-        shownText = std::move(noteText);
+      if (noteText.size() > f.text.size()) {
+        f.text = std::move(noteText);
         shownEntities = results->entitySet().get();
       }
     }
@@ -220,22 +238,51 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   f.retweeted = legacy.retweeted();
   f.favorited = legacy.favorited();
   f.possiblySensitive = legacy.possiblySensitive().value_or(false);
-  f.lang = from_v3::text(legacy.lang());
+  f.lang = common(from_v3::text(legacy.lang()));
   f.parentTweetId = from_v3::optionalText(legacy.inReplyToStatusIdStr());
   f.createdAt = from_v3::serviceDate(legacy.createdAt());
   f.source = clientLabel(shown->source_());
   f.user = userOrEmpty(author, users);
   if (shownEntities) f.entities = EntitiesData::fromV3(*shownEntities);
-  f.visibleText = visibleTextOf(shownText, f.quoteUrl, shownEntities);
+  shareLinks(f);
   return LegacyTweetData(std::move(f));
 }
 
 bool LegacyTweetData::isRetweet() const { return d_->retweeter.has_value(); }
-bool LegacyTweetData::hasText() const { return !d_->visibleText.isEmpty(); }
-bool LegacyTweetData::hasSingleImage() const { return d_->media.size() == 1 && d_->hasImages; }
+bool LegacyTweetData::hasImages() const {
+  return !d_->media.isEmpty() && d_->media.front().type() == MediaType::image;
+}
+bool LegacyTweetData::hasSingleImage() const { return d_->media.size() == 1 && hasImages(); }
+bool LegacyTweetData::isRtlLanguage() const {
+  static const QList<QString> rtl = {QStringLiteral("ar"), QStringLiteral("fa"),
+                                     QStringLiteral("he"), QStringLiteral("iw"),
+                                     QStringLiteral("ps"), QStringLiteral("ur")};
+  return rtl.contains(d_->lang);
+}
 std::optional<MediaType> LegacyTweetData::mediaType() const {
   if (d_->media.isEmpty()) return std::nullopt;
   return d_->media.front().type();
+}
+
+QString LegacyTweetData::tweetUrl() const {
+  return QStringLiteral("https://") + serviceWebHost() + QLatin1Char('/') + d_->user.screenName() +
+         QStringLiteral("/status/") + d_->id;
+}
+
+QList<QUrl> LegacyTweetData::previewUrls() const {
+  QList<QUrl> urls;
+  urls.reserve(d_->previewLinks.size());
+  for (const QString& link : d_->previewLinks) urls.append(previewAddress(link));
+  return urls;
+}
+
+std::optional<QUrl> LegacyTweetData::previewUrl() const {
+  if (d_->previewLinks.isEmpty()) return std::nullopt;
+  return previewAddress(d_->previewLinks.last());
+}
+
+QString LegacyTweetData::visibleText() const {
+  return visibleTextOf(d_->text, d_->quoteUrl, d_->entities);
 }
 
 bool LegacyTweetData::translatable(const QString& languageCode) const {

@@ -16,13 +16,16 @@ std::optional<QUrl> lenientUrl(const QString& text) {
 
 UserProfileImage UserProfileImage::fromUrl(const QString& address) {
   UserProfileImage image;
-  image.address_ = address;
+  QByteArray utf8 = address.toUtf8();
+  // The conversion leaves room for three bytes a letter.
+  utf8.squeeze();
+  image.address_ = std::move(utf8);
   return image;
 }
 
 std::optional<QUrl> UserProfileImage::sized(const QString& suffix) const {
   if (!address_) return std::nullopt;
-  return lenientUrl(QString(*address_).replace(QStringLiteral("_normal"), suffix));
+  return lenientUrl(QString::fromUtf8(*address_).replace(QStringLiteral("_normal"), suffix));
 }
 
 std::optional<QUrl> UserProfileImage::mini() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -37,8 +38,9 @@ class UserProfileImage {
  private:
   std::optional<QUrl> sized(const QString& suffix) const;
 
-  // Either the address the sizes derive from, or sizes given one by one.
-  std::optional<QString> address_;
+  // Either the address the sizes derive from (UTF-8: an address is ASCII,
+  // and every listed author keeps one), or sizes given one by one.
+  std::optional<QByteArray> address_;
   std::shared_ptr<const Fields> fields_;
 };
 
