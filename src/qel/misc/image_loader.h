@@ -84,6 +84,9 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // The bytes of `url` as they came, from the disk cache in `diskCacheDir`;
   // empty when it has none. Safe on any thread: it opens the folder itself.
   static QByteArray readStored(const QString& diskCacheDir, const QString& url);
+  // Alive while the loader is: work that may outlive it checks it rather
+  // than hold the loader.
+  [[nodiscard]] platform::Lifetime::Ticket ticket() const { return lifetime_.ticket(); }
   // Network requests sent so far (each retry counts).
   [[nodiscard]] int requestsSent() const { return requestsSent_; }
   void clearMemoryCache();

@@ -50,10 +50,11 @@ void askAuthorPictures(qel::ImageLoader& loader, const ketrion::TweetListApiUtil
 }
 
 QCoro::Task<HomeTimelineHeadStart::Page> askFirstPage(ketrion::KetrionClient client,
+                                                      platform::Lifetime::Ticket session,
                                                       HomeTimelineHeadStart::Arrived arrived) {
   auto call = client.getPostApi().postHomeTimeline(std::string(), std::vector<std::string>());
   HomeTimelineHeadStart::Page page = co_await call;
-  if (page && arrived) arrived(*page);
+  if (page && arrived && session) arrived(*page);
   co_return page;
 }
 }  // namespace
@@ -160,7 +161,7 @@ void HomeTimelineHeadStart::start(const ketrion::KetrionClient& client, Arrived 
   if (started_) return;
   started_ = true;
   // The same arguments as a first load's: an empty cursor, no seen tweets.
-  page_.emplace(askFirstPage(client, std::move(arrived)));
+  page_.emplace(askFirstPage(client, lifetime_.ticket(), std::move(arrived)));
 }
 
 std::optional<QCoro::Task<HomeTimelineHeadStart::Page>> HomeTimelineHeadStart::take() {
@@ -183,11 +184,15 @@ void startHomeTimelineEarly(const Ref& ref, const ketrion::KetrionClient& client
   const double side = 2 * avatarRadius(TweetCardConfig::defaultConfig(), fontSizeDelta);
   const QSize cover = qel::VelkoImage::coverFor(QSizeF(side, side),
                                                 qGuiApp ? qGuiApp->devicePixelRatio() : qreal(1));
-  ref.read(homeTimelineHeadStartProvider)
-      ->start(client, [loader = ref.read(qel::imageLoaderProvider),
-                       cover](const ketrion::TweetListApiUtilsResponse& page) {
-        if (loader) askAuthorPictures(*loader, page, cover);
-      });
+  // The loader is not held (the request may outlive the window): its
+  // ticket tells whether it is still there.
+  HomeTimelineHeadStart::Arrived arrived;
+  if (const auto images = ref.read(qel::imageLoaderProvider))
+    arrived = [loader = images.get(), alive = images->ticket(),
+               cover](const ketrion::TweetListApiUtilsResponse& page) {
+      if (alive) askAuthorPictures(*loader, page, cover);
+    };
+  ref.read(homeTimelineHeadStartProvider)->start(client, std::move(arrived));
 }
 
 // --- providers ---------------------------------------------------------------------

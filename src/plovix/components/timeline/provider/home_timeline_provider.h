@@ -4,6 +4,7 @@
 // takes tweets posted or deleted in this run.
 
 #include "ketrion/ketrion.h"
+#include "platform/async/lifetime.h"
 #include "platform/state/providers.h"
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 
@@ -65,7 +66,8 @@ class HomeTimelineHeadStart {
   using Page = std::shared_ptr<const ketrion::TweetListApiUtilsResponse>;
   using Arrived = std::function<void(const ketrion::TweetListApiUtilsResponse&)>;
   // Asks the first page (no cursor, no seen tweets) unless it was asked;
-  // `arrived` hears of the page as soon as it is read.
+  // `arrived` hears of the page as soon as it is read, unless this head
+  // start (its session) is gone by then.
   void start(const ketrion::KetrionClient& client, Arrived arrived = {});
   // The page asked, for the first load only; nothing once taken or when
   // none was asked.
@@ -76,6 +78,8 @@ class HomeTimelineHeadStart {
  private:
   bool started_ = false;
   std::optional<QCoro::Task<Page>> page_;
+  // The request runs on after its session ends: its hook must not.
+  platform::Lifetime lifetime_;
 };
 
 // One per session: it goes with the session's client.
