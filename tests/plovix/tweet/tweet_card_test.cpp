@@ -309,3 +309,44 @@ TEST_F(CardFixture, ACardIsBuiltOnceUnlessItsThemeChanges) {
   EXPECT_FALSE(built);
   EXPECT_NE(card->content(), nullptr);
 }
+
+// A button draws its icon at the start of its row and its count after it:
+// on the left in a left-to-right interface, on the right in a right-to-left
+// one, as the row of a card is mirrored.
+TEST(TweetActionButtonLayout, IconAtTheStartAndCountAfterIt) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    TweetActionButton::Options o;
+    o.icon = icons::retweet();
+    o.iconColor = QColor(255, 0, 0);
+    o.foregroundColor = QColor(0, 160, 0);  // the count's
+    o.value = QStringLiteral("88888");
+    TweetActionButton button(o);
+    button.setLayoutDirection(direction);
+    button.resize(button.sizeHint());
+    QImage image(button.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    button.render(&image);
+    // The mean column of each colour's pixels.
+    double iconX = 0, countX = 0;
+    int iconPixels = 0, countPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 100) {
+          iconX += x;
+          ++iconPixels;
+        } else if (c.green() > 100 && c.red() < 100) {
+          countX += x;
+          ++countPixels;
+        }
+      }
+    }
+    ASSERT_GT(iconPixels, 0);
+    ASSERT_GT(countPixels, 0);
+    if (direction == Qt::LeftToRight)
+      EXPECT_LT(iconX / iconPixels, countX / countPixels);
+    else
+      EXPECT_GT(iconX / iconPixels, countX / countPixels);
+  }
+}

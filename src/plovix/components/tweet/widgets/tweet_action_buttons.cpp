@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -60,15 +61,22 @@ QSize TweetActionButton::sizeHint() const {
   return {width, height + 2 * margin};
 }
 
+// Both boxes are laid out from the start edge: a right-to-left interface
+// mirrors them, the icon on the right and the count to its left.
 QRect TweetActionButton::iconRect() const {
   const int icon = static_cast<int>(std::ceil(options_.iconDrawSize));
-  return {static_cast<int>(options_.sizeDelta + 5), (height() - icon) / 2, icon, icon};
+  const QRect fromStart(static_cast<int>(options_.sizeDelta + 5), (height() - icon) / 2, icon,
+                        icon);
+  return QStyle::visualRect(layoutDirection(), rect(), fromStart);
 }
 
 QRect TweetActionButton::labelRect() const {
-  const int left = iconRect().right() + 1 + static_cast<int>(options_.sizeDelta + 5);
-  const int right = static_cast<int>(options_.sizeDelta + base_ / 2);
-  return QRect(left, 0, std::max(0, width() - left - right), height());
+  const int icon = static_cast<int>(std::ceil(options_.iconDrawSize));
+  const int start =
+      static_cast<int>(options_.sizeDelta + 5) + icon + static_cast<int>(options_.sizeDelta + 5);
+  const int end = static_cast<int>(options_.sizeDelta + base_ / 2);
+  const QRect fromStart(start, 0, std::max(0, width() - start - end), height());
+  return QStyle::visualRect(layoutDirection(), rect(), fromStart);
 }
 
 TweetActionButton::TweetActionButton(Options options, const TweetDelegates::RefCallback& onTap,
