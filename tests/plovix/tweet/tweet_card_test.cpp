@@ -13,6 +13,7 @@
 #include "tweet_fixture.h"
 #include "widget_render.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QPointer>
@@ -349,4 +350,16 @@ TEST(TweetActionButtonLayout, IconAtTheStartAndCountAfterIt) {
     else
       EXPECT_GT(iconX / iconPixels, countX / countPixels);
   }
+}
+
+// The count a button draws is read out by assistive technology, as the text
+// of the label that once showed it was.
+TEST(TweetActionButtonLayout, TheCountIsTheAccessibleName) {
+  TweetActionButton::Options o;
+  o.icon = icons::retweet();
+  o.value = QStringLiteral("1234");
+  TweetActionButton counted(o);
+  QAccessibleInterface* named = QAccessible::queryAccessibleInterface(&counted);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("1234"));
 }

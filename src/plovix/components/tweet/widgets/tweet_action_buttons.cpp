@@ -27,6 +27,8 @@ namespace plovix {
 // row of these, and one widget each is what keeps a card quick to build.
 TweetActionButton::TweetActionButton(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), base_(qel::spacingOf(this).base) {
+  // The drawn count is read out as the button's name, as a label's text was.
+  if (options_.value) setAccessibleName(options_.value->trimmed());
   setCursor(tappable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
