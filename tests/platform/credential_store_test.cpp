@@ -4,8 +4,12 @@
 #include "platform/async/run_task.h"
 #include "platform/logging/logger.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 #if __has_include(<qt6keychain/keychain.h>)
 #include "platform/secrets/keyring_errors.h"
@@ -222,6 +226,15 @@ TEST(CredentialStore, NoServiceIsToldOnceAndKeepsNothing) {
 // store keeps values in memory at once, without asking anything to start one.
 TEST(CredentialStore, WithoutASessionBusTheSystemStoreKeepsValuesInMemory) {
   QTemporaryDir empty;
+  // The environment comes back for whatever runs after in this process.
+  const char* const names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"};
+  std::vector<std::optional<QByteArray>> saved;
+  for (const char* name : names)
+    saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+  const auto restore = qScopeGuard([&] {
+    for (size_t i = 0; i < saved.size(); ++i)
+      saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
+  });
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("XDG_RUNTIME_DIR", empty.path().toUtf8());
   qputenv("PATH", empty.path().toUtf8());
