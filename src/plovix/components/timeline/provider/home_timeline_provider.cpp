@@ -175,9 +175,11 @@ const platform::state::Provider<std::shared_ptr<HomeTimelineHeadStart>>
     });
 
 void startHomeTimelineEarly(const Ref& ref, const ketrion::KetrionClient& client) {
-  // The return to the reading point asks from its own cursor.
-  if (general(ref).keepLastHomeTimelinePosition() && visibility(ref).lastVisibleTweet() != 0 &&
-      !visibility(ref).topCursor().isEmpty())
+  // The return to the reading point asks from its own cursor: the same
+  // rule, from the same settings, as the home timeline's first load.
+  if (TimelineNotifier::returnsToReadingPoint(general(ref).keepLastHomeTimelinePosition(),
+                                              visibility(ref).lastVisibleTweet(),
+                                              visibility(ref).topCursor()))
     return;
   // The cover a list card's author picture asks for.
   const double fontSizeDelta = ref.read(displayPreferencesProvider).fontSizeDelta();

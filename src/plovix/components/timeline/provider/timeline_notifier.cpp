@@ -169,7 +169,7 @@ QCoro::Task<void> TimelineNotifier::loadInitial(bool isDisorderedTimeline) {
   setState(TimelineState::loading());
   const qint64 restoreId = restoredTweetId();
   const QString cursor = topCursor();
-  if (restoreInitialPosition() && restoreId != 0 && !cursor.isEmpty()) {
+  if (returnsToReadingPoint(restoreInitialPosition(), restoreId, cursor)) {
     auto ticket = lifetime_.renew();
     auto restore =
         loadAndRestore(restoreId, cursor, visibleTweetIds(), isDisorderedTimeline, ticket);

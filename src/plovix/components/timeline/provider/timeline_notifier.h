@@ -83,6 +83,12 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
 
   void dispose() override;
 
+  // Whether a first load returns to the last reading point (what the
+  // position settings and the stored point say) rather than loading plainly.
+  static bool returnsToReadingPoint(bool restorePosition, qint64 restoreId, const QString& cursor) {
+    return restorePosition && restoreId != 0 && !cursor.isEmpty();
+  }
+
  protected:
   // One page; a cursor that is none or "" asks for the newest page.
   virtual QCoro::Task<TimelinePage> request(std::optional<QString> cursor,
