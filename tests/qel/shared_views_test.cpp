@@ -304,6 +304,29 @@ TEST(ScrollDirectionListenerWidget, DepthAndPublishing) {
   EXPECT_EQ(deep.direction(), ScrollDirection::idle);
 }
 
+TEST(ScrollDirectionListenerWidget, TheListKeepingItsPlaceIsNoUserScroll) {
+  // Items arriving above the reading position move the offset down without
+  // the user: the bars stay as the user left them.
+  ScrollPage page;
+  for (int y = 100; y <= 2000; y += 100) page.scrollTo(y);
+  for (int y = 1980; y >= 1900; y -= 20) page.scrollTo(y);
+  ASSERT_EQ(page.direction(), ScrollDirection::forward);
+  const int before = page.list->verticalScrollBar()->value();
+  for (int i = 0; i < 3; ++i) {
+    page.list->insertItems(0, 1);
+    page.list->layoutNow();
+  }
+  const int now = page.list->verticalScrollBar()->value();
+  ASSERT_GT(now, before + 100);
+  EXPECT_EQ(page.direction(), ScrollDirection::forward);
+  // The user's next steps count from where the list now stands.
+  page.scrollTo(now - 20);
+  page.scrollTo(now - 40);
+  EXPECT_EQ(page.direction(), ScrollDirection::forward);
+  for (int y = now; y <= now + 100; y += 20) page.scrollTo(y);
+  EXPECT_EQ(page.direction(), ScrollDirection::reverse);
+}
+
 TEST(ScrollDirectionListenerWidget, PoppedPageAbovePublishesForward) {
   RouteObserver observer;  // outlives the pages that subscribe to it
   auto root = host(themeFor(freshSky()));

@@ -19,6 +19,8 @@ class ScrollDirectionTracker {
 
   // A counted scroll at `offset`; the direction to publish, if any.
   std::optional<ScrollDirection> onScroll(double offset, double maxScrollExtent);
+  // The list moved its content itself: the user's travel counts from here.
+  void movedByLayout(double offset) { lastPosition_ = changeStart_ = offset; }
   // The reset callbacks and the route hook publish directly.
   void published(ScrollDirection d) { published_ = d; }
   [[nodiscard]] ScrollDirection publishedDirection() const { return published_; }

@@ -623,7 +623,7 @@ void LazyList::onScrolled(int value) {
     captureAnchor();
     relayout();
   }
-  dispatchScrollNotification(this);
+  dispatchScrollNotification(this, !inLayout_);
 }
 
 void LazyList::scrollViewport(int dy) {

@@ -62,6 +62,10 @@ void ScrollDirectionListener::setRouteObserver(std::shared_ptr<RouteObserver> ob
 
 void ScrollDirectionListener::onScrollNotification(const ScrollMetrics& m) {
   if (depth_ && *depth_ != m.depth) return;
+  if (!m.byUser) {
+    tracker_.movedByLayout(m.offset);
+    return;
+  }
   // The reset callbacks publish past the tracker; keep it in step.
   tracker_.published(scope_->direction());
   if (const auto d = tracker_.onScroll(m.offset, m.maxScrollExtent)) scope_->publish(*d);

@@ -15,8 +15,9 @@ ScrollMetrics scrollMetricsOf(const QAbstractScrollArea* area) {
   return m;
 }
 
-void dispatchScrollNotification(QAbstractScrollArea* source) {
+void dispatchScrollNotification(QAbstractScrollArea* source, bool byUser) {
   ScrollMetrics m = scrollMetricsOf(source);
+  m.byUser = byUser;
   for (QWidget* w = source->parentWidget(); w; w = w->parentWidget()) {
     if (auto* listener = dynamic_cast<ScrollNotificationListener*>(w))
       listener->onScrollNotification(m);

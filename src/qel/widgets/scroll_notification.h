@@ -12,6 +12,9 @@ struct ScrollMetrics {
   double viewportExtent = 0;
   double extentAfter = 0;
   int depth = 0;
+  // False when the list moved its content itself, keeping the reading
+  // position while items above it change.
+  bool byUser = true;
 };
 
 // An ancestor that wants the scroll reports of the scroll views below it.
@@ -23,7 +26,7 @@ class ScrollNotificationListener {
 
 ScrollMetrics scrollMetricsOf(const QAbstractScrollArea* area);
 // Sends the area's current metrics to the listeners above it.
-void dispatchScrollNotification(QAbstractScrollArea* source);
+void dispatchScrollNotification(QAbstractScrollArea* source, bool byUser = true);
 // Makes a plain scroll area report its scrolls (the lazy list does so itself).
 void watchScrollArea(QAbstractScrollArea* area);
 

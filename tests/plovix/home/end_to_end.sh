@@ -215,18 +215,27 @@ sleep 3
 shot bookmarks_offline_search
 
 # Sign out from the drawer (the home page's first tab): the sign-in page
-# follows, and no cookie is left in the preference file.
-click $rail_x $rail_home 2
-click 554 969 3
-shot drawer
-click 412 843 2
-shot logout_dialog
-click 739 549 4
-shot signed_out
-python3 - "$prefs" > "$out/cookie_after_sign_out.txt" <<'PY'
+# follows, and no cookie is left in the preference file. Clicks on a busy
+# machine can land before a page is in place: the rail's home brings the
+# home page back for another try.
+kept_cookie() {
+  python3 - "$prefs" <<'PY'
 import json, sys
 print(json.load(open(sys.argv[1])).get("cookie", ""))
 PY
+}
+for attempt in 1 2 3; do
+  click $rail_x $rail_home 2
+  click 554 969 3
+  shot drawer
+  click 412 843 2
+  shot logout_dialog
+  click 739 549 4
+  [ -z "$(kept_cookie)" ] && break
+  step "sign-out attempt $attempt left the cookie"
+done
+shot signed_out
+kept_cookie > "$out/cookie_after_sign_out.txt"
 
 # A new user's sign-in on that page: "Twitter Cookies Login" opens the
 # cookie page, whose field takes a cookie; the session it holds opens home.

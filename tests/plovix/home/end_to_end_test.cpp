@@ -41,8 +41,9 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   const QString app = read(out.filePath("app.log"));
   const QString service = read(out.filePath("service.log"));
   const QString steps = read(out.filePath("steps.log"));
-  SCOPED_TRACE(run.readAll().toStdString() + "\n--- app\n" + app.right(3000).toStdString() +
-               "\n--- service\n" + service.right(3000).toStdString());
+  SCOPED_TRACE(run.readAll().toStdString() + "\n--- steps\n" + steps.toStdString() + "\n--- app\n" +
+               app.right(3000).toStdString() + "\n--- service\n" +
+               service.right(3000).toStdString());
   EXPECT_EQ(run.exitCode(), 0);
   // The printed lines: the restored session; the tweet cards laid out ask
   // for their authors' pictures. Per-card lines are not printed by default.
