@@ -172,9 +172,14 @@ TEST_F(LoaderFixture, RetriesThreeTimes200msApartOnTheClock) {
   server.reply("/broken.png", failure(500));
   EXPECT_EQ(load(*loader, url("/broken.png")), nullptr);
   EXPECT_EQ(server.requestCount(), 3u + 4u);
-  // Bytes that are no picture fail too.
+  // Bytes that are no picture fail too, and are not kept on disk: they are
+  // stored while they are decoded, and taken away again.
   server.reply("/text", picture("hello", "text/plain"));
   EXPECT_EQ(load(*loader, url("/text")), nullptr);
+  platform::waitUntil(
+      [&] { return ImageLoader::readStored(cacheDir.path(), url("/text")).isEmpty(); });
+  EXPECT_TRUE(ImageLoader::readStored(cacheDir.path(), url("/text")).isEmpty());
+  EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), url("/flaky.png")).toStdString(), png);
 }
 
 TEST_F(LoaderFixture, OnlyWebUrlsAndOneRequestPerUrl) {

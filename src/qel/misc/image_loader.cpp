@@ -278,19 +278,31 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
     (void)disk_->run([url](QNetworkDiskCache& disk) { return disk.remove(QUrl(url)); });
   }
   for (int attempt = 0;; ++attempt) {
-    auto downloading = download(url, cover);
-    LoadedImagePtr image = co_await downloading;
+    auto downloading = download(url);
+    const QByteArray bytes = co_await downloading;
     if (!alive) co_return;
-    if (image) {
-      // Answered once the bytes are on disk, so they can be read back from
-      // there (the picture's drag and copy) as soon as it is shown.
-      auto storing = toDisk(url, image);
+    if (!bytes.isEmpty()) {
+      // Stored while it is decoded, and answered once both are done: the
+      // bytes can be read back from disk (the picture's drag and copy) as
+      // soon as it is shown, and the window's thread waits for one step.
+      auto storing = toDisk(url, bytes);
+      LoadedImagePtr image;
+      try {
+        auto decoding = decodeImageInBackground(bytes, cover);
+        image = co_await decoding;
+      } catch (...) {
+        image = nullptr;
+      }
       const bool onDisk = co_await storing;
       if (!alive) co_return;
-      const LoadedImagePtr kept = onDisk ? withoutBytes(image) : image;
-      remember(url, cover, kept);
-      finish(url, image, cover, kept);
-      co_return;
+      if (image) {
+        const LoadedImagePtr kept = onDisk ? withoutBytes(image) : image;
+        remember(url, cover, kept);
+        finish(url, image, cover, kept);
+        co_return;
+      }
+      if (onDisk)
+        (void)disk_->run([url](QNetworkDiskCache& disk) { return disk.remove(QUrl(url)); });
     }
     if (attempt >= options_.retries) break;
     co_await Pause{this, options_.retryDelay};
@@ -299,9 +311,9 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   finish(url, nullptr, cover, nullptr);
 }
 
-// One request and its decoding; null on any failure. Touches the loader
-// only before its first wait.
-QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url, QSize cover) {
+// One request's body; empty on any failure. Touches the loader only
+// before its first wait.
+QCoro::Task<QByteArray> ImageLoader::download(QString url) {
   ++requestsSent_;
   platform::http::Request request;
   request.path = url;
@@ -313,10 +325,10 @@ QCoro::Task<LoadedImagePtr> ImageLoader::download(QString url, QSize cover) {
   try {
     auto sending = client_->send(std::move(request));
     QByteArray bytes = (co_await sending).body;
-    auto decoding = decodeImageInBackground(std::move(bytes), cover);
-    co_return co_await decoding;
+    bytes.squeeze();  // a body read in chunks may hold twice its size
+    co_return bytes;
   } catch (...) {
-    co_return LoadedImagePtr();
+    co_return QByteArray();
   }
 }
 
@@ -338,21 +350,24 @@ QCoro::Task<QByteArray> ImageLoader::fromDisk(QString url) {
   co_return co_await reading;
 }
 
-QCoro::Task<bool> ImageLoader::toDisk(QString url, LoadedImagePtr image) {
+QCoro::Task<bool> ImageLoader::toDisk(QString url, QByteArray bytes) {
   if (!disk_) co_return false;
   QNetworkCacheMetaData meta;
   meta.setUrl(QUrl(url));
   meta.setSaveToDisk(true);
   meta.setLastModified(clock().now());
   meta.setExpirationDate(clock().now().addSecs(options_.maxAge.count()));
-  meta.setRawHeaders({{"Content-Type", image->mimeType.toLatin1()}});
   // The worker shares the picture's bytes, which nothing changes.
   QFuture<bool> future =
-      disk_->run([meta = std::move(meta), image = std::move(image)](QNetworkDiskCache& disk) {
-        QIODevice* out = disk.prepare(meta);
+      disk_->run([meta = std::move(meta), bytes = std::move(bytes)](QNetworkDiskCache& disk) {
+        // Typed here, off the window's thread, beside the decoding.
+        QNetworkCacheMetaData typed = meta;
+        typed.setRawHeaders(
+            {{"Content-Type", QMimeDatabase().mimeTypeForData(bytes).name().toLatin1()}});
+        QIODevice* out = disk.prepare(typed);
         if (!out) return false;
-        if (out->write(image->bytes) != image->bytes.size()) {
-          disk.remove(meta.url());
+        if (out->write(bytes) != bytes.size()) {
+          disk.remove(typed.url());
           return false;
         }
         disk.insert(out);

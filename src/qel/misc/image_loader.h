@@ -108,7 +108,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
     void await_resume() const noexcept {}
   };
   QCoro::Task<void> fetch(QString url, QSize cover);
-  QCoro::Task<LoadedImagePtr> download(QString url, QSize cover);
+  QCoro::Task<QByteArray> download(QString url);
   void answerLater(Waiter waiter, LoadedImagePtr image);
   // Answers the waiters of `url`, decoding again for those that asked for
   // another size than `image` has.
@@ -119,7 +119,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // none or they are stale.
   QCoro::Task<QByteArray> fromDisk(QString url);
   // Whether the bytes were stored, once they are.
-  QCoro::Task<bool> toDisk(QString url, LoadedImagePtr image);
+  QCoro::Task<bool> toDisk(QString url, QByteArray bytes);
   void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
   void returnMemoryWhenDone();
   platform::Clock& clock() const;
