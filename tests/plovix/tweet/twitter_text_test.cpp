@@ -312,7 +312,20 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
     expected.fill(shown.pixel(shown.width() - 1, shown.height() - 1));
     {
       QPainter p(&expected);
-      QTextLayout layout(c.text, style.toFont(view.font(), c.text));
+      const QFont font = style.toFont(view.font(), c.text);
+      QTextLayout layout(c.text, font);
+      // Emoji in the colour family, where the system has one, as the view
+      // draws them.
+      QList<QTextLayout::FormatRange> emoji;
+      for (const QString& e : {fire, family, flag, thumb})
+        for (qsizetype at = c.text.indexOf(e); at >= 0; at = c.text.indexOf(e, at + e.size())) {
+          QTextLayout::FormatRange range;
+          range.start = static_cast<int>(at);
+          range.length = static_cast<int>(e.size());
+          range.format.setFont(emojiFontOf(font));
+          emoji.append(range);
+        }
+      layout.setFormats(emoji);
       QTextOption option;
       option.setTextDirection(c.direction);
       option.setAlignment(c.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);

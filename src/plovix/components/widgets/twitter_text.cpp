@@ -14,6 +14,7 @@
 #include <QCache>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,34 @@
 #include <algorithm>
 
 namespace plovix {
+
+namespace {
+
+// The system's colour emoji family, if it has one of the usual ones. Asked
+// for first, it spares each font the search through every installed font
+// for a face with the glyph (about 10 ms per font and size where hundreds
+// are installed), which may also stop at one drawn in black and white.
+const QString& colourEmojiFamily() {
+  static const QString family = [] {
+    for (const char* name : {"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji", "Twemoji",
+                             "JoyPixels", "EmojiOne Color"})
+      if (QFontDatabase::hasFamily(QString::fromLatin1(name))) return QString::fromLatin1(name);
+    return QString();
+  }();
+  return family;
+}
+
+}  // namespace
+
+QFont emojiFontOf(QFont font) {
+  const QString& emoji = colourEmojiFamily();
+  if (emoji.isEmpty()) return font;
+  QStringList families = font.families();
+  if (families.isEmpty()) families.append(font.family());
+  families.prepend(emoji);
+  font.setFamilies(families);
+  return font;
+}
 
 namespace {
 
@@ -215,11 +244,11 @@ void TwitterText::relayout(int width) const {
     if (l->looks.empty() || at != span) {
       span = at;
       const QTextCharFormat format = at < 0 ? QTextCharFormat() : formats[at].format;
-      EmojiLook look{at < 0 ? l->text.font() : format.font(),
-                     {},
-                     at < 0 ? baseColor : format.foreground().color()};
+      const QFont textFont = at < 0 ? l->text.font() : format.font();
+      EmojiLook look{emojiFontOf(textFont), {}, at < 0 ? baseColor : format.foreground().color()};
       look.fontKey = look.font.key();
-      space = QFontMetricsF(look.font).horizontalAdvance(QChar(QChar::Nbsp));
+      // The space stands in the text's own font.
+      space = QFontMetricsF(textFont).horizontalAdvance(QChar(QChar::Nbsp));
       l->looks.push_back(std::move(look));
     }
     const EmojiLook& look = l->looks.back();

@@ -105,6 +105,10 @@ void defaultOnUrlTap(QWidget* ref, const UrlData& url);
 void defaultOnUrlLongPress(QWidget* ref, const UrlData& url);
 // Sets the four standard handlers on `options`.
 void useDefaultTaps(TwitterTextOptions& options);
+
+// `font` with the system's colour emoji family, if it has one of the usual
+// ones, before its own: what emoji in a text are drawn with.
+QFont emojiFontOf(QFont font);
 // A profile description with the standard handlers, named `name`.
 TwitterText* descriptionText(const QString& text, const std::optional<EntitiesData>& entities,
                              const QString& name);
