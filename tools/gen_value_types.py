@@ -24,6 +24,9 @@ Holders:
 `static void init(Data&)`); they take no part in equality, hash or text form.
 A field of an optional type changes through an optional of that optional: an empty
 inner value clears it. "byValue" fields are returned by value (numbers, flags, enums).
+A field with "storage": "utf8" is held as UTF-8 (`value::Utf8Held`, for texts a value
+keeps long and shows rarely): it is set from its type as any other, and its accessor
+makes the value again, by value; hash and text form read that value.
 """
 
 import os
@@ -33,6 +36,8 @@ from gen_result_records import read_arguments, wrap_comment, write_if_changed
 
 BY_VALUE = {"bool", "int64_t", "double", "char32_t"}
 HOLDERS = {"inline", "shared"}
+STORAGES = {None, "utf8"}
+UTF8_INCLUDE = "plovix/core/misc/utf8_held.h"
 HEADER_NOTE = "// Generated from src/plovix/schema/values.json; do not edit.\n"
 
 
@@ -49,10 +54,17 @@ class Field:
             fail("%s: a field needs a name and a type" % owner)
         self.default = spec.get("default")
         self.comment = spec.get("comment")
-        self.by_value = bool(spec.get("byValue", self.type in BY_VALUE))
+        self.storage = spec.get("storage")
+        if self.storage not in STORAGES:
+            fail("%s.%s: unknown storage %s" % (owner, self.name, self.storage))
+        self.utf8 = self.storage == "utf8"
+        self.by_value = self.utf8 or bool(spec.get("byValue", self.type in BY_VALUE))
+        # The member as held, and how the value is read from it.
+        self.held_type = "value::Utf8Held<%s>" % self.type if self.utf8 else self.type
+        self.read = ".get()" if self.utf8 else ""
 
     def declaration(self, indent, member=""):
-        text = "%s%s %s%s" % (indent, self.type, self.name, member)
+        text = "%s%s %s%s" % (indent, self.held_type, self.name, member)
         if self.default is not None:
             text += " = %s" % self.default
         text += ";"
@@ -79,6 +91,8 @@ class Type:
         self.derived = [Field(self.name, f) for f in spec.get("derived", [])]
         self.init = bool(spec.get("init", bool(self.derived)))
         self.methods = spec.get("methods", [])
+        if any(f.utf8 for f in self.derived):
+            fail("%s: a derived value is held as it is" % self.name)
         names = [f.name for f in self.fields + self.derived]
         if len(set(names)) != len(names):
             fail("%s: a field name repeats" % self.name)
@@ -92,6 +106,9 @@ class Type:
 
     def at(self, name):
         return ("d_->" if self.holder == "shared" else "f_.") + name
+
+    def value_at(self, f):
+        return self.at(f.name) + f.read
 
 
 def changes_struct(t, name, indent):
@@ -143,7 +160,8 @@ def class_text(t):
     out.append("\n")
     for f in t.fields:
         if inline:
-            out.append("  %s %s() const { return f_.%s; }\n" % (f.getter_type(), f.name, f.name))
+            out.append("  %s %s() const { return f_.%s%s; }\n"
+                       % (f.getter_type(), f.name, f.name, f.read))
         else:
             out.append("  %s %s() const;\n" % (f.getter_type(), f.name))
     for f in t.derived:
@@ -190,8 +208,9 @@ def shared_tail(t):
 
 def header(entry, types):
     out = [HEADER_NOTE, "#pragma once\n\n"]
-    includes = sorted(set(entry.get("includes", [])) | {"<QString>", "<cstdint>", "<memory>",
-                                                        "<optional>"})
+    held = {UTF8_INCLUDE} if any(f.utf8 for t in types for f in t.fields) else set()
+    includes = sorted(set(entry.get("includes", [])) | held | {"<QString>", "<cstdint>", "<memory>",
+                                                               "<optional>"})
     local = [i for i in includes if not i.startswith("<")]
     system = [i for i in includes if i.startswith("<")]
     out += ['#include "%s"\n' % i for i in local]
@@ -242,8 +261,8 @@ def source(entry, types):
             out.append("%s::%s(Fields f) {\n%s}\n\n" % (N, N, made))
             out.append("const %s::Fields& %s::fields() const { return *d_; }\n" % (N, N))
             for f in t.fields + t.derived:
-                out.append("%s %s::%s() const { return d_->%s; }\n"
-                           % (f.getter_type(), N, f.name, f.name))
+                out.append("%s %s::%s() const { return d_->%s%s; }\n"
+                           % (f.getter_type(), N, f.name, f.name, f.read))
             out.append("\nbool %s::operator==(const %s& o) const {\n"
                        "  return d_ == o.d_ || static_cast<const Fields&>(*d_) == *o.d_;\n}\n\n"
                        % (N, N))
@@ -253,12 +272,12 @@ def source(entry, types):
             for f in t.fields:
                 out.append("  if (c.%s) f.%s = *c.%s;\n" % (f.name, f.name, f.name))
             out.append("  return %s(std::move(f));\n}\n\n" % N)
-        args = "".join(", %s" % t.at(f.name) for f in t.fields)
+        args = "".join(", %s" % t.value_at(f) for f in t.fields)
         out.append("size_t %s::hash() const { return value::hashAll(\"%s\"%s); }\n\n"
                    % (N, N, args))
         out.append("QString %s::toString() const {\n  return value::TextForm(u\"%s\")\n" % (N, N))
         for f in t.fields:
-            out.append("      .add(u\"%s\", %s)\n" % (f.name, t.at(f.name)))
+            out.append("      .add(u\"%s\", %s)\n" % (f.name, t.value_at(f)))
         out.append("      .str();\n}\n")
     out.append("\n}  // namespace plovix\n")
     return "".join(out)

@@ -140,6 +140,91 @@ TEST(UserData, CreationTimeIsRequired) {
   EXPECT_THROW(UserData::fromV3(*readUser(json)), kg::RecordError);
 }
 
+// A profile's description, entities, link and location are held in UTF-8:
+// other scripts, emoji and texts past 127 bytes read back as they came, an
+// empty text stays apart from none, and two users read from one answer are
+// equal and hash alike.
+TEST(UserData, ProfileTextsReadBackFromUtf8) {
+  struct Case {
+    const char* what;
+    std::optional<QString> text;  // description and location; none: absent
+    QString link;                 // the link's display and expanded address
+  };
+  const QString longLink = QStringLiteral("https://b.example/") + QString(200, u'\u00e9');
+  const std::vector<Case> cases = {
+      {"absent", std::nullopt, QString()},
+      {"empty", QString(), QStringLiteral("b.example")},
+      {"scripts", QStringLiteral("東京 — Ünïcödé عربي \U0001F468\u200D\U0001F469 e\u0301"),
+       QStringLiteral("b.example/ä…")},
+      {"long", QString(150, QChar(0x65e5)), longLink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto json = userJson("42", "alice");
+    auto legacy = json["legacy"].toObject();
+    if (c.text) {
+      legacy["description"] = *c.text;
+      legacy["location"] = *c.text;
+    }
+    if (!c.link.isNull()) {
+      const QJsonObject url{
+          {"url", "https://t.co/b"}, {"expanded_url", c.link}, {"display_url", c.link.left(40)}};
+      const QJsonObject set{{"urls", QJsonArray{url}},
+                            {"hashtags", QJsonArray{QJsonObject{{"text", *c.text}}}}};
+      legacy["entities"] = QJsonObject{{"description", set}, {"url", set}};
+    }
+    json["legacy"] = legacy;
+    const auto a = UserData::fromV3(*readUser(json));
+    const auto b = UserData::fromV3(*readUser(json));
+    EXPECT_EQ(a.description(), c.text);
+    EXPECT_EQ(a.location(), c.text);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.hash(), b.hash());
+    EXPECT_EQ(a.toString(), b.toString());
+    if (c.link.isNull()) {
+      EXPECT_FALSE(a.url());
+      EXPECT_FALSE(a.descriptionEntities());
+      continue;
+    }
+    ASSERT_TRUE(a.url());
+    EXPECT_EQ(a.url()->expandedUrl(), c.link);
+    EXPECT_EQ(a.url()->displayUrl(), c.link.left(40));
+    EXPECT_EQ(a.url()->url(), "https://t.co/b");
+    ASSERT_TRUE(a.descriptionEntities());
+    ASSERT_EQ(a.descriptionEntities()->urls().size(), 1);
+    EXPECT_EQ(a.descriptionEntities()->urls()[0], *a.url());
+    ASSERT_EQ(a.descriptionEntities()->hashtags().size(), 1);
+    EXPECT_EQ(a.descriptionEntities()->hashtags()[0].text(), c.text.value_or(QString()));
+  }
+
+  // None and "" stay apart, as they did as texts.
+  const UserData none(UserData::Fields{.id = "1"});
+  const UserData empty(UserData::Fields{
+      .id = "1", .description = QString(), .descriptionEntities = EntitiesData(), .location = ""});
+  EXPECT_NE(none, empty);
+  EXPECT_EQ(empty.description(), QString());
+  EXPECT_EQ(empty.descriptionEntities(), EntitiesData());
+  EXPECT_FALSE(none.description());
+  EXPECT_FALSE(none.descriptionEntities());
+  EXPECT_EQ(none, UserData(UserData::Fields{.id = "1"}));
+}
+
+// Every kind of entity and number outlives the user's UTF-8 form.
+TEST(UserData, EveryEntityKindReadsBack) {
+  EntitiesFields f;
+  f.hashtags = {TagData({"ハッシュ"}), TagData({""})};
+  f.cashtags = {TagData({"XYZ"})};
+  f.media = {EntitiesMediaData({"https://t.co/m", "pic.example/ü", 4096, -1}),
+             EntitiesMediaData({"", "", std::numeric_limits<int64_t>::max(),
+                                std::numeric_limits<int64_t>::min()})};
+  f.urls = {UrlData({"d", "e", "u"})};
+  f.userMentions = {UserMentionData({"bob"})};
+  const EntitiesData entities(f);
+  const UserData u(UserData::Fields{.id = "1", .descriptionEntities = entities});
+  EXPECT_EQ(u.descriptionEntities(), entities);
+  EXPECT_EQ(u.descriptionEntities()->toString(), entities.toString());
+}
+
 TEST(UserData, AvatarWithoutNormalIsTheSameInEverySize) {
   const auto p = UserProfileImage::fromUrl("https://pbs.example/p/a.jpg");
   EXPECT_EQ(p.mini(), p.normal());

@@ -79,4 +79,72 @@ EntitiesData EntitiesData::fromV3UserDescriptionEntity(const kg::Entities& entit
   return made(std::move(f));
 }
 
+void write(value::Utf8Writer& out, const UrlData& url) {
+  out.text(url.displayUrl());
+  out.text(url.expandedUrl());
+  out.text(url.url());
+}
+
+UrlData read(value::Utf8Reader& in, std::type_identity<UrlData>) {
+  UrlData::Fields f;
+  f.displayUrl = in.text();
+  f.expandedUrl = in.text();
+  f.url = in.text();
+  return UrlData(std::move(f));
+}
+
+namespace {
+
+template <class T, class Write>
+void writeAll(value::Utf8Writer& out, const QList<T>& items, Write each) {
+  out.number(items.size());
+  for (const auto& item : items) each(item);
+}
+
+template <class T, class Read>
+QList<T> readAll(value::Utf8Reader& in, Read each) {
+  QList<T> items;
+  const qsizetype n = in.count();
+  items.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) items.append(each());
+  return items;
+}
+
+}  // namespace
+
+void write(value::Utf8Writer& out, const EntitiesData& entities) {
+  if (entities == EntitiesData()) return;
+  const auto tag = [&out](const TagData& t) { out.text(t.text()); };
+  writeAll(out, entities.hashtags(), tag);
+  writeAll(out, entities.cashtags(), tag);
+  writeAll(out, entities.media(), [&out](const EntitiesMediaData& m) {
+    out.text(m.url());
+    out.text(m.displayUrl());
+    out.number(m.largeH());
+    out.number(m.largeW());
+  });
+  writeAll(out, entities.urls(), [&out](const UrlData& u) { write(out, u); });
+  writeAll(out, entities.userMentions(),
+           [&out](const UserMentionData& m) { out.text(m.handle()); });
+}
+
+EntitiesData read(value::Utf8Reader& in, std::type_identity<EntitiesData>) {
+  if (in.atEnd()) return EntitiesData();
+  const auto tag = [&in] { return TagData({in.text()}); };
+  EntitiesFields f;
+  f.hashtags = readAll<TagData>(in, tag);
+  f.cashtags = readAll<TagData>(in, tag);
+  f.media = readAll<EntitiesMediaData>(in, [&in] {
+    EntitiesMediaData::Fields m;
+    m.url = in.text();
+    m.displayUrl = in.text();
+    m.largeH = in.number();
+    m.largeW = in.number();
+    return EntitiesMediaData(std::move(m));
+  });
+  f.urls = readAll<UrlData>(in, [&in] { return read(in, std::type_identity<UrlData>{}); });
+  f.userMentions = readAll<UserMentionData>(in, [&in] { return UserMentionData({in.text()}); });
+  return EntitiesData(std::move(f));
+}
+
 }  // namespace plovix

@@ -1,0 +1,64 @@
+#include "plovix/core/misc/utf8_held.h"
+
+#include <algorithm>
+
+namespace plovix::value {
+
+void Utf8Writer::text(const QString& v) {
+  const QByteArray bytes = v.toUtf8();
+  number(bytes.size());
+  out_.append(bytes);
+}
+
+void Utf8Writer::number(int64_t v) {
+  // Zigzag, then seven bits a byte: lengths and counts take one byte.
+  auto u = (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+  while (u >= 0x80) {
+    out_.append(static_cast<char>((u & 0x7f) | 0x80));
+    u >>= 7;
+  }
+  out_.append(static_cast<char>(u));
+}
+
+QByteArray Utf8Writer::take() {
+  out_.squeeze();
+  return std::move(out_);
+}
+
+int64_t Utf8Reader::number() {
+  uint64_t u = 0;
+  for (int shift = 0; at_ < end_ && shift < 64; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at_++);
+    u |= static_cast<uint64_t>(byte & 0x7f) << shift;
+    if (!(byte & 0x80)) break;
+  }
+  return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+}
+
+QString Utf8Reader::text() {
+  const int64_t written = number();
+  const auto size = std::clamp<int64_t>(written, 0, end_ - at_);
+  QString v = QString::fromUtf8(at_, static_cast<qsizetype>(size));
+  at_ += size;
+  return v;
+}
+
+qsizetype Utf8Reader::count() {
+  const int64_t written = number();
+  return static_cast<qsizetype>(std::clamp<int64_t>(written, 0, end_ - at_));
+}
+
+QByteArray packUtf8(const QString& v) {
+  // The conversion makes room for three bytes a unit.
+  QByteArray bytes = v.toUtf8();
+  bytes.squeeze();
+  return bytes;
+}
+
+QString unpackUtf8(const QByteArray& bytes, std::type_identity<QString>) {
+  return QString::fromUtf8(bytes);
+}
+
+QByteArray presentEmptyBytes() { return QByteArray::fromRawData("", 0); }
+
+}  // namespace plovix::value

@@ -1,0 +1,116 @@
+#pragma once
+// A record's field held as UTF-8 and made again when asked. Thousands of
+// listed users each keep a description, a location and a link that only a
+// profile shows: UTF-8 takes about half the room of UTF-16, with no spare
+// room. Equal values hold equal bytes, so the holder compares as its value
+// does.
+//
+// A text is held as its bytes; another record through overloads beside its
+// type, found by argument-dependent lookup:
+//   void write(value::Utf8Writer&, const T&);
+//   T read(value::Utf8Reader&, std::type_identity<T>);
+
+#include <QByteArray>
+#include <QString>
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace plovix::value {
+
+// Appends a record's parts: texts with their length, whole numbers.
+class Utf8Writer {
+ public:
+  void text(const QString& v);
+  void number(int64_t v);
+  // The bytes, without spare room.
+  QByteArray take();
+
+ private:
+  QByteArray out_;
+};
+
+// Reads the parts back in the order written.
+class Utf8Reader {
+ public:
+  explicit Utf8Reader(const QByteArray& bytes)
+      : at_(bytes.constData()), end_(bytes.constData() + bytes.size()) {}
+  QString text();
+  int64_t number();
+  // A count of items, each at least one byte.
+  qsizetype count();
+  bool atEnd() const { return at_ >= end_; }
+
+ private:
+  const char* at_;
+  const char* end_;
+};
+
+// The bytes of a whole value, without spare room; "" gives none.
+QByteArray packUtf8(const QString& v);
+QString unpackUtf8(const QByteArray& bytes, std::type_identity<QString>);
+
+template <class T>
+QByteArray packUtf8(const T& v) {
+  Utf8Writer out;
+  write(out, v);
+  return out.take();
+}
+template <class T>
+T unpackUtf8(const QByteArray& bytes, std::type_identity<T> type) {
+  Utf8Reader in(bytes);
+  return read(in, type);
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// No value is held as null bytes, an empty one as empty bytes that are not
+// null (neither allocates).
+QByteArray presentEmptyBytes();
+
+template <class T>
+class Utf8Held {
+ public:
+  Utf8Held() : Utf8Held(T{}) {}
+  // Implicit, so that a field is set from its value as before.
+  template <class U>
+  requires(!std::same_as<std::remove_cvref_t<U>, Utf8Held> && std::constructible_from<T, U&&>)
+      Utf8Held(U&& v)  // NOLINT
+      : bytes_(pack(T(std::forward<U>(v)))) {}
+
+  T get() const {
+    if constexpr (IsOptional<T>::value) {
+      if (bytes_.isNull()) return std::nullopt;
+      return unpackUtf8(bytes_, std::type_identity<typename T::value_type>{});
+    } else {
+      return unpackUtf8(bytes_, std::type_identity<T>{});
+    }
+  }
+
+  // QByteArray's own equality takes null bytes for empty ones.
+  bool operator==(const Utf8Held& o) const {
+    return bytes_.isNull() == o.bytes_.isNull() && bytes_ == o.bytes_;
+  }
+
+ private:
+  static QByteArray pack(const T& v) {
+    if constexpr (IsOptional<T>::value) {
+      if (!v) return {};
+      QByteArray bytes = packUtf8(*v);
+      return bytes.isEmpty() ? presentEmptyBytes() : bytes;
+    } else {
+      QByteArray bytes = packUtf8(v);
+      return bytes.isEmpty() ? QByteArray() : bytes;
+    }
+  }
+
+  QByteArray bytes_;
+};
+
+}  // namespace plovix::value
