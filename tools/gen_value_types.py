@@ -26,7 +26,7 @@ A field of an optional type changes through an optional of that optional: an emp
 inner value clears it. "byValue" fields are returned by value (numbers, flags, enums).
 A field with "storage": "utf8" is held as UTF-8 (`value::Utf8Held`, for texts a value
 keeps long and shows rarely): it is set from its type as any other, and its accessor
-makes the value again, by value; hash and text form read that value.
+makes the value again, by value; the text form reads that value, the hash the bytes.
 """
 
 import os
@@ -272,7 +272,8 @@ def source(entry, types):
             for f in t.fields:
                 out.append("  if (c.%s) f.%s = *c.%s;\n" % (f.name, f.name, f.name))
             out.append("  return %s(std::move(f));\n}\n\n" % N)
-        args = "".join(", %s" % t.value_at(f) for f in t.fields)
+        # A field held in UTF-8 hashes its bytes: nothing is made again.
+        args = "".join(", %s" % (t.at(f.name) if f.utf8 else t.value_at(f)) for f in t.fields)
         out.append("size_t %s::hash() const { return value::hashAll(\"%s\"%s); }\n\n"
                    % (N, N, args))
         out.append("QString %s::toString() const {\n  return value::TextForm(u\"%s\")\n" % (N, N))

@@ -95,6 +95,21 @@ TEST(ScrollDirectionTracker, UpAfterDownAndTheStart) {
   EXPECT_EQ(z.onScroll(27, 1000), D::reverse);
 }
 
+TEST(ScrollDirectionTracker, TheListsOwnMovesShiftTheUsersTravel) {
+  ScrollDirectionTracker t;
+  for (double p : range(1, 1000, 20)) t.onScroll(p, 5000);
+  ASSERT_EQ(t.publishedDirection(), D::reverse);
+  // Steps of 10 up, each inside a layout that moved the content down by
+  // 200 to keep the reading position: the turn begins at the first, and
+  // two more are 20 of travel up.
+  double p = 981;
+  for (const auto expected : {std::optional<D>(), std::optional<D>(), std::optional(D::forward)}) {
+    p += 200 - 10;
+    t.movedByLayout(200);
+    EXPECT_EQ(t.onScroll(p, 5000), expected) << p;
+  }
+}
+
 TEST(ScrollToTopRules, ShownAndDurations) {
   const double h = 800;
   struct Case {

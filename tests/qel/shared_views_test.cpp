@@ -327,6 +327,30 @@ TEST(ScrollDirectionListenerWidget, TheListKeepingItsPlaceIsNoUserScroll) {
   EXPECT_EQ(page.direction(), ScrollDirection::reverse);
 }
 
+TEST(ScrollDirectionListenerWidget, StepsUpIntoItemsNotYetMeasuredCountWhole) {
+  // Items three times their estimate: each step up builds some above the
+  // view, and the list moves its content down within the user's step.
+  ScrollPage page;
+  page.list->setEstimate([](int) { return 100; });
+  page.list->setBuilder([](int) {
+    auto* w = new QWidget;
+    w->setFixedHeight(300);
+    return w;
+  });
+  page.list->setItemCount(100);
+  page.list->scrollToIndex(80);
+  page.list->layoutNow();
+  ASSERT_EQ(page.direction(), ScrollDirection::idle);
+  int corrected = 0;
+  for (int i = 0; i < 30; ++i) {
+    const int before = page.list->verticalScrollBar()->value();
+    page.scrollTo(before - 150);
+    if (page.list->verticalScrollBar()->value() != before - 150) ++corrected;
+  }
+  ASSERT_GT(corrected, 0) << "no step met an item measured anew";
+  EXPECT_EQ(page.direction(), ScrollDirection::forward);
+}
+
 TEST(ScrollDirectionListenerWidget, PoppedPageAbovePublishesForward) {
   RouteObserver observer;  // outlives the pages that subscribe to it
   auto root = host(themeFor(freshSky()));

@@ -115,7 +115,9 @@ LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
   auto out = std::make_shared<LoadedImage>();
   out->mimeType = QMimeDatabase().mimeTypeForData(bytes).name();
   out->bytes = std::move(bytes);
-  out->bytes.squeeze();  // a body read in chunks may hold twice its size
+  // A body read in chunks may hold twice its size; bytes shared with the
+  // disk's writer are exact already, and squeezing would copy them.
+  if (out->bytes.capacity() > out->bytes.size()) out->bytes.squeeze();
   out->image = std::move(image);
   return out;
 }

@@ -19,8 +19,12 @@ class ScrollDirectionTracker {
 
   // A counted scroll at `offset`; the direction to publish, if any.
   std::optional<ScrollDirection> onScroll(double offset, double maxScrollExtent);
-  // The list moved its content itself: the user's travel counts from here.
-  void movedByLayout(double offset) { lastPosition_ = changeStart_ = offset; }
+  // The list moved its content itself by `shift` (keeping its reading
+  // position): the user's positions so far move with it.
+  void movedByLayout(double shift) {
+    lastPosition_ += shift;
+    changeStart_ += shift;
+  }
   // The reset callbacks and the route hook publish directly.
   void published(ScrollDirection d) { published_ = d; }
   [[nodiscard]] ScrollDirection publishedDirection() const { return published_; }

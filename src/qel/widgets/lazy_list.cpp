@@ -577,7 +577,10 @@ void LazyList::relayout(int offViewport) {
   QScrollBar* bar = verticalScrollBar();
   bar->setPageStep(viewport()->height());
   bar->setRange(0, maxOffset());
+  // Told with the report the value change makes: the user did not move.
+  layoutShift_ = offset_ - bar->value();
   bar->setValue(offset_);
+  layoutShift_ = 0;
   placeWidgets();
   captureAnchor();
   inLayout_ = false;
@@ -623,7 +626,7 @@ void LazyList::onScrolled(int value) {
     captureAnchor();
     relayout();
   }
-  dispatchScrollNotification(this, !inLayout_);
+  dispatchScrollNotification(this, !inLayout_, layoutShift_);
 }
 
 void LazyList::scrollViewport(int dy) {

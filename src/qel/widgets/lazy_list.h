@@ -150,6 +150,7 @@ class LazyList : public QAbstractScrollArea {
   double headerShown_ = 0;
   int itemsTop_ = 0, itemsBottom_ = 0, total_ = 0;
   int offset_ = 0;
+  int layoutShift_ = 0;  // while a layout moves the bar
   std::optional<Anchor> anchor_;
   bool inLayout_ = false;
   bool layoutQueued_ = false;

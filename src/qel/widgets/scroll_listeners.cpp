@@ -63,7 +63,7 @@ void ScrollDirectionListener::setRouteObserver(std::shared_ptr<RouteObserver> ob
 void ScrollDirectionListener::onScrollNotification(const ScrollMetrics& m) {
   if (depth_ && *depth_ != m.depth) return;
   if (!m.byUser) {
-    tracker_.movedByLayout(m.offset);
+    tracker_.movedByLayout(m.layoutShift);
     return;
   }
   // The reset callbacks publish past the tracker; keep it in step.

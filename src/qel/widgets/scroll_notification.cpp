@@ -15,9 +15,10 @@ ScrollMetrics scrollMetricsOf(const QAbstractScrollArea* area) {
   return m;
 }
 
-void dispatchScrollNotification(QAbstractScrollArea* source, bool byUser) {
+void dispatchScrollNotification(QAbstractScrollArea* source, bool byUser, double layoutShift) {
   ScrollMetrics m = scrollMetricsOf(source);
   m.byUser = byUser;
+  m.layoutShift = byUser ? 0 : layoutShift;
   for (QWidget* w = source->parentWidget(); w; w = w->parentWidget()) {
     if (auto* listener = dynamic_cast<ScrollNotificationListener*>(w))
       listener->onScrollNotification(m);

@@ -13,8 +13,9 @@ struct ScrollMetrics {
   double extentAfter = 0;
   int depth = 0;
   // False when the list moved its content itself, keeping the reading
-  // position while items above it change.
+  // position while items above it change; then by how much.
   bool byUser = true;
+  double layoutShift = 0;
 };
 
 // An ancestor that wants the scroll reports of the scroll views below it.
@@ -26,7 +27,8 @@ class ScrollNotificationListener {
 
 ScrollMetrics scrollMetricsOf(const QAbstractScrollArea* area);
 // Sends the area's current metrics to the listeners above it.
-void dispatchScrollNotification(QAbstractScrollArea* source, bool byUser = true);
+void dispatchScrollNotification(QAbstractScrollArea* source, bool byUser = true,
+                                double layoutShift = 0);
 // Makes a plain scroll area report its scrolls (the lazy list does so itself).
 void watchScrollArea(QAbstractScrollArea* area);
 

@@ -221,7 +221,10 @@ shot bookmarks_offline_search
 kept_cookie() {
   python3 - "$prefs" <<'PY'
 import json, sys
-print(json.load(open(sys.argv[1])).get("cookie", ""))
+try:
+    print(json.load(open(sys.argv[1])).get("cookie", ""))
+except (OSError, ValueError):
+    print("the preference file cannot be read")
 PY
 }
 for attempt in 1 2 3; do
@@ -231,6 +234,9 @@ for attempt in 1 2 3; do
   click 412 843 2
   shot logout_dialog
   click 739 549 4
+  [ -z "$(kept_cookie)" ] && break
+  # A sign-out written late is not taken for a missed one.
+  sleep 2
   [ -z "$(kept_cookie)" ] && break
   step "sign-out attempt $attempt left the cookie"
 done

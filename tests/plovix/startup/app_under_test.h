@@ -138,6 +138,10 @@ class AppUnderTest {
   std::function<plovix::DatabaseBusyChoice()> whenDatabaseBusy;
   std::unique_ptr<plovix::AppContainer> app;
   QString startError;
+  // Made before the server and gone after it: the server answers through
+  // it on its own threads until it stops, a request of the program in
+  // flight at the end included.
+  std::unique_ptr<plovix_fake::FakeService> service_;
   FakeServer server_;
 
  private:
@@ -161,7 +165,6 @@ class AppUnderTest {
   QTemporaryDir programData_;
   bool hadVariable_ = false;
   QByteArray previous_;
-  std::unique_ptr<plovix_fake::FakeService> service_;
 };
 
 }  // namespace plovix_test

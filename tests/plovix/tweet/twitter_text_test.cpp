@@ -273,6 +273,9 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
       QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
   const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
   const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
+  // Symbols that read as text unless a variation selector asks for a picture.
+  const QString heartAsPicture = QStringLiteral("\u2764\uFE0F");
+  const QString textSymbols = QStringLiteral("\u2764 \u2714 \u263A\uFE0E");
   struct Case {
     const char* what;
     QString text;
@@ -282,6 +285,8 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
       {"a family after words", "a few words then " + family + " and more", Qt::LeftToRight},
       {"flags side by side", flag + flag + " z", Qt::LeftToRight},
       {"a skin tone", "ok " + thumb, Qt::LeftToRight},
+      {"symbols as text", "ok " + textSymbols + " z", Qt::LeftToRight},
+      {"a heart asked as a picture", "ok " + heartAsPicture + " z", Qt::LeftToRight},
       {"right to left",
        QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ") + fire +
            QString::fromUtf8(" \xd8\xa8\xd9\x83"),
@@ -317,7 +322,7 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
       // Emoji in the colour family, where the system has one, as the view
       // draws them.
       QList<QTextLayout::FormatRange> emoji;
-      for (const QString& e : {fire, family, flag, thumb})
+      for (const QString& e : {fire, family, flag, thumb, heartAsPicture})
         for (qsizetype at = c.text.indexOf(e); at >= 0; at = c.text.indexOf(e, at + e.size())) {
           QTextLayout::FormatRange range;
           range.start = static_cast<int>(at);

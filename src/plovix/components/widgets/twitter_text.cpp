@@ -53,6 +53,26 @@ QFont emojiFontOf(QFont font) {
 
 namespace {
 
+// Whether a sequence asks to look like an emoji. A symbol of the older
+// blocks (a heart, a check mark) reads as text unless a variation selector,
+// a skin tone, a joiner or a flag makes it a picture.
+bool wantsEmojiLook(QStringView sequence) {
+  bool first = true, picture = false;
+  for (const char32_t c : sequence.toUcs4()) {
+    if (c == 0xFE0E) return false;
+    if (first && c >= 0x1F000) picture = true;
+    first = false;
+    if (c == 0xFE0F || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+        (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F))
+      picture = true;
+  }
+  return picture;
+}
+
+}  // namespace
+
+namespace {
+
 // Colour emoji pictures are decoded again for every glyph each time a text
 // is shaped or drawn, a few hundred of them holding the window for a
 // second. So each sequence stands in the layout as a space as wide as it
@@ -236,22 +256,33 @@ void TwitterText::relayout(int width) const {
   // The space of each emoji sequence is as wide as the sequence.
   int span = -1;
   qreal space = 0;
+  // The span's looks: as text, and as a picture (-1 until needed).
+  int asText = -1, asPicture = -1;
   for (const auto& e : emoji_) {
     const auto in = std::find_if(ranges_.cbegin(), ranges_.cend(), [&](const auto& r) {
       return e.start >= r.first && e.start < r.first + r.second;
     });
     const int at = in == ranges_.cend() ? -1 : static_cast<int>(in - ranges_.cbegin());
-    if (l->looks.empty() || at != span) {
+    const QTextCharFormat format = at < 0 ? QTextCharFormat() : formats[at].format;
+    const QFont textFont = at < 0 ? l->text.font() : format.font();
+    if (at != span || (asText < 0 && asPicture < 0)) {
       span = at;
-      const QTextCharFormat format = at < 0 ? QTextCharFormat() : formats[at].format;
-      const QFont textFont = at < 0 ? l->text.font() : format.font();
-      EmojiLook look{emojiFontOf(textFont), {}, at < 0 ? baseColor : format.foreground().color()};
-      look.fontKey = look.font.key();
+      asText = asPicture = -1;
       // The space stands in the text's own font.
       space = QFontMetricsF(textFont).horizontalAdvance(QChar(QChar::Nbsp));
+    }
+    const bool picture = wantsEmojiLook(QStringView(joined_).mid(e.start, e.length));
+    int& index = picture ? asPicture : asText;
+    if (index < 0) {
+      EmojiLook look{picture ? emojiFontOf(textFont) : textFont,
+                     {},
+                     at < 0 ? baseColor : format.foreground().color()};
+      // The key names one family only: the whole list keeps the fonts apart.
+      look.fontKey = look.font.key() + u'\x1e' + look.font.families().join(u',');
+      index = static_cast<int>(l->looks.size());
       l->looks.push_back(std::move(look));
     }
-    const EmojiLook& look = l->looks.back();
+    const EmojiLook& look = l->looks[static_cast<size_t>(index)];
     QTextLayout::FormatRange range;
     // Over the joiners too: one item to shape, its one cluster spaced once.
     range.start = static_cast<int>(e.start);
@@ -260,8 +291,7 @@ void TwitterText::relayout(int width) const {
     range.format.setFontLetterSpacing(
         emojiAdvance(look.font, look.fontKey, joined_.mid(e.start, e.length)) - space);
     formats.push_back(range);
-    l->emoji.push_back({static_cast<int>(e.start), static_cast<int>(e.length),
-                        static_cast<int>(l->looks.size()) - 1});
+    l->emoji.push_back({static_cast<int>(e.start), static_cast<int>(e.length), index});
   }
   l->text.setFormats(formats);
   // The shaped glyphs stay with the layout: a wheel step paints the lines

@@ -11,6 +11,7 @@
 //   T read(value::Utf8Reader&, std::type_identity<T>);
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 
 #include <concepts>
@@ -92,6 +93,9 @@ class Utf8Held {
       return unpackUtf8(bytes_, std::type_identity<T>{});
     }
   }
+
+  // Of the bytes, as equality: equal values hold equal bytes.
+  size_t hash() const { return bytes_.isNull() ? 0x6e756c6c : qHash(bytes_); }
 
   // QByteArray's own equality takes null bytes for empty ones.
   bool operator==(const Utf8Held& o) const {
