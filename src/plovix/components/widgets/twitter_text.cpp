@@ -69,10 +69,6 @@ bool wantsEmojiLook(QStringView sequence) {
   return picture;
 }
 
-}  // namespace
-
-namespace {
-
 // Colour emoji pictures are decoded again for every glyph each time a text
 // is shaped or drawn, a few hundred of them holding the window for a
 // second. So each sequence stands in the layout as a space as wide as it
@@ -254,7 +250,7 @@ void TwitterText::relayout(int width) const {
     formats.push_back(range);
   }
   // The space of each emoji sequence is as wide as the sequence.
-  int span = -1;
+  int span = -2;  // none yet; -1 is the text outside every span
   qreal space = 0;
   // The span's looks: as text, and as a picture (-1 until needed).
   int asText = -1, asPicture = -1;
@@ -265,7 +261,7 @@ void TwitterText::relayout(int width) const {
     const int at = in == ranges_.cend() ? -1 : static_cast<int>(in - ranges_.cbegin());
     const QTextCharFormat format = at < 0 ? QTextCharFormat() : formats[at].format;
     const QFont textFont = at < 0 ? l->text.font() : format.font();
-    if (at != span || (asText < 0 && asPicture < 0)) {
+    if (at != span) {
       span = at;
       asText = asPicture = -1;
       // The space stands in the text's own font.
