@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -420,6 +421,45 @@ TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
   EXPECT_EQ(announced, 1);
   platform::waitUntil([&] { return loadedCalls > 0; });
   EXPECT_EQ(loadedCalls, 1);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// The window's thread can be busy for a while after a worker has decoded a
+// picture (building a screen of cards). A view painted meanwhile draws it,
+// before the loader's answer comes round; the answer still comes once.
+TEST_F(ViewFixture, AViewPaintedBeforeTheAnswerDrawsThePictureAlreadyDecoded) {
+  const QString u = url("/media/small.jpg");
+  int loadedCalls = 0;
+  ImageActions actions;
+  actions.onLoaded = [&](QWidget*, const QByteArray& bytes) {
+    ++loadedCalls;
+    EXPECT_EQ(bytes.toStdString(), jpeg);
+  };
+  VelkoImage* v = view({.imageUrl = u, .actions = actions});
+  int announced = 0;
+  QObject::connect(v, &VelkoImage::imageLoaded, [&] { ++announced; });
+  v->show();
+  const QSize cover = VelkoImage::coverFor(QSizeF(100, 100), v->devicePixelRatioF());
+  // One turn of the event loop at a time; after each, the window's thread
+  // stands still while the workers go on.
+  bool drawnEarly = false;
+  for (int turn = 0; turn < 2000 && !drawnEarly && announced == 0; ++turn) {
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 20 && !drawnEarly; ++i) {
+      QThread::msleep(1);
+      if (loader->cached(u, cover) || !loader->decodedSoFar(u, cover)) continue;
+      const QImage painted = v->grab().toImage();
+      const QColor centre(painted.pixel(50, 50));
+      EXPECT_TRUE(centre.red() > 200 && centre.green() < 60) << "drawn from the decoded picture";
+      EXPECT_EQ(announced, 0);
+      drawnEarly = true;
+    }
+  }
+  EXPECT_TRUE(drawnEarly) << "the decoded picture waited for the loader's answer";
+  platform::waitUntil([&] { return announced > 0 && loadedCalls > 0; });
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(loadedCalls, 1);
+  ASSERT_TRUE(v->shownImage());
   EXPECT_EQ(server.requestCount(), 1u);
 }
 

@@ -287,6 +287,11 @@ void AppContainer::buildRootView() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(shell);
   shell->start();
+  // The session is restored from here rather than once the splash page is
+  // built, a turn later: its requests go out while the window shows. At
+  // start the splash page is always asked for with "null", its own call
+  // then finds the start under way.
+  application->initialize(QStringLiteral("null"));
 }
 
 }  // namespace plovix

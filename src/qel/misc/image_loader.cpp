@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QNetworkDiskCache>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -25,6 +26,13 @@ namespace qel {
 
 struct ImageLoader::Memory {
   QCache<QString, LoadedImagePtr> cache;
+};
+
+// Pictures decoded by a worker whose loads the window's thread has not
+// answered yet, by memory key.
+struct ImageLoader::Decoded {
+  mutable QMutex mutex;
+  QHash<QString, LoadedImagePtr> images;
 };
 
 // The disk cache lives on a worker of its own and is touched nowhere else:
@@ -159,6 +167,7 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
       memory_(std::make_unique<Memory>()),
+      decoded_(std::make_shared<Decoded>()),
       cancel_(std::make_shared<platform::http::CancelToken>()) {
   if (options_.client) {
     client_ = options_.client;
@@ -225,6 +234,27 @@ LoadedImagePtr ImageLoader::cached(const QString& url, QSize cover) const {
   return p ? *p : nullptr;
 }
 
+LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const {
+  if (!cover.isValid() || cover.isEmpty()) cover = QSize();
+  if (LoadedImagePtr hit = cached(url, cover)) return hit;
+  const QMutexLocker lock(&decoded_->mutex);
+  return decoded_->images.value(memoryKey(url, cover));
+}
+
+QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
+  QFuture<LoadedImagePtr> future = QtConcurrent::run(
+      [decoded = decoded_, key = memoryKey(url, cover), bytes = std::move(bytes), cover]() mutable {
+        LoadedImagePtr image = decodeImage(std::move(bytes), cover);
+        if (image) {
+          const QMutexLocker lock(&decoded->mutex);
+          decoded->images.insert(key, withoutBytes(image));
+        }
+        return image;
+      });
+  auto decoding = qCoro(future).waitForFinished();
+  co_return co_await decoding;
+}
+
 void ImageLoader::clearMemoryCache() { memory_->cache.clear(); }
 
 void ImageLoader::remember(const QString& url, QSize cover, const LoadedImagePtr& image) {
@@ -268,7 +298,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   const QByteArray stored = co_await reading;
   if (!alive) co_return;
   if (!stored.isEmpty()) {
-    auto decoding = decodeImageInBackground(stored, cover);
+    auto decoding = decodeShown(url, stored, cover);
     LoadedImagePtr image = co_await decoding;
     if (!alive) co_return;
     if (image) {
@@ -290,7 +320,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       auto storing = toDisk(url, bytes);
       LoadedImagePtr image;
       try {
-        auto decoding = decodeImageInBackground(bytes, cover);
+        auto decoding = decodeShown(url, bytes, cover);
         image = co_await decoding;
       } catch (...) {
         image = nullptr;
@@ -383,6 +413,10 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
                                       LoadedImagePtr answer) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
+  {
+    const QMutexLocker lock(&decoded_->mutex);
+    decoded_->images.remove(memoryKey(url, cover));
+  }
   returnMemoryWhenDone();
   const bool onDisk = answer != image;
   QList<Waiter> others;

@@ -71,6 +71,12 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
 
   // From the memory cache only; `cover` as given to load().
   [[nodiscard]] LoadedImagePtr cached(const QString& url, QSize cover = {}) const;
+  // For drawing only: the memory cache's picture, else one a load under way
+  // has decoded on its worker but not yet answered (without its bytes).
+  // The window's thread may be busy for a while after a decode (building a
+  // screen of cards); a view drawn meanwhile shows the picture at once.
+  // The answer to load() still comes as it would.
+  [[nodiscard]] LoadedImagePtr decodedSoFar(const QString& url, QSize cover = {}) const;
   // Calls `done` on the UI thread with the picture, or null when it could
   // not be loaded or the URL is not http(s); never from inside load(), a
   // picture in memory on the next turn of the event loop. Nothing is called
@@ -108,6 +114,9 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
     void await_resume() const noexcept {}
   };
   QCoro::Task<void> fetch(QString url, QSize cover);
+  // decodeImageInBackground, the picture shown by decodedSoFar() from the
+  // moment it is decoded until its load is answered.
+  QCoro::Task<LoadedImagePtr> decodeShown(QString url, QByteArray bytes, QSize cover);
   QCoro::Task<QByteArray> download(QString url);
   void answerLater(Waiter waiter, LoadedImagePtr image);
   // Answers the waiters of `url`, decoding again for those that asked for
@@ -131,6 +140,8 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   std::unique_ptr<Disk> disk_;  // null without a disk cache
   struct Memory;
   std::unique_ptr<Memory> memory_;
+  struct Decoded;
+  std::shared_ptr<Decoded> decoded_;  // shared with the workers that fill it
   QHash<QString, QList<Waiter>> waiting_;
   int requestsSent_ = 0;
   std::shared_ptr<std::atomic<bool>> trimming_ = std::make_shared<std::atomic<bool>>(false);

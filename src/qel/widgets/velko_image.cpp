@@ -157,7 +157,9 @@ void VelkoImage::startLoads(bool sizeOrNot) {
   // the loader's answer on the next turn, once the owner could connect. One
   // in memory whole is used as it is: a smaller copy would only add to it.
   QSize coverA = cover;
-  if (LoadedImagePtr hit = loader.cached(options_.imageUrl, cover)) {
+  loader_ = found;
+  loaderAlive_ = found->ticket();
+  if (LoadedImagePtr hit = loader.decodedSoFar(options_.imageUrl, cover)) {
     a_ = std::move(hit);
   } else if (LoadedImagePtr whole = loader.cached(options_.imageUrl)) {
     a_ = std::move(whole);
@@ -260,6 +262,9 @@ void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
 void VelkoImage::paintEvent(QPaintEvent*) {
   // Moved to a denser screen: a sharper decode is asked for.
   if (started_ && devicePixelRatioF() != coverRatio_) coverChanged();
+  // Decoded while the window's thread was busy: drawn now, before the
+  // loader's answer comes round.
+  if (!a_ && started_ && loaderAlive_) a_ = loader_->decodedSoFar(options_.imageUrl, cover_);
   const LoadedImagePtr shown = shownImage();
   if (!shown || shown->image.isNull() || width() <= 0 || height() <= 0) return;
   QPainter p(this);

@@ -118,6 +118,8 @@ class VelkoImage : public QWidget {
   Options options_;
   QString name_;
   QString diskCacheDir_;  // the loader's, where the bytes of its pictures are
+  ImageLoader* loader_ = nullptr;           // once started
+  platform::Lifetime::Ticket loaderAlive_;  // ... while it lives
   LoadedImagePtr a_, b_;
   QSize cover_;  // what the loads under way or done asked for
   qreal coverRatio_ = 1;
