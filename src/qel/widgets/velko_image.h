@@ -117,7 +117,7 @@ class VelkoImage : public QWidget {
 
   Options options_;
   QString name_;
-  QString diskCacheDir_;  // the loader's, where the bytes of its pictures are
+  QString diskCacheDir_;                    // the loader's, where the bytes of its pictures are
   ImageLoader* loader_ = nullptr;           // once started
   platform::Lifetime::Ticket loaderAlive_;  // ... while it lives
   LoadedImagePtr a_, b_;
