@@ -2,11 +2,14 @@
 
 #include "platform/logging/logger.h"
 #include "plovix/components/webview/web_engine_check.h"
+#include "plovix/components/widgets/twitter_text.h"
 #include "plovix/program/app_container.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace plovix {
 
@@ -68,6 +71,19 @@ int runModule(const QStringList& arguments) {
   // The version and build the runner's version resource carries.
   QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));
   GuardedApplication app(argc, argv);
+  // The font database is read from every installed font on first use
+  // (about 10 ms with a few hundred) and kept for the whole process: a
+  // thread of its own reads it, and finds the emoji family, while start-up
+  // goes on, so the window's first text does not wait for it. The
+  // application waits for the thread.
+  struct FontsRead {
+    std::unique_ptr<QThread> thread{QThread::create([] {
+      (void)QFontDatabase::families();
+      (void)emojiFontOf(QFont());
+    })};
+    FontsRead() { thread->start(); }
+    ~FontsRead() { thread->wait(); }
+  } fontsRead;
   int status = 1;
   {
     AppSettings settings;
