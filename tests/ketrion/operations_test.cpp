@@ -255,8 +255,12 @@ TEST_F(Client, ReadsAnsweredWithTheServicesErrors) {
     }
     return std::nullopt;
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.body);
+  // Each answer also padded past the size read on a worker: the same outcome.
+  std::vector<Case> both(std::begin(cases), std::end(cases));
+  for (const Case& c : cases) both.push_back({std::string(40 * 1024, ' ') + c.body, c.outcome});
+  for (auto& c : both) {
+    SCOPED_TRACE(c.body.substr(c.body.find_first_not_of(' ')) + " of " +
+                 std::to_string(c.body.size()) + " bytes");
     server.reply(userTweets, jsonReply(c.body));
     std::exception_ptr failure;
     std::shared_ptr<const TweetListApiUtilsResponse> page;

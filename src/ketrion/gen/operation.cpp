@@ -2,7 +2,12 @@
 
 #include "ketrion/auth/interceptors.h"
 #include "ketrion/util/errors.h"
+#include "ketrion_generated/runtime/block_pool.h"
+#include "ketrion_generated/runtime/dom_read.h"
 #include "ketrion_generated/runtime/json_parse.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace ketrion::gen {
 
@@ -89,21 +94,61 @@ Decode readingErrors(Decode decode) {
   };
 }
 
+namespace {
+
+// Answers this large are read on a worker: a timeline page takes several
+// milliseconds, which the window's thread spends on its frames instead.
+constexpr size_t kReadAside = 32 * 1024;
+
+struct Decoded {
+  std::shared_ptr<const kg::Record> record;
+  std::exception_ptr failure;
+};
+
+Decoded decodeNow(const Decode& decode, std::string_view json) {
+  Decoded out;
+  try {
+    out.record = decode(json);
+    if (!out.record) throw TypeError("the answer read as nothing");
+  } catch (...) {
+    out.failure = std::current_exception();
+  }
+  return out;
+}
+
+}  // namespace
+
 QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient client,
                                                             http::Request request, Decode decode) {
   auto pending = client.send(std::move(request));
   http::Response response = co_await pending;
-  std::shared_ptr<const kg::Record> record;
   if (!decode) co_return ApiResponse::of(std::move(response), nullptr);
+  Body body;
   try {
-    auto body = bodyOf(response);
+    body = bodyOf(response);
     if (body.kind == Body::Kind::Text) throw TypeError("the answer is text, not JSON");
-    if (body.kind == Body::Kind::Json) {
-      record = decode(body.text);
-      if (!record) throw TypeError("the answer read as nothing");
-    }
   } catch (...) {
     throw decodeFailure(response, std::current_exception());
+  }
+  std::shared_ptr<const kg::Record> record;
+  if (body.kind == Body::Kind::Json) {
+    Decoded decoded;
+    if (body.text.size() >= kReadAside) {
+      // The worker holds the bytes the text points into; decoders read
+      // nothing but the text.
+      auto reading = QtConcurrent::run([decode, bytes = response.body, json = body.text] {
+        Decoded out = decodeNow(decode, json);
+        // A pool's thread keeps nothing of the read for the next one.
+        kg::dom::releaseThreadParser();
+        kg::block_pool::release();
+        return out;
+      });
+      decoded = co_await reading;
+    } else {
+      decoded = decodeNow(decode, body.text);
+    }
+    if (decoded.failure) throw decodeFailure(response, decoded.failure);
+    record = std::move(decoded.record);
   }
   co_return ApiResponse::of(std::move(response), std::move(record));
 }

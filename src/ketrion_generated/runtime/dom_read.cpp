@@ -41,13 +41,18 @@ simdjson::dom::parser* threadParser() {
   return &state.parser;
 }
 
-void shrinkThreadParser() {
+void resetThreadParser() {
   ThreadParser& state = threadState();
-  if (state.parser.capacity() <= kKeptCapacity && state.capacity <= kKeptCapacity) return;
   state.parser = simdjson::dom::parser();
   state.ready = false;
   state.buffer.reset();
   state.capacity = 0;
+}
+
+void shrinkThreadParser() {
+  const ThreadParser& state = threadState();
+  if (state.parser.capacity() <= kKeptCapacity && state.capacity <= kKeptCapacity) return;
+  resetThreadParser();
 }
 
 bool cleanable(simdjson::error_code code) {
@@ -56,6 +61,10 @@ bool cleanable(simdjson::error_code code) {
 }
 
 }  // namespace
+
+void releaseThreadParser() noexcept {
+  if (!tlsParserBusy) resetThreadParser();  // else a document still reads from it
+}
 
 Document::Document(std::string_view text) {
   borrowed_ = !tlsParserBusy;

@@ -42,6 +42,10 @@ class Document {
   Element root_;
 };
 
+// Frees what the calling thread's parser kept: a worker that reads an answer
+// now and then holds nothing between them.
+void releaseThreadParser() noexcept;
+
 std::string_view kindName(Element e);
 [[noreturn]] void mismatch(std::string_view expected, Element e);
 Object expectObject(Element e);
