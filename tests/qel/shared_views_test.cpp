@@ -25,10 +25,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPromise>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -285,6 +288,62 @@ TEST(Placeholders, RowCountsAndGeometry) {
   display.setFontSizeDelta(-4);
   EXPECT_EQ(row->leadingBox()->width(), 32);
   EXPECT_EQ(row->leadingBox()->findChild<PlaceholderBox*>()->width(), 28);
+}
+
+namespace {
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+  const QImage other = b.convertToFormat(a.format());
+  if (other.size() != a.size()) return 255;
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = other.pixel(x, y);
+      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                       std::abs(qBlue(p) - qBlue(q))});
+    }
+  return most;
+}
+
+}  // namespace
+
+// A sweep step of the loading shimmer paints again only where its band was
+// and is; what the window then shows is what a fresh paint draws.
+TEST(Placeholders, ShimmerStepsRepaintTheBandAndLeaveNoTrace) {
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto* shimmer = new TweetListLoadingSliver;
+  auto* l = new QVBoxLayout(root.get());
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(shimmer);
+  settle(root.get());
+  // Faded in, and held still: the test moves the sweep.
+  for (auto* a : shimmer->findChildren<QVariantAnimation*>()) {
+    if (a->loopCount() == 1) a->setCurrentTime(a->duration());
+    a->stop();
+  }
+  ASSERT_EQ(shimmer->fadeOpacity(), 1.0);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } spy;
+  shimmer->installEventFilter(&spy);
+  QRegion& painted = spy.painted;
+  const int w = shimmer->width();
+  for (const double phase : {0.3, 0.31, 0.5, 0.52, 0.7, 0.95, 0.05, 0.45, 0.46}) {
+    SCOPED_TRACE(phase);
+    painted = QRegion();
+    shimmer->setPhase(phase);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_LT(painted.boundingRect().width(), w) << "the whole shimmer painted for a step";
+    const QImage shown = root->screen()->grabWindow(root->winId()).toImage();
+    // A band painted clipped may round a channel by one; one left behind
+    // differs by far more.
+    EXPECT_LE(largestChannelDifference(shown, root->grab().toImage()), 1);
+  }
 }
 
 TEST(ScrollDirectionListenerWidget, DepthAndPublishing) {

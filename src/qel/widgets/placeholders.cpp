@@ -195,9 +195,31 @@ SliverLoadingShimmer::SliverLoadingShimmer(QWidget* child, QWidget* parent)
   fade_->start();
 }
 
+namespace {
+
+// Where a sweep at `phase` is not plain card colour: the gradient's middle
+// half (its two outer quarters and the pad beyond are the card colour), a
+// pixel wider each side for the shapes' smoothed edges.
+QRect bandAt(double phase, QSize size) {
+  const double w = size.width(), x0 = (phase * 2 - 1) * w;
+  const int left = static_cast<int>(std::floor(x0 + 0.25 * w)) - 1;
+  const int right = static_cast<int>(std::ceil(x0 + 0.75 * w)) + 1;
+  return QRect(left, 0, right - left, size.height()).intersected(QRect(QPoint(0, 0), size));
+}
+
+}  // namespace
+
 void SliverLoadingShimmer::setPhase(double phase) {
+  const QRect was = bandAt(phase_, size());
   phase_ = phase;
-  update();
+  // A step repaints where the band was and is, not the whole list of
+  // shapes: filling them with the gradient costs a few milliseconds a
+  // frame at a window's size. While fading in, all of it changes.
+  if (opacity_ < 1) {
+    update();
+    return;
+  }
+  update(QRegion(was).united(bandAt(phase_, size())));
 }
 
 void SliverLoadingShimmer::paintEvent(QPaintEvent*) {
