@@ -452,6 +452,8 @@ TEST_F(ViewFixture, AViewPaintedBeforeTheAnswerDrawsThePictureAlreadyDecoded) {
       const QColor centre(painted.pixel(50, 50));
       EXPECT_TRUE(centre.red() > 200 && centre.green() < 60) << "drawn from the decoded picture";
       EXPECT_EQ(announced, 0);
+      // A copy made now cannot wait for the disk to hold the bytes.
+      EXPECT_EQ(v->dragImage()->bytes.toStdString(), jpeg);
       drawnEarly = true;
     }
   }
@@ -461,6 +463,9 @@ TEST_F(ViewFixture, AViewPaintedBeforeTheAnswerDrawsThePictureAlreadyDecoded) {
   EXPECT_EQ(loadedCalls, 1);
   ASSERT_TRUE(v->shownImage());
   EXPECT_EQ(server.requestCount(), 1u);
+  // Answered, it is the memory cache's to keep, and only its.
+  loader->clearMemoryCache();
+  EXPECT_FALSE(loader->decodedSoFar(u, cover));
 }
 
 TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {

@@ -7,7 +7,7 @@
 #include "ketrion_generated/runtime/json_parse.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 namespace ketrion::gen {
 
@@ -136,13 +136,16 @@ QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient cli
     if (body.text.size() >= kReadAside) {
       // The worker holds the bytes the text points into; decoders read
       // nothing but the text.
-      auto reading = QtConcurrent::run([decode, bytes = response.body, json = body.text] {
-        Decoded out = decodeNow(decode, json);
-        // A pool's thread keeps nothing of the read for the next one.
-        kg::dom::releaseThreadParser();
-        kg::block_pool::release();
-        return out;
-      });
+      // Ahead of the pictures the pool decodes: a page waits for no avatar.
+      auto reading = QtConcurrent::task([decode, bytes = response.body, json = body.text] {
+                       Decoded out = decodeNow(decode, json);
+                       // A pool's thread keeps nothing of the read for the next one.
+                       kg::dom::releaseThreadParser();
+                       kg::block_pool::release();
+                       return out;
+                     })
+                         .withPriority(1)
+                         .spawn();
       decoded = co_await reading;
     } else {
       decoded = decodeNow(decode, body.text);

@@ -288,9 +288,9 @@ void AppContainer::buildRootView() {
   layout->addWidget(shell);
   shell->start();
   // The session is restored from here rather than once the splash page is
-  // built, a turn later: its requests go out while the window shows. At
-  // start the splash page is always asked for with "null", its own call
-  // then finds the start under way.
+  // built, a turn later: its requests go out while the window shows. The
+  // redirect rule sends the start to the splash page with "null" (see
+  // handleRedirect), so this is what the page would have started.
   application->initialize(QStringLiteral("null"));
 }
 

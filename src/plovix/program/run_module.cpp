@@ -77,9 +77,11 @@ int runModule(const QStringList& arguments) {
   // goes on, so the window's first text does not wait for it. The
   // application waits for the thread.
   struct FontsRead {
-    std::unique_ptr<QThread> thread{QThread::create([] {
+    // The font is made here: the desktop's theme is asked for it on the
+    // window's thread only.
+    std::unique_ptr<QThread> thread{QThread::create([font = QFont()] {
       (void)QFontDatabase::families();
-      (void)emojiFontOf(QFont());
+      (void)emojiFontOf(font);
     })};
     FontsRead() { thread->start(); }
     ~FontsRead() { thread->wait(); }

@@ -155,10 +155,15 @@ QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url
   co_return co_await reading;
 }
 
-QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes, QSize cover) {
+QCoro::Task<LoadedImagePtr> decodeImageInBackground(
+    QByteArray bytes, QSize cover, std::function<void(const LoadedImagePtr&)> onWorker) {
   // The worker gets its own copy of the bytes and shares nothing else.
   QFuture<LoadedImagePtr> future = QtConcurrent::run(
-      [bytes = std::move(bytes), cover]() mutable { return decodeImage(bytes, cover); });
+      [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
+        LoadedImagePtr image = decodeImage(std::move(bytes), cover);
+        if (onWorker) onWorker(image);
+        return image;
+      });
   auto decoding = qCoro(future).waitForFinished();
   co_return co_await decoding;
 }
@@ -242,17 +247,15 @@ LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const 
 }
 
 QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
-  QFuture<LoadedImagePtr> future = QtConcurrent::run(
-      [decoded = decoded_, key = memoryKey(url, cover), bytes = std::move(bytes), cover]() mutable {
-        LoadedImagePtr image = decodeImage(std::move(bytes), cover);
-        if (image) {
-          const QMutexLocker lock(&decoded->mutex);
-          decoded->images.insert(key, withoutBytes(image));
-        }
-        return image;
+  // With its bytes: a copy or a drag of the picture shown this early must
+  // not wait for the disk to hold them.
+  return decodeImageInBackground(
+      std::move(bytes), cover,
+      [decoded = decoded_, key = memoryKey(url, cover)](const LoadedImagePtr& image) {
+        if (!image) return;
+        const QMutexLocker lock(&decoded->mutex);
+        decoded->images.insert(key, image);
       });
-  auto decoding = qCoro(future).waitForFinished();
-  co_return co_await decoding;
 }
 
 void ImageLoader::clearMemoryCache() { memory_->cache.clear(); }

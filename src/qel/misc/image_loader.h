@@ -72,7 +72,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // From the memory cache only; `cover` as given to load().
   [[nodiscard]] LoadedImagePtr cached(const QString& url, QSize cover = {}) const;
   // For drawing only: the memory cache's picture, else one a load under way
-  // has decoded on its worker but not yet answered (without its bytes).
+  // has decoded on its worker but not yet answered.
   // The window's thread may be busy for a while after a decode (building a
   // screen of cards); a view drawn meanwhile shows the picture at once.
   // The answer to load() still comes as it would.
@@ -169,6 +169,8 @@ LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 // caller's.
 QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url);
 // The same on a worker thread; the result comes back on the caller's.
-QCoro::Task<LoadedImagePtr> decodeImageInBackground(QByteArray bytes, QSize cover = {});
+// `onWorker`, if any, is told the result first, on the worker.
+QCoro::Task<LoadedImagePtr> decodeImageInBackground(
+    QByteArray bytes, QSize cover = {}, std::function<void(const LoadedImagePtr&)> onWorker = {});
 
 }  // namespace qel

@@ -57,7 +57,9 @@ SplashPage::SplashPage(Application& application, platform::Clock& clock,
   layout->addWidget(new qel::VelkoBackground(centre));
   // Started with the page, so the session restore runs while the window is
   // shown and its first frame painted; initialize() leaves this page on a
-  // later turn of the event loop.
+  // later turn of the event loop. At the program's start the composition
+  // root has started it already, with the "null" this page gets then: the
+  // call finds it under way.
   application_.initialize(redirect_);
 }
 
