@@ -222,6 +222,9 @@ load_tweets() {  # tweets
     [ "$have" -ne "$last" ] && { last=$have; changed=$SECONDS; }
     if [ $((SECONDS - changed)) -ge 30 ]; then
       echo "loading stalled at $have tweets"
+      # What the program and the service did last, for whoever looks into it.
+      tail -5 "$out/app.log" | sed 's/^/#   app: /'
+      tail -3 "$out/service.log" | sed 's/^/#   service: /'
       return 1
     fi
     xdotool click --repeat 30 --delay 4 5
