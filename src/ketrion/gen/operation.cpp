@@ -134,9 +134,8 @@ QCoro::Task<std::shared_ptr<const ApiResponse>> sendDecoded(http::HttpClient cli
   if (body.kind == Body::Kind::Json) {
     Decoded decoded;
     if (body.text.size() >= kReadAside) {
-      // The worker holds the bytes the text points into; decoders read
-      // nothing but the text.
-      // Ahead of the pictures the pool decodes: a page waits for no avatar.
+      // The worker holds the bytes the text points into (decoders read
+      // nothing else), and goes ahead of the pictures the pool decodes.
       auto reading = QtConcurrent::task([decode, bytes = response.body, json = body.text] {
                        Decoded out = decodeNow(decode, json);
                        // A pool's thread keeps nothing of the read for the next one.
