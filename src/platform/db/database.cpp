@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <sqlite3.h>
+#include <string_view>
 #include <utility>
 
 namespace platform::db {
@@ -39,6 +41,40 @@ const char* columnType(PropertyType type) {
   throw std::invalid_argument("Unknown property: " + std::to_string(property));
 }
 
+// "instr(text, part) > 0" in one search of the bytes: a match of UTF-8
+// bytes is a match of characters, and SQLite's instr compares at every
+// character, which is most of a search over tens of thousands of kept texts.
+void containsText(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  const std::string_view haystack(text ? text : "", size_t(sqlite3_value_bytes(args[0])));
+  const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+  const std::string_view needle(part ? part : "", size_t(sqlite3_value_bytes(args[1])));
+  sqlite3_result_int(context, haystack.find(needle) != std::string_view::npos ? 1 : 0);
+}
+
+int bindValue(sqlite3_stmt* stmt, int at, const Value& value) {
+  if (isAbsent(value)) return sqlite3_bind_null(stmt, at);
+  if (auto s = std::get_if<QString>(&value)) {
+    const QByteArray utf8 = s->toUtf8();
+    return sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  }
+  if (auto l = std::get_if<int64_t>(&value)) return sqlite3_bind_int64(stmt, at, *l);
+  if (auto d = std::get_if<double>(&value)) return sqlite3_bind_double(stmt, at, *d);
+  if (auto b = std::get_if<bool>(&value)) return sqlite3_bind_int(stmt, at, *b ? 1 : 0);
+  return SQLITE_OK;
+}
+
+// The functions the queries here use, on each connection.
+int addFunctions(sqlite3* db) {
+  return sqlite3_create_function_v2(db, "contains_text", 2,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                    containsText, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 Subscription& Subscription::operator=(Subscription&& other) noexcept {
@@ -64,22 +100,7 @@ struct Database::Statement {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
   }
-  void bind(int at, const Value& value) const {
-    int rc = SQLITE_OK;
-    if (isAbsent(value)) {
-      rc = sqlite3_bind_null(stmt, at);
-    } else if (auto s = std::get_if<QString>(&value)) {
-      const QByteArray utf8 = s->toUtf8();
-      rc = sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    } else if (auto l = std::get_if<int64_t>(&value)) {
-      rc = sqlite3_bind_int64(stmt, at, *l);
-    } else if (auto d = std::get_if<double>(&value)) {
-      rc = sqlite3_bind_double(stmt, at, *d);
-    } else if (auto b = std::get_if<bool>(&value)) {
-      rc = sqlite3_bind_int(stmt, at, *b ? 1 : 0);
-    }
-    owner->check(rc, "bind");
-  }
+  void bind(int at, const Value& value) const { owner->check(bindValue(stmt, at, value), "bind"); }
   bool step() const {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) return true;
@@ -120,6 +141,7 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
   }
   sqlite3_extended_result_codes(db->db_, 1);
   sqlite3_busy_timeout(db->db_, options.openBusyTimeoutMs);
+  db->check(addFunctions(db->db_), "open");
   if (options.inMemory && options.seedFromFile) db->seedFrom(file);
   db->exec("PRAGMA journal_mode=WAL");
   // In WAL mode a commit that returned survives a crash of the process.
@@ -398,7 +420,7 @@ QString clauses(const CollectionSchema& s, const QuerySpec& q, std::vector<Value
   QStringList where;
   for (const auto& c : q.conditions) {
     if (c.op == Condition::Op::contains) {
-      where << QStringLiteral("instr(%1, ?) > 0").arg(column(c.property));
+      where << QStringLiteral("contains_text(%1, ?)").arg(column(c.property));
     } else if (isAbsent(c.value)) {
       where << QStringLiteral("%1 IS NULL").arg(column(c.property));
       continue;
@@ -468,24 +490,31 @@ std::vector<Value> Database::findValues(int collection, const QuerySpec& query,
   return out;
 }
 
-std::vector<int64_t> Database::findKeys(int collection, const QuerySpec& query) const {
-  const auto& s = schema(collection);
-  std::vector<Value> binds;
+namespace {
+// The statement of findKeys, with its values in bind order.
+QString keysSql(const CollectionSchema& s, const QuerySpec& query, std::vector<Value>& binds) {
   QString sql = QStringLiteral("SELECT \"key\" FROM %1").arg(quoted(s.name)) +
                 clauses(s, query, binds, false);
   // Key order is said, not left to the plan: a scan of an index gives that
-  // index's order. Sorted here when it can be: asked of the store, the order
-  // turns a narrow scan of an index into one of every whole row.
-  const bool sortHere = !query.sortProperty && !query.limit;
+  // index's order. Sorted by the caller when it can be (sortedByCaller):
+  // asked of the store, the order turns a narrow scan of an index into one
+  // of every whole row.
   if (!query.sortProperty && query.limit) sql += QStringLiteral(" ORDER BY \"key\"");
   QuerySpec order = query;
   order.conditions.clear();
-  sql += clauses(s, order, binds, true);
-  auto st = prepare(sql);
+  return sql + clauses(s, order, binds, true);
+}
+
+bool sortedByCaller(const QuerySpec& query) { return !query.sortProperty && !query.limit; }
+}  // namespace
+
+std::vector<int64_t> Database::findKeys(int collection, const QuerySpec& query) const {
+  std::vector<Value> binds;
+  auto st = prepare(keysSql(schema(collection), query, binds));
   for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i) + 1, binds[i]);
   std::vector<int64_t> keys;
   while (st.step()) keys.push_back(sqlite3_column_int64(st.stmt, 0));
-  if (sortHere) std::sort(keys.begin(), keys.end());
+  if (sortedByCaller(query)) std::sort(keys.begin(), keys.end());
   return keys;
 }
 
@@ -542,6 +571,8 @@ std::shared_ptr<const TextReader> Database::textReader(int collection, int prope
                       SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
     return nullptr;
   sqlite3_busy_timeout(reader->db_, 2000);
+  if (addFunctions(reader->db_) != SQLITE_OK) return nullptr;
+  reader->schema_ = schema(collection);
   const QByteArray utf8 = sql.toUtf8();
   if (sqlite3_prepare_v3(reader->db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                          &reader->stmt_, nullptr) != SQLITE_OK)
@@ -569,6 +600,26 @@ std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+std::vector<int64_t> TextReader::findKeys(const QuerySpec& query) const {
+  QMutexLocker hold(&mutex_);
+  auto check = [this](int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+      throw DatabaseError(kindOf(rc), std::string("find: ") + sqlite3_errmsg(db_));
+  };
+  std::vector<Value> binds;
+  const QByteArray sql = keysSql(schema_, query, binds).toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  check(sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr));
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(stmt, sqlite3_finalize);
+  for (size_t i = 0; i < binds.size(); ++i) check(bindValue(stmt, int(i) + 1, binds[i]));
+  std::vector<int64_t> keys;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(stmt, 0));
+  check(rc);
+  if (sortedByCaller(query)) std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 int64_t Database::count(int collection, const QuerySpec& query) const {

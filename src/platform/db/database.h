@@ -73,10 +73,13 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   // As Database::utf8Values.
   std::vector<std::string> utf8Values(const std::vector<int64_t>& keys) const;
+  // As Database::findKeys, in the reader's collection.
+  std::vector<int64_t> findKeys(const QuerySpec& query) const;
 
  private:
   friend class Database;
   TextReader() = default;
+  CollectionSchema schema_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   mutable QMutex mutex_;

@@ -80,9 +80,17 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
 }
 
 std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
-                                         const QString& query) {
+                                         const QString& query, std::optional<int64_t> first) {
   auto q = collection.filter();
-  return StoredTweetQueryFilter::contentContains(q, query).findKeys();
+  StoredTweetQueryFilter::contentContains(q, query);
+  if (first) q.limit(*first);
+  return q.findKeys();
+}
+
+platform::db::QuerySpec storedTweetSearch(const platform::db::Collection<StoredTweet>& collection,
+                                          const QString& query) {
+  auto q = collection.filter();
+  return StoredTweetQueryFilter::contentContains(q, query).spec();
 }
 
 std::vector<std::string> readStoredTweetJson(

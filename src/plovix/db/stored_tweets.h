@@ -44,9 +44,14 @@ std::vector<ConsumedTweet> searchStoredTweets(
 // The search in its halves, so that a long list of hits can be read a part
 // at a time: the match and the reading run on the database's thread, the
 // rebuilding touches no database and may run on a worker.
-// The keys of the hits, in the collection's id order.
+// The keys of the hits, in the collection's id order; only the first
+// `first` of them when given.
 std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
-                                         const QString& query);
+                                         const QString& query,
+                                         std::optional<int64_t> first = std::nullopt);
+// The same search as a query, for a reader's findKeys on a worker.
+platform::db::QuerySpec storedTweetSearch(const platform::db::Collection<StoredTweet>& collection,
+                                          const QString& query);
 // The stored JSON of these hits (UTF-8), in their order; a hit no longer
 // stored is left out.
 std::vector<std::string> readStoredTweetJson(

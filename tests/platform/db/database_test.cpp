@@ -151,6 +151,45 @@ TEST_F(DatabaseTest, QueriesFilterSortAndLimit) {
   EXPECT_THROW(notes->filter().findValues(9), std::invalid_argument);
 }
 
+// The text search matches characters, on the database's connection and on
+// a reader's, with the same keys in the same order.
+TEST_F(DatabaseTest, TextSearchMatchesCharactersAlikeOnAReader) {
+  notes->putAll({note("1", QString::fromUtf8("un café noir")), note("2", "cafe"),
+                 note("3", QString::fromUtf8("🙂 smile 🙂")), note("4", "Café")});
+  notes->put({"5", std::nullopt, 1, 0.5, true});
+  const auto reader = db->textReader(0, 2);
+  ASSERT_TRUE(reader);
+  auto keys = [](std::initializer_list<const char*> ids) {
+    std::vector<int64_t> out;
+    for (const char* id : ids) out.push_back(keyHash(QString::fromLatin1(id)));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const struct {
+    QString part;
+    std::vector<int64_t> found;
+  } cases[] = {
+      {QString::fromUtf8("é"), keys({"1", "4"})},
+      {QString::fromUtf8("caf"), keys({"1", "2"})},  // case-sensitive
+      {QString::fromUtf8("🙂 s"), keys({"3"})},
+      {QString::fromUtf8("e\u0301"), {}},       // another spelling is another text
+      {QString(), keys({"1", "2", "3", "4"})},  // an absent text matches nothing
+      {QStringLiteral("x"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part.toStdString());
+    auto q = notes->filter();
+    q.contains(2, c.part);
+    EXPECT_EQ(q.findKeys(), c.found);
+    EXPECT_EQ(reader->findKeys(q.spec()), c.found);
+  }
+  // A limit keeps the first in key order.
+  auto first = notes->filter();
+  first.contains(2, QString::fromUtf8("é")).limit(1);
+  EXPECT_EQ(first.findKeys(), std::vector<int64_t>{keys({"1", "4"}).front()});
+  EXPECT_EQ(reader->findKeys(first.spec()), first.findKeys());
+}
+
 TEST_F(DatabaseTest, WatchersSeeCommittedChangesOnly) {
   std::vector<size_t> seen;
   auto sub =

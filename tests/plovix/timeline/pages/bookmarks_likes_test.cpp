@@ -176,6 +176,33 @@ TEST_F(Stored, SearchRules) {
   }
 }
 
+// More hits than a first screen: the first screen shows while the rest is
+// found, then all of them come, in key order, each once.
+TEST_F(Stored, ManyHitsShowTheFirstScreenThenAllInKeyOrder) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 70; ++i) ids.push_back(std::to_string(500 + i));
+  auto t = opened(twins()[0], ids);
+  ASSERT_EQ(t->collection()->count(), 70);
+  std::vector<QString> all;
+  for (const auto& id : ids) all.push_back(QString::fromStdString(id));
+  std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
+    return platform::db::keyHash(a) < platform::db::keyHash(b);
+  });
+  std::vector<std::vector<QString>> shown;
+  const auto listening = t->addListener(
+      [&](const plovix::TimelineState& s) {
+        if (s.is(Kind::loadingMore)) shown.push_back(idsOf(s));
+      },
+      false);
+  t->submitSearch("text");
+  settled(*t);
+  t->removeListener(listening);
+  ASSERT_TRUE(t->state().is(Kind::data));
+  EXPECT_EQ(idsOf(t->state()), all);
+  const std::vector<QString> firstScreen(all.begin(), all.begin() + 24);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), firstScreen), shown.end());
+}
+
 TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {
   const auto& twin = twins()[0];
   answers["Bookmarks"][""] = bookmarksBody(tweetEntries({"1", "2"}, "", "b1"));

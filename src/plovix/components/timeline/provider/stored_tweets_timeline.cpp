@@ -48,6 +48,46 @@ QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QS
 }
 
 namespace {
+// A failure met on a worker, thrown here; damage to the file is told first.
+[[noreturn]] void rethrowNotingDamage(std::exception_ptr error,
+                                      const std::function<void()>& onDamage) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::db::DatabaseError& e) {
+    if (e.kind() == platform::db::DatabaseErrorKind::damaged) onDamage();
+    throw;
+  }
+}
+
+// The hits after the first screen's `keys`, found on a worker with the
+// reader's connection and added to them; resolves with the count of all.
+QCoro::Task<qsizetype> findRestOfHits(std::shared_ptr<std::vector<int64_t>> keys,
+                                      std::shared_ptr<const platform::db::TextReader> reader,
+                                      platform::db::QuerySpec search,
+                                      std::function<void()> onDamage) {
+  struct Found {
+    std::vector<int64_t> keys;
+    std::exception_ptr error;
+  };
+  QFuture<Found> finding = QtConcurrent::run([reader, search = std::move(search)] {
+    Found f;
+    try {
+      f.keys = reader->findKeys(search);
+    } catch (...) {
+      f.error = std::current_exception();
+    }
+    return f;
+  });
+  Found found = co_await finding;
+  if (found.error) rethrowNotingDamage(found.error, onDamage);
+  // Only those after the first screen's: a kept tweet removed or added
+  // meanwhile neither repeats a hit nor moves the first screen.
+  const int64_t last = keys->back();
+  for (int64_t key : found.keys)
+    if (key > last) keys->push_back(key);
+  co_return static_cast<qsizetype>(keys->size());
+}
+
 // A part of the hits: read from the store's file and rebuilt on a worker; a
 // store kept in memory is read here and rebuilt there.
 // `onDamage` hears damage met on the reader's own connection.
@@ -72,14 +112,7 @@ QCoro::Task<TimelinePage> readHits(std::optional<platform::db::Collection<Stored
         return r;
       });
   Rebuilt found = co_await rebuilt;
-  if (found.error) {
-    try {
-      std::rethrow_exception(found.error);
-    } catch (const platform::db::DatabaseError& e) {
-      if (e.kind() == platform::db::DatabaseErrorKind::damaged) onDamage();
-      throw;
-    }
-  }
+  if (found.error) rethrowNotingDamage(found.error, onDamage);
   TimelinePage page;
   for (auto& item : found.tweets) page.items.append(std::move(item));
   co_return page;
@@ -92,24 +125,34 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
     ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
     co_return hits;
   }
-  // The match in SQL here, on the narrow index of the texts; the hits' JSON
-  // read and rebuilt a part at a time on the workers, so a search over tens
-  // of thousands of kept tweets leaves the window alone.
+  // The first screen's hits are matched here, in key order, which stops at
+  // the last of them; all of them on the narrow index of the texts, on a
+  // worker while the first screen shows. The hits' JSON is read and rebuilt
+  // a part at a time on the workers, so a search over tens of thousands of
+  // kept tweets leaves the window alone.
   const auto stored = collection();
-  auto keys = std::make_shared<const std::vector<int64_t>>(findStoredTweetKeys(*stored, query));
   auto reader = storedTweetJsonReader(*stored);
+  // A store kept in memory has no reader, and is small: all of its hits at once.
+  auto keys = std::make_shared<std::vector<int64_t>>(findStoredTweetKeys(
+      *stored, query,
+      reader ? std::optional<int64_t>(LocalSearchHits::kFirstScreen) : std::nullopt));
+  const auto onDamage = platform::guarded(ticket(), [this] {
+    if (auto c = collection()) c->database().reportDamage();
+  });
+  if (reader && keys->size() == size_t(LocalSearchHits::kFirstScreen)) {
+    hits.rest = [keys, reader, search = storedTweetSearch(*stored, query), onDamage] {
+      return findRestOfHits(keys, reader, search, onDamage);
+    };
+  }
   hits.count = static_cast<qsizetype>(keys->size());
   // The store is asked again for each part read here: it is the one of the
   // moment, never one gone meanwhile.
-  hits.read = [alive = ticket(), this, keys, reader](qsizetype from, qsizetype n) {
+  hits.read = [alive = ticket(), this, keys, reader, onDamage](qsizetype from, qsizetype n) {
     const auto begin = keys->begin() + from;
     // Nothing is read for a notifier gone meanwhile.
     auto store = alive ? collection() : std::nullopt;
-    auto onDamage = platform::guarded(alive, [this] {
-      if (auto c = collection()) c->database().reportDamage();
-    });
     return readHits(reader ? std::nullopt : store, reader, std::vector<int64_t>(begin, begin + n),
-                    std::move(onDamage));
+                    onDamage);
   };
   co_return hits;
 }

@@ -28,7 +28,6 @@ constexpr auto kRestorePause = std::chrono::seconds(2);
 // A local search shows its first hits at once: enough for a screen and the
 // list's cache of the shortest cards. The rest follows in larger parts,
 // several of them converted at once.
-constexpr qsizetype kFirstLocalPart = 24;
 constexpr qsizetype kSmallestLocalPart = 4;
 constexpr qsizetype kLocalPart = 100;
 
@@ -356,7 +355,7 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   };
   // The first screen in small parts side by side; the rest only once it is
   // in, or its parts would hold the workers the first screen waits for.
-  const qsizetype firstScreen = std::min(hits.count, kFirstLocalPart);
+  const qsizetype firstScreen = std::min(hits.count, LocalSearchHits::kFirstScreen);
   const qsizetype firstPart = (firstScreen + inFlight - 1) / std::max<qsizetype>(1, inFlight);
   while (next < firstScreen) startPart(std::max(firstPart, kSmallestLocalPart));
   QList<LegacyTweetData> tweets;
@@ -375,6 +374,24 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     }
     blocked += result.blocked;
     tweets.append(*result.tweets);
+    if (parts.empty() && hits.rest) {
+      // The first screen is in: it shows while the rest is sought.
+      if (!tweets.isEmpty()) {
+        TimelineData shown;
+        shown.tweets = tweets;
+        setState(TimelineState::loadingMore(std::move(shown)));
+      }
+      try {
+        auto rest = std::exchange(hits.rest, {})();
+        hits.count = co_await rest;
+      } catch (...) {
+        if (!ticket) co_return;
+        twitterErrorHandler(ref_, std::current_exception());
+        setState(TimelineState::error());
+        co_return;
+      }
+      if (!ticket) co_return;
+    }
     if (parts.empty() || next > firstScreen)
       while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
     if (!parts.empty() && !tweets.isEmpty()) {
