@@ -329,14 +329,17 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
   setState(TimelineState::loading());
+  // One failure is the search's.
+  auto fail = [this](std::exception_ptr failure) {
+    twitterErrorHandler(ref_, failure);
+    setState(TimelineState::error());
+  };
   LocalSearchHits hits;
   try {
     auto found = search_local_db(query);
     hits = co_await found;
   } catch (...) {
-    if (!ticket) co_return;
-    twitterErrorHandler(ref_, std::current_exception());
-    setState(TimelineState::error());
+    if (ticket) fail(std::current_exception());
     co_return;
   }
   if (!ticket) co_return;
@@ -359,6 +362,12 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   const qsizetype firstPart = (firstScreen + inFlight - 1) / std::max<qsizetype>(1, inFlight);
   while (next < firstScreen) startPart(std::max(firstPart, kSmallestLocalPart));
   QList<LegacyTweetData> tweets;
+  auto showSoFar = [this, &tweets] {
+    if (tweets.isEmpty()) return;
+    TimelineData shown;
+    shown.tweets = tweets;
+    setState(TimelineState::loadingMore(std::move(shown)));
+  };
   qsizetype blocked = 0;
   while (!parts.empty()) {
     auto part = std::move(parts.front());
@@ -366,39 +375,28 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     Pipelined result = co_await part;
     if (!ticket) co_return;
     if (!result.tweets) {
-      // The parts still running stop: one failure is the search's.
+      // The parts still running stop.
       lifetime_.renew();
-      twitterErrorHandler(ref_, result.failure);
-      setState(TimelineState::error());
+      fail(result.failure);
       co_return;
     }
     blocked += result.blocked;
     tweets.append(*result.tweets);
     if (parts.empty() && hits.rest) {
       // The first screen is in: it shows while the rest is sought.
-      if (!tweets.isEmpty()) {
-        TimelineData shown;
-        shown.tweets = tweets;
-        setState(TimelineState::loadingMore(std::move(shown)));
-      }
+      showSoFar();
       try {
         auto rest = std::exchange(hits.rest, {})();
         hits.count = co_await rest;
       } catch (...) {
-        if (!ticket) co_return;
-        twitterErrorHandler(ref_, std::current_exception());
-        setState(TimelineState::error());
+        if (ticket) fail(std::current_exception());
         co_return;
       }
       if (!ticket) co_return;
     }
     if (parts.empty() || next > firstScreen)
       while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
-    if (!parts.empty() && !tweets.isEmpty()) {
-      TimelineData shown;
-      shown.tweets = tweets;
-      setState(TimelineState::loadingMore(std::move(shown)));
-    }
+    if (!parts.empty()) showSoFar();
   }
   tellBlocked(blocked);
   // The local search leaves the custom data unset.
