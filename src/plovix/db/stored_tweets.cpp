@@ -80,11 +80,9 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
 }
 
 std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
-                                         const QString& query, std::optional<int64_t> first) {
+                                         const QString& query) {
   auto q = collection.filter();
-  StoredTweetQueryFilter::contentContains(q, query);
-  if (first) q.limit(*first);
-  return q.findKeys();
+  return StoredTweetQueryFilter::contentContains(q, query).findKeys();
 }
 
 platform::db::QuerySpec storedTweetSearch(const platform::db::Collection<StoredTweet>& collection,

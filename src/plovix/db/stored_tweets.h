@@ -44,11 +44,9 @@ std::vector<ConsumedTweet> searchStoredTweets(
 // The search in its halves, so that a long list of hits can be read a part
 // at a time: the match and the reading run on the database's thread, the
 // rebuilding touches no database and may run on a worker.
-// The keys of the hits, in the collection's id order; only the first
-// `first` of them when given.
+// The keys of the hits, in the collection's id order.
 std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
-                                         const QString& query,
-                                         std::optional<int64_t> first = std::nullopt);
+                                         const QString& query);
 // The same search as a query, for a reader's findKeys on a worker.
 platform::db::QuerySpec storedTweetSearch(const platform::db::Collection<StoredTweet>& collection,
                                           const QString& query);

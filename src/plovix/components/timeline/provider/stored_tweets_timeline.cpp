@@ -59,12 +59,10 @@ namespace {
   }
 }
 
-// The hits after the first screen's `keys`, found on a worker with the
-// reader's connection and added to them; resolves with the count of all.
-QCoro::Task<qsizetype> findRestOfHits(std::shared_ptr<std::vector<int64_t>> keys,
-                                      std::shared_ptr<const platform::db::TextReader> reader,
-                                      platform::db::QuerySpec search,
-                                      std::function<void()> onDamage) {
+// The keys of the hits, found on a worker with the reader's connection.
+QCoro::Task<std::vector<int64_t>> findHits(std::shared_ptr<const platform::db::TextReader> reader,
+                                           platform::db::QuerySpec search,
+                                           std::function<void()> onDamage) {
   struct Found {
     std::vector<int64_t> keys;
     std::exception_ptr error;
@@ -80,12 +78,7 @@ QCoro::Task<qsizetype> findRestOfHits(std::shared_ptr<std::vector<int64_t>> keys
   });
   Found found = co_await finding;
   if (found.error) rethrowNotingDamage(found.error, onDamage);
-  // Only those after the first screen's: a kept tweet removed or added
-  // meanwhile neither repeats a hit nor moves the first screen.
-  const int64_t last = keys->back();
-  for (int64_t key : found.keys)
-    if (key > last) keys->push_back(key);
-  co_return static_cast<qsizetype>(keys->size());
+  co_return std::move(found.keys);
 }
 
 // A part of the hits: read from the store's file and rebuilt on a worker; a
@@ -125,29 +118,30 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
     ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
     co_return hits;
   }
-  // The first screen's hits are matched here, in key order, which stops at
-  // the last of them; all of them on the narrow index of the texts, on a
-  // worker while the first screen shows. The hits' JSON is read and rebuilt
-  // a part at a time on the workers, so a search over tens of thousands of
-  // kept tweets leaves the window alone.
+  // The match runs on a worker, on the narrow index of the texts and the
+  // reader's own connection; the hits' JSON is then read and rebuilt a part
+  // at a time on the workers, so a search over tens of thousands of kept
+  // tweets leaves the window alone. A store kept in memory has no reader
+  // and is matched here.
+  const auto alive = ticket();
   const auto stored = collection();
   auto reader = storedTweetJsonReader(*stored);
-  // A store kept in memory has no reader, and is small: all of its hits at once.
-  auto keys = std::make_shared<std::vector<int64_t>>(findStoredTweetKeys(
-      *stored, query,
-      reader ? std::optional<int64_t>(LocalSearchHits::kFirstScreen) : std::nullopt));
-  const auto onDamage = platform::guarded(ticket(), [this] {
+  const auto onDamage = platform::guarded(alive, [this] {
     if (auto c = collection()) c->database().reportDamage();
   });
-  if (reader && keys->size() == size_t(LocalSearchHits::kFirstScreen)) {
-    hits.rest = [keys, reader, search = storedTweetSearch(*stored, query), onDamage] {
-      return findRestOfHits(keys, reader, search, onDamage);
-    };
+  std::vector<int64_t> found;
+  if (reader) {
+    auto finding = findHits(reader, storedTweetSearch(*stored, query), onDamage);
+    found = co_await finding;
+    if (!alive) co_return hits;
+  } else {
+    found = findStoredTweetKeys(*stored, query);
   }
+  auto keys = std::make_shared<const std::vector<int64_t>>(std::move(found));
   hits.count = static_cast<qsizetype>(keys->size());
   // The store is asked again for each part read here: it is the one of the
   // moment, never one gone meanwhile.
-  hits.read = [alive = ticket(), this, keys, reader, onDamage](qsizetype from, qsizetype n) {
+  hits.read = [alive, this, keys, reader, onDamage](qsizetype from, qsizetype n) {
     const auto begin = keys->begin() + from;
     // Nothing is read for a notifier gone meanwhile.
     auto store = alive ? collection() : std::nullopt;

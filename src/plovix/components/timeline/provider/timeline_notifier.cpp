@@ -28,6 +28,7 @@ constexpr auto kRestorePause = std::chrono::seconds(2);
 // A local search shows its first hits at once: enough for a screen and the
 // list's cache of the shortest cards. The rest follows in larger parts,
 // several of them converted at once.
+constexpr qsizetype kFirstLocalPart = 24;
 constexpr qsizetype kSmallestLocalPart = 4;
 constexpr qsizetype kLocalPart = 100;
 
@@ -329,17 +330,14 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
   setState(TimelineState::loading());
-  // One failure is the search's.
-  auto fail = [this](std::exception_ptr failure) {
-    twitterErrorHandler(ref_, failure);
-    setState(TimelineState::error());
-  };
   LocalSearchHits hits;
   try {
     auto found = search_local_db(query);
     hits = co_await found;
   } catch (...) {
-    if (ticket) fail(std::current_exception());
+    if (!ticket) co_return;
+    twitterErrorHandler(ref_, std::current_exception());
+    setState(TimelineState::error());
     co_return;
   }
   if (!ticket) co_return;
@@ -358,16 +356,10 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   };
   // The first screen in small parts side by side; the rest only once it is
   // in, or its parts would hold the workers the first screen waits for.
-  const qsizetype firstScreen = std::min(hits.count, LocalSearchHits::kFirstScreen);
+  const qsizetype firstScreen = std::min(hits.count, kFirstLocalPart);
   const qsizetype firstPart = (firstScreen + inFlight - 1) / std::max<qsizetype>(1, inFlight);
   while (next < firstScreen) startPart(std::max(firstPart, kSmallestLocalPart));
   QList<LegacyTweetData> tweets;
-  auto showSoFar = [this, &tweets] {
-    if (tweets.isEmpty()) return;
-    TimelineData shown;
-    shown.tweets = tweets;
-    setState(TimelineState::loadingMore(std::move(shown)));
-  };
   qsizetype blocked = 0;
   while (!parts.empty()) {
     auto part = std::move(parts.front());
@@ -375,28 +367,21 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     Pipelined result = co_await part;
     if (!ticket) co_return;
     if (!result.tweets) {
-      // The parts still running stop.
+      // The parts still running stop: one failure is the search's.
       lifetime_.renew();
-      fail(result.failure);
+      twitterErrorHandler(ref_, result.failure);
+      setState(TimelineState::error());
       co_return;
     }
     blocked += result.blocked;
     tweets.append(*result.tweets);
-    if (parts.empty() && hits.rest) {
-      // The first screen is in: it shows while the rest is sought.
-      showSoFar();
-      try {
-        auto rest = std::exchange(hits.rest, {})();
-        hits.count = co_await rest;
-      } catch (...) {
-        if (ticket) fail(std::current_exception());
-        co_return;
-      }
-      if (!ticket) co_return;
-    }
     if (parts.empty() || next > firstScreen)
       while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
-    if (!parts.empty()) showSoFar();
+    if (!parts.empty() && !tweets.isEmpty()) {
+      TimelineData shown;
+      shown.tweets = tweets;
+      setState(TimelineState::loadingMore(std::move(shown)));
+    }
   }
   tellBlocked(blocked);
   // The local search leaves the custom data unset.

@@ -31,12 +31,7 @@ class SharedUsers;
 // so that a long list of hits shows its first screen at once and fills in
 // behind it.
 struct LocalSearchHits {
-  // The hits a first screen shows.
-  static constexpr qsizetype kFirstScreen = 24;
   qsizetype count = 0;
-  // When set, `count` hits are the first screen's and this finds the rest
-  // (once), resolving with the count of all.
-  std::function<QCoro::Task<qsizetype>()> rest;
   // The items of hits [from, from + n), in hit order, as a page without
   // cursors; fails when one of them cannot be read.
   std::function<QCoro::Task<TimelinePage>(qsizetype from, qsizetype n)> read;
