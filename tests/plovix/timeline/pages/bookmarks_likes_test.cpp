@@ -177,7 +177,7 @@ TEST_F(Stored, SearchRules) {
 }
 
 // More hits than a first screen: the first screen shows while the rest is
-// found, then all of them come, in key order, each once.
+// read, then all of them come, in key order, each once.
 TEST_F(Stored, ManyHitsShowTheFirstScreenThenAllInKeyOrder) {
   std::vector<std::string> ids;
   for (int i = 0; i < 70; ++i) ids.push_back(std::to_string(500 + i));
