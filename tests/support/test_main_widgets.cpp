@@ -1,9 +1,12 @@
 // The widget tests' main: one offscreen QApplication for the executable.
+#include "crash_report.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  plovix_test::installCrashReport();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
