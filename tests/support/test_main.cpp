@@ -1,5 +1,6 @@
 // One headless Qt application for all tests of an executable; deferred
 // deletes are drained after the tests.
+#include "after_tests.h"
 #include "crash_report.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  plovix_test::endWhatTheTestsLeft();
   return result;
 }

@@ -1,4 +1,5 @@
 // The widget tests' main: one offscreen QApplication for the executable.
+#include "after_tests.h"
 #include "crash_report.h"
 
 #include <QApplication>
@@ -11,6 +12,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  plovix_test::endWhatTheTestsLeft();
   return result;
 }

@@ -5,6 +5,7 @@
 
 #include "../data/tweet_json.h"
 #include "../services/navigator_fake.h"
+#include "after_tests.h"
 #include "platform/async/clock.h"
 #include "platform/async/run_task.h"
 #include "platform/secrets/credential_store.h"
@@ -146,6 +147,8 @@ struct TimelineFixture : ::testing::Test {
     for (auto& pending : script.requests)
       if (!pending->done) pending->fail(std::make_exception_ptr(std::runtime_error("test over")));
     gScript = nullptr;
+    // The client's requests end now, while the fake service still answers.
+    endWhatTheTestsLeft();
   }
 
   std::vector<platform::state::Override> baseOverrides() {
