@@ -13,6 +13,8 @@
 #   /proc/PID/maps then, so the floor follows the program).
 # - rss_first_card_over_fair_floor: memory once idle after the first card,
 #   over that window's.
+#   Beside both, the floor under the step itself: Qt alone showing 9 plain
+#   cards with their pictures (floor_cards), with the same libraries.
 # - kb_per_tweet_real: growth per tweet from the first card to 1,000 tweets,
 #   less what the bounded picture cache (the image loader's memory cache)
 #   grew by between them, as the program itself tells it: with
@@ -179,6 +181,21 @@ startup_once() {
     echo "fair floor: no first frame"
   fi
   stop $pid
+  # The floor under the step itself: Qt alone showing 9 plain cards with
+  # their pictures, with the same libraries.
+  local cards_out=$work/floor_cards.txt
+  start_probe "$cards_out"
+  began=$(now)
+  LD_PRELOAD="$libraries" "$floors/floor_cards" "$work/picture.jpg" > /dev/null 2>&1 &
+  pid=$!
+  if wait_for "$cards_out" 400 "^(marker|no marker)" && [ -n "$(probe_ms "$cards_out" "$began")" ]; then
+    echo "first_card_ms cards $(probe_ms "$cards_out" "$began")"
+    sleep 2
+    echo "rss_kb cards $(rss_kb $pid)"
+  else
+    echo "cards floor: no first card"
+  fi
+  stop $pid
   # The old floor: every library the module once linked, timed to its
   # first paint.
   local old_out=$work/floor_old.txt
@@ -262,6 +279,8 @@ scroll_run() {
   floor_wheel after "$WIDTH" "$HEIGHT"
 }
 
+"$floors/floor_cards" --write-picture "$work/picture.jpg" ||
+  echo "# the cards floor's picture could not be written"
 {
   for i in $(seq 1 "$runs"); do startup_once; done
   scroll_run
@@ -313,6 +332,8 @@ old_floor = median(values(r"^old_floor_ms (\d+)"))
 rss = median(values(r"^rss_kb app (\d+)"))
 rss_fair = median(values(r"^rss_kb fair (\d+)"))
 rss_old_floor = median(values(r"^old_rss_kb floor_libs (\d+)"))
+cards = median(values(r"^first_card_ms cards (\d+)"))
+rss_cards = median(values(r"^rss_kb cards (\d+)"))
 libraries = median(values(r"^libraries (\d+)"))
 first = re.search(r"^first rss_kb (\d+) tweets (\d+) cache_kb (\d+)", log, re.M)
 points = [tuple(int(g) for g in m) for m in
@@ -343,6 +364,9 @@ print(f"# start-up to the first card's pixels, ms (median): app {card:.0f}, fair
       f"({libraries:.0f} libraries)")
 print(f"# RSS MB (median, idle after the first card or frame): app {rss / 1024:.1f}, "
       f"fair floor {rss_fair / 1024:.1f}")
+print(f"# the floor under the first card's step, Qt alone showing 9 plain cards with their "
+      f"pictures (median): {cards:.0f} ms ({cards / fair:.2f} of the fair floor), "
+      f"{rss_cards / 1024:.1f} MB ({rss_cards / rss_fair:.2f})")
 if first:
     print(f"# at the first card: {first.group(2)} tweets, {int(first.group(1)) / 1024:.1f} MB, "
           f"picture cache {int(first.group(3)) / 1024:.1f} MB")
