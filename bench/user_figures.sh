@@ -160,6 +160,25 @@ cache_kb() {  # program log
   echo "${kb:-0}"
 }
 
+# A floor program with the libraries the program had at its first card:
+# the time to its first marker pixels, and its memory 2 s later.
+floor_once() {  # label, what to print when none show, the program and its arguments
+  local label=$1 none=$2 out=$work/floor_$1.txt pid began
+  shift 2
+  start_probe "$out"
+  began=$(now)
+  LD_PRELOAD="$libraries" "$@" > /dev/null 2>&1 &
+  pid=$!
+  if wait_for "$out" 400 "^(marker|no marker)" && [ -n "$(probe_ms "$out" "$began")" ]; then
+    echo "first_card_ms $label $(probe_ms "$out" "$began")"
+    sleep 2
+    echo "rss_kb $label $(rss_kb $pid)"
+  else
+    echo "$none"
+  fi
+  stop $pid
+}
+
 # Start-up to the first card and memory after it, then the fair floor with
 # the libraries the program had then, then the old floor.
 startup_once() {
@@ -168,37 +187,13 @@ startup_once() {
   echo "rss_kb app $(rss_kb $program)"
   stop $program $service_pid
   sleep 0.5
-  local floor_out=$work/floor.txt pid began
-  start_probe "$floor_out"
-  began=$(now)
-  LD_PRELOAD="$libraries" "$floors/floor_window" marker > /dev/null 2>&1 &
-  pid=$!
-  if wait_for "$floor_out" 400 "^(marker|no marker)" && [ -n "$(probe_ms "$floor_out" "$began")" ]; then
-    echo "first_card_ms fair $(probe_ms "$floor_out" "$began")"
-    sleep 2
-    echo "rss_kb fair $(rss_kb $pid)"
-  else
-    echo "fair floor: no first frame"
-  fi
-  stop $pid
+  floor_once fair "fair floor: no first frame" "$floors/floor_window" marker
   # The floor under the step itself: Qt alone showing 9 plain cards with
-  # their pictures, with the same libraries.
-  local cards_out=$work/floor_cards.txt
-  start_probe "$cards_out"
-  began=$(now)
-  LD_PRELOAD="$libraries" "$floors/floor_cards" "$work/picture.jpg" > /dev/null 2>&1 &
-  pid=$!
-  if wait_for "$cards_out" 400 "^(marker|no marker)" && [ -n "$(probe_ms "$cards_out" "$began")" ]; then
-    echo "first_card_ms cards $(probe_ms "$cards_out" "$began")"
-    sleep 2
-    echo "rss_kb cards $(rss_kb $pid)"
-  else
-    echo "cards floor: no first card"
-  fi
-  stop $pid
+  # their pictures.
+  floor_once cards "cards floor: no first card" "$floors/floor_cards" "$work/picture.jpg"
   # The old floor: every library the module once linked, timed to its
   # first paint.
-  local old_out=$work/floor_old.txt
+  local old_out=$work/floor_old.txt pid began
   began=$(now)
   "$floors/floor_libs" > "$old_out" 2>/dev/null &
   pid=$!
