@@ -163,11 +163,12 @@ cache_kb() {  # program log
 # A floor program with the libraries the program had at its first card:
 # the time to its first marker pixels, and its memory 2 s later.
 floor_once() {  # label, what to print when none show, the program and its arguments
-  local label=$1 none=$2 out=$work/floor_$1.txt pid began
+  local label=$1 none=$2 out=$work/floor_$1.txt pid probe_pid began
   shift 2
   start_probe "$out"
+  probe_pid=$!
   began=$(now)
-  LD_PRELOAD="$libraries" "$@" > /dev/null 2>&1 &
+  QT_QPA_PLATFORM=xcb LD_PRELOAD="$libraries" "$@" > /dev/null 2>&1 &
   pid=$!
   if wait_for "$out" 400 "^(marker|no marker)" && [ -n "$(probe_ms "$out" "$began")" ]; then
     echo "first_card_ms $label $(probe_ms "$out" "$began")"
@@ -176,7 +177,7 @@ floor_once() {  # label, what to print when none show, the program and its argum
   else
     echo "$none"
   fi
-  stop $pid
+  stop $pid $probe_pid
 }
 
 # Start-up to the first card and memory after it, then the fair floor with
@@ -190,7 +191,8 @@ startup_once() {
   floor_once fair "fair floor: no first frame" "$floors/floor_window" marker
   # The floor under the step itself: Qt alone showing 9 plain cards with
   # their pictures.
-  floor_once cards "cards floor: no first card" "$floors/floor_cards" "$work/picture.jpg"
+  [ -s "$work/picture.jpg" ] &&
+    floor_once cards "cards floor: no first card" "$floors/floor_cards" "$work/picture.jpg"
   # The old floor: every library the module once linked, timed to its
   # first paint.
   local old_out=$work/floor_old.txt pid began

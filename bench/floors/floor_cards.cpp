@@ -1,6 +1,8 @@
 // What Qt alone needs to show a first screen of tweets: a window of the
 // program's size with 9 plain cards in a scroll area, each with a bold name,
-// a handle, a wrapped text in three scripts, five counted buttons and a 48 px
+// a handle, a wrapped text of the kind the bench service's first tweets
+// carry (Latin with a dash, an arrow and a letter of the mathematical
+// alphabet, each found in another font), five counted buttons and a 48 px
 // author picture decoded on a worker from a 400x400 JPEG in the marker colour
 // the first-card probe looks for. No service, no data, no program code: the
 // floor under the first card's step.
@@ -12,7 +14,6 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -44,9 +45,9 @@ QWidget* card(int i, QLabel** picture) {
   top->addStretch();
   column->addLayout(top);
   auto* text = new QLabel(
-      QStringLiteral("A tweet of a few lines, number %1, with a link https://example.com/%1 and "
-                     "words in other scripts: مرحبا بالعالم، هذا نص قصير · 今日は良い天気ですね。"
-                     " The rest of the text wraps at the card's width as a real one would.")
+      QStringLiteral("A tweet of a few lines, number %1, about \U0001D54F \u2014 with a link "
+                     "https://example.com/%1 \u2192 and the rest of its text, which wraps at "
+                     "the card's width as a real one would.")
           .arg(i));
   text->setWordWrap(true);
   column->addWidget(text);
@@ -80,10 +81,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: floor_cards PICTURE | --write-picture PICTURE\n");
     return 2;
   }
-  QApplication app(argc, argv);
   QFile file(QString::fromLocal8Bit(argv[1]));
-  if (!file.open(QIODevice::ReadOnly)) return 1;
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "floor_cards: cannot read %s\n", argv[1]);
+    return 1;
+  }
   const QByteArray bytes = file.readAll();
+  QApplication app(argc, argv);
 
   QScrollArea window;
   window.setWindowTitle(QStringLiteral("Floor cards"));

@@ -24,6 +24,8 @@ inline void reportCrash(int sig) {
   raise(sig);
 }
 
+inline constexpr int kReportedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
 inline void installCrashReport() {
   void* warm[1];
   backtrace(warm, 1);  // loads the unwinder now, not inside the handler
@@ -31,12 +33,19 @@ inline void installCrashReport() {
   action.sa_handler = reportCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
+  for (int sig : kReportedSignals) sigaction(sig, &action, nullptr);
+}
+
+// Once the main thread heads for exit, a worker's fault must end the process
+// at once: printing first would let the exit win and the run pass.
+inline void removeCrashReport() {
+  for (int sig : kReportedSignals) std::signal(sig, SIG_DFL);
 }
 
 }  // namespace plovix_test
 #else
 namespace plovix_test {
 inline void installCrashReport() {}
+inline void removeCrashReport() {}
 }  // namespace plovix_test
 #endif

@@ -1,10 +1,9 @@
-// One headless Qt application for all tests of an executable; deferred
-// deletes are drained after the tests.
+// One headless Qt application for all tests of an executable; what the
+// tests left waiting is ended after them.
 #include "after_tests.h"
 #include "crash_report.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -13,5 +12,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   plovix_test::endWhatTheTestsLeft();
+  plovix_test::removeCrashReport();
   return result;
 }

@@ -3,7 +3,6 @@
 #include "crash_report.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -13,5 +12,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   plovix_test::endWhatTheTestsLeft();
+  plovix_test::removeCrashReport();
   return result;
 }

@@ -147,7 +147,8 @@ struct TimelineFixture : ::testing::Test {
     for (auto& pending : script.requests)
       if (!pending->done) pending->fail(std::make_exception_ptr(std::runtime_error("test over")));
     gScript = nullptr;
-    // The client's requests end now, while the fake service still answers.
+    // What has already come back for the dropped client (answers read on a
+    // worker, its cancelled requests) ends now, while the fixture lives.
     endWhatTheTestsLeft();
   }
 
