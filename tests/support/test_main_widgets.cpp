@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-  plovix_test::endWhatTheTestsLeft();
+  plovix_test::endWhatTheTestsLeft(true);
   plovix_test::removeCrashReport();
   return result;
 }
