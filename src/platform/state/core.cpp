@@ -358,7 +358,11 @@ std::shared_ptr<ElementBase> ContainerCore::elementFor(const ProviderBase& provi
 void ContainerCore::removeElement(const ElementBase& element) {
   auto it = elements_.find(&element.origin());
   if (it != elements_.end() && it->second.get() == &element) elements_.erase(it);
+  // Thousands of per-tweet elements expire together while scrolling: the
+  // gone ones are swept once they could be half the list, not per removal.
+  if (++removedSinceSweep_ * 2 < creationOrder_.size()) return;
   std::erase_if(creationOrder_, [](const std::weak_ptr<ElementBase>& w) { return w.expired(); });
+  removedSinceSweep_ = 0;
 }
 
 void ContainerCore::releaseAfter(Duration duration, ElementBase& element) {

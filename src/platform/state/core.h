@@ -271,6 +271,7 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   std::unique_ptr<QObject> context_;
   std::unordered_map<const ProviderBase*, std::shared_ptr<ElementBase>> elements_;
   std::vector<std::weak_ptr<ElementBase>> creationOrder_;
+  size_t removedSinceSweep_ = 0;
   bool disposed_ = false;
 
   // Thousands of keep-alives are pending while scrolling (one per tweet):
