@@ -120,8 +120,11 @@ TEST_F(Timelines, HomeSendsItsSeenIdsAndPagesFromTheBottomCursor) {
   vars = variablesOf(apiRequests("/HomeTimeline").back());
   EXPECT_EQ(text(vars.find("cursor")), "");
   EXPECT_EQ(vars.find("seenTweetIds")->toJson(), R"(["111","222"])");
-  // The new page starts without them.
+  // The new page starts without them, and a tweet seen before counts again.
   EXPECT_FALSE(home->state().asData()->visibleTweetIds);
+  home->addVisibleTweetIds("222");
+  home->addVisibleTweetIds("222");
+  EXPECT_EQ(home->state().visibleTweetIds(), QList<QString>{"222"});
 }
 
 // A further page that fails keeps the tweets and the cursor, and the next

@@ -126,8 +126,15 @@ void HomeTimelineNotifier::addVisibleTweetIds(const QString& id) {
   const auto* d = state().asData();
   if (!d) return;
   auto ids = d->visibleTweetIds.value_or(QList<QString>());
-  if (ids.contains(id)) return;
+  // Thousands of ids after a long read: asking the list at every tweet seen
+  // cost a wheel step tens of milliseconds. The set follows the list it was
+  // read from, and is read again once a load replaced it.
+  if (seenList_.constData() != ids.constData() || seenList_.size() != ids.size())
+    seenIds_ = QSet<QString>(ids.cbegin(), ids.cend());
+  if (seenIds_.contains(id)) return;
   ids.append(id);
+  seenIds_.insert(id);
+  seenList_ = ids;
   updateData([&](TimelineData& next) { next.visibleTweetIds = std::move(ids); });
 }
 

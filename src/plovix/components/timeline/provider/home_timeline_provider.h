@@ -9,6 +9,7 @@
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 
 #include <QCoroTask>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,11 @@ class HomeTimelineNotifier : public HomeTabTimelineNotifier {
                                     QList<QString> visibleTweetIds) override;
   bool restoreInitialPosition() const override;
   bool restoreRefreshPosition() const override;
+
+ private:
+  // The ids of `seenList_`, which shares the state's list while it holds.
+  QList<QString> seenList_;
+  QSet<QString> seenIds_;
 };
 
 class FollowingTimelineNotifier : public HomeTabTimelineNotifier {

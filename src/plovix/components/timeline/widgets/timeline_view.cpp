@@ -202,6 +202,10 @@ void Timeline::rebuildBody(const TimelineState& state) {
 
 void Timeline::updateItems(const TimelineState& state) {
   const QList<LegacyTweetData> next = state.tweets();
+  // The list shown, shared: another field changed (a tweet seen, a page
+  // asked), and comparing thousands of tweets would tell nothing.
+  if (!shown_.isEmpty() && next.constData() == shown_.constData() && next.size() == shown_.size())
+    return;
   const bool appended = next.size() >= shown_.size() && !shown_.isEmpty() &&
                         std::equal(shown_.begin(), shown_.end(), next.begin());
   const qsizetype before = shown_.size();
