@@ -12,6 +12,7 @@
 #include "plovix/components/webview/web_engine_module.h"
 #include "plovix/components/webview/webview_page.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -33,6 +34,17 @@ namespace {
   ASSERT_TRUE(webEngineCanStart())                                                              \
       << "the browser engine cannot start on \"" << qPrintable(QGuiApplication::platformName()) \
       << "\": run on a display (xcb), as root with QTWEBENGINE_DISABLE_SANDBOX"
+
+// The engine writes into a profile's folder after the profile is gone, so a
+// folder removed as its test ends would come back and stay: the folders go
+// with the process instead, once the engine has stopped.
+QString profileFolder() {
+  static QTemporaryDir root;
+  static int made = 0;
+  const QString folder = QDir(root.path()).filePath(QString::number(++made));
+  QDir().mkpath(folder);
+  return folder;
+}
 
 plovix_test::ScriptedReply htmlPage(const std::string& title,
                                     std::vector<std::string> cookies = {}) {
@@ -62,9 +74,8 @@ size_t requestsFor(const plovix_test::FakeServer& server, const std::string& pat
 // HttpOnly "auth_token": the window's cookie reading sees both.
 TEST(WebEngineSignIn, WindowSeesHttpOnlySessionCookies) {
   ASSERT_ENGINE_STARTS();
-  QTemporaryDir dir;
   SignInWebViewFactory factory = webEngineSignInFactory(
-      dir.path(), [] { return webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE)); });
+      profileFolder(), [] { return webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE)); });
   ASSERT_TRUE(factory.available());
   plovix_test::FakeServer server;
   server.reply("/login", htmlPage("sign in", {"ct0=csrfsecret123; Path=/",
@@ -84,13 +95,13 @@ TEST(WebEngineSignIn, WindowSeesHttpOnlySessionCookies) {
 // memory, and nothing of them is on disk once the profile is gone.
 TEST(WebEngineSignIn, ProfileWritesNoSessionCookieToDisk) {
   ASSERT_ENGINE_STARTS();
-  QTemporaryDir dir;
+  const QString dir = profileFolder();
   WebEngineModule* engine = webEngineModuleAt(QStringLiteral(PLOVIX_WEBENGINE_MODULE));
   ASSERT_NE(engine, nullptr);
   plovix_test::FakeServer server;
   server.reply("/login",
                htmlPage("sign in", {"auth_token=tokensecret456; Path=/; Max-Age=86400; HttpOnly"}));
-  auto* profile = qobject_cast<QWebEngineProfile*>(makeSignInProfile(*engine, dir.path(), nullptr));
+  auto* profile = qobject_cast<QWebEngineProfile*>(makeSignInProfile(*engine, dir, nullptr));
   ASSERT_NE(profile, nullptr);
   bool seen = false;
   QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
@@ -104,7 +115,7 @@ TEST(WebEngineSignIn, ProfileWritesNoSessionCookieToDisk) {
   delete profile;  // a profile writes out what it keeps when it goes
   // The engine may still remove files of the folder meanwhile: one gone by
   // the time it is read held nothing.
-  QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator files(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile f(files.next());
     if (!f.open(QIODevice::ReadOnly)) {
