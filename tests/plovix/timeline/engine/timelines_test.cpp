@@ -127,6 +127,26 @@ TEST_F(Timelines, HomeSendsItsSeenIdsAndPagesFromTheBottomCursor) {
   EXPECT_EQ(home->state().visibleTweetIds(), QList<QString>{"222"});
 }
 
+// The seen ids follow whatever list the state holds, one put back included.
+TEST_F(Timelines, HomeSeenIdsFollowAStatePutBack) {
+  struct Poke : plovix::HomeTimelineNotifier {
+    static void set(plovix::HomeTimelineNotifier& n, TimelineState s) {
+      static_cast<Poke&>(n).setState(std::move(s));
+    }
+  };
+  auto home = watch(plovix::homeTimelineProvider);
+  Poke::set(*home, TimelineState::data({}));
+  home->addVisibleTweetIds("111");
+  const TimelineState before = home->state();
+  plovix::TimelineData other;
+  other.visibleTweetIds = QList<QString>{"222"};
+  Poke::set(*home, TimelineState::data(other));
+  home->addVisibleTweetIds("222");
+  Poke::set(*home, before);
+  home->addVisibleTweetIds("222");
+  EXPECT_EQ(home->state().visibleTweetIds(), (QList<QString>{"111", "222"}));
+}
+
 // A further page that fails keeps the tweets and the cursor, and the next
 // try asks for the same page; a refused session says so and offers to sign
 // in again.
