@@ -127,10 +127,12 @@ void HomeTimelineNotifier::addVisibleTweetIds(const QString& id) {
   if (!d) return;
   auto ids = d->visibleTweetIds.value_or(QList<QString>());
   // Thousands of ids after a long read: asking the list at every tweet seen
-  // cost a wheel step tens of milliseconds. The set follows the list it was
-  // read from, and is read again once a load replaced it.
-  if (seenList_.constData() != ids.constData() || seenList_.size() != ids.size())
+  // cost a wheel step tens of milliseconds. The set is always that of
+  // `seenList_`: both are read again whenever the state holds another list.
+  if (seenList_.constData() != ids.constData() || seenList_.size() != ids.size()) {
     seenIds_ = QSet<QString>(ids.cbegin(), ids.cend());
+    seenList_ = ids;
+  }
   if (seenIds_.contains(id)) return;
   ids.append(id);
   seenIds_.insert(id);
