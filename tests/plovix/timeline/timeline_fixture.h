@@ -117,6 +117,16 @@ inline TimelinePage page(const std::vector<QString>& ids, QString top = QStringL
   return p;
 }
 
+// Puts a timeline in a state no answer leads to, as its own code would set
+// it (the setter is protected; a pointer to it taken in a derived class may
+// be used on any timeline).
+inline void setTimelineState(plovix::TimelineNotifier& timeline, TimelineState state) {
+  struct Access : plovix::TimelineNotifier {
+    static auto setter() { return &Access::setState; }
+  };
+  (timeline.*Access::setter())(std::move(state));
+}
+
 inline std::vector<QString> idsOf(const TimelineState& state) {
   std::vector<QString> out;
   for (const auto& t : state.tweets()) out.push_back(t.originalId());

@@ -78,10 +78,7 @@ TEST_F(Engine, PlainReloadShowsLoadingAndSendsTheSeenIds) {
   // A timeline that records seen ids keeps them in its data state.
   TimelineData withIds = *t->state().asData();
   withIds.visibleTweetIds = QList<QString>{"2"};
-  struct Poke : FakeTimeline {
-    static void set(FakeTimeline& f, TimelineState s) { static_cast<Poke&>(f).setState(s); }
-  };
-  Poke::set(*t, TimelineState::data(withIds));
+  setTimelineState(*t, TimelineState::data(withIds));
 
   t->load();
   EXPECT_TRUE(t->state().is(Kind::loading));

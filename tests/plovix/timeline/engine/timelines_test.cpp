@@ -129,20 +129,15 @@ TEST_F(Timelines, HomeSendsItsSeenIdsAndPagesFromTheBottomCursor) {
 
 // The seen ids follow whatever list the state holds, one put back included.
 TEST_F(Timelines, HomeSeenIdsFollowAStatePutBack) {
-  struct Poke : plovix::HomeTimelineNotifier {
-    static void set(plovix::HomeTimelineNotifier& n, TimelineState s) {
-      static_cast<Poke&>(n).setState(std::move(s));
-    }
-  };
   auto home = watch(plovix::homeTimelineProvider);
-  Poke::set(*home, TimelineState::data({}));
+  setTimelineState(*home, TimelineState::data({}));
   home->addVisibleTweetIds("111");
   const TimelineState before = home->state();
   plovix::TimelineData other;
   other.visibleTweetIds = QList<QString>{"222"};
-  Poke::set(*home, TimelineState::data(other));
+  setTimelineState(*home, TimelineState::data(other));
   home->addVisibleTweetIds("222");
-  Poke::set(*home, before);
+  setTimelineState(*home, before);
   home->addVisibleTweetIds("222");
   EXPECT_EQ(home->state().visibleTweetIds(), (QList<QString>{"111", "222"}));
 }
