@@ -345,6 +345,99 @@ TEST_F(LoaderFixture, AnyFailureOfTheRequestEndsTheLoad) {
 
 namespace {
 
+// The download thread: its own client on real time, the retry pauses on
+// the loader's clock (the system's here).
+struct ThreadLoaderFixture : LoaderFixture {
+  std::unique_ptr<ImageLoader> makeThreadLoader() {
+    ImageLoader::Options o;
+    o.diskCacheDir = cacheDir.path();
+    o.retryDelay = 1ms;
+    o.downloadThread = true;
+    return std::make_unique<ImageLoader>(o);
+  }
+  LoadedImagePtr loadOnRealTime(ImageLoader& loader, const QString& u) {
+    platform::Lifetime receiver;
+    bool done = false;
+    LoadedImagePtr result;
+    loader.load(u, receiver.ticket(), [&](LoadedImagePtr img) {
+      result = std::move(img);
+      done = true;
+    });
+    platform::waitUntil([&] { return done; });
+    return result;
+  }
+};
+
+TEST_F(ThreadLoaderFixture, PictureIsDecodedWhileTheWindowsThreadStandsStill) {
+  // Answered only once this thread stands still.
+  ScriptedReply slow = picture(jpeg);
+  slow.delay = 100ms;
+  server.reply("/media/a.jpg", slow);
+  auto loader = makeThreadLoader();
+  const QString u = url("/media/a.jpg");
+  platform::Lifetime receiver;
+  LoadedImagePtr result;
+  loader->load(u, receiver.ticket(), [&](LoadedImagePtr img) { result = std::move(img); });
+  // The disk is asked first, through this thread.
+  platform::waitUntil([&] { return server.requestCount() == 1; });
+  bool early = false;
+  for (int i = 0; i < 5000 && !early; ++i) {
+    QThread::msleep(1);
+    early = loader->decodedSoFar(u) != nullptr;
+  }
+  EXPECT_TRUE(early) << "the picture waited for the window's thread";
+  EXPECT_FALSE(result);
+  platform::waitUntil([&] { return result != nullptr; });
+  EXPECT_EQ(result->image.size(), QSize(8, 6));
+  EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), u).toStdString(), jpeg);
+  EXPECT_EQ(loader->requestsSent(), 1);
+  // Answered, memory keeps it without its bytes; the early copy is gone.
+  ASSERT_TRUE(loader->cached(u));
+  EXPECT_TRUE(loader->cached(u)->bytes.isEmpty());
+  loader->clearMemoryCache();
+  EXPECT_FALSE(loader->decodedSoFar(u));
+}
+
+TEST_F(ThreadLoaderFixture, FailuresAreAskedAgainThenAnsweredAsNothing) {
+  struct Case {
+    const char* path;
+    std::vector<ScriptedReply> replies;
+    bool picture;
+    int requests;
+  };
+  const std::vector<Case> cases = {
+      {"/flaky.jpg", {failure(500), failure(503), picture(jpeg)}, true, 3},
+      {"/gone.jpg", {failure(404)}, false, 4},
+      {"/text.jpg", {picture("not a picture", "text/plain")}, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.script(c.path, c.replies);
+    auto loader = makeThreadLoader();
+    const LoadedImagePtr image = loadOnRealTime(*loader, url(c.path));
+    EXPECT_EQ(image != nullptr, c.picture);
+    EXPECT_EQ(loader->requestsSent(), c.requests);
+    EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), url(c.path)).isEmpty(), !c.picture);
+  }
+}
+
+// Going with a download under way: the thread cancels it and ends; nobody
+// is answered, then or when the server answers late.
+TEST_F(ThreadLoaderFixture, LoaderGoneWithADownloadUnderWayAnswersNobody) {
+  ScriptedReply late = picture(jpeg);
+  late.delay = 60s;
+  server.reply("/late.jpg", late);
+  auto loader = makeThreadLoader();
+  platform::Lifetime receiver;
+  bool called = false;
+  loader->load(url("/late.jpg"), receiver.ticket(), [&](LoadedImagePtr) { called = true; });
+  platform::waitUntil([&] { return server.requestCount() == 1; });
+  loader.reset();
+  server.releaseDelays();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(called);
+}
+
 struct ViewFixture : LoaderFixture {
   std::unique_ptr<ImageLoader> loader = makeLoader();
   std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {400, 400});

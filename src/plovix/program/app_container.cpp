@@ -143,6 +143,9 @@ void AppContainer::runGlobal() {
   qel::ImageLoader::Options images;
   images.diskCacheDir = QDir(globals_.dataDirectory).filePath(QStringLiteral("image_cache"));
   images.clock = settings_.clock;
+  // A virtual clock times every request; on real time the pictures come on
+  // a thread of their own, ready for the first paint of their cards.
+  images.downloadThread = settings_.clock == nullptr;
   images_ = std::make_shared<qel::ImageLoader>(images);
 }
 

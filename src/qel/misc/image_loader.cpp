@@ -11,10 +11,13 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QNetworkDiskCache>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -70,6 +73,102 @@ struct ImageLoader::Disk {
 
   std::shared_ptr<Store> store;
   QThreadPool pool;
+};
+
+// Where the download thread and the decoding workers hand their results:
+// the loader while it lives. Posting and the loader's going both take the
+// lock, so nothing is posted to a loader on its way out.
+struct ImageLoader::Answers {
+  QMutex mutex;
+  ImageLoader* loader = nullptr;
+  void post(quint64 id, Fetched got) {
+    const QMutexLocker lock(&mutex);
+    if (!loader) return;
+    QMetaObject::invokeMethod(
+        loader,
+        [loader = loader, id, got = std::move(got)]() mutable {
+          loader->arrived(id, std::move(got));
+        },
+        Qt::QueuedConnection);
+  }
+};
+
+// The download thread: its client and clock are made, used and destroyed
+// on it. Going, it ends the downloads under way as cancelled and lets
+// their frames finish before the thread ends.
+class ImageLoader::Network : public QThread {
+ public:
+  Network() {
+    setObjectName(QStringLiteral("picture downloads"));
+    inbox_.moveToThread(this);
+  }
+  ~Network() override {
+    quit();
+    wait();
+  }
+  // Sends `request` on the thread; the body, decoded on a worker, goes to
+  // `answers` as `id`, and the picture to `decoded` as soon as it is one.
+  void download(platform::http::Request request, QSize cover, QString key,
+                std::shared_ptr<Decoded> decoded, std::shared_ptr<Answers> answers, quint64 id) {
+    QMetaObject::invokeMethod(
+        &inbox_,
+        [this, request = std::move(request), cover, key = std::move(key),
+         decoded = std::move(decoded), answers = std::move(answers), id]() mutable {
+          request.cancelToken = cancel_;
+          sendHere(this, std::move(request), cover, std::move(key), std::move(decoded),
+                   std::move(answers), id);
+        },
+        Qt::QueuedConnection);
+  }
+
+ protected:
+  void run() override {
+    platform::RealClock clock;
+    platform::http::HttpClient client(platform::http::HttpOptions{}, &clock);
+    client_ = &client;
+    cancel_ = std::make_shared<platform::http::CancelToken>();
+    exec();
+    cancel_->cancel();
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    while (sending_ > 0 && waited.elapsed() < 2000) loop.processEvents(QEventLoop::AllEvents, 10);
+    client_ = nullptr;
+  }
+
+ private:
+  static QCoro::Task<void> sendHere(Network* self, platform::http::Request request, QSize cover,
+                                    QString key, std::shared_ptr<Decoded> decoded,
+                                    std::shared_ptr<Answers> answers, quint64 id) {
+    ++self->sending_;
+    QByteArray bytes;
+    try {
+      auto sending = self->client_->send(std::move(request));
+      bytes = (co_await sending).body;
+    } catch (...) {
+      bytes.clear();  // any failure ends this try, as on the window's thread
+    }
+    --self->sending_;
+    if (bytes.isEmpty()) {
+      answers->post(id, {});
+      co_return;
+    }
+    bytes.squeeze();  // a body read in chunks may hold twice its size
+    (void)QtConcurrent::run([bytes = std::move(bytes), cover, key = std::move(key),
+                             decoded = std::move(decoded), answers = std::move(answers), id] {
+      LoadedImagePtr image = decodeImage(bytes, cover);
+      if (image) {
+        const QMutexLocker lock(&decoded->mutex);
+        decoded->images.insert(key, image);
+      }
+      answers->post(id, {bytes, std::move(image)});
+    });
+  }
+
+  QObject inbox_;  // the thread's: what is posted to it runs there
+  platform::http::HttpClient* client_ = nullptr;
+  std::shared_ptr<platform::http::CancelToken> cancel_;
+  int sending_ = 0;
 };
 
 namespace {
@@ -173,10 +272,16 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
       options_(std::move(options)),
       memory_(std::make_unique<Memory>()),
       decoded_(std::make_shared<Decoded>()),
-      cancel_(std::make_shared<platform::http::CancelToken>()) {
+      cancel_(std::make_shared<platform::http::CancelToken>()),
+      answers_(std::make_shared<Answers>()) {
+  answers_->loader = this;
   if (options_.client) {
     client_ = options_.client;
   } else {
+    if (options_.downloadThread) {
+      network_ = std::make_unique<Network>();
+      network_->start();
+    }
     ownClient_ =
         std::make_unique<platform::http::HttpClient>(platform::http::HttpOptions{}, &clock());
     client_ = ownClient_.get();
@@ -192,11 +297,45 @@ ImageLoader::~ImageLoader() {
   // turn of the event loop that may never come.
   lifetime_.end();
   cancel_->cancel();
+  {
+    const QMutexLocker lock(&answers_->mutex);
+    answers_->loader = nullptr;
+  }
   auto pauses = std::move(pauses_);
   for (auto& [id, pause] : pauses) {
     pause.first.cancel();
     pause.second.resume();
   }
+  auto arrivals = std::move(arrivals_);
+  for (auto& [id, arrival] : arrivals) arrival.first.resume();
+  network_.reset();
+}
+
+void ImageLoader::Arrival::await_suspend(std::coroutine_handle<> waiting) {
+  loader->arrivals_.emplace(id, std::make_pair(waiting, out));
+}
+
+void ImageLoader::arrived(quint64 id, Fetched got) {
+  auto it = arrivals_.find(id);
+  if (it == arrivals_.end()) return;
+  const auto [waiting, out] = it->second;
+  arrivals_.erase(it);
+  *out = std::move(got);
+  waiting.resume();
+}
+
+QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover) {
+  ++requestsSent_;
+  platform::http::Request request;
+  request.path = url;
+  request.connectTimeout = options_.connectTimeout;
+  request.receiveTimeout = options_.receiveTimeout;
+  const quint64 id = nextPause_++;
+  network_->download(std::move(request), cover, memoryKey(url, cover), decoded_, answers_, id);
+  // Only the frame is touched once resumed: the loader may be going.
+  Fetched got;
+  co_await Arrival{this, id, &got};
+  co_return got;
 }
 
 void ImageLoader::Pause::await_suspend(std::coroutine_handle<> waiting) {
@@ -313,20 +452,29 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
     (void)disk_->run([url](QNetworkDiskCache& disk) { return disk.remove(QUrl(url)); });
   }
   for (int attempt = 0;; ++attempt) {
-    auto downloading = download(url);
-    const QByteArray bytes = co_await downloading;
+    Fetched got;
+    if (network_) {
+      auto downloading = downloadOffThread(url, cover);
+      got = co_await downloading;
+    } else {
+      auto downloading = download(url);
+      got.bytes = co_await downloading;
+    }
     if (!alive) co_return;
-    if (!bytes.isEmpty()) {
-      // Stored while it is decoded, and answered once both are done: the
-      // bytes can be read back from disk (the picture's drag and copy) as
-      // soon as it is shown, and the window's thread waits for one step.
-      auto storing = toDisk(url, bytes);
-      LoadedImagePtr image;
-      try {
-        auto decoding = decodeShown(url, bytes, cover);
-        image = co_await decoding;
-      } catch (...) {
-        image = nullptr;
+    if (!got.bytes.isEmpty()) {
+      // Stored while it is decoded (or once it is, off this thread), and
+      // answered once both are done: the bytes can be read back from disk
+      // (the picture's drag and copy) as soon as it is shown, and the
+      // window's thread waits for one step.
+      auto storing = toDisk(url, got.bytes);
+      LoadedImagePtr image = got.image;
+      if (!network_) {
+        try {
+          auto decoding = decodeShown(url, got.bytes, cover);
+          image = co_await decoding;
+        } catch (...) {
+          image = nullptr;
+        }
       }
       const bool onDisk = co_await storing;
       if (!alive) co_return;

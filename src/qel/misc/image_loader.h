@@ -65,6 +65,11 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
     std::chrono::milliseconds receiveTimeout{30000};
     platform::Clock* clock = nullptr;              // the process's own when absent
     platform::http::HttpClient* client = nullptr;  // absent: one of its own on the clock
+    // Downloads and decodes on a thread of its own, with its own client on
+    // real time: pictures answered while the window's thread is busy are
+    // ready for its next paint. Only without `client`; `clock` still times
+    // the retry pauses.
+    bool downloadThread = false;
   };
   explicit ImageLoader(Options options, QObject* parent = nullptr);
   ~ImageLoader() override;
@@ -113,7 +118,28 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
     void await_suspend(std::coroutine_handle<> waiting);
     void await_resume() const noexcept {}
   };
+  // A download's body and, from the download thread, its picture.
+  struct Fetched {
+    QByteArray bytes;
+    LoadedImagePtr image;
+  };
+  // Waits for a download of the download thread; the loader's going
+  // resumes it with nothing. Plain members only (see Pause).
+  struct Arrival {
+    ImageLoader* loader;
+    quint64 id;
+    Fetched* out;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const noexcept {}
+  };
+  class Network;
+  struct Answers;
   QCoro::Task<void> fetch(QString url, QSize cover);
+  // One request on the download thread, decoded there too; the picture is
+  // shown by decodedSoFar() as soon as it is decoded.
+  QCoro::Task<Fetched> downloadOffThread(QString url, QSize cover);
+  void arrived(quint64 id, Fetched got);
   // decodeImageInBackground, the picture shown by decodedSoFar() from the
   // moment it is decoded until its load is answered.
   QCoro::Task<LoadedImagePtr> decodeShown(QString url, QByteArray bytes, QSize cover);
@@ -147,6 +173,9 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   std::shared_ptr<std::atomic<bool>> trimming_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<platform::http::CancelToken> cancel_;
   std::map<quint64, std::pair<platform::TimerHandle, std::coroutine_handle<>>> pauses_;
+  std::map<quint64, std::pair<std::coroutine_handle<>, Fetched*>> arrivals_;
+  std::shared_ptr<Answers> answers_;  // shared with the download thread and workers
+  std::unique_ptr<Network> network_;  // null: downloads on this thread
   quint64 nextPause_ = 0;
   platform::Lifetime lifetime_;
 };
