@@ -1,5 +1,6 @@
 #include "plovix/global.h"
 
+#include "platform/db/schema.h"
 #include "platform/downloads/download_manager.h"
 #include "platform/http/http_client.h"
 #include "platform/logging/logger.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace plovix {
 
@@ -61,18 +63,26 @@ bool isMainEditionName(const QString& packageName) {
   return !packageName.contains(QStringLiteral("plovixmarks"));
 }
 
+namespace {
+
+// No "ProgramData" here: the per-user data folder stands in.
+QString dataFolderBase() {
+  if (qEnvironmentVariableIsSet("ProgramData")) return qEnvironmentVariable("ProgramData");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString dataFolderIn(const QString& base) {
+  return QDir::toNativeSeparators(base.isEmpty() ? QStringLiteral("plovix")
+                                                 : QDir(base).filePath(QStringLiteral("plovix")));
+}
+
+}  // namespace
+
 QCoro::Task<QString> getUserApplicationDocumentsDirectory() {
-  QString base;
-  if (qEnvironmentVariableIsSet("ProgramData")) {
-    base = qEnvironmentVariable("ProgramData");
-  } else {
-    // No "ProgramData" here: the per-user data folder stands in, made when
-    // a fresh account has none yet.
-    base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QDir().mkpath(base);
-  }
-  const QString path = QDir::toNativeSeparators(
-      base.isEmpty() ? QStringLiteral("plovix") : QDir(base).filePath(QStringLiteral("plovix")));
+  const QString base = dataFolderBase();
+  // Made when a fresh account has none yet.
+  if (!qEnvironmentVariableIsSet("ProgramData")) QDir().mkpath(base);
+  const QString path = dataFolderIn(base);
   if (QFileInfo(path).isDir()) {
     print(QStringLiteral("目录已存在：") + path);
   } else {
@@ -106,6 +116,48 @@ QCoro::Task<SystemInfo> initDeviceInfo() {
   co_return info;
 }
 
+OpeningDatabase startOpeningDatabase(int busyWaitMs) {
+  OpeningDatabase opening;
+  opening.directory = dataFolderIn(dataFolderBase());
+  if (!QFileInfo(opening.directory).isDir()) return {};
+  LocalDatabaseStartOptions options;
+  options.busyWaitMs = busyWaitMs;
+  opening.result = QtConcurrent::run([directory = opening.directory, options] {
+    try {
+      return std::make_pair(openLocalDatabaseAtStart(directory, options), std::exception_ptr());
+    } catch (...) {
+      return std::make_pair(LocalDatabaseStart{}, std::current_exception());
+    }
+  });
+  return opening;
+}
+
+namespace {
+
+// The database begun by startOpeningDatabase when it is of `directory`,
+// else one opened here.
+LocalDatabaseStart finishOpeningDatabase(OpeningDatabase opening, const QString& directory,
+                                         const LocalDatabaseStartOptions& options) {
+  if (opening.result.isValid()) {
+    auto [database, failure] = opening.result.result();
+    if (opening.directory == directory) {
+      if (!failure) return std::move(database);
+      try {
+        std::rethrow_exception(failure);
+      } catch (const platform::db::DatabaseError& e) {
+        if (e.kind() != platform::db::DatabaseErrorKind::busy || !options.whenBusy) throw;
+      }
+      // Still held after the worker's wait: the user is asked now.
+      LocalDatabaseStartOptions ask = options;
+      ask.busyWaitMs = 0;
+      return openLocalDatabaseAtStart(directory, ask);
+    }
+  }
+  return openLocalDatabaseAtStart(directory, options);
+}
+
+}  // namespace
+
 QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options) {
   globals.appHttpClient = initAppHttpClient();
 
@@ -115,7 +167,8 @@ QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options) {
   if (isMainEditionName(packageName)) globals.isMainEdition = true;
 
   globals.dataDirectory = co_await getUserApplicationDocumentsDirectory();
-  auto database = openLocalDatabaseAtStart(globals.dataDirectory, options.database);
+  auto database =
+      finishOpeningDatabase(std::move(options.opening), globals.dataDirectory, options.database);
   globals.localDatabase = std::move(database.database);
   globals.notices += database.notices;
 

@@ -9,9 +9,12 @@
 #include "plovix/db/local_database.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace platform::http {
 class HttpClient;
@@ -84,11 +87,25 @@ QCoro::Task<QString> getUserApplicationDocumentsDirectory();
 
 QCoro::Task<SystemInfo> initDeviceInfo();
 
+// The local database being opened on a worker from before the application
+// object is made: a first start creates its tables meanwhile.
+struct OpeningDatabase {
+  QString directory;
+  QFuture<std::pair<LocalDatabaseStart, std::exception_ptr>> result;
+};
+// Begins opening the database of the data folder on a worker, when that
+// folder is there already (else nothing is begun). A held file is waited
+// for `busyWaitMs` there, and asked about by initGlobal.
+OpeningDatabase startOpeningDatabase(int busyWaitMs);
+
 struct GlobalOptions {
   QString packageName;  // empty: programPackageName()
   int downloadWorkers = 3;
   // How the database is opened when something is wrong with it.
   LocalDatabaseStartOptions database;
+  // Taken instead of opening the database here, when it is of the data
+  // folder; waited for either way.
+  OpeningDatabase opening;
 };
 // Runs every start-up step in order into `globals`; a failing step fails it.
 QCoro::Task<void> initGlobal(AppGlobals& globals, GlobalOptions options = {});

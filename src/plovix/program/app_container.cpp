@@ -138,6 +138,7 @@ void AppContainer::runGlobal() {
   options.downloadWorkers = settings_.downloadWorkers;
   options.database.whenBusy = settings_.whenDatabaseBusy;
   options.database.busyWaitMs = settings_.databaseBusyWaitMs;
+  options.opening = std::exchange(settings_.openingDatabase, {});
   platform::runTask(initGlobal(globals_, options));
   if (globals_.downloadManager) globals_.downloadManager->setClock(settings_.clock);
   qel::ImageLoader::Options images;

@@ -56,6 +56,9 @@ struct AppSettings {
   // database; without it the start fails.
   std::function<DatabaseBusyChoice()> whenDatabaseBusy;
   int databaseBusyWaitMs = 6000;
+  // The database already being opened (startOpeningDatabase); opened in
+  // the first step when absent.
+  OpeningDatabase openingDatabase;
 };
 
 class AppContainer {

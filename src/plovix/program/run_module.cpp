@@ -70,6 +70,11 @@ int runModule(const QStringList& arguments) {
   QCoreApplication::setApplicationName(QStringLiteral("plovix"));
   // The version and build the runner's version resource carries.
   QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));
+  AppSettings settings;
+  settings.whenDatabaseBusy = askWhenDatabaseBusy;
+  // A first start creates the database's tables while the application
+  // object connects to the display.
+  settings.openingDatabase = startOpeningDatabase(settings.databaseBusyWaitMs);
   GuardedApplication app(argc, argv);
   // The font database is read from every installed font on first use
   // (about 10 ms with a few hundred) and kept for the whole process: a
@@ -88,8 +93,6 @@ int runModule(const QStringList& arguments) {
   } fontsRead;
   int status = 1;
   {
-    AppSettings settings;
-    settings.whenDatabaseBusy = askWhenDatabaseBusy;
     AppContainer root(std::move(settings));
     const int started = runStartUp(root.startUpSteps(), showErrorWindow);
     if (started != 0) return started == kStartUpQuit ? 0 : 1;

@@ -75,6 +75,9 @@ class AppUnderTest {
     settings.downloadWorkers = downloadWorkers;
     settings.whenDatabaseBusy = whenDatabaseBusy;
     settings.databaseBusyWaitMs = 0;
+    // As the program does, before the first step.
+    if (openDatabaseEarly)
+      settings.openingDatabase = plovix::startOpeningDatabase(settings.databaseBusyWaitMs);
     app = std::make_unique<plovix::AppContainer>(settings);
     const int status =
         plovix::runStartUp(app->startUpSteps(), [this](const QString& text) { startError = text; });
@@ -136,6 +139,7 @@ class AppUnderTest {
   std::vector<QString> opened;
   int downloadWorkers = 1;
   std::function<plovix::DatabaseBusyChoice()> whenDatabaseBusy;
+  bool openDatabaseEarly = false;
   std::unique_ptr<plovix::AppContainer> app;
   QString startError;
   // Made before the server and gone after it: the server answers through

@@ -201,41 +201,61 @@ TEST(DatabaseAtStart, DamageMetWhileRunningIsKeptAsideAtTheNextStart) {
 // Another process holds the file: after the wait the user chooses; quitting
 // ends the start without an error, running goes on without the store and
 // leaves the file alone.
+// Opened early, on a worker, the file is waited for there and the user is
+// asked in the same step, once.
 TEST(DatabaseAtStart, AHeldDatabaseLetsTheUserRunWithoutItOrQuit) {
-  for (const auto choice : {DatabaseBusyChoice::quit, DatabaseBusyChoice::runWithoutStore}) {
-    SCOPED_TRACE(int(choice));
-    plovix_test::CapturedLog quiet;
-    AppUnderTest app(false);
-    const QByteArray before = keptDatabase(app.dataDir(), 3);
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(databaseFile(app).toUtf8().constData(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    int asked = 0;
-    app.whenDatabaseBusy = [&] {
-      ++asked;
-      return choice;
-    };
-    const bool started = app.start(QStringLiteral("plovix"));
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(app.startError.isEmpty()) << app.startError.toStdString();
-    if (choice == DatabaseBusyChoice::quit) {
-      EXPECT_FALSE(started);
-      EXPECT_FALSE(app.app->window());
-    } else {
-      ASSERT_TRUE(started);
-      const auto& db = app.app->globals().localDatabase;
-      db->bookMarks().put(bookmark(QStringLiteral("this run")));
-      EXPECT_EQ(db->bookMarks().count(), 1);
-      EXPECT_TRUE(shownMessage(app).contains(QStringLiteral("nothing will be kept")));
+  for (const bool early : {false, true})
+    for (const auto choice : {DatabaseBusyChoice::quit, DatabaseBusyChoice::runWithoutStore}) {
+      SCOPED_TRACE(std::to_string(int(choice)) + (early ? " opened early" : ""));
+      plovix_test::CapturedLog quiet;
+      AppUnderTest app(false);
+      app.openDatabaseEarly = early;
+      const QByteArray before = keptDatabase(app.dataDir(), 3);
+      sqlite3* holder = nullptr;
+      ASSERT_EQ(sqlite3_open(databaseFile(app).toUtf8().constData(), &holder), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+      int asked = 0;
+      app.whenDatabaseBusy = [&] {
+        ++asked;
+        return choice;
+      };
+      const bool started = app.start(QStringLiteral("plovix"));
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(app.startError.isEmpty()) << app.startError.toStdString();
+      if (choice == DatabaseBusyChoice::quit) {
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(app.app->window());
+      } else {
+        ASSERT_TRUE(started);
+        const auto& db = app.app->globals().localDatabase;
+        db->bookMarks().put(bookmark(QStringLiteral("this run")));
+        EXPECT_EQ(db->bookMarks().count(), 1);
+        EXPECT_TRUE(shownMessage(app).contains(QStringLiteral("nothing will be kept")));
+      }
+      sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(holder);
+      app.stop();
+      auto reopened = LocalDatabase::open(app.dataDir());
+      EXPECT_EQ(reopened->bookMarks().count(), 3);
     }
-    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-    app.stop();
-    auto reopened = LocalDatabase::open(app.dataDir());
-    EXPECT_EQ(reopened->bookMarks().count(), 3);
-  }
+}
+
+// The database opened on a worker before the first step is the one the
+// program uses: what the file kept, the card heights cleared.
+TEST(DatabaseAtStart, OpenedEarlyItIsTheDataFoldersOwn) {
+  plovix_test::CapturedLog quiet;
+  AppUnderTest app(false);
+  (void)keptDatabase(app.dataDir(), 3);
+  app.openDatabaseEarly = true;
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  const auto& db = app.app->globals().localDatabase;
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->bookMarks().count(), 3);
+  EXPECT_EQ(QDir::cleanPath(db->database().path()),
+            QDir::cleanPath(QDir(app.dataDir()).filePath(QStringLiteral("default.sqlite"))));
+  app.stop();
 }
 
 #ifdef Q_OS_UNIX
