@@ -190,6 +190,27 @@ TEST_F(ListFixture, AScrollBuildsTheViewportAtOnceAndTheRestOfTheExtentAfterTheP
   expectOnlyCacheExtentBuilt();
 }
 
+// Items far taller than the estimate: a jump among them builds what the
+// viewport shows once each is measured, not what it would show were they
+// as short as guessed.
+TEST_F(ListFixture, ItemsTallerThanGuessedAreBuiltOnlyAsFarAsTheyShow) {
+  for (int i = 100; i < 1000; ++i) items.heightOverride[i] = 400;
+  std::vector<int> builtNow;
+  list->setBuilder([&](int i) {
+    builtNow.push_back(i);
+    return items.build(i);
+  });
+  list->verticalScrollBar()->setValue(list->offset() + 40000);
+  expectViewportBuilt();
+  ASSERT_FALSE(builtNow.empty());
+  const int bottom = list->offset() + list->viewport()->height();
+  for (int i : builtNow) {
+    EXPECT_GE(i, 100);
+    EXPECT_LT(list->itemRect(i).top(), bottom) << "item " << i << " lies below the viewport";
+  }
+  EXPECT_LE(builtNow.size(), 3u);
+}
+
 TEST_F(ListFixture, ScrollToIndexLandsOnIt) {
   for (int target : {7000, 42, 9999, 5000}) {
     list->scrollToIndex(target);

@@ -460,8 +460,11 @@ bool LazyList::buildRange(bool& builtOne, int& offViewport) {
   const int top = offset_, bottom = offset_ + viewport()->height();
   // The cache extent, at least one item.
   const int first = std::min(firstItemBelow(top - cacheExtent_), n - 1);
-  const auto lastIt = std::lower_bound(tops_.begin(), tops_.end(), bottom + cacheExtent_);
-  const int last = std::max(first, static_cast<int>(lastIt - tops_.begin()) - 1);
+  const auto lastBelow = [&](int from) {
+    const auto it = std::lower_bound(tops_.begin(), tops_.end(), bottom + cacheExtent_);
+    return std::max(from, static_cast<int>(it - tops_.begin()) - 1);
+  };
+  int last = lastBelow(first);
 
   for (auto it = built_.begin(); it != built_.end();) {
     if (it->first < first || it->first > last || !it->second) {
@@ -476,19 +479,26 @@ bool LazyList::buildRange(bool& builtOne, int& offViewport) {
     if (header_) header_->raise();
     return changed;
   };
-  // What the viewport shows is built now: the user never sees a hole.
+  // What the viewport shows is built now: the user never sees a hole. Each
+  // item is measured as it is built and the ones below move to where they
+  // will be, so nothing below the viewport is built on a guessed height.
   const int shownFirst = firstItemBelow(top);
-  const int shownLast =
-      static_cast<int>(std::lower_bound(tops_.begin(), tops_.end(), bottom) - tops_.begin()) - 1;
-  for (int i = std::max(first, shownFirst); i <= std::min(last, shownLast); ++i) {
+  int shownLast = shownFirst - 1;
+  for (int i = std::max(first, shownFirst); i < n && tops_[static_cast<size_t>(i)] < bottom; ++i) {
+    shownLast = i;
     if (built_.count(i)) continue;
     if (frameSeparation_ && builtOne) {
       scheduleLayout();
       return raiseHeader();
     }
-    if (build(i)) builtOne = changed = true;
+    if (QWidget* w = build(i)) {
+      builtOne = changed = true;
+      settleHeight(i, w);
+    }
   }
-  // The rest of the extent, the item nearest the viewport first.
+  // The rest of the extent, the item nearest the viewport first, where the
+  // items measured above left it.
+  if (changed) last = lastBelow(std::max(first, shownLast));
   int below = std::max(first, shownLast + 1), above = std::min(last, shownFirst - 1);
   for (;;) {
     while (below <= last && built_.count(below)) ++below;
@@ -516,6 +526,14 @@ bool LazyList::buildRange(bool& builtOne, int& offViewport) {
     }
   }
   return raiseHeader();
+}
+
+void LazyList::settleHeight(int index, QWidget* w) {
+  const int h = measure(w, contentWidth());
+  const int delta = h - heightOf(index);
+  heights_[static_cast<size_t>(index)] = h;
+  if (delta == 0) return;
+  for (size_t j = static_cast<size_t>(index) + 1; j < tops_.size(); ++j) tops_[j] += delta;
 }
 
 bool LazyList::measureBuilt() {

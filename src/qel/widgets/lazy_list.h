@@ -127,6 +127,9 @@ class LazyList : public QAbstractScrollArea {
   void onScrolled(int value);
   void scrollViewport(int dy);
   [[nodiscard]] int heightOf(int index) const;
+  // Measures a newly built item and moves the tops of the items below it
+  // by what its height differs from the one assumed.
+  void settleHeight(int index, QWidget* w);
   [[nodiscard]] int measure(QWidget* w, int width) const;
   [[nodiscard]] int contentWidth() const;
   void adopt(QWidget* w);
