@@ -75,9 +75,20 @@ struct LoaderFixture : ::testing::Test {
     return std::make_unique<ImageLoader>(o);
   }
 
+  // The download thread: its own client on real time, the retry pauses on
+  // the loader's clock (the system's here).
+  std::unique_ptr<ImageLoader> makeThreadLoader() {
+    ImageLoader::Options o;
+    o.diskCacheDir = cacheDir.path();
+    o.retryDelay = 1ms;
+    o.downloadThread = true;
+    return std::make_unique<ImageLoader>(o);
+  }
+
   QString url(const std::string& path) const { return QString::fromStdString(server.url(path)); }
 
-  // Loads and waits for the answer, advancing the clock through retries.
+  // Loads and waits for the answer, advancing the clock through retries
+  // (a loader on real time waits them out).
   LoadedImagePtr load(ImageLoader& loader, const QString& u) {
     platform::Lifetime receiver;
     bool done = false;
@@ -261,20 +272,27 @@ TEST_F(LoaderFixture, StalledServerTimesOutAndIsAskedAgainOnTheClock) {
   server.releaseDelays();
 }
 
+// On the download thread too: the thread cancels the download and ends.
 TEST_F(LoaderFixture, AnswerAfterTheLoaderIsGoneReachesNobody) {
-  ScriptedReply late = picture(jpeg);
-  late.delay = 60s;
-  server.reply("/late.jpg", late);
-  auto loader = makeLoader();
-  platform::Lifetime receiver;
-  bool called = false;
-  loader->load(url("/late.jpg"), receiver.ticket(), [&](LoadedImagePtr) { called = true; });
-  platform::waitUntil([&] { return server.requestCount() == 1; });
-  loader.reset();
-  server.releaseDelays();
-  // Let the reply and its decoding finish.
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_FALSE(called);
+  for (const bool onItsThread : {false, true}) {
+    SCOPED_TRACE(onItsThread ? "on its thread" : "on this thread");
+    // A server of its own: released delays stay released.
+    FakeServer late;
+    ScriptedReply slow = picture(jpeg);
+    slow.delay = 60s;
+    late.reply("/late.jpg", slow);
+    auto loader = onItsThread ? makeThreadLoader() : makeLoader();
+    platform::Lifetime receiver;
+    bool called = false;
+    loader->load(QString::fromStdString(late.url("/late.jpg")), receiver.ticket(),
+                 [&](LoadedImagePtr) { called = true; });
+    platform::waitUntil([&] { return late.requestCount() == 1; });
+    loader.reset();
+    late.releaseDelays();
+    // Let the reply and its decoding finish.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(called);
+  }
 }
 
 // The disk cache is read and written on a worker: a loader going at any
@@ -345,30 +363,7 @@ TEST_F(LoaderFixture, AnyFailureOfTheRequestEndsTheLoad) {
 
 namespace {
 
-// The download thread: its own client on real time, the retry pauses on
-// the loader's clock (the system's here).
-struct ThreadLoaderFixture : LoaderFixture {
-  std::unique_ptr<ImageLoader> makeThreadLoader() {
-    ImageLoader::Options o;
-    o.diskCacheDir = cacheDir.path();
-    o.retryDelay = 1ms;
-    o.downloadThread = true;
-    return std::make_unique<ImageLoader>(o);
-  }
-  LoadedImagePtr loadOnRealTime(ImageLoader& loader, const QString& u) {
-    platform::Lifetime receiver;
-    bool done = false;
-    LoadedImagePtr result;
-    loader.load(u, receiver.ticket(), [&](LoadedImagePtr img) {
-      result = std::move(img);
-      done = true;
-    });
-    platform::waitUntil([&] { return done; });
-    return result;
-  }
-};
-
-TEST_F(ThreadLoaderFixture, PictureIsDecodedWhileTheWindowsThreadStandsStill) {
+TEST_F(LoaderFixture, OnItsThreadThePictureIsDecodedWhileTheWindowsThreadStandsStill) {
   // Answered only once this thread stands still.
   ScriptedReply slow = picture(jpeg);
   slow.delay = 100ms;
@@ -398,7 +393,7 @@ TEST_F(ThreadLoaderFixture, PictureIsDecodedWhileTheWindowsThreadStandsStill) {
   EXPECT_FALSE(loader->decodedSoFar(u));
 }
 
-TEST_F(ThreadLoaderFixture, FailuresAreAskedAgainThenAnsweredAsNothing) {
+TEST_F(LoaderFixture, OnItsThreadFailuresAreAskedAgainThenAnsweredAsNothing) {
   struct Case {
     const char* path;
     std::vector<ScriptedReply> replies;
@@ -414,28 +409,11 @@ TEST_F(ThreadLoaderFixture, FailuresAreAskedAgainThenAnsweredAsNothing) {
     SCOPED_TRACE(c.path);
     server.script(c.path, c.replies);
     auto loader = makeThreadLoader();
-    const LoadedImagePtr image = loadOnRealTime(*loader, url(c.path));
+    const LoadedImagePtr image = load(*loader, url(c.path));
     EXPECT_EQ(image != nullptr, c.picture);
     EXPECT_EQ(loader->requestsSent(), c.requests);
     EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), url(c.path)).isEmpty(), !c.picture);
   }
-}
-
-// Going with a download under way: the thread cancels it and ends; nobody
-// is answered, then or when the server answers late.
-TEST_F(ThreadLoaderFixture, LoaderGoneWithADownloadUnderWayAnswersNobody) {
-  ScriptedReply late = picture(jpeg);
-  late.delay = 60s;
-  server.reply("/late.jpg", late);
-  auto loader = makeThreadLoader();
-  platform::Lifetime receiver;
-  bool called = false;
-  loader->load(url("/late.jpg"), receiver.ticket(), [&](LoadedImagePtr) { called = true; });
-  platform::waitUntil([&] { return server.requestCount() == 1; });
-  loader.reset();
-  server.releaseDelays();
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_FALSE(called);
 }
 
 struct ViewFixture : LoaderFixture {
