@@ -412,7 +412,13 @@ TEST_F(LoaderFixture, OnItsThreadFailuresAreAskedAgainThenAnsweredAsNothing) {
     const LoadedImagePtr image = load(*loader, url(c.path));
     EXPECT_EQ(image != nullptr, c.picture);
     EXPECT_EQ(loader->requestsSent(), c.requests);
-    EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), url(c.path)).isEmpty(), !c.picture);
+    // A body that is no picture leaves the disk on the disk's worker, behind
+    // the answer.
+    const auto stored = [&] {
+      return !ImageLoader::readStored(cacheDir.path(), url(c.path)).isEmpty();
+    };
+    if (!c.picture) platform::waitUntil([&] { return !stored(); }, 5s);
+    EXPECT_EQ(stored(), c.picture);
   }
 }
 
