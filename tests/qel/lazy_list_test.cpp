@@ -500,3 +500,30 @@ TEST(LazyListScrollBar, LooksAsThePlainStyleDrawsItAtEveryValue) {
     }
   }
 }
+
+// Items that measure 0 with no spacing between them all stand at one place:
+// a layout builds a few rounds of them, never the whole run at once.
+TEST(LazyListEmptyItems, ARunOfEmptyItemsIsNotBuiltWholeInOneLayout) {
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto* list = new LazyList(root.get());
+  list->setGeometry(0, 0, 400, 600);
+  int built = 0;
+  list->setBuilder([&built](int) {
+    ++built;
+    auto* w = new QWidget;
+    w->setFixedHeight(0);
+    return w;
+  });
+  settle(root.get());
+  for (const bool now : {false, true}) {
+    SCOPED_TRACE(now ? "laid out now" : "on the next turn");
+    list->setItemCount(5000);
+    built = 0;
+    if (now)
+      list->layoutNow();
+    else
+      QApplication::processEvents();
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 500);
+  }
+}

@@ -482,9 +482,14 @@ bool LazyList::buildRange(bool& builtOne, int& offViewport) {
   // What the viewport shows is built now: the user never sees a hole. Each
   // item is measured as it is built and the ones below move to where they
   // will be, so nothing below the viewport is built on a guessed height.
+  // Items shorter than assumed leave room for more, built in the next
+  // round: a run of empty items is never built whole in one pass.
   const int shownFirst = firstItemBelow(top);
+  const int assumedLast =
+      static_cast<int>(std::lower_bound(tops_.begin(), tops_.end(), bottom) - tops_.begin()) - 1;
   int shownLast = shownFirst - 1;
-  for (int i = std::max(first, shownFirst); i < n && tops_[static_cast<size_t>(i)] < bottom; ++i) {
+  for (int i = std::max(first, shownFirst);
+       i <= assumedLast && i < n && tops_[static_cast<size_t>(i)] < bottom; ++i) {
     shownLast = i;
     if (built_.count(i)) continue;
     if (frameSeparation_ && builtOne) {
