@@ -120,7 +120,7 @@ OpeningDatabase startOpeningDatabase(int busyWaitMs) {
   OpeningDatabase opening;
   opening.directory = dataFolderIn(dataFolderBase());
   if (!QFileInfo(opening.directory).isDir()) return {};
-  LocalDatabaseStartOptions options;
+  LocalDatabaseStartOptions& options = opening.options;
   options.busyWaitMs = busyWaitMs;
   opening.result = QtConcurrent::run([directory = opening.directory, options] {
     try {
@@ -140,7 +140,8 @@ LocalDatabaseStart finishOpeningDatabase(OpeningDatabase opening, const QString&
                                          const LocalDatabaseStartOptions& options) {
   if (opening.result.isValid()) {
     auto [database, failure] = opening.result.result();
-    if (opening.directory == directory) {
+    // Taken only when opened as it is asked for here.
+    if (opening.directory == directory && opening.options.maxSizeBytes == options.maxSizeBytes) {
       if (!failure) return std::move(database);
       try {
         std::rethrow_exception(failure);

@@ -91,6 +91,7 @@ QCoro::Task<SystemInfo> initDeviceInfo();
 // object is made: a first start creates its tables meanwhile.
 struct OpeningDatabase {
   QString directory;
+  LocalDatabaseStartOptions options;  // what it was opened with
   QFuture<std::pair<LocalDatabaseStart, std::exception_ptr>> result;
 };
 // Begins opening the database of the data folder on a worker, when that

@@ -277,11 +277,10 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
   answers_->loader = this;
   if (options_.client) {
     client_ = options_.client;
+  } else if (options_.downloadThread) {
+    network_ = std::make_unique<Network>();  // it makes its own client
+    network_->start();
   } else {
-    if (options_.downloadThread) {
-      network_ = std::make_unique<Network>();
-      network_->start();
-    }
     ownClient_ =
         std::make_unique<platform::http::HttpClient>(platform::http::HttpOptions{}, &clock());
     client_ = ownClient_.get();

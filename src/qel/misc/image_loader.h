@@ -161,7 +161,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
 
   Options options_;
   std::unique_ptr<platform::http::HttpClient> ownClient_;
-  platform::http::HttpClient* client_;
+  platform::http::HttpClient* client_ = nullptr;  // null with the download thread
   struct Disk;
   std::unique_ptr<Disk> disk_;  // null without a disk cache
   struct Memory;

@@ -534,6 +534,8 @@ bool LazyList::buildRange(bool& builtOne, int& offViewport) {
 }
 
 void LazyList::settleHeight(int index, QWidget* w) {
+  // A builder that changed the items meanwhile: the next layout measures.
+  if (index >= static_cast<int>(heights_.size()) || index >= static_cast<int>(tops_.size())) return;
   const int h = measure(w, contentWidth());
   const int delta = h - heightOf(index);
   heights_[static_cast<size_t>(index)] = h;
