@@ -17,6 +17,7 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QNetworkDiskCache>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -75,6 +76,25 @@ struct ImageLoader::Disk {
   QThreadPool pool;
 };
 
+namespace {
+
+// One request's body; empty on any failure. Any failure (an interceptor may
+// throw its own errors) ends this try: nothing may escape into the fetch,
+// whose waiters would never hear.
+QCoro::Task<QByteArray> bodyOf(const platform::http::HttpClient* client,
+                               platform::http::Request request) {
+  try {
+    auto sending = client->send(std::move(request));
+    QByteArray bytes = (co_await sending).body;
+    bytes.squeeze();  // a body read in chunks may hold twice its size
+    co_return bytes;
+  } catch (...) {
+    co_return QByteArray();
+  }
+}
+
+}  // namespace
+
 // Where the download thread and the decoding workers hand their results:
 // the loader while it lives. Posting and the loader's going both take the
 // lock, so nothing is posted to a loader on its way out.
@@ -107,16 +127,16 @@ class ImageLoader::Network : public QThread {
     wait();
   }
   // Sends `request` on the thread; the body, decoded on a worker, goes to
-  // `answers` as `id`, and the picture to `decoded` as soon as it is one.
-  void download(platform::http::Request request, QSize cover, QString key,
-                std::shared_ptr<Decoded> decoded, std::shared_ptr<Answers> answers, quint64 id) {
+  // `answers` as `id`, and the picture to `onDecoded` on the worker.
+  void download(platform::http::Request request, QSize cover,
+                std::function<void(const LoadedImagePtr&)> onDecoded,
+                std::shared_ptr<Answers> answers, quint64 id) {
     QMetaObject::invokeMethod(
         &inbox_,
-        [this, request = std::move(request), cover, key = std::move(key),
-         decoded = std::move(decoded), answers = std::move(answers), id]() mutable {
+        [this, request = std::move(request), cover, onDecoded = std::move(onDecoded),
+         answers = std::move(answers), id]() mutable {
           request.cancelToken = cancel_;
-          sendHere(this, std::move(request), cover, std::move(key), std::move(decoded),
-                   std::move(answers), id);
+          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(answers), id);
         },
         Qt::QueuedConnection);
   }
@@ -138,31 +158,22 @@ class ImageLoader::Network : public QThread {
 
  private:
   static QCoro::Task<void> sendHere(Network* self, platform::http::Request request, QSize cover,
-                                    QString key, std::shared_ptr<Decoded> decoded,
+                                    std::function<void(const LoadedImagePtr&)> onDecoded,
                                     std::shared_ptr<Answers> answers, quint64 id) {
     ++self->sending_;
-    QByteArray bytes;
-    try {
-      auto sending = self->client_->send(std::move(request));
-      bytes = (co_await sending).body;
-    } catch (...) {
-      bytes.clear();  // any failure ends this try, as on the window's thread
-    }
-    --self->sending_;
-    if (bytes.isEmpty()) {
-      answers->post(id, {});
-      co_return;
-    }
-    bytes.squeeze();  // a body read in chunks may hold twice its size
-    (void)QtConcurrent::run([bytes = std::move(bytes), cover, key = std::move(key),
-                             decoded = std::move(decoded), answers = std::move(answers), id] {
-      LoadedImagePtr image = decodeImage(bytes, cover);
-      if (image) {
-        const QMutexLocker lock(&decoded->mutex);
-        decoded->images.insert(key, image);
+    const auto done = qScopeGuard([self] { --self->sending_; });
+    auto downloading = bodyOf(self->client_, std::move(request));
+    const QByteArray bytes = co_await downloading;
+    LoadedImagePtr image;
+    if (!bytes.isEmpty()) {
+      try {
+        auto decoding = decodeImageInBackground(bytes, cover, std::move(onDecoded));
+        image = co_await decoding;
+      } catch (...) {
+        image = nullptr;
       }
-      answers->post(id, {bytes, std::move(image)});
-    });
+    }
+    answers->post(id, {bytes, std::move(image)});
   }
 
   QObject inbox_;  // the thread's: what is posted to it runs there
@@ -323,14 +334,18 @@ void ImageLoader::arrived(quint64 id, Fetched got) {
   waiting.resume();
 }
 
-QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover) {
+platform::http::Request ImageLoader::requestFor(const QString& url) {
   ++requestsSent_;
   platform::http::Request request;
   request.path = url;
   request.connectTimeout = options_.connectTimeout;
   request.receiveTimeout = options_.receiveTimeout;
+  return request;
+}
+
+QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover) {
   const quint64 id = nextPause_++;
-  network_->download(std::move(request), cover, memoryKey(url, cover), decoded_, answers_, id);
+  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), answers_, id);
   // Only the frame is touched once resumed: the loader may be going.
   Fetched got;
   co_await Arrival{this, id, &got};
@@ -387,13 +402,16 @@ LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const 
 QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
   // With its bytes: a copy or a drag of the picture shown this early must
   // not wait for the disk to hold them.
-  return decodeImageInBackground(
-      std::move(bytes), cover,
-      [decoded = decoded_, key = memoryKey(url, cover)](const LoadedImagePtr& image) {
-        if (!image) return;
-        const QMutexLocker lock(&decoded->mutex);
-        decoded->images.insert(key, image);
-      });
+  return decodeImageInBackground(std::move(bytes), cover, showWhenDecoded(url, cover));
+}
+
+std::function<void(const LoadedImagePtr&)> ImageLoader::showWhenDecoded(const QString& url,
+                                                                        QSize cover) const {
+  return [decoded = decoded_, key = memoryKey(url, cover)](const LoadedImagePtr& image) {
+    if (!image) return;
+    const QMutexLocker lock(&decoded->mutex);
+    decoded->images.insert(key, image);
+  };
 }
 
 void ImageLoader::clearMemoryCache() { memory_->cache.clear(); }
@@ -496,22 +514,9 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
 // One request's body; empty on any failure. Touches the loader only
 // before its first wait.
 QCoro::Task<QByteArray> ImageLoader::download(QString url) {
-  ++requestsSent_;
-  platform::http::Request request;
-  request.path = url;
-  request.connectTimeout = options_.connectTimeout;
-  request.receiveTimeout = options_.receiveTimeout;
+  platform::http::Request request = requestFor(url);
   request.cancelToken = cancel_;
-  // Any failure (an interceptor may throw its own errors) ends this try;
-  // nothing may escape into the fetch, whose waiters would never hear.
-  try {
-    auto sending = client_->send(std::move(request));
-    QByteArray bytes = (co_await sending).body;
-    bytes.squeeze();  // a body read in chunks may hold twice its size
-    co_return bytes;
-  } catch (...) {
-    co_return QByteArray();
-  }
+  return bodyOf(client_, std::move(request));
 }
 
 QCoro::Task<QByteArray> ImageLoader::fromDisk(QString url) {

@@ -24,6 +24,7 @@ namespace platform {
 namespace http {
 class CancelToken;
 class HttpClient;
+struct Request;
 }  // namespace http
 }  // namespace platform
 
@@ -140,6 +141,10 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // shown by decodedSoFar() as soon as it is decoded.
   QCoro::Task<Fetched> downloadOffThread(QString url, QSize cover);
   void arrived(quint64 id, Fetched got);
+  // A request of this loader for `url`, counted.
+  platform::http::Request requestFor(const QString& url);
+  // Puts a picture decoded on a worker where decodedSoFar() finds it.
+  std::function<void(const LoadedImagePtr&)> showWhenDecoded(const QString& url, QSize cover) const;
   // decodeImageInBackground, the picture shown by decodedSoFar() from the
   // moment it is decoded until its load is answered.
   QCoro::Task<LoadedImagePtr> decodeShown(QString url, QByteArray bytes, QSize cover);
