@@ -2,10 +2,12 @@
 #include "platform/async/run_task.h"
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
+#include "platform/logging/type_name.h"
 
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +46,9 @@ TEST(Logging, LoggerIsNamedAfterTheRunTimeClassAndDropsFine) {
   EXPECT_EQ(&Logger::get("HomeTimelineNotifier"), &base.log());
   app::TimelineNotifier<QString> generic;
   EXPECT_EQ(generic.log().name(), "TimelineNotifier<QString>");
+  // Qualifiers go at every depth of a template's arguments.
+  EXPECT_EQ(platform::typeName<std::shared_ptr<app::TimelineNotifier<std::vector<int>>>>(),
+            "shared_ptr<TimelineNotifier<vector<int, allocator<int>>>>");
 }
 
 TEST(Logging, LoggersNamedInTheEnvironmentPassTheirFineRecords) {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -107,6 +108,24 @@ struct LoaderFixture : ::testing::Test {
 };
 
 }  // namespace
+
+TEST(ImageMimeType, NamesWhatTheSharedMimeDatabaseNames) {
+  const QByteArray samples[] = {
+      QByteArray::fromStdString(encoded("JPG", Qt::red)),
+      QByteArray::fromStdString(encoded("PNG", Qt::green)),
+      QByteArray::fromStdString(encoded("BMP", Qt::blue)),
+      QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13),
+      QByteArray("GIF87a\x01\x00\x01\x00\x00\x00\x00", 13),
+      QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16),
+      QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16),
+      QByteArray("\xFF\xD8", 2),
+      QByteArray("<html>not a picture</html>"),
+      QByteArray(),
+  };
+  for (const QByteArray& bytes : samples)
+    EXPECT_EQ(imageMimeType(bytes), QMimeDatabase().mimeTypeForData(bytes).name())
+        << bytes.left(12).toHex().toStdString();
+}
 
 TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
   server.reply("/media/a.jpg", picture(jpeg));

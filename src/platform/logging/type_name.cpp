@@ -10,6 +10,47 @@
 
 namespace platform {
 
+namespace {
+
+bool isIdentifierChar(QChar c) { return c == u'_' || (c.unicode() < 0x80 && c.isLetterOrNumber()); }
+
+// Drops every "name::" and "(anonymous namespace)::" by hand: names are made
+// while the first screen is built, and a regular expression would bring its
+// engine in for them.
+QString withoutQualifiers(const QString& name) {
+  static const QString anonymous[] = {QStringLiteral("(anonymous namespace)::"),
+                                      QStringLiteral("`anonymous namespace'::")};
+  QString out;
+  out.reserve(name.size());
+  qsizetype i = 0;
+  while (i < name.size()) {
+    bool dropped = false;
+    for (const QString& a : anonymous) {
+      if (QStringView(name).sliced(i).startsWith(a)) {
+        i += a.size();
+        dropped = true;
+        break;
+      }
+    }
+    if (dropped) continue;
+    if (isIdentifierChar(name[i]) && !name[i].isDigit()) {
+      qsizetype end = i;
+      while (end < name.size() && isIdentifierChar(name[end])) ++end;
+      if (QStringView(name).sliced(end).startsWith(u"::")) {
+        i = end + 2;
+      } else {
+        out += QStringView(name).sliced(i, end - i);
+        i = end;
+      }
+      continue;
+    }
+    out += name[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
 QString readableTypeName(const std::type_info& type) {
   QString name;
 #if defined(__GNUG__)
@@ -21,9 +62,7 @@ QString readableTypeName(const std::type_info& type) {
   name = QString::fromLatin1(type.name());
   name.remove(QRegularExpression(QStringLiteral("\\b(class|struct|enum) ")));
 #endif
-  static const QRegularExpression qualifier(
-      QStringLiteral("(\\(anonymous namespace\\)|`anonymous namespace'|[A-Za-z_][A-Za-z0-9_]*)::"));
-  name.remove(qualifier);
+  name = withoutQualifiers(name);
   name.replace(QStringLiteral(" >"), QStringLiteral(">"));
   return name;
 }

@@ -165,8 +165,9 @@ void removeStrayTemporaryFiles(const QString& linkOrPath) {
   QDir folder = info.absoluteDir();
   // Only names this program makes, checked whole: a user's own files beside
   // it ("<name>.backup", "<name>.bak001", "<name>.tmp") stay.
-  for (const QString& name : folder.entryList({info.fileName() + kTemporaryMarker + u'*'},
-                                              QDir::Files | QDir::Hidden | QDir::System)) {
+  // No name filter: QDir matches those with a regular expression, and this
+  // runs at every start.
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (isTemporaryNameOf(name, info.fileName())) folder.remove(name);
   }
 }

@@ -182,6 +182,17 @@ class ImageLoader::Network : public QThread {
   int sending_ = 0;
 };
 
+QString imageMimeType(const QByteArray& bytes) {
+  // The service's own kinds by their signatures; the shared MIME database
+  // costs its file and tables, and is asked only for anything else.
+  if (bytes.startsWith("\xFF\xD8\xFF")) return QStringLiteral("image/jpeg");
+  if (bytes.startsWith("\x89PNG\r\n\x1A\n")) return QStringLiteral("image/png");
+  if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return QStringLiteral("image/gif");
+  if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+    return QStringLiteral("image/webp");
+  return QMimeDatabase().mimeTypeForData(bytes).name();
+}
+
 namespace {
 
 // One entry per URL and size asked for.
@@ -231,7 +242,7 @@ LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
   if (to.isValid() && image.size() != to)
     image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   auto out = std::make_shared<LoadedImage>();
-  out->mimeType = QMimeDatabase().mimeTypeForData(bytes).name();
+  out->mimeType = imageMimeType(bytes);
   out->bytes = std::move(bytes);
   // A body read in chunks may hold twice its size; bytes shared with the
   // disk's writer are exact already, and squeezing would copy them.
@@ -549,8 +560,7 @@ QCoro::Task<bool> ImageLoader::toDisk(QString url, QByteArray bytes) {
       disk_->run([meta = std::move(meta), bytes = std::move(bytes)](QNetworkDiskCache& disk) {
         // Typed here, off the window's thread, beside the decoding.
         QNetworkCacheMetaData typed = meta;
-        typed.setRawHeaders(
-            {{"Content-Type", QMimeDatabase().mimeTypeForData(bytes).name().toLatin1()}});
+        typed.setRawHeaders({{"Content-Type", imageMimeType(bytes).toLatin1()}});
         QIODevice* out = disk.prepare(typed);
         if (!out) return false;
         if (out->write(bytes) != bytes.size()) {

@@ -197,6 +197,9 @@ ImageLoader* imageLoaderOf(const QObject* object);
 // down to the smallest size covering `cover` when that is valid and
 // smaller than the picture. Safe on any thread.
 LoadedImagePtr decodeImage(QByteArray bytes, QSize cover = {});
+
+// The picture's MIME type, as the shared MIME database names it.
+QString imageMimeType(const QByteArray& bytes);
 // The same picture without its bytes (the image itself is shared, not copied).
 LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 // ImageLoader::readStored on a worker thread; the result comes back on the

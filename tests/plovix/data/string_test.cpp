@@ -86,10 +86,22 @@ TEST(Regex, Mentions) {
 }
 
 TEST(Regex, HtmlTagAndWhitespace) {
-  EXPECT_EQ(firstMatch(htmlTagRegex(), QStringLiteral("<a href=\"x\">Twitter Web App</a>")),
-            QString("Twitter Web App"));
-  EXPECT_EQ(firstMatch(htmlTagRegex(), QStringLiteral("<a>web-app</a>")), std::nullopt);
-  EXPECT_EQ(firstMatch(htmlTagRegex(), QStringLiteral("no link")), std::nullopt);
+  const struct {
+    QString text;
+    std::optional<QString> name;
+  } tags[] = {
+      {"<a href=\"x\">Twitter Web App</a>", "Twitter Web App"},
+      {"<a>web-app</a>", std::nullopt},
+      {"no link", std::nullopt},
+      {"<a></a>", std::nullopt},
+      {"<a>Web App", std::nullopt},
+      {"<a>caf\u00e9</a>", std::nullopt},  // \w stays ASCII
+      {"<b>x-y</b><a>Second\u00A0One</a>", "Second\u00A0One"},
+      {"<a>\u2003tab\tbed</a>", "\u2003tab\tbed"},
+      {"<a>Name< /a>", std::nullopt},
+      {">>A_1</a>", "A_1"},
+  };
+  for (const auto& t : tags) EXPECT_EQ(firstTagText(t.text), t.name) << t.text.toStdString();
   for (char16_t c : {u' ', u'\t', u'\u00A0', u'\u2003', u'\uFEFF', u'\u3000'})
     EXPECT_TRUE(whitespaceRegex().match(QString(QChar(c))).hasMatch()) << int(c);
   EXPECT_FALSE(whitespaceRegex().match(QString(QChar(0x200B))).hasMatch());

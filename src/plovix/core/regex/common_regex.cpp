@@ -1,11 +1,36 @@
 #include "plovix/core/regex/common_regex.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace plovix {
 
+namespace {
+
+// The white space that ECMAScript's \s means, as ranges of UTF-16 units.
+constexpr std::pair<char16_t, char16_t> kWhitespace[] = {
+    {0x09, 0x0D},     {0x20, 0x20},     {0xA0, 0xA0},     {0x1680, 0x1680}, {0x2000, 0x200A},
+    {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}, {0xFEFF, 0xFEFF}};
+
+bool isClassWhitespace(char16_t c) {
+  return std::any_of(std::begin(kWhitespace), std::end(kWhitespace),
+                     [c](auto range) { return c >= range.first && c <= range.second; });
+}
+
+// \w as the expressions here read it (ASCII only), or that white space.
+bool isTagTextChar(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'_' || isClassWhitespace(c);
+}
+
+}  // namespace
+
 QString whitespaceClass() {
-  return QStringLiteral(
-      "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}"
-      "\\x{205F}\\x{3000}\\x{FEFF}");
+  const auto unit = [](char16_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0, 16); };
+  QString out;
+  for (auto [from, to] : kWhitespace) out += from == to ? unit(from) : unit(from) + u'-' + unit(to);
+  return out;
 }
 
 const QRegularExpression& whitespaceRegex() {
@@ -13,10 +38,14 @@ const QRegularExpression& whitespaceRegex() {
   return re;
 }
 
-const QRegularExpression& htmlTagRegex() {
-  thread_local const QRegularExpression re(QStringLiteral("(?<=>)([\\w") + whitespaceClass() +
-                                           QStringLiteral("]+)(?=</)"));
-  return re;
+std::optional<QString> firstTagText(QStringView text) {
+  for (qsizetype open = text.indexOf(u'>'); open >= 0; open = text.indexOf(u'>', open + 1)) {
+    qsizetype end = open + 1;
+    while (end < text.size() && isTagTextChar(text[end].unicode())) ++end;
+    if (end > open + 1 && text.sliced(end).startsWith(u"</"))
+      return text.sliced(open + 1, end - open - 1).toString();
+  }
+  return std::nullopt;
 }
 
 const QRegularExpression& urlRegex() {

@@ -26,8 +26,10 @@ QString whitespaceClass();
 
 // "\s" written out as that class.
 const QRegularExpression& whitespaceRegex();
-// A run of word characters and white space after ">" and before "</".
-const QRegularExpression& htmlTagRegex();
+// The first run of word characters (ASCII) and white space after ">" and
+// before "</": the name inside a tag. Read by hand, as it runs for every
+// tweet.
+std::optional<QString> firstTagText(QStringView text);
 // One URL, with or without a scheme.
 const QRegularExpression& urlRegex();
 

@@ -150,7 +150,7 @@ QString common(QString value) {
 
 QString clientLabel(const std::optional<std::string>& source) {
   if (!source) return {};
-  return common(firstMatch(htmlTagRegex(), from_v3::text(*source)).value_or(QString()));
+  return common(firstTagText(from_v3::text(*source)).value_or(QString()));
 }
 
 }  // namespace
