@@ -1,5 +1,6 @@
 #include "ketrion/util/operation_table.h"
 
+#include "ketrion_generated/runtime/dom_read.h"
 #include "ketrion_generated/runtime/json_parse.h"
 
 #include <QFile>
@@ -23,6 +24,9 @@ bool validQueryId(std::string_view id) {
 
 OperationTable getPlaceholder(std::string_view text) {
   auto json = ketrion_generated::parseJson(text);
+  // Read once, at start: the parser it grew would otherwise stay with the
+  // thread for the rest of the run.
+  ketrion_generated::dom::releaseThreadParser();
   if (json.kind() != ketrion_generated::JsonValue::Kind::Object)
     throw std::invalid_argument("the operation table must be a JSON object");
   std::vector<OperationTable::Entry> entries;

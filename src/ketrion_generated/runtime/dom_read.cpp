@@ -15,9 +15,8 @@ thread_local bool tlsParserBusy = false;
 
 // A parser holds about 14 bytes per byte of the largest text it read (tape,
 // indexes, strings): a thread keeps that for texts up to this size, and
-// lets go of what a larger one (a timeline page, the operation table read
-// once at start) made it take.
-constexpr size_t kKeptCapacity = 16 * 1024;
+// lets go of what a larger one (a timeline page) made it take.
+constexpr size_t kKeptCapacity = 64 * 1024;
 
 struct ThreadParser {
   simdjson::dom::parser parser;
