@@ -198,7 +198,8 @@ ImageLoader* imageLoaderOf(const QObject* object);
 // smaller than the picture. Safe on any thread.
 LoadedImagePtr decodeImage(QByteArray bytes, QSize cover = {});
 
-// The picture's MIME type, as the shared MIME database names it.
+// The picture's MIME type: JPEG, PNG, GIF and WebP by their signatures,
+// anything else as the shared MIME database names it.
 QString imageMimeType(const QByteArray& bytes);
 // The same picture without its bytes (the image itself is shared, not copied).
 LoadedImagePtr withoutBytes(const LoadedImagePtr& image);

@@ -1,22 +1,13 @@
 #include "plovix/core/regex/common_regex.h"
 
-#include <algorithm>
-#include <iterator>
-#include <utility>
+#include "plovix/core/misc/string_utils.h"
 
 namespace plovix {
 
 namespace {
 
-// The white space that ECMAScript's \s means, as ranges of UTF-16 units.
-constexpr std::pair<char16_t, char16_t> kWhitespace[] = {
-    {0x09, 0x0D},     {0x20, 0x20},     {0xA0, 0xA0},     {0x1680, 0x1680}, {0x2000, 0x200A},
-    {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}, {0xFEFF, 0xFEFF}};
-
-bool isClassWhitespace(char16_t c) {
-  return std::any_of(std::begin(kWhitespace), std::end(kWhitespace),
-                     [c](auto range) { return c >= range.first && c <= range.second; });
-}
+// ECMAScript's \s: the white space of isWhiteSpace but U+0085.
+bool isClassWhitespace(char16_t c) { return c != 0x85 && isWhiteSpace(c); }
 
 // \w as the expressions here read it (ASCII only), or that white space.
 bool isTagTextChar(char16_t c) {
@@ -27,10 +18,19 @@ bool isTagTextChar(char16_t c) {
 }  // namespace
 
 QString whitespaceClass() {
-  const auto unit = [](char16_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0, 16); };
-  QString out;
-  for (auto [from, to] : kWhitespace) out += from == to ? unit(from) : unit(from) + u'-' + unit(to);
-  return out;
+  static const QString written = [] {
+    const auto unit = [](char32_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0, 16); };
+    QString out;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+      if (!isClassWhitespace(char16_t(c))) continue;
+      char32_t last = c;
+      while (last < 0xFFFF && isClassWhitespace(char16_t(last + 1))) ++last;
+      out += c == last ? unit(c) : unit(c) + u'-' + unit(last);
+      c = last;
+    }
+    return out;
+  }();
+  return written;
 }
 
 const QRegularExpression& whitespaceRegex() {
