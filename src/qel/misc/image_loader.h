@@ -201,6 +201,7 @@ LoadedImagePtr decodeImage(QByteArray bytes, QSize cover = {});
 // The picture's MIME type: JPEG, PNG, GIF and WebP by their signatures,
 // anything else as the shared MIME database names it.
 QString imageMimeType(const QByteArray& bytes);
+
 // The same picture without its bytes (the image itself is shared, not copied).
 LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 // ImageLoader::readStored on a worker thread; the result comes back on the

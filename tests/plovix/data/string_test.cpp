@@ -105,7 +105,8 @@ TEST(Regex, HtmlTagAndWhitespace) {
   for (char16_t c : {u' ', u'\t', u'\u00A0', u'\u2003', u'\uFEFF', u'\u3000'})
     EXPECT_TRUE(whitespaceRegex().match(QString(QChar(c))).hasMatch()) << int(c);
   EXPECT_FALSE(whitespaceRegex().match(QString(QChar(0x200B))).hasMatch());
-  // The class written out for expressions holds exactly that white space.
+  // The class written out for expressions holds exactly the white space
+  // that texts are trimmed of, less U+0085, which the tag reading uses.
   for (char32_t c = 0; c <= 0xFFFF; ++c) {
     if (QChar::isSurrogate(c)) continue;
     EXPECT_EQ(whitespaceRegex().match(QString(QChar(char16_t(c)))).hasMatch(),

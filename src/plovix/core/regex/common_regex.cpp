@@ -18,19 +18,10 @@ bool isTagTextChar(char16_t c) {
 }  // namespace
 
 QString whitespaceClass() {
-  static const QString written = [] {
-    const auto unit = [](char32_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0, 16); };
-    QString out;
-    for (char32_t c = 0; c <= 0xFFFF; ++c) {
-      if (!isClassWhitespace(char16_t(c))) continue;
-      char32_t last = c;
-      while (last < 0xFFFF && isClassWhitespace(char16_t(last + 1))) ++last;
-      out += c == last ? unit(c) : unit(c) + u'-' + unit(last);
-      c = last;
-    }
-    return out;
-  }();
-  return written;
+  // isClassWhitespace's set, written out; a test holds the two together.
+  return QStringLiteral(
+      "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}"
+      "\\x{205F}\\x{3000}\\x{FEFF}");
 }
 
 const QRegularExpression& whitespaceRegex() {
