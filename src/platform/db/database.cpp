@@ -571,6 +571,10 @@ std::shared_ptr<const TextReader> Database::textReader(int collection, int prope
                       SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
     return nullptr;
   sqlite3_busy_timeout(reader->db_, 2000);
+  // Its reads touch each page once (a scan of the texts, the hits' rows):
+  // a small page cache is recycled, where the default one would be filled
+  // with fresh memory that the search waits for and then keeps.
+  sqlite3_exec(reader->db_, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
   if (addFunctions(reader->db_) != SQLITE_OK) return nullptr;
   reader->schema_ = schema(collection);
   const QByteArray utf8 = sql.toUtf8();

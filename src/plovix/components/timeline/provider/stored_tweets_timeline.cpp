@@ -22,9 +22,9 @@ StoredTweetsTimelineNotifier::StoredTweetsTimelineNotifier(platform::state::Ref 
                                                            StoredTweetsTexts texts)
     : TimelineNotifier(std::move(ref)), texts_(std::move(texts)) {}
 
-int StoredTweetsTimelineNotifier::storedCount() const {
+bool StoredTweetsTimelineNotifier::hasStored() const {
   const auto stored = collection();
-  return stored ? static_cast<int>(stored->count()) : 0;
+  return stored && !stored->filter().limit(1).findKeys().empty();
 }
 
 void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
@@ -114,7 +114,7 @@ QCoro::Task<TimelinePage> readHits(std::optional<platform::db::Collection<Stored
 
 QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QString query) {
   LocalSearchHits hits;
-  if (storedCount() == 0) {
+  if (!hasStored()) {
     ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
     co_return hits;
   }
@@ -152,7 +152,7 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
 }
 
 void StoredTweetsTimelineNotifier::submitSearch(const QString& text) {
-  if (storedCount() == 0) {
+  if (!hasStored()) {
     ref().read(messageServiceProvider).showInfoToast(texts_.downloadAllFirst);
     return;
   }

@@ -45,7 +45,9 @@ class StoredTweetsTimelineNotifier : public TimelineNotifier {
 
  private:
   void keep(const TimelinePage& page) const;
-  int storedCount() const;
+  // Whether anything is kept: the first row, not a count of tens of
+  // thousands of wide rows.
+  bool hasStored() const;
 
   StoredTweetsTexts texts_;
   QString query_;

@@ -329,10 +329,12 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   log().fine(QStringLiteral("loading searchLocalTweets timeline"));
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
+  // The match starts on a worker before the window shows the loading state,
+  // which takes the window's thread a while.
+  auto found = search_local_db(query);
   setState(TimelineState::loading());
   LocalSearchHits hits;
   try {
-    auto found = search_local_db(query);
     hits = co_await found;
   } catch (...) {
     if (!ticket) co_return;
