@@ -45,8 +45,7 @@ class StoredTweetsTimelineNotifier : public TimelineNotifier {
 
  private:
   void keep(const TimelinePage& page) const;
-  // Whether anything is kept: the first row, not a count of tens of
-  // thousands of wide rows.
+  // Whether anything is kept: one row read, not every row counted.
   bool hasStored() const;
 
   StoredTweetsTexts texts_;

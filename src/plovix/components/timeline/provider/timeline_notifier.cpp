@@ -329,8 +329,8 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   log().fine(QStringLiteral("loading searchLocalTweets timeline"));
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
-  // The match starts on a worker before the window shows the loading state,
-  // which takes the window's thread a while.
+  // The match starts (on a worker, for a store in a file) before the window
+  // shows the loading state, which takes the window's thread a while.
   auto found = search_local_db(query);
   setState(TimelineState::loading());
   LocalSearchHits hits;
