@@ -97,7 +97,9 @@ struct Override {
 struct ObservedValue {
   enum class Kind { plain, loading, data, error, failed };
   Kind kind = Kind::plain;
-  QString typeName;
+  // Both made when asked: only a logger printing fine lines reads them, and
+  // a type's name means demangling it.
+  std::function<QString()> typeName;
   std::function<QString()> text;  // the loaded value's text form
   std::exception_ptr error;
 };

@@ -14,9 +14,9 @@ QString ProviderLogger::headLine(const QString& event, const ProviderBase& provi
 }
 
 void ProviderLogger::didAddProvider(const ProviderBase& provider, const ObservedValue& value) {
-  if (provider.name().isEmpty()) return;
+  if (provider.name().isEmpty() || !logger_.isLoggable(LogLevel::fine)) return;
   logger_.fine(headLine(QStringLiteral("added"), provider));
-  logger_.fine(kIndent + value.typeName);
+  logger_.fine(kIndent + (value.typeName ? value.typeName() : QString()));
 }
 
 void ProviderLogger::didUpdateProvider(const ProviderBase& provider,
@@ -26,14 +26,14 @@ void ProviderLogger::didUpdateProvider(const ProviderBase& provider,
   if (logger_.isLoggable(LogLevel::fine)) {
     logger_.fine(headLine(QStringLiteral("updated"), provider));
     const bool loaded = next.kind == ObservedValue::Kind::data && next.text;
-    logger_.fine(kIndent + (loaded ? next.text() : next.typeName));
+    logger_.fine(kIndent + (loaded ? next.text() : next.typeName ? next.typeName() : QString()));
   }
   if (next.kind == ObservedValue::Kind::error)
     logger_.warning(QStringLiteral("async error"), next.error);
 }
 
 void ProviderLogger::didDisposeProvider(const ProviderBase& provider) {
-  if (provider.name().isEmpty()) return;
+  if (provider.name().isEmpty() || !logger_.isLoggable(LogLevel::fine)) return;
   logger_.fine(headLine(QStringLiteral("disposed"), provider));
 }
 

@@ -42,7 +42,7 @@ class ValueElement final : public ElementBase {
   }
   ObservedValue observe() const override {
     ObservedValue v;
-    v.typeName = platform::typeName<T>();
+    v.typeName = [] { return platform::typeName<T>(); };
     if (error_) {
       v.kind = ObservedValue::Kind::failed;
       v.error = error_;
@@ -189,7 +189,7 @@ class NotifierElement final : public ElementBase,
   const Create& creatorFunction() const;
   ObservedValue observeState(const State* state) const {
     ObservedValue v;
-    v.typeName = platform::typeName<State>();
+    v.typeName = [] { return platform::typeName<State>(); };
     if (error_) {
       v.kind = ObservedValue::Kind::failed;
       v.error = error_;
@@ -288,7 +288,9 @@ class FutureElement final : public ElementBase {
 
   ObservedValue observe() const override {
     ObservedValue v;
-    v.typeName = state_.kindName() + QStringLiteral("<%1>").arg(platform::typeName<T>());
+    v.typeName = [kind = state_.kindName()] {
+      return kind + QStringLiteral("<%1>").arg(platform::typeName<T>());
+    };
     if (state_.isLoading()) {
       v.kind = ObservedValue::Kind::loading;
     } else if (state_.hasError()) {
