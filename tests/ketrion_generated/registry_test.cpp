@@ -43,7 +43,7 @@ TEST(Registry, LooksUpByType) {
   ASSERT_NE(s.forType<Media>(), nullptr);
   EXPECT_EQ(s.forType<Media>()->wireName, "Media");
   EXPECT_EQ(s.forType<TypeName>()->wireName, "TypeName");
-  EXPECT_EQ(s.forWireName("Date")->type, std::type_index(typeid(Date)));
+  EXPECT_EQ(s.forWireName("Date")->type, &typeid(Date));
   EXPECT_EQ(s.forWireName("NoSuchRecord"), nullptr);
 }
 

@@ -25,11 +25,13 @@ class OneOf {
   const std::shared_ptr<const Record>& value() const { return value_; }
 
   // Records are final classes: their exact type is compared, which is much
-  // cheaper than a search of the class tree.
+  // cheaper than a search of the class tree. By the address of the one
+  // type_info object each has in this program: comparing type_infos would
+  // compare their mangled names whenever the types differ.
   template <class T>
   bool isType() const {
     if constexpr (std::is_final_v<T>)
-      return value_ && typeid(*value_) == typeid(T);
+      return value_ && &typeid(*value_) == &typeid(T);
     else
       return dynamic_cast<const T*>(value_.get()) != nullptr;
   }

@@ -22,7 +22,7 @@ const Serializers::Entry* Serializers::forWireName(std::string_view wireName) co
   return it == byName_.end() || it->second->kind == Kind::Collection ? nullptr : it->second;
 }
 
-const Serializers::Entry* Serializers::forType(std::type_index type) const {
+const Serializers::Entry* Serializers::forType(const std::type_info* type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
 }
@@ -71,18 +71,18 @@ namespace registry_detail {
 
 // The plain values: scalars, raw JSON, the date and the date-time.
 void addValueCodecs(Serializers& s) {
-  auto scalar = [&s]<class T>(std::string name, std::type_index type, T*) {
+  auto scalar = [&s]<class T>(std::string name, const std::type_info* type, T*) {
     s.add({name, type, Serializers::Kind::Value,
            [](const void* e) -> std::any {
              return dom::read<T>(*static_cast<const dom::Element*>(e));
            },
            [](JsonWriter& w, const std::any& v) { values::json(w, std::any_cast<const T&>(v)); }});
   };
-  scalar("String", typeid(std::string), static_cast<std::string*>(nullptr));
-  scalar("int", typeid(int64_t), static_cast<int64_t*>(nullptr));
-  scalar("bool", typeid(bool), static_cast<bool*>(nullptr));
-  scalar("JsonValue", typeid(JsonValue), static_cast<JsonValue*>(nullptr));
-  s.add({std::string(DateSerializer::kWireName), typeid(Date), Serializers::Kind::Value,
+  scalar("String", &typeid(std::string), static_cast<std::string*>(nullptr));
+  scalar("int", &typeid(int64_t), static_cast<int64_t*>(nullptr));
+  scalar("bool", &typeid(bool), static_cast<bool*>(nullptr));
+  scalar("JsonValue", &typeid(JsonValue), static_cast<JsonValue*>(nullptr));
+  s.add({std::string(DateSerializer::kWireName), &typeid(Date), Serializers::Kind::Value,
          [](const void* e) -> std::any {
            return DateSerializer::deserialize(
                dom::toJsonValue(*static_cast<const dom::Element*>(e)));
@@ -90,7 +90,7 @@ void addValueCodecs(Serializers& s) {
          [](JsonWriter& w, const std::any& v) {
            DateSerializer::serialize(std::any_cast<const Date&>(v)).write(w);
          }});
-  s.add({std::string(DateTimeSerializer::kWireName), typeid(DateTime), Serializers::Kind::Value,
+  s.add({std::string(DateTimeSerializer::kWireName), &typeid(DateTime), Serializers::Kind::Value,
          [](const void* e) -> std::any {
            return DateTimeSerializer::deserialize(
                dom::toJsonValue(*static_cast<const dom::Element*>(e)));

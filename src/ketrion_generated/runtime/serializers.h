@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +38,10 @@ class Serializers {
   enum class Kind { Record, Union, Enum, Value, Collection };
   struct Entry {
     std::string wireName;
-    std::type_index type;
+    // The type's one type_info object in this program: compared and hashed
+    // by address, since a type_index would hash and compare the mangled
+    // names, reading hundreds of them at start-up.
+    const std::type_info* type;
     Kind kind;
     // `element` is the parser's element; only the runtime calls these.
     std::function<std::any(const void* element)> read;
@@ -49,10 +52,10 @@ class Serializers {
   void add(Entry entry);
 
   const Entry* forWireName(std::string_view wireName) const;
-  const Entry* forType(std::type_index type) const;
+  const Entry* forType(const std::type_info* type) const;
   template <class T>
   const Entry* forType() const {
-    return forType(std::type_index(typeid(T)));
+    return forType(&typeid(T));
   }
   bool hasBuilderFactory(const FullType& type) const;
   std::vector<std::string> wireNames(Kind kind) const;
@@ -79,7 +82,7 @@ class Serializers {
 
   std::vector<std::unique_ptr<Entry>> entries_;
   std::unordered_map<std::string, const Entry*> byName_;
-  std::unordered_map<std::type_index, const Entry*> byType_;
+  std::unordered_map<const std::type_info*, const Entry*> byType_;
 };
 
 // The registry, made once on first use. Both names reach the same object.
