@@ -29,7 +29,9 @@ class FlakyService final : public CredentialStore {
  public:
   bool gone = false;
   bool refusing = false;
+  std::optional<QString> unreachableWhy;
   int calls = 0;
+  std::optional<QString> unreachable() const override { return unreachableWhy; }
   QCoro::Task<std::optional<QString>> read(QString key) override {
     answer();
     auto pending = store.read(key);
@@ -219,6 +221,30 @@ TEST(CredentialStore, NoServiceIsToldOnceAndKeepsNothing) {
   store.setMemoryOnlyHandler([&] { ++late; });
   EXPECT_EQ(late, 1);
   EXPECT_FALSE(platform::MemoryCredentialStore().keepsValues());
+}
+
+// A store that can tell at once it cannot work is not tried: the first
+// call already keeps values in memory, with the one warning giving its
+// reason.
+TEST(CredentialStore, AStoreKnownUnreachableIsNotTried) {
+  std::vector<platform::LogRecord> warnings;
+  auto sub = platform::Logger::root().onRecord([&](const platform::LogRecord& r) {
+    if (r.level == platform::LogLevel::warning) warnings.push_back(r);
+  });
+  auto service = std::make_unique<FlakyService>();
+  service->unreachableWhy = QStringLiteral("no session bus");
+  FlakyService* raw = service.get();
+  platform::FallbackCredentialStore store(std::move(service));
+  int memoryOnly = 0;
+  store.setMemoryOnlyHandler([&] { ++memoryOnly; });
+  EXPECT_EQ(raw->calls, 0);
+  EXPECT_EQ(runTask(store.read("cookie")), std::nullopt);  // raw is gone now
+  runTask(store.write("cookie", "v"));
+  EXPECT_EQ(runTask(store.read("cookie")), QString("v"));
+  EXPECT_TRUE(store.inMemoryOnly());
+  EXPECT_EQ(memoryOnly, 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].message.contains("no session bus"));
 }
 
 #ifdef PLOVIX_HAS_KEYRING

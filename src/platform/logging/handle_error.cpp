@@ -13,4 +13,9 @@ void logErrorHandler(std::exception_ptr error, const QString& /*stackTrace*/) {
   }
 }
 
+void logIgnoredError(const QString& what) {
+  Logger::get(QStringLiteral("error handler"))
+      .info(QStringLiteral("silently ignoring error (%1)").arg(what));
+}
+
 }  // namespace platform

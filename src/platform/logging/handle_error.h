@@ -18,6 +18,9 @@ using ErrorCallback = std::function<void(std::exception_ptr, const QString&)>;
 // Logs "silently ignoring error" at info on the logger "error handler", with
 // the error attached and no stack trace. Never throws.
 void logErrorHandler(std::exception_ptr error, const QString& stackTrace = {});
+// The same line for a failure known in advance, given by its text: nothing
+// is thrown to carry it.
+void logIgnoredError(const QString& what);
 
 // Waits for the task: its value when it succeeds; otherwise calls onError
 // (when given) and yields nothing. An error thrown by onError fails the result.

@@ -27,14 +27,14 @@ struct FallbackCredentialStore::Shared {
   std::function<void()> onMemoryOnly;
 
   // Once only, however many calls fail together.
-  void degrade(const std::exception& why) {
+  void degrade(const QString& why) {
     if (degraded) return;
     degraded = true;
     primary.reset();
     Logger::get(QStringLiteral("CredentialStore"))
         .warning(QStringLiteral("there is no secret service (%1); credentials are kept in memory "
                                 "for this run only")
-                     .arg(QString::fromUtf8(why.what())));
+                     .arg(why));
     if (onMemoryOnly) onMemoryOnly();
   }
 };
@@ -46,12 +46,14 @@ namespace {
 // only records, since a coroutine cannot wait inside a handler.
 template <class T, class Op>
 QCoro::Task<T> withFallback(std::shared_ptr<FallbackCredentialStore::Shared> shared, Op op) {
+  if (shared->primary)
+    if (auto why = shared->primary->unreachable()) shared->degrade(*why);
   if (std::shared_ptr<CredentialStore> primary = shared->primary) {
     try {
       auto pending = op(*primary);
       co_return co_await pending;
     } catch (const SecretServiceUnavailable& e) {
-      shared->degrade(e);
+      shared->degrade(QString::fromUtf8(e.what()));
     }
   }
   auto pending = op(shared->memory);

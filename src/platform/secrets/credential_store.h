@@ -39,6 +39,9 @@ class CredentialStore {
   virtual QCoro::Task<void> remove(QString key) = 0;
   // Whether written values outlive the program.
   virtual bool keepsValues() const { return true; }
+  // Why the store cannot work at all, when it can tell before any call (no
+  // session bus): callers then need not try it.
+  virtual std::optional<QString> unreachable() const { return std::nullopt; }
   // Called once when the store turns to keeping values in memory only (at
   // once when it already does).
   virtual void setMemoryOnlyHandler(std::function<void()>) {}

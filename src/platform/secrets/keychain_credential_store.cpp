@@ -128,11 +128,19 @@ class KeychainCredentialStore final : public CredentialStore {
     check(*job);
   }
 
+  std::optional<QString> unreachable() const override {
+    if (busReachable()) return std::nullopt;
+    return QStringLiteral("no session bus");
+  }
+
  private:
   // Asked once: whether a bus can be reached does not change during a run.
-  static void requireBus() {
+  static bool busReachable() {
     static const bool reachable = sessionBusReachable();
-    if (!reachable) throw SecretServiceUnavailable(QStringLiteral("no session bus"));
+    return reachable;
+  }
+  static void requireBus() {
+    if (!busReachable()) throw SecretServiceUnavailable(QStringLiteral("no session bus"));
   }
 
   QString service_;

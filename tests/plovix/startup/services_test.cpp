@@ -84,9 +84,24 @@ TEST(ConnectivityStore, StartsAsMobileAndFollowsTheReports) {
   fake.failCheck = true;
   platform::runTask(store->initialize());
   EXPECT_EQ(store->state(), ConnectivityResult::none);  // kept
+  EXPECT_EQ(log.messages.size(), 2);
 
   store.reset();
   EXPECT_TRUE(fake.cancelled);
+}
+
+// A platform with no service to ask gives no check: initialising logs that
+// and keeps the state, as a failed check would.
+TEST(ConnectivityStore, WithoutAServiceToAskInitialisingKeepsTheState) {
+  FakeConnectivity fake;
+  ConnectivitySource source = fake.source();
+  source.check = nullptr;
+  auto store = std::make_shared<ConnectivityNotifier>(source);
+  LogLines log;
+  platform::runTask(store->initialize());
+  EXPECT_EQ(store->state(), ConnectivityResult::mobile);
+  ASSERT_EQ(log.messages.size(), 1);
+  EXPECT_TRUE(log.messages[0].contains("silently ignoring error"));
 }
 
 TEST(SplitList, CutsIntoChunksOfHalfAMillion) {

@@ -585,8 +585,13 @@ std::string FakeService::preferencesJson() const {
 }
 
 Reply FakeService::answer(const Request& r) const {
+  // The service's root page sets a cookie or two from an inline script.
   if (r.path == "/" || r.path == "/login")
-    return {200, "text/html", "<html><body>Plovix fake service</body></html>"};
+    return {
+        200, "text/html",
+        R"(<html><head><script nonce=")" + std::string(48, 'a') +
+            R"(">document.cookie="guest_id_marketing=v1%3A1500000000; Max-Age=63072000; Path=/";</script></head>)"
+            R"(<body>Plovix fake service</body></html>)"};
   if (r.path == "/home") return {200, "text/html", signedInPage()};
   if (r.path == "/api/info") {
     // The installed version, so runs are not interrupted by the update

@@ -40,11 +40,12 @@ ConnectivityResult kindOf(QNetworkInformation* info) {
 
 ConnectivitySource platformConnectivity() {
   ConnectivitySource source;
-  source.check = []() -> QCoro::Task<ConnectivityResult> {
-    auto* info = networkInformation();
-    if (!info) throw std::runtime_error("no network information on this system");
-    co_return kindOf(info);
-  };
+  // Without a backend there is nothing to ask: no check, rather than one
+  // that fails each time.
+  if (networkInformation())
+    source.check = []() -> QCoro::Task<ConnectivityResult> {
+      co_return kindOf(networkInformation());
+    };
   source.subscribe = [](std::function<void(ConnectivityResult)> onKind,
                         std::function<void(std::exception_ptr)>) -> std::function<void()> {
     auto* info = networkInformation();
@@ -73,6 +74,10 @@ ConnectivityNotifier::~ConnectivityNotifier() {
 }
 
 QCoro::Task<void> ConnectivityNotifier::initialize() {
+  if (!source_.check) {
+    platform::logIgnoredError(QStringLiteral("no network information on this system"));
+    co_return;
+  }
   auto ticket = lifetime_.ticket();
   auto kind = co_await platform::handleError(source_.check(), platform::logErrorHandler);
   if (ticket && kind) setState(*kind);

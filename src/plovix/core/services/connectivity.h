@@ -13,8 +13,9 @@ QString toString(ConnectivityResult kind);
 // Only Wi-Fi counts: a wired connection does not.
 inline bool isWifi(ConnectivityResult kind) { return kind == ConnectivityResult::wifi; }
 
-// The platform's connectivity service: the current kind, and a stream of
-// changes (each report, or an error) until the returned cancel is called.
+// The platform's connectivity service: the current kind (no check when there
+// is no service to ask), and a stream of changes (each report, or an error)
+// until the returned cancel is called.
 struct ConnectivitySource {
   std::function<QCoro::Task<ConnectivityResult>()> check;
   std::function<std::function<void()>(std::function<void(ConnectivityResult)> onKind,
