@@ -21,8 +21,10 @@ namespace platform {
 namespace {
 
 std::atomic<std::int64_t> lastTrim{0};
+std::atomic<std::int64_t> lastCall{0};
 std::atomic<bool> trimOwed{false};
 constexpr std::int64_t kTrimEveryMs = 2000;
+constexpr std::int64_t kQuietMs = 500;
 
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -30,12 +32,19 @@ std::int64_t nowMs() {
       .count();
 }
 
-// A call turned away inside the two seconds would leave what the last burst
-// freed (a page's parse, a screen of decodes) with the heap until the next
-// burst, maybe never: one trim follows once the two seconds are over, on a
-// worker, so the window does not wait for it.
-void oweTrim(std::int64_t in) {
-  if (trimOwed.exchange(true)) return;
+void trimNow() {
+  trimOwed.store(false);
+  lastTrim.store(nowMs());
+  malloc_trim(0);
+}
+
+// A trim walks and holds the heap every thread allocates from, the window's
+// among them, for tens of milliseconds on a large heap: done while the user
+// scrolls, a wheel step would wait for it. So the owed trim runs on a
+// worker once the calls (a page parsed, a screen of pictures decoded) have
+// paused for half a second, and two seconds after the last trim at the
+// earliest.
+void oweTrimAfter(std::int64_t in) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
     trimOwed.store(false);
@@ -43,11 +52,10 @@ void oweTrim(std::int64_t in) {
   }
   QMetaObject::invokeMethod(app, [in] {
     Clock::system().singleShot(Duration(std::max<std::int64_t>(in, 0)), [] {
-      QThreadPool::globalInstance()->start([] {
-        trimOwed.store(false);
-        lastTrim.store(nowMs());
-        malloc_trim(0);
-      });
+      const std::int64_t wait =
+          std::max(lastCall.load() + kQuietMs, lastTrim.load() + kTrimEveryMs) - nowMs();
+      if (wait > 0) return oweTrimAfter(wait);
+      QThreadPool::globalInstance()->start(trimNow);
     });
   });
 }
@@ -58,15 +66,13 @@ void oweTrim(std::int64_t in) {
 void returnFreedMemory() {
   ketrion_generated::block_pool::release();
 #if defined(__GLIBC__)
-  // A trim walks and holds a heap other threads allocate from (the window's
-  // among them): once in a while is enough to follow what is kept.
-  const std::int64_t now = nowMs();
-  std::int64_t before = lastTrim.load();
-  if (now - before < kTrimEveryMs || !lastTrim.compare_exchange_strong(before, now)) {
-    oweTrim(kTrimEveryMs - (now - before));
+  lastCall.store(nowMs());
+  if (!QCoreApplication::instance()) {
+    // No event loop to wait on (a tool or a benchmark): at once, now and then.
+    if (nowMs() - lastTrim.load() >= kTrimEveryMs) trimNow();
     return;
   }
-  malloc_trim(0);
+  if (!trimOwed.exchange(true)) oweTrimAfter(kQuietMs);
 #endif
 }
 
