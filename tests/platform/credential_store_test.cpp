@@ -30,6 +30,7 @@ class FlakyService final : public CredentialStore {
   bool gone = false;
   bool refusing = false;
   std::optional<QString> unreachableWhy;
+  std::shared_ptr<int> tries;  // counts on after the store lets the service go
   int calls = 0;
   std::optional<QString> unreachable() const override { return unreachableWhy; }
   QCoro::Task<std::optional<QString>> read(QString key) override {
@@ -52,6 +53,7 @@ class FlakyService final : public CredentialStore {
  private:
   void answer() {
     ++calls;
+    if (tries) ++*tries;
     if (gone) throw platform::SecretServiceUnavailable("no service");
     if (refusing) throw platform::CredentialStoreError("the keyring refused");
   }
@@ -233,14 +235,15 @@ TEST(CredentialStore, AStoreKnownUnreachableIsNotTried) {
   });
   auto service = std::make_unique<FlakyService>();
   service->unreachableWhy = QStringLiteral("no session bus");
-  FlakyService* raw = service.get();
+  auto tries = std::make_shared<int>(0);
+  service->tries = tries;
   platform::FallbackCredentialStore store(std::move(service));
   int memoryOnly = 0;
   store.setMemoryOnlyHandler([&] { ++memoryOnly; });
-  EXPECT_EQ(raw->calls, 0);
-  EXPECT_EQ(runTask(store.read("cookie")), std::nullopt);  // raw is gone now
+  EXPECT_EQ(runTask(store.read("cookie")), std::nullopt);
   runTask(store.write("cookie", "v"));
   EXPECT_EQ(runTask(store.read("cookie")), QString("v"));
+  EXPECT_EQ(*tries, 0);
   EXPECT_TRUE(store.inMemoryOnly());
   EXPECT_EQ(memoryOnly, 1);
   ASSERT_EQ(warnings.size(), 1u);

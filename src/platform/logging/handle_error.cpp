@@ -4,18 +4,24 @@
 
 namespace platform {
 
-void logErrorHandler(std::exception_ptr error, const QString& /*stackTrace*/) {
+namespace {
+
+void logIgnored(const QString& message, std::exception_ptr error) {
   try {
-    Logger::get(QStringLiteral("error handler"))
-        .info(QStringLiteral("silently ignoring error"), std::move(error));
+    Logger::get(QStringLiteral("error handler")).info(message, std::move(error));
   } catch (...) {
     // A failing listener must not turn the swallowed error into a new one.
   }
 }
 
+}  // namespace
+
+void logErrorHandler(std::exception_ptr error, const QString& /*stackTrace*/) {
+  logIgnored(QStringLiteral("silently ignoring error"), std::move(error));
+}
+
 void logIgnoredError(const QString& what) {
-  Logger::get(QStringLiteral("error handler"))
-      .info(QStringLiteral("silently ignoring error (%1)").arg(what));
+  logIgnored(QStringLiteral("silently ignoring error (%1)").arg(what), {});
 }
 
 }  // namespace platform

@@ -139,8 +139,8 @@ class KeychainCredentialStore final : public CredentialStore {
     static const bool reachable = sessionBusReachable();
     return reachable;
   }
-  static void requireBus() {
-    if (!busReachable()) throw SecretServiceUnavailable(QStringLiteral("no session bus"));
+  void requireBus() const {
+    if (auto why = unreachable()) throw SecretServiceUnavailable(*why);
   }
 
   QString service_;

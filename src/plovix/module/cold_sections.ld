@@ -1,5 +1,5 @@
-/* The names of the module's types, out of the way of the data start-up
-   reads. A few are read at start-up (loggers named after their class, type
+/* The names of the module's named types (those in a section of their own),
+   out of the way of the data start-up reads. A few are read at start-up (loggers named after their class, type
    checks that compare names): those come first, so the rest stay unread.
    A name that no longer exists matches nothing. */
 SECTIONS {
