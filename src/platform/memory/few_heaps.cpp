@@ -10,11 +10,7 @@ namespace platform {
 
 void keepFewHeaps() {
 #if defined(__GLIBC__)
-  // One heap for every thread: a second one for the workers kept its own
-  // half-used pages beside the window's, about half a megabyte more once
-  // the first screen is shown. Small blocks come from each thread's own
-  // cache all the same.
-  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_ARENA_MAX, 2);
   // Decoded pictures and answers of a few hundred KiB come and go all the
   // time. Left to itself the heap raises its mapping threshold to the
   // largest block freed, after which such blocks land in the heap and stay
