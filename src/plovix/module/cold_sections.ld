@@ -1,7 +1,8 @@
-/* The names of the module's named types (those in a section of their own),
-   out of the way of the data start-up reads. A few are read at start-up (loggers named after their class, type
-   checks that compare names): those come first, so the rest stay unread.
-   A name that no longer exists matches nothing. */
+/* The names of the module's named types (those in a section of their
+   own), out of the way of the data start-up reads. A few are read at
+   start-up (loggers named after their class, type checks that compare
+   names): those come first, so the rest stay unread. A name that no longer
+   exists matches nothing. */
 SECTIONS {
   .rodata.typenames : {
     *(.rodata._ZTSN6plovix11ApplicationE)
