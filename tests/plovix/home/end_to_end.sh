@@ -227,9 +227,12 @@ except (OSError, ValueError):
     print("the preference file cannot be read")
 PY
 }
+# The tab bar is centred and as wide as its tabs: with "For You" selected
+# the drawer's tab sits left of its label, with the drawer selected "For
+# You" is the middle icon.
 for attempt in 1 2 3; do
   click $rail_x $rail_home 2
-  click 554 969 3
+  click 597 969 3
   shot drawer
   click 412 843 2
   shot logout_dialog
@@ -257,7 +260,7 @@ xdotool key Return
 # at sign-out, and shows its "For You" tab on a tap.
 wait_more "GET /home -> 200" "$restored" 100 && step "signed in by cookie"
 sleep 1
-click 598 969 2
+click 675 969 2
 shot home_after_cookie_sign_in
 python3 - "$prefs" > "$out/user_after_cookie_sign_in.txt" <<'PY'
 import json, sys

@@ -96,6 +96,32 @@ TEST_F(HomePageTest, SwitchingTabsKeepsEachTabsPage) {
   EXPECT_EQ(view()->controller()->index(), 3);
 }
 
+TEST_F(HomePageTest, TheBarKeepsToItsTabsWidthCentredAsLabelsFold) {
+  open();
+  HomeTabBar* bar = view()->tabBar();
+  ASSERT_NE(bar, nullptr);
+  QWidget* row = bar->tabBar()->widget();
+  const auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const QRect g = bar->geometry();
+    // Every tab in view, none scrolled away, and the bar in the middle.
+    EXPECT_GE(g.width(), row->width());
+    EXPECT_EQ(bar->tabBar()->horizontalScrollBar()->value(), 0);
+    EXPECT_LE(std::abs(g.center().x() - view()->width() / 2), 1);
+    return g.width();
+  };
+  settle();
+  const int forYou = check("For You selected");
+  // The drawer has no label: its bar is narrower, and "For You" folded.
+  view()->controller()->setAnimationValue(0);
+  settle();
+  const int drawer = check("drawer selected");
+  EXPECT_LT(drawer, forYou);
+  view()->controller()->setAnimationValue(1);
+  settle();
+  EXPECT_EQ(check("For You again"), forYou);
+}
+
 TEST_F(HomePageTest, TheListsOfTheTabsDriveTheScrollDirection) {
   open();
   // A long list in the For You tab, as its timeline holds.

@@ -132,6 +132,12 @@ HomeTabBar::HomeTabBar(const QList<HomeTabItem>& items, HomeTabIconEdition editi
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(bar_);
   setFixedHeight(55);
+  if (bar_->widget()) bar_->widget()->installEventFilter(this);
+}
+
+bool HomeTabBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && bar_ && watched == bar_->widget()) emit sizeHintChanged();
+  return QWidget::eventFilter(watched, event);
 }
 
 QSize HomeTabBar::sizeHint() const {
@@ -255,6 +261,9 @@ void HomeTabView::rebuild() {
                          [this] { resetScrollDirection(); });
   delete bar_;
   bar_ = new HomeTabBar(items_, options_.icons, controller(), this);
+  // Sized to its tabs and centred again whenever a label folds or unfolds,
+  // so no tab is ever scrolled out of a bar placed at another width.
+  connect(bar_, &HomeTabBar::sizeHintChanged, this, &HomeTabView::placeBar);
   bar_->show();
   placeBar();
 }

@@ -96,8 +96,13 @@ class HomeTabBar : public QWidget {
   qel::VelkoTabBar* tabBar() const { return bar_; }
   QSize sizeHint() const override;
 
+ signals:
+  // The tabs' row changed width: a label folded or unfolded.
+  void sizeHintChanged();
+
  protected:
   void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   qel::VelkoTabBar* bar_ = nullptr;
