@@ -42,7 +42,8 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   const QString service = read(out.filePath("service.log"));
   const QString steps = read(out.filePath("steps.log"));
   SCOPED_TRACE(run.readAll().toStdString() + "\n--- steps\n" + steps.toStdString() + "\n--- app\n" +
-               app.right(3000).toStdString() + "\n--- service\n" +
+               app.right(3000).toStdString() + "\n--- second start\n" +
+               read(out.filePath("app2.log")).right(2000).toStdString() + "\n--- service\n" +
                service.right(3000).toStdString());
   EXPECT_EQ(run.exitCode(), 0);
   // The printed lines: the restored session; the tweet cards laid out ask
