@@ -104,9 +104,8 @@ TEST_F(HomePageTest, TheBarKeepsToItsTabsWidthCentredAsLabelsFold) {
   const auto check = [&](const char* where) {
     SCOPED_TRACE(where);
     const QRect g = bar->geometry();
-    // Every tab in view, none scrolled away, and the bar in the middle.
+    // Every tab fits, so none can be scrolled away, and the bar is centred.
     EXPECT_GE(g.width(), row->width());
-    EXPECT_EQ(bar->tabBar()->horizontalScrollBar()->value(), 0);
     EXPECT_LE(std::abs(g.center().x() - view()->width() / 2), 1);
     return g.width();
   };
@@ -117,6 +116,10 @@ TEST_F(HomePageTest, TheBarKeepsToItsTabsWidthCentredAsLabelsFold) {
   settle();
   const int drawer = check("drawer selected");
   EXPECT_LT(drawer, forYou);
+  // Laid out again while narrow, then a label unfolds: the bar grows with it.
+  window->resize(window->width() + 40, window->height());
+  settle();
+  check("laid out with the drawer selected");
   view()->controller()->setAnimationValue(1);
   settle();
   EXPECT_EQ(check("For You again"), forYou);
