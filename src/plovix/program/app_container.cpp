@@ -35,6 +35,7 @@
 #include "plovix/core/services/provider_logger_hook.h"
 #include "plovix/core/services/session_ended.h"
 #include "plovix/program/app_pages.h"
+#include "qel/misc/app_theme.h"
 #include "qel/misc/image_loader.h"
 #include "qel/theme/theme_scope.h"
 
@@ -269,10 +270,12 @@ void AppContainer::buildRootView() {
   shell_ = new AppShell(options);
   appRouter_->setRouter(&shell_->router());
   toasts_->setHost(&shell_->messages());
-  // The root view follows the theme settings ...
+  // The root view follows the theme settings, with the app theme beside the
+  // kit theme: the backgrounds and the floating bars read its colours ...
   AppShell* shell = shell_;
+  qel::setVelkoTheme(shell, std::make_shared<const qel::VelkoTheme>(c.read(velkoThemeProvider)));
   subscriptions_.push_back(c.listen(velkoThemeProvider, [shell](const qel::VelkoTheme& theme) {
-    qel::setTheme(shell, theme.themeData);
+    qel::setVelkoTheme(shell, std::make_shared<const qel::VelkoTheme>(theme));
   }));
   // ... and the chosen language, with its reading direction.
   subscriptions_.push_back(followInterfaceLocale(c, shell));

@@ -10,6 +10,7 @@
 #include "plovix/core/preferences/theme_preferences.h"
 #include "plovix/core/preferences/translate_preferences.h"
 #include "qel/l10n/l10n.h"
+#include "qel/misc/app_theme.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
@@ -89,6 +90,12 @@ TEST(LiveSettings, TheHomeTabBarTakesEachThemeChosen) {
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->colors().card, primary);
     EXPECT_EQ(qel::themeOf(tab).colorScheme.primary, primary) << "the bar sits under the theme";
+    // The bar's box and the page's background are the app theme's own, not
+    // the kit theme's stand-ins (a see-through card colour for the box).
+    const qel::VelkoTheme& chosen = themes[static_cast<int>(id)];
+    EXPECT_EQ(qel::alternateCardColorOf(home->tabView()->tabBar()),
+              chosen.colors.alternateCardColor);
+    EXPECT_EQ(qel::backgroundColorsOf(home), chosen.colors.backgroundColors);
     if (id == 2)
       plovix_test::saveRender(*t.app->window(), QStringLiteral(PLOVIX_RENDER_DIR),
                               QStringLiteral("home_dark_night_violet"));

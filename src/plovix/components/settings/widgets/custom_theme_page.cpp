@@ -8,6 +8,7 @@
 #include "plovix/core/misc/string_utils.h"
 #include "plovix/core/preferences/theme_preferences.h"
 #include "plovix/core/services/message_service.h"
+#include "qel/misc/app_theme.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/color_picker.h"
 #include "qel/widgets/dialog.h"
@@ -213,9 +214,10 @@ QList<CustomThemeColor*> CustomThemePage::colorRows() const {
 
 void CustomThemePage::onState() {
   const qel::VelkoThemeData& data = notifier_->state();
-  const qel::VelkoTheme theme = buildVelkoTheme(data, container_);
-  // The whole page in the theme being edited.
-  qel::setTheme(this, theme.themeData);
+  const auto built = std::make_shared<const qel::VelkoTheme>(buildVelkoTheme(data, container_));
+  const qel::VelkoTheme& theme = *built;
+  // The whole page in the theme being edited, its backgrounds included.
+  qel::setVelkoTheme(this, built);
   if (name_->text() != data.name()) name_->setText(data.name());
   const qel::ThemeData& t = *theme.themeData;
   name_->setFont(t.textTheme.styleOr(qel::TextRole::titleMedium).toFont(name_->font()));
