@@ -273,10 +273,12 @@ void AppContainer::buildRootView() {
   // The root view follows the theme settings, with the app theme beside the
   // kit theme: the backgrounds and the floating bars read its colours ...
   AppShell* shell = shell_;
-  qel::setVelkoTheme(shell, std::make_shared<const qel::VelkoTheme>(c.read(velkoThemeProvider)));
-  subscriptions_.push_back(c.listen(velkoThemeProvider, [shell](const qel::VelkoTheme& theme) {
-    qel::setVelkoTheme(shell, std::make_shared<const qel::VelkoTheme>(theme));
-  }));
+  subscriptions_.push_back(c.listen(
+      velkoThemeProvider,
+      [shell](const qel::VelkoTheme& theme) {
+        qel::setVelkoTheme(shell, std::make_shared<const qel::VelkoTheme>(theme));
+      },
+      true));
   // ... and the chosen language, with its reading direction.
   subscriptions_.push_back(followInterfaceLocale(c, shell));
   c.read(rootNavigatorContextProvider.notifier())

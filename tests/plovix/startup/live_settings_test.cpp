@@ -80,6 +80,10 @@ TEST(LiveSettings, TheHomeTabBarTakesEachThemeChosen) {
   platform::state::ProviderContainer& c = t.container();
   const auto themes = c.read(predefinedThemesProvider);
   ASSERT_GE(themes.size(), 3);
+  // From the start, before any choice: the theme the program opened with.
+  const qel::VelkoTheme& first = c.read(velkoThemeProvider);
+  EXPECT_EQ(qel::alternateCardColorOf(home->tabView()->tabBar()), first.colors.alternateCardColor);
+  EXPECT_EQ(qel::backgroundColorsOf(home), first.colors.backgroundColors);
   // "Dark Night Violet", then "Fresh Sky" again, in both modes.
   for (const qint64 id : {2, 1, 0}) {
     SCOPED_TRACE(themes[static_cast<int>(id)].name.toStdString());
