@@ -63,9 +63,10 @@ class MemoryCredentialStore final : public CredentialStore {
 };
 
 // Uses the primary store until it reports SecretServiceUnavailable (or says
-// it is unreachable before a call), then memory for the rest of the run, after one warning and a
-// call of the memory-only handler. Other errors of the primary reach the caller. Pending calls
-// share the stores with it, so they finish safely when it is destroyed first.
+// it is unreachable before a call), then memory for the rest of the run,
+// after one warning and a call of the memory-only handler. Other errors of
+// the primary reach the caller. Pending calls share the stores with it, so
+// they finish safely when it is destroyed first.
 class FallbackCredentialStore final : public CredentialStore {
  public:
   explicit FallbackCredentialStore(std::unique_ptr<CredentialStore> primary);
