@@ -169,7 +169,7 @@ QImage cookieLoginHelpPicture(const QString& webOrigin) {
     }
     // The way on to the next step.
     if (i + 1 < steps.size()) {
-      p.setPen(kLine);
+      p.setPen(kMuted);
       p.setFont(materialIconFont(kGap));
       p.drawText(QRectF(badge.left(), card.bottom(), kBadge, kGap), Qt::AlignCenter,
                  QStringLiteral("arrow_downward"));
