@@ -18,6 +18,7 @@
 #include "qel/widgets/segments.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -387,6 +388,8 @@ bool DownloadItem::eventFilter(QObject* watched, QEvent* e) {
         return false;
       }
       swiping_ = true;
+      // The pressed button is let go without a click.
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setDown(false);
     }
     if (swiping_) setOffset(towardsStart - kSwipeSlop);
     // A move that may still become a swipe is kept from the views inside.
