@@ -25,6 +25,8 @@ class CookieHelpPictureView : public QWidget {
   explicit CookieHelpPictureView(QImage picture, QWidget* parent = nullptr);
   // Where the picture is drawn inside the view.
   [[nodiscard]] QRect pictureRect() const;
+  // The picture's own size, for a gallery that sizes its items to them.
+  [[nodiscard]] QSize sizeHint() const override { return picture_.size(); }
 
  signals:
   void tappedBeside();
