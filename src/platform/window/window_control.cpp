@@ -1,5 +1,6 @@
 #include "platform/window/window_control.h"
 
+#include <QEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -112,6 +113,48 @@ void WindowControl::setTitle(const QString& title) {
 
 void WindowControl::show() {
   if (window_) window_->show();
+}
+
+QRect WindowControl::availableArea() const {
+  QScreen* screen = window_ ? window_->screen() : nullptr;
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+// Waits on the window's moves and resizes for the frame to show up.
+class FrameWatcher : public QObject {
+ public:
+  explicit FrameWatcher(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != window_ || (e->type() != QEvent::Move && e->type() != QEvent::Resize))
+      return false;
+    if (window_->frameGeometry() == window_->geometry()) return false;  // not framed yet
+    window_->removeEventFilter(this);
+    deleteLater();
+    if (window_->isMaximized() || window_->isFullScreen()) return false;
+    WindowControl control(window_);
+    const QRect area = control.availableArea();
+    const QSize frame = window_->frameGeometry().size();
+    if (area.isEmpty() || (frame.width() <= area.width() && frame.height() <= area.height()))
+      return false;
+    control.setSize(frame.boundedTo(area.size()));
+    control.center();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+void WindowControl::keepInsideWhenFramed() {
+  if (window_) new FrameWatcher(window_);
 }
 
 void WindowControl::focus() {

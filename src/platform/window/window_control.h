@@ -56,6 +56,15 @@ class WindowControl {
   void show();
   void focus();
 
+  // The part of the window's screen free of panels and docks; empty when
+  // the window has no screen.
+  QRect availableArea() const;
+  // Once the window manager has put its frame around the shown window, fits
+  // the framed window inside the available area again when the frame made
+  // it larger (the size asked for before showing could not count the frame).
+  // Acts once; a window without a frame is left alone.
+  void keepInsideWhenFramed();
+
   QWidget* window() const { return window_; }
 
   // The top-left corner that centres a frame of `frame` in `area`; a frame

@@ -4,6 +4,7 @@
 #include "platform/state/container.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/qel_button.h"
 #include "startup/app_under_test.h"
@@ -11,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPointingDevice>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -188,6 +193,96 @@ TEST_F(DownloadPageTest, DeletingRemovesTheRowAndItsFile) {
   EXPECT_EQ(page->items().size(), 1);
   EXPECT_EQ(page->item("ok.mp4"), nullptr);
   EXPECT_FALSE(t.container().read(localDatabaseProvider)->downloads().get("ok.mp4"));
+}
+
+// A left-button drag from `from` (in `w`) by `by`, in steps, as the window
+// system sends it to the window; `during` runs before the release.
+void drag(QWidget* w, QPoint from, QPoint by, const std::function<void()>& during = {}) {
+  QWindow* window = w->window()->windowHandle();
+  from = w->mapTo(w->window(), from);
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 8; ++i) QTest::mouseMove(window, from + by * i / 8);
+  if (during) during();
+  QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
+}
+
+QWidget* dialogNamed(AppUnderTest& t, const char* name) {
+  for (auto* w : t.app->window()->findChildren<QWidget*>(QString::fromLatin1(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The item is swiped from its end towards its start to delete it: the
+// primary colour and the delete icon show under it, the question is asked,
+// and only "Delete" removes it; a swipe the other way does nothing.
+TEST_F(DownloadPageTest, ASwipeTowardsTheStartAsksBeforeDeleting) {
+  put({row("ok.mp4", media("ok.mp4")), row("other.mp4", media("other.mp4"))});
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    t.app->shell().setLayoutDirection(direction);
+    DownloadPage* page = open();
+    ASSERT_NE(page, nullptr);
+    waitForText(page, "ok.mp4", "Downloaded");
+    DownloadItem* item = page->item("ok.mp4");
+    auto* title = item->findChild<QLabel*>("title");
+    ASSERT_NE(title, nullptr);
+    const int towardsStart = direction == Qt::RightToLeft ? 1 : -1;
+    const QPoint at = title->rect().center();
+    const int width = item->width();
+
+    // Towards the end: nothing moves, nothing is asked.
+    drag(title, at, QPoint(-towardsStart * width / 2, 0),
+         [&] { EXPECT_EQ(item->swipeOffset(), 0); });
+    t.settle();
+    EXPECT_EQ(dialogNamed(t, "DeleteDialog"), nullptr);
+
+    // A short swipe springs back without asking.
+    drag(title, at, QPoint(towardsStart * width / 5, 0),
+         [&] { EXPECT_GT(item->swipeOffset(), width / 10); });
+    platform::waitUntil([&] { return item->swipeOffset() == 0; });
+    t.settle();
+    EXPECT_EQ(dialogNamed(t, "DeleteDialog"), nullptr);
+
+    // Past 40% it asks; half-way the primary colour and the icon show at
+    // the end, under the card.
+    drag(title, at, QPoint(towardsStart * width * 6 / 10, 0), [&] {
+      EXPECT_GT(item->swipeOffset(), width / 2);
+      const QImage shot = item->grab().toImage();
+      const QColor primary = qel::toQColor(qel::themeOf(item).colorScheme.primary);
+      const int endX = direction == Qt::RightToLeft ? 4 : shot.width() - 4;
+      EXPECT_EQ(shot.pixelColor(endX, shot.height() / 2).rgb(), primary.rgb());
+    });
+    platform::waitUntil([&] { return dialogNamed(t, "DeleteDialog") != nullptr; });
+    // "Cancel" leaves everything as it was: the card comes back.
+    QTest::mouseClick(dialogNamed(t, "DeleteDialog")->findChild<QWidget*>("Cancel"),
+                      Qt::LeftButton);
+    platform::waitUntil([&] { return item->swipeOffset() == 0; });
+    EXPECT_EQ(page->item("ok.mp4"), item);
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath("ok.mp4")).isFile());
+    t.router().pop();
+    t.settle();
+  }
+  t.app->shell().setLayoutDirection(Qt::LeftToRight);
+
+  // By touch, as a finger swipes; "Delete" removes the row and the file.
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  DownloadItem* item = page->item("ok.mp4");
+  QWidget* window = t.app->window();
+  QPointingDevice* finger = QTest::createTouchDevice();
+  const QPoint from = item->mapTo(window, item->rect().center());
+  QTest::touchEvent(window, finger).press(0, from, window);
+  for (int i = 1; i <= 8; ++i)
+    QTest::touchEvent(window, finger).move(0, from - QPoint(item->width() * 6 * i / 80, 0), window);
+  EXPECT_GT(item->swipeOffset(), item->width() / 2);
+  QTest::touchEvent(window, finger).release(0, from - QPoint(item->width() * 6 / 10, 0), window);
+  platform::waitUntil([&] { return dialogNamed(t, "DeleteDialog") != nullptr; });
+  QTest::mouseClick(dialogNamed(t, "DeleteDialog")->findChild<QWidget*>("Delete"), Qt::LeftButton);
+  platform::waitUntil([&] { return page->item("ok.mp4") == nullptr; });
+  t.settle();
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("ok.mp4")));
+  EXPECT_FALSE(t.container().read(localDatabaseProvider)->downloads().get("ok.mp4"));
+  EXPECT_EQ(page->items().size(), 1);
 }
 
 TEST_F(DownloadPageTest, AnEmptyListSaysThereAreNoDownloads) {

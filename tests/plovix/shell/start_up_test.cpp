@@ -21,15 +21,23 @@ using plovix::test::ShellFixture;
 TEST(StartUp, WindowSizeRule) {
   struct Case {
     QSizeF current;
+    QSize available;  // the screen's area free of panels
     QSize expected;
   } cases[] = {
-      {{1280, 720}, {800, 980}},  // the runner's size: resized
-      {{900, 900}, {800, 980}},   // square: resized as well
-      {{700, 900}, {700, 900}},   // taller than wide: kept
-      {{std::nan(""), 500}, {}},  // unknown: nothing to apply
+      {{1280, 720}, {}, {800, 980}},            // the runner's size: resized
+      {{900, 900}, {}, {800, 980}},             // square: resized as well
+      {{700, 900}, {}, {700, 900}},             // taller than wide: kept
+      {{std::nan(""), 500}, {}, {}},            // unknown: nothing to apply
+      {{1280, 720}, {1920, 1050}, {800, 980}},  // fits: kept
+      {{1280, 720}, {1280, 800}, {800, 800}},   // a 1280 x 800 screen
+      {{1280, 720}, {1366, 740}, {800, 740}},   // 1366 x 768 with a panel
+      {{1280, 720}, {640, 480}, {640, 480}},    // narrower than 800 as well
+      {{700, 900}, {1280, 800}, {700, 800}},    // a kept size fits too
+      {{std::nan(""), 500}, {1280, 800}, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(startupWindowSize(c.current), c.expected) << c.current.width();
+    EXPECT_EQ(startupWindowSize(c.current, c.available), c.expected)
+        << c.current.width() << " on " << c.available.width() << "x" << c.available.height();
 }
 
 TEST(StartUp, CentringKeepsTheTitleBarOnScreen) {
@@ -47,7 +55,8 @@ TEST(StartUp, GeometryIsAppliedToTheWindow) {
     control.ensureInitialized();
     const QSize outer = control.size().toSize();  // the frame counts
     applyStartupGeometry(control);
-    const QSize expected = start.width() >= start.height() ? QSize(800, 980) : outer;
+    const QSize expected = (start.width() >= start.height() ? QSize(800, 980) : outer)
+                               .boundedTo(window.screen()->availableGeometry().size());
     EXPECT_EQ(window.frameGeometry().size(), expected);
     EXPECT_EQ(window.frameGeometry().topLeft(),
               platform::WindowControl::centeredIn(expected, window.screen()->availableGeometry()));

@@ -7,11 +7,13 @@
 
 namespace plovix {
 
-QSize startupWindowSize(QSizeF current) {
+QSize startupWindowSize(QSizeF current, QSize available) {
   const bool nan = std::isnan(current.width()) || std::isnan(current.height());
-  if (!nan && current.width() >= current.height()) return {800, 980};
   if (nan) return {};
-  return current.toSize();
+  const QSize wanted = current.width() >= current.height() ? QSize(800, 980) : current.toSize();
+  // 980 points do not fit a 768- or 800-high screen: the sign-in button and
+  // the rail's last icons would sit below its edge.
+  return available.isEmpty() ? wanted : wanted.boundedTo(available);
 }
 
 platform::WindowOptions startupWindowOptions(QSize size) {
@@ -28,10 +30,14 @@ platform::WindowOptions startupWindowOptions(QSize size) {
 
 void applyStartupGeometry(platform::WindowControl& control) {
   control.ensureInitialized();
-  const QSize size = startupWindowSize(control.size());
+  const QRect area = control.availableArea();
+  const QSize size = startupWindowSize(control.size(), area.size());
   control.waitUntilReadyToShow(startupWindowOptions(size), [&control] {
     control.show();
     control.focus();
+    // The window manager's frame comes after the window is shown; if it
+    // makes the window taller than the area, the window is fitted again.
+    control.keepInsideWhenFramed();
   });
 }
 

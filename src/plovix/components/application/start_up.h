@@ -15,7 +15,9 @@
 namespace plovix {
 
 // 800 x 980 when the window is at least as wide as high; else it stays.
-QSize startupWindowSize(QSizeF current);
+// Either way no larger than `available`, the screen's area free of panels,
+// so every edge of the window can be reached; an empty one bounds nothing.
+QSize startupWindowSize(QSizeF current, QSize available = {});
 platform::WindowOptions startupWindowOptions(QSize size);
 // Sizes, centres, titles, shows and focuses the window.
 void applyStartupGeometry(platform::WindowControl& control);

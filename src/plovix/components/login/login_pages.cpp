@@ -4,13 +4,13 @@
 #include "platform/logging/logger.h"
 #include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/login/auth_backend.h"
+#include "plovix/components/login/cookie_help.h"
 #include "plovix/components/login/login.h"
 #include "plovix/components/widgets/page_parts.h"
 #include "qel/animations/animations.h"
 #include "qel/l10n/s.h"
 #include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
-#include "qel/widgets/dialog.h"
 #include "qel/widgets/popup_route.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -90,11 +91,16 @@ LoginFrame::LoginFrame(AuthBackend& auth, QWidget* controls, QWidget* parent)
   bar->setFixedWidth(160);
   column(waiting)->addWidget(bar, 0, Qt::AlignCenter);
 
+  // A window shorter than the gaps (on a 768-high screen) scrolls the
+  // content, so its button can always be reached.
+  auto* scroll = seeThroughScroll(content_);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
   auto* body = new QWidget;
   stack_ = new QStackedLayout(body);
   stack_->addWidget(new QWidget);  // signed in: nothing
   stack_->addWidget(waiting);
-  stack_->addWidget(content_);
+  stack_->addWidget(scroll);
   column(this)->addWidget(new qel::VelkoScaffold(body, true));
   connect(&auth_, &AuthBackend::changed, this, &LoginFrame::sync);
   sync();
@@ -176,16 +182,9 @@ LoginCookie::LoginCookie(const LoginContext& context, QWidget* parent)
           "refresh the current twitter page  --> find the current page request --> select the "
           "header --> copy cookie Value [Cookie: Copy Content]");
   auto* help = qel::QelButton::text(
-      nullptr, qel::QelButton::label(QStringLiteral(" How To Get Cookies ?")), [this, hint] {
-        // The help picture is not shipped; the steps stand in for it.
-        auto* text = new QLabel(hint.trimmed());
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        qel::QelDialog::Options options;
-        options.title = QStringLiteral("How To Get Cookies ?");
-        options.content = text;
-        qel::showQelDialog(this, new qel::QelDialog(options));
-      });
+      nullptr, qel::QelButton::label(QStringLiteral(" How To Get Cookies ?")),
+      [this, origin = context.addresses.webOrigin] { showCookieLoginHelp(this, origin); });
+  help->setObjectName(QStringLiteral("howToGetCookies"));
   c->addWidget(help, 0, Qt::AlignCenter);
   c->addSpacing(20);
   // A credential: typed into a password field, never shown.

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/logging/logger.h"
 #include "platform/state/container.h"
+#include "plovix/components/desktop/rail_icons.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/core/misc/language_change.h"
@@ -17,6 +18,8 @@
 #include "qel/widgets/segments.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +28,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace plovix {
 
@@ -35,6 +42,12 @@ using platform::state::ProviderContainer;
 namespace {
 
 platform::Logger& log() { return platform::Logger::get(QStringLiteral("DownloadPage")); }
+
+// A swipe starts once the pointer has moved this far sideways.
+constexpr double kSwipeSlop = 8;
+// Released past this part of the width, a swipe asks whether to delete.
+constexpr double kDeleteThreshold = 0.4;
+constexpr int kSlideMs = 200;
 
 // The manager works in the data directory; the page's files are in its
 // "downloads" folder.
@@ -137,11 +150,17 @@ void ProgressWidget::setView(const DownloadView& view) {
 }
 
 DownloadItem::DownloadItem(ProviderContainer& container, const Download& row, DownloadPage* page)
-    : container_(container), row_(row), page_(page) {
+    : container_(container), row_(row), page_(page), slide_(new QVariantAnimation(this)) {
   setObjectName(QStringLiteral("DownloadItem"));
   manager_ = container.read(downloadManagerProvider);
 
-  auto* card = new QHBoxLayout(this);
+  // The card slides over what the item paints below it while swiped.
+  card_ = new QWidget;
+  card_->setObjectName(QStringLiteral("card"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(card_);
+  auto* card = new QHBoxLayout(card_);
   card->setContentsMargins(8, 8, 8, 8);
   card->setSpacing(12);
   qel::VelkoImage::Options image;
@@ -167,6 +186,13 @@ DownloadItem::DownloadItem(ProviderContainer& container, const Download& row, Do
   auto* actionRow = new QHBoxLayout(actionBox_);
   actionRow->setContentsMargins(0, 0, 0, 0);
   card->addWidget(actionBox_);
+
+  slide_->setDuration(kSlideMs);
+  connect(slide_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { setOffset(v.toDouble()); });
+  // Watch the mouse (and the touches Qt turns into it) without taking the
+  // presses from the buttons and the thumbnail inside.
+  qApp->installEventFilter(this);
 
   if (manager_) {
     connect(manager_.get(), &DownloadManager::changed, this, [this](const DownloadProgress& p) {
@@ -285,13 +311,119 @@ void DownloadItem::choose() {
   }
 }
 
+DownloadItem::~DownloadItem() { qApp->removeEventFilter(this); }
+
+bool DownloadItem::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  // The layout has just placed the card at rest; keep it where the swipe is.
+  if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) setOffset(offset_);
+  return handled;
+}
+
+void DownloadItem::setOffset(double offset) {
+  offset_ = std::clamp(offset, 0.0, static_cast<double>(width()));
+  // Towards the start: to the left, or to the right in a right-to-left page.
+  const int x = static_cast<int>(std::lround(offset_));
+  card_->move(layoutDirection() == Qt::RightToLeft ? x : -x, card_->y());
+  // At rest the card keeps the page's own look; moved, it hides what it covers.
+  const bool moved = offset_ > 0;
+  if (card_->autoFillBackground() != moved) {
+    if (moved) {
+      QPalette p = card_->palette();
+      QColor back = qel::toQColor(qel::themeOf(this).colorScheme.background);
+      back.setAlpha(255);
+      p.setColor(QPalette::Window, back);
+      card_->setPalette(p);
+    }
+    card_->setAutoFillBackground(moved);
+  }
+  update();
+}
+
+void DownloadItem::slideTo(double offset, std::function<void()> then) {
+  slide_->stop();
+  disconnect(slideDone_);
+  slide_->setStartValue(offset_);
+  slide_->setEndValue(offset);
+  if (then) slideDone_ = connect(slide_, &QVariantAnimation::finished, this, std::move(then));
+  slide_->start();
+}
+
+void DownloadItem::swipeEnded() {
+  if (offset_ <= width() * kDeleteThreshold) {
+    slideTo(0);
+    return;
+  }
+  // Past the threshold the card goes all the way and the question is
+  // asked; the answer brings it back: a deleted row leaves the list when
+  // the collection says so, never by the swipe itself.
+  slideTo(width(), [this] { askDelete([this] { slideTo(0); }); });
+}
+
+bool DownloadItem::eventFilter(QObject* watched, QEvent* e) {
+  const auto type = e->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || !(w == this || isAncestorOf(w))) return false;
+  const auto* me = static_cast<QMouseEvent*>(e);
+  const QPointF global = me->globalPosition();
+  if (type == QEvent::MouseButtonPress) {
+    pressAt_.reset();
+    swiping_ = false;
+    if (me->button() == Qt::LeftButton && !slide_->state()) pressAt_ = global;
+    return false;
+  }
+  if (!pressAt_) return false;
+  const QPointF moved = global - *pressAt_;
+  // Positive: towards the start.
+  const double towardsStart = layoutDirection() == Qt::RightToLeft ? moved.x() : -moved.x();
+  if (type == QEvent::MouseMove) {
+    if (!swiping_ && std::abs(moved.x()) > kSwipeSlop) {
+      // Only a sideways move towards the start swipes; any other drag (out
+      // of the thumbnail, for one) belongs to the views inside.
+      if (std::abs(moved.x()) < std::abs(moved.y()) || towardsStart <= 0) {
+        pressAt_.reset();
+        return false;
+      }
+      swiping_ = true;
+      // The pressed button is let go without a click.
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setDown(false);
+    }
+    if (swiping_) setOffset(towardsStart - kSwipeSlop);
+    // A move that may still become a swipe is kept from the views inside.
+    return swiping_ || std::abs(moved.x()) >= std::abs(moved.y());
+  }
+  pressAt_.reset();
+  if (!swiping_) return false;
+  swiping_ = false;
+  swipeEnded();
+  return true;  // the press's button is not clicked by a swipe
+}
+
+void DownloadItem::paintEvent(QPaintEvent*) {
+  if (offset_ <= 0) return;
+  // Under the card: the primary colour, a delete icon 32 points from the end.
+  const auto& scheme = qel::themeOf(this).colorScheme;
+  QPainter p(this);
+  p.fillRect(rect(), qel::toQColor(scheme.primary));
+  const QFont font = materialIconFont(24);
+  p.setFont(font);
+  p.setPen(qel::toQColor(scheme.onPrimary));
+  const int side = 24;
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const QRect icon(rtl ? 32 : width() - 32 - side, (height() - side) / 2, side, side);
+  p.drawText(icon, Qt::AlignCenter, QStringLiteral("delete"));
+}
+
 void DownloadItem::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addAction(QStringLiteral("Delete"), this, [this] { askDelete(); });
   menu.exec(event->globalPos());
 }
 
-void DownloadItem::askDelete() {
+void DownloadItem::askDelete(std::function<void()> answered) {
   try {
     auto asking =
         container_.read(messageServiceProvider)
@@ -305,11 +437,14 @@ void DownloadItem::askDelete() {
               return dialog;
             });
     [](QCoro::Task<std::optional<bool>> asking, DownloadItem* item,
-       platform::Lifetime::Ticket alive) -> QCoro::Task<void> {
+       platform::Lifetime::Ticket alive, std::function<void()> answered) -> QCoro::Task<void> {
       const std::optional<bool> answer = co_await asking;
-      if (alive && answer == true) item->deleteNow();
-    }(std::move(asking), this, lifetime_.ticket());
+      if (!alive) co_return;
+      if (answer == true) item->deleteNow();
+      if (answered) answered();
+    }(std::move(asking), this, lifetime_.ticket(), std::move(answered));
   } catch (const NoNavigatorError&) {
+    if (answered) answered();
   }
 }
 

@@ -11,11 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace platform::state {
 class ProviderContainer;
@@ -53,6 +56,7 @@ class DownloadItem : public QWidget {
  public:
   DownloadItem(platform::state::ProviderContainer& container, const Download& row,
                DownloadPage* page);
+  ~DownloadItem() override;
 
   const Download& row() const { return row_; }
   const DownloadView& view() const { return view_; }
@@ -64,18 +68,30 @@ class DownloadItem : public QWidget {
 
   // What the action button does in the current state.
   void act();
-  // Asks whether to delete, then deletes the row and its file.
-  void askDelete();
+  // Asks whether to delete, then deletes the row and its file; `answered`
+  // runs once the question is closed, whatever the answer.
+  void askDelete(std::function<void()> answered = {});
   void deleteNow();
   // The open-or-save dialog of a finished download.
   void choose();
 
+  // How far the card has been swiped towards the start, in points (0: at
+  // rest). A swipe released past 40% of the width asks whether to delete.
+  [[nodiscard]] double swipeOffset() const { return offset_; }
+  [[nodiscard]] QWidget* card() const { return card_; }
+
  protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void request();
   void show(const DownloadView& view);
+  void setOffset(double offset);
+  void slideTo(double offset, std::function<void()> then = {});
+  void swipeEnded();
 
   platform::state::ProviderContainer& container_;
   Download row_;
@@ -86,6 +102,12 @@ class DownloadItem : public QWidget {
   ProgressWidget* progress_;
   qel::QelButton* action_ = nullptr;
   QWidget* actionBox_;
+  QWidget* card_;
+  double offset_ = 0;
+  std::optional<QPointF> pressAt_;
+  bool swiping_ = false;
+  QVariantAnimation* slide_;
+  QMetaObject::Connection slideDone_;
   platform::Lifetime lifetime_;
 };
 
