@@ -18,6 +18,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -318,3 +319,110 @@ TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
 }
 
 }  // namespace
+
+namespace {
+
+void sendWheel(QWidget* w, QPoint angle, QPoint pixels, Qt::ScrollPhase phase) {
+  const QPointF at = QPointF(w->rect().center());
+  QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+// `at` in the coordinates `w` had at the press (`origin`, global): the
+// pointer stays put on the screen while the pages move under it.
+void sendMouse(QWidget* w, QPoint origin, QEvent::Type type, QPoint at) {
+  const QPoint global = origin + at;
+  QMouseEvent e(type, w->mapFromGlobal(global), global,
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+// The pages follow a sideways drag, touch or touchpad swipe and a
+// sideways wheel; up and down stays the dismiss's; the black around a
+// picture closes the gallery.
+TEST_F(GalleryTest, PagesTurnByDragTouchAndTouchpadAndATapAroundThePictureCloses) {
+  QList<MediaData> media;
+  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("s%1").arg(i)));
+  auto w = host({800, 600});
+  auto* gallery =
+      dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, tweet(media), {}, 0));
+  ASSERT_NE(gallery, nullptr);
+  gallery->setParent(w.get());
+  gallery->setGeometry(w->rect());
+  int closed = 0;
+  gallery->setOnClose([&] { ++closed; });
+  settle(w.get());
+  auto* pages = gallery->gallery();
+
+  // A mouse drag to the left by 40% of the width: the next page; the
+  // picture never saw a move (it would have dragged itself out).
+  auto* item = pages->page(0)->item();
+  MoveCounter moves;
+  item->installEventFilter(&moves);
+  drag(item, item->rect().center(), QPoint(-320, 12));
+  item->removeEventFilter(&moves);
+  EXPECT_EQ(gallery->index(), 1);
+  EXPECT_EQ(moves.count, 0);
+  QTRY_VERIFY(!pages->settling());
+
+  // The pages follow the pointer; let go short of half way without a
+  // flick, they come back.
+  item = pages->page(1)->item();
+  const QPoint c = item->rect().center();
+  const QPoint origin = item->mapToGlobal(QPoint());
+  sendMouse(item, origin, QEvent::MouseButtonPress, c);
+  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-200, 0));
+  EXPECT_LE(pages->page(1)->x(), -150);
+  EXPECT_LE(pages->page(2)->x(), 800 - 150);
+  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-100, 0));
+  QTest::qWait(120);  // the pointer rests: no flick
+  sendMouse(item, origin, QEvent::MouseButtonRelease, c + QPoint(-100, 0));
+  EXPECT_EQ(gallery->index(), 1);
+  QTRY_COMPARE(pages->page(1)->x(), 0);
+
+  // A touchpad swipe with its phases: the pages follow, then settle.
+  auto* page = pages->page(1);
+  sendWheel(page, {}, {}, Qt::ScrollBegin);
+  sendWheel(page, {0, 0}, {-150, 4}, Qt::ScrollUpdate);
+  EXPECT_LE(pages->page(1)->x(), -140);
+  sendWheel(page, {0, 0}, {-300, 0}, Qt::ScrollUpdate);
+  sendWheel(page, {}, {}, Qt::ScrollEnd);
+  EXPECT_EQ(gallery->index(), 2);
+  // Momentum after the fingers left moves nothing more.
+  sendWheel(pages->page(2), {0, 0}, {-80, 0}, Qt::ScrollMomentum);
+  EXPECT_EQ(gallery->index(), 2);
+  // An upright swipe is not a page turn.
+  page = pages->page(2);
+  sendWheel(page, {}, {}, Qt::ScrollBegin);
+  sendWheel(page, {0, 0}, {10, -300}, Qt::ScrollUpdate);
+  sendWheel(page, {}, {}, Qt::ScrollEnd);
+  EXPECT_EQ(gallery->index(), 2);
+  // A plain sideways wheel notch: the content moves right, to the page before.
+  sendWheel(page, {120, 0}, {}, Qt::NoScrollPhase);
+  EXPECT_EQ(gallery->index(), 1);
+
+  // By touch: a finger swiping left.
+  QTRY_VERIFY(!pages->settling());
+  auto* screen = QTest::createTouchDevice();
+  const QPoint at = pages->mapTo(w.get(), pages->rect().center());
+  QTest::touchEvent(w.get(), screen).press(0, at);
+  for (int i = 1; i <= 8; ++i) QTest::touchEvent(w.get(), screen).move(0, at - QPoint(40 * i, 0));
+  QTest::touchEvent(w.get(), screen).release(0, at - QPoint(320, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(gallery->index(), 2);
+  QTRY_VERIFY(!pages->settling());
+
+  // The picture's item is the picture: a tap on it keeps the gallery, one
+  // on the black around it closes it.
+  page = pages->page(2);
+  const QRect picture = page->itemRect();
+  EXPECT_EQ(picture.width(), 800);
+  EXPECT_NEAR(picture.height(), 533, 1);
+  plovix_test::click(page->item(), page->item()->rect().center());
+  EXPECT_EQ(closed, 0);
+  plovix_test::click(page, QPoint(400, picture.top() / 2));
+  EXPECT_EQ(closed, 1);
+}
