@@ -2,7 +2,6 @@
 
 #include "qel/widgets/photo_gallery.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 
 namespace qel {
@@ -10,6 +9,7 @@ namespace qel {
 namespace {
 constexpr const char* kTagProperty = "qelHeroTag";
 constexpr const char* kRadiusProperty = "qelHeroRadius";
+constexpr const char* kStaysProperty = "qelHeroStaysInFlight";
 
 QRectF rectIn(const QWidget* w, const QWidget* ancestor) {
   return {QPointF(w->mapTo(ancestor, QPoint(0, 0))), QSizeF(w->size())};
@@ -21,8 +21,9 @@ QVariantAnimation* transitionOf(Route* route) {
 }
 }  // namespace
 
-void setHeroTag(QWidget* widget, const QString& tag, BorderRadius radius) {
+void setHeroTag(QWidget* widget, const QString& tag, BorderRadius radius, bool hideInFlight) {
   if (!widget) return;
+  widget->setProperty(kStaysProperty, !hideInFlight);
   widget->setProperty(kTagProperty, tag);
   widget->setProperty(kRadiusProperty, QVariantList{radius.topLeft, radius.topRight,
                                                     radius.bottomLeft, radius.bottomRight});
@@ -56,13 +57,12 @@ HeroFlight::HeroFlight(Navigator* navigator, Route* route, QWidget* lower, QWidg
   shuttle_->setObjectName(QStringLiteral("heroShuttle"));
   shuttle_->setAttribute(Qt::WA_TransparentForMouseEvents);
   for (QWidget* hero : {lower, upper}) {
-    // A hero that carries an effect of its own stays as it is.
-    if (hero->graphicsEffect()) continue;
-    auto* hide = new QGraphicsOpacityEffect(hero);
-    hide->setOpacity(0);
-    hero->setGraphicsEffect(hide);
-    hidden_.append(hide);
     connect(hero, &QObject::destroyed, this, [this] { deleteLater(); });
+    // Hidden, not faded: the page coming in fades through an effect, and Qt
+    // cannot paint one effect inside another.
+    if (hero->property(kStaysProperty).toBool()) continue;
+    hero->hide();
+    hidden_.append(hero);
   }
   shuttle_->show();
 }
@@ -70,10 +70,8 @@ HeroFlight::HeroFlight(Navigator* navigator, Route* route, QWidget* lower, QWidg
 HeroFlight::~HeroFlight() { land(); }
 
 void HeroFlight::land() {
-  for (const auto& effect : hidden_) {
-    auto* hero = effect ? qobject_cast<QWidget*>(effect->parent()) : nullptr;
-    if (hero && hero->graphicsEffect() == effect) hero->setGraphicsEffect(nullptr);
-  }
+  for (const auto& hero : hidden_)
+    if (hero) hero->show();
   hidden_.clear();
   delete shuttle_;
 }
@@ -98,7 +96,11 @@ void HeroFlight::moveTo(double t) {
 }
 
 HeroFlight* HeroController::flightOf(const Route* route) {
-  return route ? route->findChild<HeroFlight*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!route) return nullptr;
+  // One that landed waits only to be deleted.
+  for (auto* f : route->findChildren<HeroFlight*>(QString(), Qt::FindDirectChildrenOnly))
+    if (f->shuttle()) return f;
+  return nullptr;
 }
 
 void HeroController::didPush(Route* route, Route* previous) { fly(route, previous); }
@@ -111,7 +113,7 @@ void HeroController::fly(Route* route, Route* previous) {
   QVariantAnimation* transition = transitionOf(route);
   if (!transition) return;
   // A flight still under way (a page closed while it came in) ends here.
-  delete flightOf(route);
+  for (auto* f : route->findChildren<HeroFlight*>(QString(), Qt::FindDirectChildrenOnly)) delete f;
   const QList<QWidget*> below = heroesShownIn(previous->page());
   if (below.isEmpty()) return;
   for (QWidget* upper : heroesShownIn(route->page())) {
@@ -126,7 +128,10 @@ void HeroController::fly(Route* route, Route* previous) {
     auto* flight = new HeroFlight(route->navigator(), route, lower, upper);
     QObject::connect(transition, &QVariantAnimation::valueChanged, flight,
                      [flight](const QVariant& v) { flight->moveTo(v.toDouble()); });
-    QObject::connect(transition, &QAbstractAnimation::finished, flight, &QObject::deleteLater);
+    QObject::connect(transition, &QAbstractAnimation::finished, flight, [flight] {
+      flight->land();
+      flight->deleteLater();
+    });
     const QVariant now = transition->currentValue();
     flight->moveTo(now.isValid() ? now.toDouble() : 0.0);
     // One picture flies: a gallery shows one page at a time.

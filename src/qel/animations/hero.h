@@ -12,13 +12,14 @@
 #include <QRectF>
 #include <QString>
 
-class QGraphicsOpacityEffect;
-
 namespace qel {
 
 // Tags `widget` as a shared element; `radius` is the rounding of its
-// corners where it stands (a card's corners; none in a gallery).
-void setHeroTag(QWidget* widget, const QString& tag, BorderRadius radius = {});
+// corners where it stands (a card's corners; none in a gallery). A hero
+// hides while the shuttle flies in its stead, unless `hideInFlight` is
+// false (a player, which pauses when hidden, stays under the shuttle).
+void setHeroTag(QWidget* widget, const QString& tag, BorderRadius radius = {},
+                bool hideInFlight = true);
 QString heroTagOf(const QWidget* widget);
 BorderRadius heroRadiusOf(const QWidget* widget);
 // The heroes inside `root` that lie at least partly on `root`'s screen
@@ -39,18 +40,18 @@ class HeroFlight : public QObject {
   // Places the shuttle for the transition value `t` (0 lower, 1 upper).
   void moveTo(double t);
   [[nodiscard]] QRectF rectAt(double t) const;
+  // Ends the flight: the shuttle goes, the heroes show again.
+  void land();
 
  signals:
   void moved(double t);
 
  private:
-  void land();
-
   QPointer<Navigator> navigator_;
   QPointer<QWidget> lower_;
   QPointer<QWidget> upper_;
   QPointer<BorderRadiusFlightShuttle> shuttle_;
-  QList<QPointer<QGraphicsOpacityEffect>> hidden_;
+  QList<QPointer<QWidget>> hidden_;
 };
 
 // Starts the flights of every pushed or popped route whose page shares a

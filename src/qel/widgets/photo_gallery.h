@@ -139,6 +139,8 @@ class BorderRadiusFlightShuttle : public QWidget {
  public:
   BorderRadiusFlightShuttle(QPixmap content, BorderRadius radius, QWidget* parent = nullptr);
   void setProgress(double t);
+  // The corners now.
+  [[nodiscard]] BorderRadius radius() const { return flightRadius(radius_, t_); }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -8,6 +8,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/core/services/hero_dialog_route.h"
+#include "qel/animations/hero.h"
 #include "qel/l10n/l10n.h"
 #include "qel/widgets/dismissible.h"
 #include "qel/widgets/elided_text.h"
@@ -425,4 +426,85 @@ TEST_F(GalleryTest, PagesTurnByDragTouchAndTouchpadAndATapAroundThePictureCloses
   EXPECT_EQ(closed, 0);
   plovix_test::click(page, QPoint(400, picture.top() / 2));
   EXPECT_EQ(closed, 1);
+}
+
+// A tapped picture flies from its card into the gallery, its card corners
+// squaring as it grows, and back when the gallery closes.
+TEST_F(GalleryTest, ATappedPictureFliesFromItsCardIntoTheGalleryAndBack) {
+  auto w = host({800, 600});
+  auto* nav = new qel::Navigator(w.get());
+  nav->setGeometry(w->rect());
+  qel::HeroController heroes;
+  nav->addObserver(&heroes);
+  TweetCardMedia* card = nullptr;
+  const auto t = tweet({image("f0"), image("f1")});
+  nav->push(qel::QelPage{
+      QStringLiteral("home"), [&] {
+        auto* page = new QWidget;
+        card = new TweetCardMedia(*container, t, {}, 3);
+        card->setScreenHeight(600);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(60, 200, 60, 0);
+        column->addWidget(card);
+        column->addStretch(1);
+        return page;
+      }}.createRoute(250));
+  nav->completeTransitions();
+  settle(w.get());
+  ASSERT_NE(card, nullptr);
+  auto* cell = card->view()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(1);
+  ASSERT_NE(cell, nullptr);
+  const QRect from(cell->mapTo(nav, QPoint()), cell->size());
+
+  plovix_test::click(card->view(), QPoint(card->view()->width() * 3 / 4, 10));
+  ASSERT_EQ(nav->routes().size(), 2);
+  qel::Route* route = nav->currentRoute();
+  auto* flight = qel::HeroController::flightOf(route);
+  ASSERT_NE(flight, nullptr) << "the tapped picture does not fly";
+  QApplication::processEvents();
+  auto* gallery = route->page()->findChild<MediaGallery*>();
+  ASSERT_NE(gallery, nullptr);
+  QWidget* landing = gallery->gallery()->page(1)->findChild<qel::VelkoImage*>();
+  ASSERT_NE(landing, nullptr);
+  // Both ends are hidden while the shuttle flies in their stead.
+  EXPECT_FALSE(cell->isVisible());
+  EXPECT_FALSE(landing->isVisible());
+  EXPECT_TRUE(flight->shuttle()->isVisible());
+  flight->moveTo(0);
+  EXPECT_EQ(flight->shuttle()->geometry(), from);
+  const QRect to(landing->mapTo(nav, QPoint()), landing->size());
+  flight->moveTo(1);
+  EXPECT_EQ(flight->shuttle()->geometry(), to);
+  flight->moveTo(0.5);
+  const QRect half = flight->shuttle()->geometry();
+  EXPECT_GT(half.width(), from.width());
+  EXPECT_LT(half.width(), to.width());
+  // The card's corners (right ones, for the second of two) square on the way.
+  const double r = qel::shapeOf(card).radius();
+  ASSERT_GT(r, 0);
+  flight->moveTo(0);
+  EXPECT_EQ(flight->shuttle()->radius(), (qel::BorderRadius{0, r, 0, r}));
+  flight->moveTo(0.5);
+  EXPECT_EQ(flight->shuttle()->radius(), (qel::BorderRadius{0, r / 2, 0, r / 2}));
+  flight->moveTo(1);
+  EXPECT_EQ(flight->shuttle()->radius(), qel::BorderRadius{});
+  flight->moveTo(0.5);
+  ASSERT_TRUE(nav->grab().toImage().save(renderPath(QStringLiteral("flight_half_way.png"))));
+
+  nav->completeTransitions();
+  QApplication::processEvents();
+  EXPECT_EQ(qel::HeroController::flightOf(route), nullptr);
+  EXPECT_TRUE(landing->isVisible());
+  EXPECT_TRUE(cell->isVisibleTo(card));
+
+  // Closing flies it back to the card.
+  gallery->close();
+  auto* back = qel::HeroController::flightOf(route);
+  ASSERT_NE(back, nullptr) << "the picture does not fly back";
+  back->moveTo(0);
+  EXPECT_EQ(back->shuttle()->geometry(), from);
+  nav->completeTransitions();
+  QApplication::processEvents();
+  EXPECT_TRUE(cell->isVisible());
+  nav->removeObserver(&heroes);
 }

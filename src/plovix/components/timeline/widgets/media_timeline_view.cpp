@@ -89,7 +89,7 @@ MediaTimelineMedia::MediaTimelineMedia(platform::state::ProviderContainer& conta
     setCursor(Qt::PointingHandCursor);
   }
   // The tile's medium flies into the gallery and back.
-  qel::setHeroTag(content, mediaTileHeroTag(entry_));
+  qel::setHeroTag(content, mediaTileHeroTag(entry_), {}, !player_);
   sensitive_ = new SensitiveMediaOverlay(container_, tweet.possiblySensitive(), content, this);
 }
 

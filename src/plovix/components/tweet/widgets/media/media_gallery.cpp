@@ -365,7 +365,7 @@ QWidget* galleryPlayerPage(platform::state::ProviderContainer& container,
     view = new TweetGif(container, tweet, false, {}, {});
   else
     view = new TweetGalleryVideo(container, tweet);
-  if (!heroTag.isEmpty()) qel::setHeroTag(view, heroTag);
+  if (!heroTag.isEmpty()) qel::setHeroTag(view, heroTag, {}, false);
   return new AspectFit(view, view->aspectRatio());
 }
 

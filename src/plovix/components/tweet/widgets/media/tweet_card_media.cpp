@@ -261,7 +261,7 @@ TweetCardMedia::TweetCardMedia(platform::state::ProviderContainer& container, Le
                       borderRadiusForImage(radius, i, static_cast<int>(media.size())));
   } else {
     qel::setHeroTag(view_, cardHeroTag(media.first(), tweet_, cardIndex_),
-                    qel::BorderRadius::circular(radius));
+                    qel::BorderRadius::circular(radius), false);
   }
   inner_ = new QWidget(this);
   sensitive_ = new SensitiveMediaOverlay(container_, tweet_.possiblySensitive(), view_, inner_);
