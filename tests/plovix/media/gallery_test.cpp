@@ -207,6 +207,14 @@ TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
   QApplication::processEvents();
   auto* page = nav->currentRoute()->page()->findChild<TweetMediaPlayerView*>()->parentWidget();
   EXPECT_EQ(page->geometry(), nav->rect());
+  // The fullscreen video page fills the screen while it is open, and the
+  // window is as it was once it closed.
+  QApplication::processEvents();
+  EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+  nav->pop();
+  nav->completeTransitions();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
 }
 
 TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
