@@ -37,11 +37,10 @@ double differing(const QImage& a, const QImage& b) {
 }
 
 TEST_F(SmearTest, AListScrolledPastAPlayedVideoShowsWhatItDraws) {
-  auto w = host({480, 700});
-  const auto t = tweet({video(20000ms)});
-  // The home page's card, under the page the list is on, keeps the player.
-  auto args = videoPlayerProvider(videoArguments(video(20000ms)));
-  auto home = container->listen(*args, [](const VideoPlayerState&) {});
+  auto w = host({800, 900});
+  // An upright video: its surface runs past the card's rounded box.
+  const auto media = video(20000ms, {}, 9.0 / 16.0);
+  const auto t = tweet({media});
   // As a timeline stands: on the page's background, which it paints itself,
   // under a floating bar.
   auto* list = new qel::LazyList;
@@ -50,9 +49,9 @@ TEST_F(SmearTest, AListScrolledPastAPlayedVideoShowsWhatItDraws) {
   list->setOnPageBackground(true);
   list->setItemSpacing(8);
   list->setBuilder([&](int i) -> QWidget* {
-    if (i == 3) {
+    if (i == 2) {
       auto* card = new TweetCardMedia(*container, t, {}, i);
-      card->setScreenHeight(700);
+      card->setScreenHeight(1024);
       return card;
     }
     auto* label = new QLabel(QStringLiteral("Row %1 ").arg(i).repeated(30));
@@ -63,7 +62,7 @@ TEST_F(SmearTest, AListScrolledPastAPlayedVideoShowsWhatItDraws) {
   list->setItemCount(40);
   auto* bar = new QLabel(QStringLiteral("a floating bar"), background);
   bar->setAutoFillBackground(true);
-  bar->setGeometry(100, 640, 280, 40);
+  bar->setGeometry(0, 0, 800, 60);
   w->show();
   list->layoutNow();
   settle(w.get());
@@ -84,7 +83,7 @@ TEST_F(SmearTest, AListScrolledPastAPlayedVideoShowsWhatItDraws) {
 
   // Twelve notches down and back, as the wheel sends them.
   auto notch = [&](int dy) {
-    const QPointF at(240, 350);
+    const QPointF at(400, 450);
     QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list->viewport(), &e);
