@@ -434,6 +434,13 @@ TEST_F(GalleryTest, PagesTurnByDragTouchAndTouchpadAndATapAroundThePictureCloses
   EXPECT_EQ(closed, 0);
   plovix_test::click(page, QPoint(400, picture.top() / 2));
   EXPECT_EQ(closed, 1);
+
+  // Right to left, the next page lies to the left: a drag to the right.
+  pages->setLayoutDirection(Qt::RightToLeft);
+  pages->setCurrentIndex(1);
+  item = pages->page(1)->item();
+  drag(item, item->rect().center(), QPoint(320, 0));
+  EXPECT_EQ(gallery->index(), 2);
 }
 
 // A tapped picture flies from its card into the gallery, its card corners
