@@ -20,6 +20,9 @@
 
 namespace platform {
 
+class DisplayWakeLock;
+struct VideoEnvironment;
+
 using VideoTime = std::chrono::microseconds;
 
 struct VideoRange {
@@ -48,9 +51,8 @@ class VideoController {
  public:
   using Listener = std::function<void()>;
 
-  VideoController(QString dataSource, VideoHeaders headers)
-      : dataSource_(std::move(dataSource)), headers_(std::move(headers)) {}
-  virtual ~VideoController() = default;
+  VideoController(QString dataSource, VideoHeaders headers);
+  virtual ~VideoController();
   VideoController(const VideoController&) = delete;
   VideoController& operator=(const VideoController&) = delete;
 
@@ -77,6 +79,12 @@ class VideoController {
   // The newest frame; null before the first one.
   virtual QImage frame() const { return {}; }
 
+  // Keeps the display awake while playing, and pauses while the program's
+  // windows are away (minimised or hidden), playing again on their return
+  // when it was playing. Released when it pauses, ends or is disposed.
+  void attach(const std::shared_ptr<VideoEnvironment>& environment);
+  [[nodiscard]] bool holdsWakeLock() const;
+
   int addListener(Listener listener) { return listeners_.add(std::move(listener)); }
   void removeListener(int id) { listeners_.remove(id); }
   // Told whenever a new frame is there.
@@ -96,6 +104,10 @@ class VideoController {
   bool disposed_ = false;
   ListenerList listeners_;
   ListenerList frameListeners_;
+  std::unique_ptr<DisplayWakeLock> wakeLock_;
+  std::shared_ptr<VideoEnvironment> environment_;
+  std::unique_ptr<QObject> presenceLink_;  // ends the presence connection with the controller
+  bool pausedWhileAway_ = false;
 };
 
 using VideoControllerPtr = std::shared_ptr<VideoController>;

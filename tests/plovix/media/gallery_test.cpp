@@ -8,6 +8,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/core/services/hero_dialog_route.h"
+#include "qel/animations/hero.h"
 #include "qel/l10n/l10n.h"
 #include "qel/widgets/dismissible.h"
 #include "qel/widgets/elided_text.h"
@@ -18,6 +19,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -205,6 +207,14 @@ TEST_F(GalleryTest, TheRouteAPictureOrVideoOpensOnFillsTheWindow) {
   QApplication::processEvents();
   auto* page = nav->currentRoute()->page()->findChild<TweetMediaPlayerView*>()->parentWidget();
   EXPECT_EQ(page->geometry(), nav->rect());
+  // The fullscreen video page fills the screen while it is open, and the
+  // window is as it was once it closed.
+  QApplication::processEvents();
+  EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+  nav->pop();
+  nav->completeTransitions();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
 }
 
 TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
@@ -318,3 +328,198 @@ TEST_F(GalleryTest, MediaActionsSheetRunsOnlyTheGivenDelegates) {
 }
 
 }  // namespace
+
+namespace {
+
+void sendWheel(QWidget* w, QPoint angle, QPoint pixels, Qt::ScrollPhase phase) {
+  const QPointF at = QPointF(w->rect().center());
+  QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+// `at` in the coordinates `w` had at the press (`origin`, global): the
+// pointer stays put on the screen while the pages move under it.
+void sendMouse(QWidget* w, QPoint origin, QEvent::Type type, QPoint at) {
+  const QPoint global = origin + at;
+  QMouseEvent e(type, w->mapFromGlobal(global), global,
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+// The pages follow a sideways drag, touch or touchpad swipe and a
+// sideways wheel; up and down stays the dismiss's; the black around a
+// picture closes the gallery.
+TEST_F(GalleryTest, PagesTurnByDragTouchAndTouchpadAndATapAroundThePictureCloses) {
+  QList<MediaData> media;
+  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("s%1").arg(i)));
+  auto w = host({800, 600});
+  auto* gallery =
+      dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, tweet(media), {}, 0));
+  ASSERT_NE(gallery, nullptr);
+  gallery->setParent(w.get());
+  gallery->setGeometry(w->rect());
+  int closed = 0;
+  gallery->setOnClose([&] { ++closed; });
+  settle(w.get());
+  auto* pages = gallery->gallery();
+
+  // A mouse drag to the left by 40% of the width: the next page; the
+  // picture never saw a move (it would have dragged itself out).
+  auto* item = pages->page(0)->item();
+  MoveCounter moves;
+  item->installEventFilter(&moves);
+  drag(item, item->rect().center(), QPoint(-320, 12));
+  item->removeEventFilter(&moves);
+  EXPECT_EQ(gallery->index(), 1);
+  EXPECT_EQ(moves.count, 0);
+  QTRY_VERIFY(!pages->settling());
+
+  // The pages follow the pointer; let go short of half way without a
+  // flick, they come back.
+  item = pages->page(1)->item();
+  const QPoint c = item->rect().center();
+  const QPoint origin = item->mapToGlobal(QPoint());
+  sendMouse(item, origin, QEvent::MouseButtonPress, c);
+  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-200, 0));
+  EXPECT_LE(pages->page(1)->x(), -150);
+  EXPECT_LE(pages->page(2)->x(), 800 - 150);
+  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-100, 0));
+  QTest::qWait(120);  // the pointer rests: no flick
+  sendMouse(item, origin, QEvent::MouseButtonRelease, c + QPoint(-100, 0));
+  EXPECT_EQ(gallery->index(), 1);
+  QTRY_COMPARE(pages->page(1)->x(), 0);
+
+  // A touchpad swipe with its phases: the pages follow, then settle.
+  auto* page = pages->page(1);
+  sendWheel(page, {}, {}, Qt::ScrollBegin);
+  sendWheel(page, {0, 0}, {-150, 4}, Qt::ScrollUpdate);
+  EXPECT_LE(pages->page(1)->x(), -140);
+  sendWheel(page, {0, 0}, {-300, 0}, Qt::ScrollUpdate);
+  sendWheel(page, {}, {}, Qt::ScrollEnd);
+  EXPECT_EQ(gallery->index(), 2);
+  // Momentum after the fingers left moves nothing more.
+  sendWheel(pages->page(2), {0, 0}, {-80, 0}, Qt::ScrollMomentum);
+  EXPECT_EQ(gallery->index(), 2);
+  // An upright swipe is not a page turn.
+  page = pages->page(2);
+  sendWheel(page, {}, {}, Qt::ScrollBegin);
+  sendWheel(page, {0, 0}, {10, -300}, Qt::ScrollUpdate);
+  sendWheel(page, {}, {}, Qt::ScrollEnd);
+  EXPECT_EQ(gallery->index(), 2);
+  // A plain sideways wheel notch: the content moves right, to the page before.
+  sendWheel(page, {120, 0}, {}, Qt::NoScrollPhase);
+  EXPECT_EQ(gallery->index(), 1);
+
+  // By touch: a finger swiping left.
+  QTRY_VERIFY(!pages->settling());
+  auto* screen = QTest::createTouchDevice();
+  const QPoint at = pages->mapTo(w.get(), pages->rect().center());
+  QTest::touchEvent(w.get(), screen).press(0, at);
+  for (int i = 1; i <= 8; ++i) QTest::touchEvent(w.get(), screen).move(0, at - QPoint(40 * i, 0));
+  QTest::touchEvent(w.get(), screen).release(0, at - QPoint(320, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(gallery->index(), 2);
+  QTRY_VERIFY(!pages->settling());
+
+  // The picture's item is the picture: a tap on it keeps the gallery, one
+  // on the black around it closes it.
+  page = pages->page(2);
+  const QRect picture = page->itemRect();
+  EXPECT_EQ(picture.width(), 800);
+  EXPECT_NEAR(picture.height(), 533, 1);
+  plovix_test::click(page->item(), page->item()->rect().center());
+  EXPECT_EQ(closed, 0);
+  plovix_test::click(page, QPoint(400, picture.top() / 2));
+  EXPECT_EQ(closed, 1);
+
+  // Right to left, the next page lies to the left: a drag to the right.
+  pages->setLayoutDirection(Qt::RightToLeft);
+  pages->setCurrentIndex(1);
+  item = pages->page(1)->item();
+  drag(item, item->rect().center(), QPoint(320, 0));
+  EXPECT_EQ(gallery->index(), 2);
+}
+
+// A tapped picture flies from its card into the gallery, its card corners
+// squaring as it grows, and back when the gallery closes.
+TEST_F(GalleryTest, ATappedPictureFliesFromItsCardIntoTheGalleryAndBack) {
+  auto w = host({800, 600});
+  auto* nav = new qel::Navigator(w.get());
+  nav->setGeometry(w->rect());
+  qel::HeroController heroes;
+  nav->addObserver(&heroes);
+  TweetCardMedia* card = nullptr;
+  const auto t = tweet({image("f0"), image("f1")});
+  nav->push(qel::QelPage{
+      QStringLiteral("home"), [&] {
+        auto* page = new QWidget;
+        card = new TweetCardMedia(*container, t, {}, 3);
+        card->setScreenHeight(600);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(60, 200, 60, 0);
+        column->addWidget(card);
+        column->addStretch(1);
+        return page;
+      }}.createRoute(250));
+  nav->completeTransitions();
+  settle(w.get());
+  ASSERT_NE(card, nullptr);
+  auto* cell = card->view()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(1);
+  ASSERT_NE(cell, nullptr);
+  const QRect from(cell->mapTo(nav, QPoint()), cell->size());
+
+  plovix_test::click(card->view(), QPoint(card->view()->width() * 3 / 4, 10));
+  ASSERT_EQ(nav->routes().size(), 2);
+  qel::Route* route = nav->currentRoute();
+  auto* flight = qel::HeroController::flightOf(route);
+  ASSERT_NE(flight, nullptr) << "the tapped picture does not fly";
+  QApplication::processEvents();
+  auto* gallery = route->page()->findChild<MediaGallery*>();
+  ASSERT_NE(gallery, nullptr);
+  QWidget* landing = gallery->gallery()->page(1)->findChild<qel::VelkoImage*>();
+  ASSERT_NE(landing, nullptr);
+  // Both ends are hidden while the shuttle flies in their stead.
+  EXPECT_FALSE(cell->isVisible());
+  EXPECT_FALSE(landing->isVisible());
+  EXPECT_TRUE(flight->shuttle()->isVisible());
+  flight->moveTo(0);
+  EXPECT_EQ(flight->shuttle()->geometry(), from);
+  const QRect to(landing->mapTo(nav, QPoint()), landing->size());
+  flight->moveTo(1);
+  EXPECT_EQ(flight->shuttle()->geometry(), to);
+  flight->moveTo(0.5);
+  const QRect half = flight->shuttle()->geometry();
+  EXPECT_GT(half.width(), from.width());
+  EXPECT_LT(half.width(), to.width());
+  // The card's corners (right ones, for the second of two) square on the way.
+  const double r = qel::shapeOf(card).radius();
+  ASSERT_GT(r, 0);
+  flight->moveTo(0);
+  EXPECT_EQ(flight->shuttle()->radius(), (qel::BorderRadius{0, r, 0, r}));
+  flight->moveTo(0.5);
+  EXPECT_EQ(flight->shuttle()->radius(), (qel::BorderRadius{0, r / 2, 0, r / 2}));
+  flight->moveTo(1);
+  EXPECT_EQ(flight->shuttle()->radius(), qel::BorderRadius{});
+  flight->moveTo(0.5);
+  ASSERT_TRUE(nav->grab().toImage().save(renderPath(QStringLiteral("flight_half_way.png"))));
+
+  nav->completeTransitions();
+  QApplication::processEvents();
+  EXPECT_EQ(qel::HeroController::flightOf(route), nullptr);
+  EXPECT_TRUE(landing->isVisible());
+  EXPECT_TRUE(cell->isVisibleTo(card));
+
+  // Closing flies it back to the card.
+  gallery->close();
+  auto* back = qel::HeroController::flightOf(route);
+  ASSERT_NE(back, nullptr) << "the picture does not fly back";
+  back->moveTo(0);
+  EXPECT_EQ(back->shuttle()->geometry(), from);
+  nav->completeTransitions();
+  QApplication::processEvents();
+  EXPECT_TRUE(cell->isVisible());
+  nav->removeObserver(&heroes);
+}

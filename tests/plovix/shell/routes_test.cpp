@@ -5,6 +5,7 @@
 #include "plovix/core/router/app_routes.h"
 #include "plovix/core/router/redirect.h"
 #include "plovix/core/router/route_observer.h"
+#include "qel/animations/hero.h"
 #include "shell_fixture.h"
 
 #include <QAbstractButton>
@@ -251,9 +252,10 @@ TEST(AppRoutes, TheAppsRouteObserversHearThePagesOfEveryBranch) {
   platform::VirtualClock clock;
   platform::state::ProviderContainer container(platform::state::ContainerOptions{{}, {}, &clock});
   auto observers = appRouteObservers(container);
-  ASSERT_EQ(observers.size(), 2u);
+  ASSERT_EQ(observers.size(), 3u);
   EXPECT_EQ(observers[0], container.read(routeObserver));
   EXPECT_EQ(observers[1], container.read(videoAutoPauseObserver));
+  EXPECT_NE(dynamic_cast<qel::HeroController*>(observers[2].get()), nullptr);
   struct Counter : qel::NavigatorObserver {
     int pushes = 0;
     void didPush(qel::Route*, qel::Route*) override { ++pushes; }

@@ -2,6 +2,7 @@
 
 #include "platform/state/container.h"
 #include "plovix/components/widgets/video_player/video_autopause_observer.h"
+#include "qel/animations/hero.h"
 #include "qel/widgets/navigator.h"
 
 namespace plovix {
@@ -12,7 +13,8 @@ const platform::state::Provider<std::shared_ptr<qel::RouteObserver>> routeObserv
 
 std::vector<std::shared_ptr<qel::NavigatorObserver>> appRouteObservers(
     const platform::state::ProviderContainer& container) {
-  return {container.read(routeObserver), container.read(videoAutoPauseObserver)};
+  return {container.read(routeObserver), container.read(videoAutoPauseObserver),
+          std::make_shared<qel::HeroController>()};
 }
 
 }  // namespace plovix

@@ -19,8 +19,8 @@ namespace plovix {
 
 extern const platform::state::Provider<std::shared_ptr<qel::RouteObserver>> routeObserver;
 
-// What both editions' routers register, in this order: the route observer
-// and the video auto-pause observer.
+// What both editions' routers register, in this order: the route observer,
+// the video auto-pause observer and the flights of shared pictures.
 std::vector<std::shared_ptr<qel::NavigatorObserver>> appRouteObservers(
     const platform::state::ProviderContainer& container);
 

@@ -3,6 +3,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
+#include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 
 namespace plovix {
 
@@ -10,6 +11,10 @@ const QList<MediaOverlayActions>& mediaTimelineGalleryActions() {
   using A = MediaOverlayActions;
   static const QList<A> actions{A::retweet, A::favorite, A::spacer, A::show, A::actionsButton};
   return actions;
+}
+
+QString mediaTileHeroTag(const MediaTimelineEntry& entry) {
+  return QStringLiteral("media") + mediaHeroTag(entry.media, entry.tweet, std::nullopt);
 }
 
 MediaGallery* buildMediaTimelineGallery(platform::state::ProviderContainer& container,
@@ -22,12 +27,13 @@ MediaGallery* buildMediaTimelineGallery(platform::state::ProviderContainer& cont
     const LegacyTweetData tweet = notifier->state().value_or(entry.tweet);
     const TweetDelegates delegates = defaultTweetDelegates(tweet, notifier);
     const MediaData media = entry.media;
+    const QString tag = mediaTileHeroTag(entry);
     std::function<QWidget*()> page;
     if (media.video()) {
       // A tweet carries one GIF or video: its player is the shared one.
-      page = [&container, tweet] { return galleryPlayerPage(container, tweet); };
+      page = [&container, tweet, tag] { return galleryPlayerPage(container, tweet, tag); };
     } else {
-      page = [media, delegates] { return galleryImagePage(media, delegates); };
+      page = [media, delegates, tag] { return galleryImagePage(media, delegates, tag); };
     }
     return {tweet, delegates, media, std::move(page)};
   };

@@ -13,6 +13,8 @@ class ProviderContainer;
 namespace plovix {
 
 const QList<MediaOverlayActions>& mediaTimelineGalleryActions();
+// The tag a tile gives its medium, and its gallery page the same.
+QString mediaTileHeroTag(const MediaTimelineEntry& entry);
 
 MediaGallery* buildMediaTimelineGallery(platform::state::ProviderContainer& container,
                                         QList<MediaTimelineEntry> entries, int initialIndex);

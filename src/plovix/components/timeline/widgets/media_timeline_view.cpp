@@ -12,6 +12,7 @@
 #include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/hero_dialog_route.h"
+#include "qel/animations/hero.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/scroll_listeners.h"
@@ -87,6 +88,8 @@ MediaTimelineMedia::MediaTimelineMedia(platform::state::ProviderContainer& conta
     content = image;
     setCursor(Qt::PointingHandCursor);
   }
+  // The tile's medium flies into the gallery and back.
+  qel::setHeroTag(content, mediaTileHeroTag(entry_), {}, !player_);
   sensitive_ = new SensitiveMediaOverlay(container_, tweet.possiblySensitive(), content, this);
 }
 

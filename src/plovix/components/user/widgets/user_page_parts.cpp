@@ -4,6 +4,7 @@
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/widgets/twitter_text.h"
 #include "plovix/core/services/message_service.h"
+#include "qel/animations/hero.h"
 #include "qel/l10n/l10n.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
@@ -213,6 +214,8 @@ QWidget* userPageBanner(const std::optional<QString>& bannerUrl) {
   o.imageUrl = *bannerUrl;
   auto* banner = new qel::VelkoImage(o);
   banner->setObjectName(QStringLiteral("UserPageBanner"));
+  // A shared element under its address: it flies to a page that shows it too.
+  qel::setHeroTag(banner, *bannerUrl);
   return banner;
 }
 

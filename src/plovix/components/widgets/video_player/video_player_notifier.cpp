@@ -2,6 +2,7 @@
 
 #include "platform/logging/handle_error.h"
 #include "platform/logging/logger.h"
+#include "platform/video/display_wake_lock.h"
 #include "platform/video/vlc_video_controller.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/core/preferences/media_preferences.h"
@@ -272,8 +273,13 @@ void VideoPlayerHandler::pauseAll() const {
 const platform::state::Provider<platform::VideoControllerFactory> videoControllerFactoryProvider(
     [](const platform::state::Ref& ref) -> platform::VideoControllerFactory {
       auto* clock = &ref.clock();
-      return [clock](const QString& url, const platform::VideoHeaders& headers) {
-        return platform::createVlcVideoController(url, headers, clock);
+      // Every player keeps the display awake while it plays and pauses while
+      // the windows are away.
+      auto environment = platform::VideoEnvironment::system();
+      return [clock, environment](const QString& url, const platform::VideoHeaders& headers) {
+        auto controller = platform::createVlcVideoController(url, headers, clock);
+        if (controller) controller->attach(environment);
+        return controller;
       };
     });
 

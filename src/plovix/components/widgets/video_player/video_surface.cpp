@@ -8,7 +8,9 @@ namespace plovix {
 
 VideoSurface::VideoSurface(std::shared_ptr<VideoPlayerNotifier> player, QWidget* parent)
     : QWidget(parent), player_(std::move(player)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Not marked as painting all of itself: it may be larger than the rounded,
+  // masked box that shows it, and with the mark a list that copies what it
+  // scrolls left copies of the rows that scrolled by in the video's box.
   stateListener_ = player_->addListener([this](const VideoPlayerState&) { follow(); });
   follow();
 }

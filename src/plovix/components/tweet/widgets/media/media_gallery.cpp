@@ -4,9 +4,11 @@
 #include "plovix/components/tweet/provider/tweet_provider.h"
 #include "plovix/components/tweet/widgets/media/media_glyphs.h"
 #include "plovix/components/tweet/widgets/media/media_image.h"
+#include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
+#include "qel/animations/hero.h"
 #include "qel/l10n/s.h"
 #include "qel/widgets/dismissible.h"
 #include "qel/widgets/list_tile.h"
@@ -47,12 +49,16 @@ class GradientBar : public QWidget {
   bool top_;
 };
 
-// Holds its child at the item's ratio, as large as fits, centred.
+// Holds its child at the item's ratio, as large as fits, centred. A
+// gallery page sizes it to that ratio, so the black around it is the
+// page's.
 class AspectFit : public QWidget {
  public:
   AspectFit(QWidget* child, double ratio) : child_(child), ratio_(ratio > 0 ? ratio : 16.0 / 9.0) {
     child_->setParent(this);
+    qel::setGalleryItemRatio(this, ratio_);
   }
+  QWidget* child() const { return child_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override {
@@ -69,9 +75,11 @@ class AspectFit : public QWidget {
 // A picture page: the medium picture, replaced by the large one once loaded.
 class TweetGalleryImage final : public AspectFit {
  public:
-  TweetGalleryImage(const MediaData& media, const TweetDelegates& delegates)
+  TweetGalleryImage(const MediaData& media, const TweetDelegates& delegates, const QString& heroTag)
       : AspectFit(tweetMediaImage(media, delegates, media.appropriateUrl(), media.bestUrl()),
-                  media.aspectRatioDouble()) {}
+                  media.aspectRatioDouble()) {
+    if (!heroTag.isEmpty()) qel::setHeroTag(child(), heroTag);
+  }
 };
 
 QWidget* named(QWidget* w, MediaOverlayActions action) {
@@ -287,6 +295,8 @@ MediaGallery::MediaGallery(platform::state::ProviderContainer& container, int it
       },
       itemCount_, index_, !isVideoPage(), [this](int i) { pageChanged(i); }, this);
   gallery_->setFocusProxy(this);
+  // A tap on the black around a picture closes the page, once.
+  gallery_->setOnTapOutside([this] { close(); });
   setChild(gallery_);
   // A zoomed picture pans with the drag instead.
   dismissible()->setCanStart([this] {
@@ -328,34 +338,40 @@ void MediaGallery::keyPressEvent(QKeyEvent* e) {
 
 MediaGalleryOverlay* buildMediaGalleryFor(platform::state::ProviderContainer& container,
                                           const LegacyTweetData& tweet,
-                                          const TweetDelegates& delegates, int index) {
+                                          const TweetDelegates& delegates, int index,
+                                          std::optional<int> cardIndex) {
   const auto media = tweet.media();
   if (tweet.mediaType() == MediaType::image) {
     return new MediaGallery(container, static_cast<int>(media.size()), index, cardGalleryActions(),
-                            [media, tweet, delegates](int j) -> MediaGalleryEntry {
+                            [media, tweet, delegates, cardIndex](int j) -> MediaGalleryEntry {
                               const MediaData item = media.value(j);
-                              return {tweet, delegates, item, [item, delegates] {
-                                        return new TweetGalleryImage(item, delegates);
+                              const QString tag = cardHeroTag(item, tweet, cardIndex);
+                              return {tweet, delegates, item, [item, delegates, tag] {
+                                        return new TweetGalleryImage(item, delegates, tag);
                                       }};
                             });
   }
   // A GIF or a video: the tweet's own player under the overlay.
-  return new MediaGalleryOverlay(container, tweet, media.value(0), delegates,
-                                 galleryPlayerPage(container, tweet), cardGalleryActions());
+  return new MediaGalleryOverlay(
+      container, tweet, media.value(0), delegates,
+      galleryPlayerPage(container, tweet, cardHeroTag(media.value(0), tweet, cardIndex)),
+      cardGalleryActions());
 }
 
 QWidget* galleryPlayerPage(platform::state::ProviderContainer& container,
-                           const LegacyTweetData& tweet) {
+                           const LegacyTweetData& tweet, const QString& heroTag) {
   TweetMediaPlayerView* view = nullptr;
   if (tweet.mediaType() == MediaType::gif)
     view = new TweetGif(container, tweet, false, {}, {});
   else
     view = new TweetGalleryVideo(container, tweet);
+  if (!heroTag.isEmpty()) qel::setHeroTag(view, heroTag, {}, false);
   return new AspectFit(view, view->aspectRatio());
 }
 
-QWidget* galleryImagePage(const MediaData& media, const TweetDelegates& delegates) {
-  return new TweetGalleryImage(media, delegates);
+QWidget* galleryImagePage(const MediaData& media, const TweetDelegates& delegates,
+                          const QString& heroTag) {
+  return new TweetGalleryImage(media, delegates, heroTag);
 }
 
 QList<QWidget*> mediaActionsSheetChildren(QWidget* context, const TweetDelegates& delegates,

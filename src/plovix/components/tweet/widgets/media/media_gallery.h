@@ -134,15 +134,21 @@ class MediaGallery : public MediaGalleryOverlay {
 // The gallery a card opens at `index`: its pictures paged, or the overlay
 // of its GIF or video;
 // its bars act through the card's delegates.
+// Each page's medium carries the card's hero tag (`cardIndex` as the card
+// has it), so it flies from the card and back.
 MediaGalleryOverlay* buildMediaGalleryFor(platform::state::ProviderContainer& container,
                                           const LegacyTweetData& tweet,
-                                          const TweetDelegates& delegates, int index);
+                                          const TweetDelegates& delegates, int index,
+                                          std::optional<int> cardIndex = std::nullopt);
 
 // A gallery page: a picture, medium first and large once loaded; or the
 // tweet's GIF or video player. Each held at its medium's ratio.
-QWidget* galleryImagePage(const MediaData& media, const TweetDelegates& delegates);
+// The picture (or player) carries `heroTag` with square corners; `radius`
+// is what the flight rounds back to on the card's side.
+QWidget* galleryImagePage(const MediaData& media, const TweetDelegates& delegates,
+                          const QString& heroTag = {});
 QWidget* galleryPlayerPage(platform::state::ProviderContainer& container,
-                           const LegacyTweetData& tweet);
+                           const LegacyTweetData& tweet, const QString& heroTag = {});
 
 // "Open Browser", "Download", "Share": each runs its delegate when there is
 // one, then the sheet closes.

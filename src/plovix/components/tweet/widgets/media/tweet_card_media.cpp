@@ -8,6 +8,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/hero_dialog_route.h"
+#include "qel/animations/hero.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/velko_image.h"
@@ -33,6 +34,11 @@ QString mediaHeroTag(const MediaData& media, const LegacyTweetData& tweet, std::
   QString tag = QString::number(tweet.hash()) + QString::number(media.hash()) + pageKey;
   if (index) tag += QString::number(*index);
   return tag;
+}
+
+QString cardHeroTag(const MediaData& media, const LegacyTweetData& tweet,
+                    std::optional<int> cardIndex) {
+  return QStringLiteral("tweet") + mediaHeroTag(media, tweet, cardIndex);
 }
 
 qel::BorderRadius borderRadiusForImage(double r, int index, int count) {
@@ -245,6 +251,18 @@ TweetCardMedia::TweetCardMedia(platform::state::ProviderContainer& container, Le
     else
       view_ = new TweetVideo(container_, tweet_, onTap, onLongPress);
   }
+  // The card's media flies into the gallery and back.
+  const double radius = qel::shapeOf(this).radius();
+  const auto media = tweet_.media();
+  if (*type == MediaType::image) {
+    const auto cells = view_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < cells.size() && i < media.size(); ++i)
+      qel::setHeroTag(cells[i], cardHeroTag(media[i], tweet_, cardIndex_),
+                      borderRadiusForImage(radius, i, static_cast<int>(media.size())));
+  } else {
+    qel::setHeroTag(view_, cardHeroTag(media.first(), tweet_, cardIndex_),
+                    qel::BorderRadius::circular(radius), false);
+  }
   inner_ = new QWidget(this);
   sensitive_ = new SensitiveMediaOverlay(container_, tweet_.possiblySensitive(), view_, inner_);
   prefsSubscription_ = std::make_unique<platform::state::ProviderSubscription>(container_.listen(
@@ -330,9 +348,11 @@ void TweetCardMedia::open(int index) {
   auto& container = container_;
   auto tweet = tweet_;
   auto delegates = delegates_;
-  navigator->push(new HeroDialogRoute([&container, tweet, delegates, index](qel::Navigator*) {
-    return buildMediaGalleryFor(container, tweet, delegates, index);
-  }));
+  auto cardIndex = cardIndex_;
+  navigator->push(
+      new HeroDialogRoute([&container, tweet, delegates, index, cardIndex](qel::Navigator*) {
+        return buildMediaGalleryFor(container, tweet, delegates, index, cardIndex);
+      }));
 }
 
 void TweetCardMedia::longPress(int index) {

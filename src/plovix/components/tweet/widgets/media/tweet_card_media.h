@@ -28,6 +28,10 @@ inline constexpr int kImageGap = 2;
 QString mediaHeroTag(const MediaData& media, const LegacyTweetData& tweet, std::optional<int> index,
                      const QString& pageKey = {});
 
+// The tag a card gives its medium: "tweet" and the core above.
+QString cardHeroTag(const MediaData& media, const LegacyTweetData& tweet,
+                    std::optional<int> cardIndex);
+
 // The card corners one image of `count` occupies, rounded by `radius`.
 qel::BorderRadius borderRadiusForImage(double radius, int index, int count);
 

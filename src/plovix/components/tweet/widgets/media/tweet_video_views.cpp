@@ -1,5 +1,6 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 
+#include "platform/window/window_control.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
@@ -167,14 +168,29 @@ void TweetMediaPlayerView::resizeEvent(QResizeEvent*) {
 
 namespace {
 // The fullscreen page: the video on a dark backdrop; a tap beside it closes.
+// While it is open the window fills the screen (the desktop's way of
+// hiding the system's bars); it goes back as it was however the page ends.
 class FullscreenVideoPage : public QWidget {
  public:
   FullscreenVideoPage(TweetMediaPlayerView* view, std::function<void()> close)
       : view_(view), close_(std::move(close)) {
+    setObjectName(QStringLiteral("fullscreenVideoPage"));
     view_->setParent(this);
+  }
+  ~FullscreenVideoPage() override {
+    if (window_ && window_->isVisible() && madeFullScreen_)
+      platform::WindowControl(window_).setFullScreen(false);
   }
 
  protected:
+  void showEvent(QShowEvent*) override {
+    if (window_ || window() == this) return;
+    window_ = window();
+    platform::WindowControl control(window_);
+    if (control.isFullScreen()) return;
+    madeFullScreen_ = true;
+    control.setFullScreen(true);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 222));
@@ -194,6 +210,8 @@ class FullscreenVideoPage : public QWidget {
  private:
   TweetMediaPlayerView* view_;
   std::function<void()> close_;
+  QPointer<QWidget> window_;
+  bool madeFullScreen_ = false;
 };
 }  // namespace
 
