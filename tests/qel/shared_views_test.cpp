@@ -1006,3 +1006,39 @@ TEST(TextsFitTheirBoxes, AFieldInABarKeepsItsDescenders) {
         fm.height() + 2 * themeFor(freshSky(), compact)->inputDecorationTheme.contentPadding.top);
   }
 }
+
+// The field's font comes from where it sits (a bar's spaced, light title
+// font) before anything is typed: Arabic typed into it keeps its letters
+// joined, other text keeps the font as given.
+TEST(ClearableTextFieldWidget, TypedArabicIsNeitherSpacedNorLight) {
+  auto root = host(themeFor(freshSky()), {600, 300});
+  auto* l = new QVBoxLayout(root.get());
+  auto* field = new ClearableTextField({});
+  l->addWidget(field);
+  QFont spaced = field->font();
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.3);
+  spaced.setWeight(QFont::Light);
+  field->setFont(spaced);
+  settle(root.get());
+  const struct {
+    const char* text;
+    bool joining;
+  } cases[] = {{"python", false},
+               {"\u0628\u062d\u062b", true},
+               {"python \u0628\u062d\u062b", true},
+               {"", false},
+               {"\u062a\u0645", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    field->lineEdit()->setText(QString::fromUtf8(c.text));
+    const QFont f = field->lineEdit()->font();
+    EXPECT_EQ(f.letterSpacing(), c.joining ? 0.0 : spaced.letterSpacing());
+    EXPECT_EQ(f.weight(), c.joining ? QFont::Normal : QFont::Light);
+    EXPECT_EQ(f.pixelSize(), spaced.pixelSize());
+  }
+  // A new font from around the field reaches it again once the text is plain.
+  field->lineEdit()->setText(QStringLiteral("plain"));
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
+  field->setFont(spaced);
+  EXPECT_EQ(field->lineEdit()->font().letterSpacing(), 2.0);
+}

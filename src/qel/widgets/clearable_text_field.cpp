@@ -1,5 +1,6 @@
 #include "qel/widgets/clearable_text_field.h"
 
+#include "qel/theme/text_style.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/qel_icon.h"
@@ -33,6 +34,7 @@ ClearableTextField::ClearableTextField(Options options, QWidget* parent)
   clear_ = QelButton::transparent(new QelIcon(IconGlyph::clear), nullptr, [this] { clear(); });
   row->addWidget(clear_);
   connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    keepLettersJoined();
     updateButton();
     if (options_.onChanged) options_.onChanged(t);
   });
@@ -40,6 +42,7 @@ ClearableTextField::ClearableTextField(Options options, QWidget* parent)
     if (options_.onSubmitted) options_.onSubmitted(edit_->text());
   });
   updateButton();
+  keepLettersJoined();
   applyTheme();
 }
 
@@ -81,7 +84,25 @@ void ClearableTextField::resizeEvent(QResizeEvent* e) {
 
 void ClearableTextField::changeEvent(QEvent* e) {
   Themed<QWidget>::changeEvent(e);
-  if (e->type() == QEvent::FontChange) fitTextMargins();
+  if (e->type() == QEvent::FontChange) {
+    keepLettersJoined();
+    fitTextMargins();
+  }
+}
+
+void ClearableTextField::keepLettersJoined() {
+  // The field's font is made before anything is typed: what is typed in a
+  // joining script is drawn neither letter-spaced nor light.
+  const QFont inherited = font();
+  if ((inherited.letterSpacing() != 0 || inherited.weight() < QFont::Normal) &&
+      hasJoiningScript(edit_->text())) {
+    QFont f = inherited;
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    if (f.weight() < QFont::Normal) f.setWeight(QFont::Normal);
+    if (edit_->font() != f || !edit_->testAttribute(Qt::WA_SetFont)) edit_->setFont(f);
+  } else if (edit_->testAttribute(Qt::WA_SetFont)) {
+    edit_->setFont(QFont());  // the field's own font again
+  }
 }
 
 void ClearableTextField::fitTextMargins() {

@@ -57,6 +57,7 @@ class ClearableTextField : public Themed<QWidget> {
   // The theme's paddings above and below the text, cut where the field is
   // given less height than they need: the text keeps its full height.
   void fitTextMargins();
+  void keepLettersJoined();
 
   Options options_;
   QLineEdit* edit_;
