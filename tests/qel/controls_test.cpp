@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -262,6 +263,43 @@ TEST(QelDialogWidget, AClippingDialogRoundsTheCornersOfItsContent) {
       EXPECT_EQ(shot.pixelColor(at) == QColor(Qt::red), !clip) << at.x() << "," << at.y();
     EXPECT_EQ(shot.pixelColor(200, 200), QColor(Qt::red));
   }
+}
+
+// Scrolling a clipping dialog's body leaves on screen what a fresh paint
+// shows: no pixels from outside its rounded corners copied in as notches
+// down its edge.
+TEST(QelDialogWidget, AScrolledClippingDialogLeavesNoNotches) {
+  auto root = host(themeFor(freshSky()), {600, 600});
+  auto* barrier = new QWidget(root.get());  // the dimmed page below a dialog
+  barrier->setAutoFillBackground(true);
+  QPalette p = barrier->palette();
+  p.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+  barrier->setPalette(p);
+  barrier->setGeometry(root->rect());
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  for (int i = 0; i < 60; ++i) column->addWidget(new QLabel(QStringLiteral("language %1").arg(i)));
+  auto* dialog = new QelDialog({.title = QStringLiteral("Title"),
+                                .content = content,
+                                .antiAliasClip = true,
+                                .contentPadding = EdgeInsets{}},
+                               root.get());
+  dialog->setGeometry(50, 50, 320, 420);
+  settle(root.get());
+  QScrollBar* bar = dialog->body()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 200);
+  for (int step = 0; step < 8; ++step) {
+    bar->setValue(bar->value() + 29);  // a wheel notch at a time, each painted
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  }
+  const QImage onScreen =
+      root->screen()->grabWindow(root->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(onScreen.size(), fresh.size());
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x) differing += onScreen.pixel(x, y) != fresh.pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(QelDialogWidget, EmptyContentStillHasAPaddedBody) {

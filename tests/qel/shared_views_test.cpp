@@ -2,6 +2,7 @@
 // segments, placeholders, scroll listeners, tab bar, visibility, dismissal
 // and the clearable field.
 #include "platform/async/clock.h"
+#include "platform/async/run_task.h"
 #include "qel/misc/app_theme.h"
 #include "qel/misc/neighbours.h"
 #include "qel/widgets/clearable_text_field.h"
@@ -21,6 +22,7 @@
 #include "widget_support.h"
 
 #include <QCoro/QCoroFuture>
+#include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +31,8 @@
 #include <QPromise>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -891,4 +895,150 @@ TEST(ConnectionCountWidget, FormatsInTheLanguageOfItsPlaceAndShowsTheExactCountO
   drain();
   EXPECT_EQ(labelText(exact), "999");
   EXPECT_TRUE(exact->toolTip().isEmpty());
+}
+
+namespace {
+// The part of `w` that no ancestor up to `top` cuts off, in `top`'s coordinates.
+QRect uncut(const QWidget* w, const QWidget* top) {
+  QRect r(w->mapTo(top, QPoint()), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+    r &= QRect(p->mapTo(top, QPoint()), p->size());
+  return r & top->rect();
+}
+
+// Where a line edit draws its text line, in `top`'s coordinates: its contents
+// less the text margins, which is also where the text is clipped.
+QRect textLine(const QLineEdit* edit, const QWidget* top) {
+  QStyleOptionFrame frame;
+  frame.initFrom(edit);
+  frame.rect = edit->rect();
+  frame.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+  const QRect r = edit->style()
+                      ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                      .marginsRemoved(edit->textMargins());
+  return r.translated(edit->mapTo(top, QPoint()));
+}
+}  // namespace
+
+// Texts of a fixed height or width in the kit keep their glyphs whole at the
+// theme's fonts (wider and lighter than the defaults): the empty message put
+// on a shown page, and a search field that is a bar's title, whose paddings
+// would otherwise cut the descenders of "python".
+TEST(TextsFitTheirBoxes, AnEmptyMessageKeepsItsWholeText) {
+  for (const VelkoThemeData& d : {freshSky(), darkOcean()}) {
+    SCOPED_TRACE(d.name().toStdString());
+    // The page is laid out and starts fading its message in at the default
+    // font; the theme's wider one arrives while it fades.
+    auto root = std::make_unique<QWidget>();
+    root->resize(600, 400);
+    auto* l = new QVBoxLayout(root.get());
+    // The page fades in as its route opens.
+    auto* page = new QWidget;
+    auto* pageFade = new QGraphicsOpacityEffect(page);
+    pageFade->setOpacity(0.5);
+    page->setGraphicsEffect(pageFade);
+    l->addWidget(page);
+    auto* column = new QVBoxLayout(page);
+    auto* text = new ThemedText(QStringLiteral("no downloads"), TextRole::titleLarge);
+    auto* message = new SliverFillInfoMessage(text, std::nullopt);
+    column->addWidget(message, 1);
+    settle(root.get());
+    auto* fade = message->findChild<FadeIn*>();
+    ASSERT_NE(fade, nullptr);
+    platform::waitUntil([&] { return fade->value() > 0.2; });
+    root->repaint();
+    setTheme(root.get(), themeFor(d));
+    platform::waitUntil([&] { return fade->value() >= 1.0 && !fade->running(); });
+    page->setGraphicsEffect(nullptr);
+    for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+
+    EXPECT_EQ(text->visibleLines(), QStringList{QStringLiteral("no downloads")});
+    const QFontMetrics fm(text->font());
+    const int advance = fm.horizontalAdvance(text->text());
+    EXPECT_GE(text->contentsRect().width(), advance);
+    EXPECT_GE(text->contentsRect().height(), fm.ascent() + fm.descent());
+    const QRect box(text->mapTo(root.get(), QPoint()), text->size());
+    EXPECT_EQ(uncut(text, root.get()), box);
+    // On screen, the letters run from where the centred text starts to its end.
+    const QImage shot = root->screen()->grabWindow(root->winId()).toImage();
+    const int paper = shot.pixelColor(box.left() - 4, box.center().y()).lightness();
+    int first = -1, last = -1;
+    for (int x = box.left() - 40; x < box.right() + 40; ++x)
+      for (int y = box.top(); y <= box.bottom(); ++y) {
+        if (std::abs(shot.pixelColor(x, y).lightness() - paper) > 60) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    const int start = box.left() + (box.width() - advance) / 2;
+    EXPECT_NEAR(first, start, 3);
+    EXPECT_GE(last, start + advance - 6);
+  }
+}
+
+TEST(TextsFitTheirBoxes, AFieldInABarKeepsItsDescenders) {
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    auto root = host(themeFor(freshSky(), compact), {600, 300});
+    auto* l = new QVBoxLayout(root.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* field = new ClearableTextField({.decoration = {.hintText = QStringLiteral("Search")}});
+    auto* bar = new VelkoSliverAppBar(field, {}, false);
+    l->addWidget(bar);
+    l->addStretch();
+    settle(root.get());
+    field->lineEdit()->setText(QStringLiteral("python"));
+    drain();
+    ASSERT_GT(field->height(), 0);
+    const QFontMetrics fm(field->lineEdit()->font());
+    const QRect line = textLine(field->lineEdit(), root.get());
+    EXPECT_GE(line.height(), fm.height())
+        << "text line " << line.height() << " font " << fm.height();
+    // Nothing around the field cuts the line either.
+    const QRect shown = uncut(field->lineEdit(), root.get());
+    EXPECT_TRUE(shown.contains(line)) << "line " << line.y() << "+" << line.height() << " shown "
+                                      << shown.y() << "+" << shown.height();
+    // The field still asks for the theme's whole paddings where there is room.
+    EXPECT_GT(
+        field->sizeHint().height(),
+        fm.height() + 2 * themeFor(freshSky(), compact)->inputDecorationTheme.contentPadding.top);
+  }
+}
+
+// The field's font comes from where it sits (a bar's spaced, light title
+// font) before anything is typed: Arabic typed into it keeps its letters
+// joined, other text keeps the font as given.
+TEST(ClearableTextFieldWidget, TypedArabicIsNeitherSpacedNorLight) {
+  auto root = host(themeFor(freshSky()), {600, 300});
+  auto* l = new QVBoxLayout(root.get());
+  auto* field = new ClearableTextField({});
+  l->addWidget(field);
+  QFont spaced = field->font();
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.3);
+  spaced.setWeight(QFont::Light);
+  field->setFont(spaced);
+  settle(root.get());
+  const struct {
+    const char* text;
+    bool joining;
+  } cases[] = {{"python", false},
+               {"\u0628\u062d\u062b", true},
+               {"python \u0628\u062d\u062b", true},
+               {"", false},
+               {"\u062a\u0645", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    field->lineEdit()->setText(QString::fromUtf8(c.text));
+    const QFont f = field->lineEdit()->font();
+    EXPECT_EQ(f.letterSpacing(), c.joining ? 0.0 : spaced.letterSpacing());
+    EXPECT_EQ(f.weight(), c.joining ? QFont::Normal : QFont::Light);
+    EXPECT_EQ(f.pixelSize(), spaced.pixelSize());
+  }
+  // A new font from around the field reaches it again once the text is plain.
+  field->lineEdit()->setText(QStringLiteral("plain"));
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
+  field->setFont(spaced);
+  EXPECT_EQ(field->lineEdit()->font().letterSpacing(), 2.0);
 }

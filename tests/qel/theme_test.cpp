@@ -1,5 +1,6 @@
 // Theme derivation: colour arithmetic, the derived colours of worked
 // records, text styles and the kit theme's values.
+#include "qel/l10n/message_layer.h"
 #include "qel/theme/velko_theme.h"
 #include "qt_printers.h"
 
@@ -199,6 +200,40 @@ TEST(TextStyleFont, AJoiningScriptKeepsItsLettersTogether) {
       EXPECT_EQ(f.weight(), QFont::Light);
     }
   }
+}
+
+// A font made before its text is known (a dialog's message, a label filled
+// later) follows the interface's language: an Arabic interface draws no
+// text letter-spaced or light, whichever widget made the font.
+TEST(TextStyleFont, AnUnknownTextFollowsTheInterfaceLanguage) {
+  TextStyle spaced;
+  spaced.fontWeight = 300;
+  spaced.letterSpacing = 1.3;
+  QFont inherited;
+  inherited.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+  const QString before = intl::defaultLocale();
+  const struct {
+    const char* locale;
+    const char* text;
+    bool joining;
+  } cases[] = {
+      {"ar", "", true},
+      {"ar_EG", "", true},
+      {"en_US", "", false},
+      {"de", "", false},
+      {"ja", "", false},
+      // A known text decides for itself.
+      {"ar", "Plovix", false},
+      {"en_US", "\u062a\u0645 \u0625\u0631\u0633\u0627\u0644", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " / " + c.text);
+    intl::setDefaultLocale(QString::fromUtf8(c.locale));
+    const QFont f = spaced.toFont(inherited, QString::fromUtf8(c.text));
+    EXPECT_EQ(f.letterSpacing() == 0, c.joining);
+    EXPECT_EQ(f.weight() >= QFont::Normal, c.joining);
+  }
+  intl::setDefaultLocale(before);
 }
 
 TEST(VelkoTheme, SpacingFollowsCompactMode) {

@@ -60,13 +60,24 @@ void ImmediateImplicitAnimation::start() {
 
 ImmediateOpacityAnimation::ImmediateOpacityAnimation(QWidget* child, Config config, QWidget* parent)
     : ImmediateImplicitAnimation(child, std::move(config), parent) {
-  setGraphicsEffect(new QGraphicsOpacityEffect(this));
   apply(value());
   child->setGeometry(rect());
 }
 
 void ImmediateOpacityAnimation::apply(double v) {
-  if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) e->setOpacity(v);
+  // Opaque, the child draws as it is. An effect left in place keeps drawing
+  // it at its place before a later move (a text growing with its font re-
+  // centres it), cut to the new bounds.
+  if (v >= 1.0) {
+    if (graphicsEffect()) setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+  if (!e) {
+    e = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(e);
+  }
+  e->setOpacity(v);
 }
 
 ImmediateScaleAnimation::ImmediateScaleAnimation(QWidget* child, Config config, QWidget* parent)

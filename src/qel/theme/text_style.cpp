@@ -1,6 +1,9 @@
 #include "qel/theme/text_style.h"
 
+#include "qel/l10n/message_layer.h"
+
 #include <QFont>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +57,24 @@ bool hasJoiningScript(const QString& text) {
   return false;
 }
 
+namespace {
+// Whether the interface's language is written in a joining script: a font
+// made before its text is known (a dialog's message, a label filled later)
+// is for that language's text.
+bool interfaceJoins() {
+  thread_local QString name;
+  thread_local bool joins = false;
+  const QString current = intl::defaultLocale();
+  if (current != name) {
+    name = current;
+    const QLocale::Script script = QLocale(current).script();
+    joins = script == QLocale::ArabicScript || script == QLocale::SyriacScript ||
+            script == QLocale::NkoScript;
+  }
+  return joins;
+}
+}  // namespace
+
 QFont TextStyle::toFont(const QFont& base, const QString& text) const {
   QFont f = base;
   if (fontFamily && !fontFamily->isEmpty()) {
@@ -66,7 +87,8 @@ QFont TextStyle::toFont(const QFont& base, const QString& text) const {
   if (fontSize && *fontSize > 0)
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(*fontSize))));
   if (fontWeight) f.setWeight(toQtWeight(*fontWeight));
-  if (hasJoiningScript(text)) {
+  // Every text style becomes a font here: the rule holds for all of them.
+  if (text.isEmpty() ? interfaceJoins() : hasJoiningScript(text)) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0);  // also none taken over from `base`
     // A light face may have no joining forms of its own (the fallback then
     // pulls the letters apart just the same): a connected script keeps the

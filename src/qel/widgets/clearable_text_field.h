@@ -43,12 +43,21 @@ class ClearableTextField : public Themed<QWidget> {
   [[nodiscard]] QelButton* clearButton() const { return clear_; }
   [[nodiscard]] QWidget* labelWidget() const { return label_; }
 
+  // As tall as the theme's paddings ask, whatever they were cut to.
+  [[nodiscard]] QSize sizeHint() const override;
+
  protected:
   void applyTheme() override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void clear();
   void updateButton();
+  // The theme's paddings above and below the text, cut where the field is
+  // given less height than they need: the text keeps its full height.
+  void fitTextMargins();
+  void keepLettersJoined();
 
   Options options_;
   QLineEdit* edit_;

@@ -164,11 +164,14 @@ QelDialog::QelDialog(Options options, QWidget* parent)
   body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   body_->viewport()->setAutoFillBackground(false);
   bodyInner_ = new QWidget;
-  bodyInner_->setAutoFillBackground(false);
   auto* inner = new QVBoxLayout(bodyInner_);
   inner->setSpacing(0);
   if (options_.content) inner->addWidget(options_.content);
   body_->setWidget(bodyInner_);
+  // The scroll area makes its content opaque, and an opaque content is
+  // scrolled by copying pixels, those outside the rounded clip included:
+  // they would come back as notches down the edge. Repainted instead.
+  bodyInner_->setAutoFillBackground(false);
   bodyInner_->installEventFilter(this);
   column_->addWidget(body_, 1);
 

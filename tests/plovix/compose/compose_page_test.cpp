@@ -99,6 +99,30 @@ TEST_F(ComposePageTest, TheAuthorRowShowsTheTimeAfterTheHandle) {
   save("compose_author_row");
 }
 
+// The tweet being written is created now, however long the page has been
+// open: its row's time follows the clock instead of counting from the page.
+TEST_F(ComposePageTest, TheAuthorRowsTimeStaysNow) {
+  make();
+  container->read(authenticationStateProvider.notifier())
+      ->setState(AuthenticationState::authenticated(
+          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  open();
+  QCoreApplication::processEvents();
+  const auto timeText = [&] {
+    auto* row = page->findChild<TweetCardTopRow*>(QStringLiteral("composeTopRow"));
+    return row && row->timeLabel() ? row->timeLabel()->property("text").toString() : QString();
+  };
+  const QString fresh = timeText();
+  ASSERT_FALSE(fresh.isEmpty());
+  for (const int minutes : {1, 7, 90}) {
+    SCOPED_TRACE(minutes);
+    clock.advance(std::chrono::minutes(minutes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeText(), fresh);
+    EXPECT_EQ(page->findChildren<TweetCardTopRow*>(QStringLiteral("composeTopRow")).size(), 1);
+  }
+}
+
 TEST_F(ComposePageTest, OnePictureKeepsItsProportions) {
   open();
   compose().attach({PickedFile::fromPath(picture("tall.png", {400, 800}, Qt::darkGreen))});

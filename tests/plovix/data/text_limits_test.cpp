@@ -87,3 +87,34 @@ TEST(TextLimits, EmojiSequencesAreCountedWhole) {
   EXPECT_EQ(boundOutsideText(words, 5000), words);
   EXPECT_TRUE(boundOutsideText(words, 5000).isSharedWith(words));
 }
+
+// A keycap (a digit, '#' or '*' with the enclosing frame, with or without the
+// emoji selector) is one sequence: drawn as a whole, never its frame alone
+// over the letters after it.
+TEST(TextLimits, KeycapsAreOneSequence) {
+  struct Case {
+    const char* what;
+    QString text;
+    QList<std::pair<qsizetype, qsizetype>> sequences;  // start, length
+  } cases[] = {
+      {"digit, selector, frame", QStringLiteral("a 1\uFE0F\u20E3 b"), {{2, 3}}},
+      {"digit and frame", QStringLiteral("1\u20E3bc"), {{0, 2}}},
+      {"hash", QStringLiteral("#\uFE0F\u20E3"), {{0, 3}}},
+      {"star", QStringLiteral("x*\u20E3"), {{1, 2}}},
+      {"two in a row", QStringLiteral("1\uFE0F\u20E32\uFE0F\u20E3"), {{0, 3}, {3, 3}}},
+      {"beside another emoji", QStringLiteral("\U0001F600 9\uFE0F\u20E3!"), {{0, 2}, {3, 3}}},
+      {"plain digits", QStringLiteral("123 #tag *"), {}},
+      {"digit with the selector only", QStringLiteral("1\uFE0F"), {}},
+      {"a letter is no key", QStringLiteral("a\u20E3"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QList<std::pair<qsizetype, qsizetype>> found;
+    for (const auto& e : emojiSequences(c.text, c.text.size()))
+      found.push_back({e.start, e.length});
+    EXPECT_EQ(found, c.sequences);
+  }
+  // Each keycap counts once against the limit and is never cut apart.
+  const QString key = QStringLiteral("1\uFE0F\u20E3");
+  EXPECT_EQ(laidOutLength(repeated(key, 10), 1'000'000, 4), 4 * key.size());
+}

@@ -276,10 +276,14 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
   // Symbols that read as text unless a variation selector asks for a picture.
   const QString heartAsPicture = QStringLiteral("\u2764\uFE0F");
   const QString textSymbols = QStringLiteral("\u2764 \u2714 \u263A\uFE0E");
+  // A keycap is one key, drawn as the emoji font draws it without the
+  // selector, never its frame alone over the next letters.
+  const QString keycap = QStringLiteral("1\uFE0F\u20E3"), key = QStringLiteral("1\u20E3");
   struct Case {
     const char* what;
     QString text;
     Qt::LayoutDirection direction;
+    QString drawnAs = {};  // when it differs from the text
   } cases[] = {
       {"one", "ab " + fire + " cd", Qt::LeftToRight},
       {"a family after words", "a few words then " + family + " and more", Qt::LeftToRight},
@@ -287,6 +291,7 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
       {"a skin tone", "ok " + thumb, Qt::LeftToRight},
       {"symbols as text", "ok " + textSymbols + " z", Qt::LeftToRight},
       {"a heart asked as a picture", "ok " + heartAsPicture + " z", Qt::LeftToRight},
+      {"a keycap", "go " + keycap + "keycap", Qt::LeftToRight, "go " + key + "keycap"},
       {"right to left",
        QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ") + fire +
            QString::fromUtf8(" \xd8\xa8\xd9\x83"),
@@ -318,12 +323,13 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
     {
       QPainter p(&expected);
       const QFont font = style.toFont(view.font(), c.text);
-      QTextLayout layout(c.text, font);
+      const QString drawn = c.drawnAs.isEmpty() ? c.text : c.drawnAs;
+      QTextLayout layout(drawn, font);
       // Emoji in the colour family, where the system has one, as the view
       // draws them.
       QList<QTextLayout::FormatRange> emoji;
-      for (const QString& e : {fire, family, flag, thumb, heartAsPicture})
-        for (qsizetype at = c.text.indexOf(e); at >= 0; at = c.text.indexOf(e, at + e.size())) {
+      for (const QString& e : {fire, family, flag, thumb, heartAsPicture, key})
+        for (qsizetype at = drawn.indexOf(e); at >= 0; at = drawn.indexOf(e, at + e.size())) {
           QTextLayout::FormatRange range;
           range.start = static_cast<int>(at);
           range.length = static_cast<int>(e.size());

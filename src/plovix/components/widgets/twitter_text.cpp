@@ -69,6 +69,15 @@ bool wantsEmojiLook(QStringView sequence) {
   return picture;
 }
 
+// A keycap with the emoji selector ("1\uFE0F\u20E3") falls apart into the
+// digit and an empty frame, the selector splitting it between fonts; without
+// the selector the emoji font draws the one key.
+QString drawnSequence(const QString& sequence) {
+  if (sequence.size() == 3 && sequence.at(1) == QChar(0xFE0F) && sequence.at(2) == QChar(0x20E3))
+    return QString(sequence.at(0)) + QChar(0x20E3);
+  return sequence;
+}
+
 // Colour emoji pictures are decoded again for every glyph each time a text
 // is shaped or drawn, a few hundred of them holding the window for a
 // second. So each sequence stands in the layout as a space as wide as it
@@ -79,7 +88,7 @@ qreal emojiAdvance(const QFont& font, const QString& fontKey, const QString& seq
   const QString key = fontKey + u'\x1f' + sequence;
   if (auto it = advances.constFind(key); it != advances.cend()) return *it;
   if (advances.size() > 4096) advances.clear();
-  return advances[key] = QFontMetricsF(font).horizontalAdvance(sequence);
+  return advances[key] = QFontMetricsF(font).horizontalAdvance(drawnSequence(sequence));
 }
 
 struct EmojiPicture {
@@ -116,7 +125,7 @@ void drawEmoji(QPainter& p, QPointF at, const EmojiLook& look, const QString& se
       QPainter painter(&made->image);
       painter.setFont(font);
       painter.setPen(look.color);
-      painter.drawText(QPointF(0, made->baseline), sequence);
+      painter.drawText(QPointF(0, made->baseline), drawnSequence(sequence));
     }
     const qsizetype cost = made->image.sizeInBytes();
     if (cost > pictures.maxCost() / 16) {  // a huge font: drawn, not kept

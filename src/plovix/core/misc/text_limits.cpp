@@ -29,10 +29,22 @@ bool isEmoji(char32_t c) {
 }
 
 // Parts of a sequence that do not start one of their own: skin tones,
-// the variation selectors and the tag characters.
+// the variation selectors, the tag characters and the keycap's frame.
 bool continuesEmoji(char32_t c) {
   return (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0xFE0F || c == 0xFE0E ||
-         (c >= 0xE0020 && c <= 0xE007F);
+         (c >= 0xE0020 && c <= 0xE007F) || c == 0x20E3;
+}
+
+constexpr char16_t kKeycap = 0x20E3;
+
+// A digit, '#' or '*' framed as a key ("1\u20E3", "1\uFE0F\u20E3"): its own
+// letter is plain text, the frame makes it one emoji.
+bool startsKeycap(const QString& text, qsizetype i, qsizetype end) {
+  const char16_t c = text.at(i).unicode();
+  if (!((c >= u'0' && c <= u'9') || c == u'#' || c == u'*')) return false;
+  qsizetype next = i + 1;
+  if (next < end && text.at(next).unicode() == 0xFE0F) ++next;
+  return next < end && text.at(next).unicode() == kKeycap;
 }
 
 bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
@@ -60,7 +72,7 @@ void scanEmoji(const QString& text, qsizetype end, Visit&& visit) {
       openFlag = !openFlag;
     } else {
       openFlag = false;
-      starts = isEmoji(c) && !continuesEmoji(c) && !joined;
+      starts = (isEmoji(c) && !continuesEmoji(c) && !joined) || startsKeycap(text, i, end);
     }
     // A joiner or a modifier carries the sequence on; anything else ends it.
     const bool carries = c == 0x200D || continuesEmoji(c) || (isEmoji(c) && joined) ||

@@ -124,19 +124,40 @@ void ComposeTweetCard::applyTheme() {
   const QColor secondary = qel::toQColor(theme.colorScheme.secondary);
   controller_->setStyles({{hashtagRegex(), secondary}, {mentionRegex(), secondary}});
   if (!topRow_) {
-    CardContext ctx = CardContext::resolve(&container_, this);
-    TweetCardConfig config({TweetCardElement::topRow, TweetCardElement::avatar,
-                            TweetCardElement::name, TweetCardElement::handle},
-                           {});
-    // A tweet card's paddings: the avatar keeps its gap to the name, and the
-    // handle line shows the time of the tweet being written (now).
-    topRow_ = new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 16, 8, config, this,
-                                  ctx.topRow);
-    topRow_->setObjectName(QStringLiteral("composeTopRow"));
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->insertWidget(0, topRow_);
-    outer->insertSpacing(1, static_cast<int>(theme.spacing.small));
+    placeTopRow();
+    static_cast<QVBoxLayout*>(layout())->insertSpacing(1, static_cast<int>(theme.spacing.small));
+    // The tweet being written is always created now: the row is made again
+    // each minute rather than counting from when the page was opened.
+    nowTimer_ =
+        container_.clock().periodic(std::chrono::seconds(60), [this, ticket = lifetime_.ticket()] {
+          if (ticket) placeTopRow();
+        });
   }
+}
+
+ComposeTweetCard::~ComposeTweetCard() {
+  lifetime_.end();
+  nowTimer_.cancel();
+}
+
+void ComposeTweetCard::placeTopRow() {
+  CardContext ctx = CardContext::resolve(&container_, this);
+  TweetCardConfig config({TweetCardElement::topRow, TweetCardElement::avatar,
+                          TweetCardElement::name, TweetCardElement::handle},
+                         {});
+  // A tweet card's paddings: the avatar keeps its gap to the name, and the
+  // handle line shows the time of the tweet being written (now).
+  auto* row =
+      new TweetCardTopRow(ownTweet(container_), TweetDelegates(), 16, 8, config, this, ctx.topRow);
+  row->setObjectName(QStringLiteral("composeTopRow"));
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  if (topRow_) {
+    outer->replaceWidget(topRow_, row);
+    delete topRow_;
+  } else {
+    outer->insertWidget(0, row);
+  }
+  topRow_ = row;
 }
 
 void ComposeTweetCard::showState(const ComposeState& state) {

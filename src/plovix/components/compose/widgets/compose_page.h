@@ -2,6 +2,8 @@
 // The compose page: the compose card (own name, text field, media, action
 // row) and, for a reply or a quote, the answered or quoted tweet's card.
 
+#include "platform/async/clock.h"
+#include "platform/async/lifetime.h"
 #include "platform/state/container.h"
 #include "plovix/components/compose/model/compose_state.h"
 #include "plovix/components/compose/widgets/compose_media.h"
@@ -56,6 +58,7 @@ class ComposeTweetCard : public qel::Themed<QWidget> {
  public:
   ComposeTweetCard(platform::state::ProviderContainer& container, OnTweetPosted onPosted,
                    QWidget* parent = nullptr);
+  ~ComposeTweetCard() override;
   ComposeTextController* controller() const { return controller_; }
   ComposeTextField* textField() const { return field_; }
   ComposeTweetActions* actions() const { return actions_; }
@@ -68,6 +71,8 @@ class ComposeTweetCard : public qel::Themed<QWidget> {
 
  private:
   void showState(const ComposeState& state);
+  // The author row, made again for a tweet created now.
+  void placeTopRow();
   platform::state::ProviderContainer& container_;
   platform::state::ProviderSubscription subscription_;
   QVBoxLayout* column_ = nullptr;
@@ -77,6 +82,8 @@ class ComposeTweetCard : public qel::Themed<QWidget> {
   QPointer<ComposeMedia> media_;
   ComposeTweetActions* actions_ = nullptr;
   std::optional<ComposeState> shown_;
+  platform::TimerHandle nowTimer_;  // keeps the author row's time at now
+  platform::Lifetime lifetime_;     // last: ends first
 };
 
 // The compose card with the answered or quoted tweet's card below it,
