@@ -57,6 +57,10 @@ void RefreshIndicator::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 40));
   p.drawEllipse(disc.adjusted(-1.5, -0.5, 1.5, 2));
+  // The card colour may be see-through: laid over the window's colour, the
+  // list never shows through the disc.
+  p.setBrush(palette().color(QPalette::Window));
+  p.drawEllipse(disc);
   p.setBrush(toQColor(cardColorOf(this)));
   p.drawEllipse(disc);
 
