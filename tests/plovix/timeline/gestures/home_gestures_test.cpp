@@ -194,8 +194,9 @@ struct Gesture {
   const char* name;
   std::function<void(HomeGestures&)> act;
   bool refreshes;
-  // Left to the views around the list, whatever they make of it.
-  bool sideways = false;
+  // Left to the views around the list or below the pointer, whatever they
+  // make of it (a pager turns, a text is selected).
+  bool leftToOthers = false;
 };
 
 TEST_F(HomeGestures, APullAtTheTopRefreshesAndAnythingLessDoesNot) {
@@ -249,6 +250,16 @@ TEST_F(HomeGestures, APullAtTheTopRefreshesAndAnythingLessDoesNot) {
          h.mouseDrag(h.onFirstCard(), {-200, 40});
        },
        false, true},
+      // Tweet text selects under a drag: the list leaves it alone.
+      {"drag on the text",
+       [](HomeGestures& h) {
+         QWidget* text = nullptr;
+         for (auto* w : h.list()->itemWidget(0)->findChildren<QWidget*>())
+           if (w->isVisible() && w->property("qelOwnsDrag").toBool()) text = w;
+         ASSERT_NE(text, nullptr);
+         h.mouseDrag(text->mapTo(h.window(), text->rect().center()), {0, 220});
+       },
+       false, true},
   };
   start();
   for (const Gesture& g : gestures) {
@@ -258,12 +269,14 @@ TEST_F(HomeGestures, APullAtTheTopRefreshesAndAnythingLessDoesNot) {
     ASSERT_FALSE(onFirstCard().isNull());
     g.act(*this);
     EXPECT_EQ(offset(), 0) << "the list stays at its start";
-    if (!g.sideways) {
+    if (!g.leftToOthers) {
       EXPECT_EQ(t->router().state().name, QStringLiteral("home")) << "a pull is not a tap";
     }
     if (!g.refreshes) {
       EXPECT_FALSE(home->refreshing());
       EXPECT_EQ(homeRequests, before);
+      // A tap the card took at the end (its own doing): back to the list.
+      while (t->router().state().name != QStringLiteral("home") && t->router().back()) t->settle();
       continue;
     }
     ASSERT_TRUE(home->refreshing());
