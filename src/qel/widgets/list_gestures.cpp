@@ -135,10 +135,6 @@ bool ListGestures::onMouse(QMouseEvent* e) {
     // Made by Qt of a finger the list is dragging with: nothing below
     // sees them, so the press never becomes a tap.
     if (!swallowSynthesized_) return false;
-    if (e->type() == QEvent::MouseButtonPress) {
-      swallowSynthesized_ = false;
-      return false;
-    }
     if (e->type() == QEvent::MouseButtonRelease) swallowSynthesized_ = false;
     return true;
   }
@@ -182,14 +178,18 @@ bool ListGestures::onTouch(QTouchEvent* e) {
     return nullptr;
   };
   switch (e->type()) {
-    case QEvent::TouchBegin:
+    case QEvent::TouchBegin: {
       swallowSynthesized_ = false;
       if (mine) release(false);
       if (points.size() != 1 || !takesPressAt(points.front().globalPosition(), Source::touch))
         return false;
+      // A finger put down on a fling stops it, and is no tap on what lies
+      // under it.
+      swallowSynthesized_ = flinging();
       begin(Source::touch, points.front().globalPosition());
       gesture_->touchId = points.front().id();
       return false;
+    }
     case QEvent::TouchUpdate:
       if (!mine) return false;
       // A second finger (a pinch) is no scroll.

@@ -103,8 +103,8 @@ class ListGestures : public QObject {
   std::optional<Fling> fling_;
   platform::TimerHandle flingTimer_;
   platform::TimerHandle quietTimer_;
-  // A finger's drag took over the mouse events Qt makes of it, up to the
-  // release that follows the finger's lift.
+  // A finger's drag (or a finger that stopped a fling) took over the mouse
+  // events Qt makes of it, up to the release that follows the finger's lift.
   bool swallowSynthesized_ = false;
   // The touchpad gesture was stopped: its momentum moves nothing either.
   bool momentumStopped_ = false;

@@ -392,6 +392,17 @@ TEST_F(HomeGestures, AListChangeStopsAFlingUnlessTheScrollSpeedSaysOtherwise) {
   fingerDrag(onList(low), {0, -100}, 60ms);
   EXPECT_FALSE(home->gestures()->flinging());
 
+  // Fingers lifted fast off a touchpad fling it too; a wheel's notch ends
+  // that.
+  touchpadSwipe(onList(low), {0, -30}, 10);
+  ASSERT_TRUE(home->gestures()->flinging());
+  const int lifted = offset();
+  clock.advance(32ms);
+  t->settle();
+  EXPECT_GT(offset(), lifted);
+  wheel(onList(low), {}, {0, -120}, Qt::NoScrollPhase);
+  EXPECT_FALSE(home->gestures()->flinging());
+
   // The same change during a drag: the rest of the drag moves nothing, and
   // its release is no tap on a tweet.
   const int before = offset();
@@ -435,6 +446,22 @@ TEST_F(HomeGestures, AListChangeStopsAFlingUnlessTheScrollSpeedSaysOtherwise) {
   clock.advance(48ms);
   t->settle();
   EXPECT_GT(offset(), goingOn);
+  ASSERT_TRUE(home->gestures()->flinging());
+
+  // A finger put down on the moving list stops it; that is no tap on the
+  // tweet under it.
+  const QPoint card = onLowerCard();
+  ASSERT_FALSE(card.isNull());
+  QTest::touchEvent(window(), touchScreen()).press(0, card);
+  QTest::touchEvent(window(), touchScreen()).release(0, card);
+  t->settle();
+  EXPECT_FALSE(home->gestures()->flinging());
+  EXPECT_EQ(t->router().state().name, QStringLiteral("home"));
+  // The next tap is one.
+  QTest::touchEvent(window(), touchScreen()).press(0, card);
+  QTest::touchEvent(window(), touchScreen()).release(0, card);
+  t->settle();
+  EXPECT_EQ(t->router().state().name, QStringLiteral("detail"));
 }
 
 }  // namespace
