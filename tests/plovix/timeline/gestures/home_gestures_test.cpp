@@ -389,7 +389,7 @@ TEST_F(HomeGestures, AListChangeStopsAFlingUnlessTheScrollSpeedSaysOtherwise) {
   EXPECT_EQ(offset(), stoppedAt);
 
   // A slow finger does not fling at all.
-  fingerDrag(onList(low), {0, -100}, 60ms);
+  fingerDrag(onList(low), {0, -100}, 300ms);
   EXPECT_FALSE(home->gestures()->flinging());
 
   // Fingers lifted fast off a touchpad fling it too; a wheel's notch ends
@@ -405,15 +405,29 @@ TEST_F(HomeGestures, AListChangeStopsAFlingUnlessTheScrollSpeedSaysOtherwise) {
 
   // The same change during a drag: the rest of the drag moves nothing, and
   // its release is no tap on a tweet.
+  // Further down, where the tweets at the top of the list are new.
+  list()->verticalScrollBar()->setValue(2000);
+  t->settle();
   const int before = offset();
   const QPoint from = onLowerCard();
   ASSERT_FALSE(from.isNull());
-  mouseDrag(from, {0, -150}, false);
+  mouseDrag(from, {0, -350}, false);
   EXPECT_GT(offset(), before);
+  // The tweet being read is noted a second after the layout: the state
+  // changes, the list does not, and the drag goes on.
+  ASSERT_TRUE(home->gestures()->userScrolling());
+  int changes = 0;
+  auto watch = t->container().listen(plovix::homeTimelineProvider,
+                                     [&](const plovix::TimelineState&) { ++changes; });
+  clock.advance(1s);
+  t->settle();
+  EXPECT_GT(changes, 0);
+  EXPECT_TRUE(home->gestures()->userScrolling());
+  watch.close();
   addTweet("5001");
   const int held = offset();
-  for (int i = 1; i <= 5; ++i) QTest::mouseMove(handle(), from - QPoint(0, 150 + 30 * i));
-  QTest::mouseRelease(handle(), Qt::LeftButton, {}, from - QPoint(0, 300));
+  for (int i = 1; i <= 5; ++i) QTest::mouseMove(handle(), from - QPoint(0, 350 + 20 * i));
+  QTest::mouseRelease(handle(), Qt::LeftButton, {}, from - QPoint(0, 450));
   t->settle();
   EXPECT_EQ(offset(), held);
   EXPECT_EQ(t->router().state().name, QStringLiteral("home"));

@@ -126,8 +126,12 @@ QCoro::Task<void> Timeline::refresh() {
 void Timeline::onState(const TimelineState& state) {
   // A list that changes under the user's finger (or a fling) stops where it
   // is, so the new items do not run past; a "scroll_speed" other than 0
-  // leaves it going.
-  if (gestures_->userScrolling() && (scrollSpeed_ ? scrollSpeed_() : 0) == 0) gestures_->stop();
+  // leaves it going. Only a change of what the list shows counts: the home
+  // timeline notes the tweet being read a second after each layout, and a
+  // drag longer than that would stop at every frame.
+  if (gestures_->userScrolling() && listChangesWith(state) &&
+      (scrollSpeed_ ? scrollSpeed_() : 0) == 0)
+    gestures_->stop();
 
   const bool kindChanged = !bodyKind_ || *bodyKind_ != state.kind();
   const bool listBody =
@@ -164,6 +168,18 @@ void Timeline::onState(const TimelineState& state) {
         },
         Qt::QueuedConnection);
   }
+}
+
+bool Timeline::listChangesWith(const TimelineState& state) const {
+  const auto listKind = [](Kind k) {
+    return k == Kind::initial || k == Kind::data || k == Kind::loadingMore;
+  };
+  if (!bodyKind_ || listKind(*bodyKind_) != listKind(state.kind())) return true;
+  const QList<LegacyTweetData> next = state.tweets();
+  if (next.size() != shown_.size()) return true;
+  if (next.constData() == shown_.constData()) return false;
+  // Asked only while the user moves the list.
+  return !std::equal(next.begin(), next.end(), shown_.begin());
 }
 
 void Timeline::rebuildBody(const TimelineState& state) {

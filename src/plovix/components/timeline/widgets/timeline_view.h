@@ -89,6 +89,8 @@ class Timeline : public QWidget {
 
  private:
   void onState(const TimelineState& state);
+  // The state shows other tweets, or another kind of body, than the list.
+  bool listChangesWith(const TimelineState& state) const;
   void rebuildBody(const TimelineState& state);
   void updateItems(const TimelineState& state);
   void onLayout(int first);
