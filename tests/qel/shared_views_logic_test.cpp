@@ -136,6 +136,49 @@ TEST(ScrollToTopRules, ShownAndDurations) {
     EXPECT_EQ(scrollToTopDuration(c.screens * h, h), c.expected) << c.screens;
 }
 
+TEST(GestureRules, AxisPullVelocityAndFling) {
+  struct Axis {
+    double dx, dy;
+    GestureAxis expected;
+  };
+  for (auto [dx, dy, expected] :
+       {Axis{3, 9, GestureAxis::undecided}, Axis{-9.9, 0, GestureAxis::undecided},
+        Axis{0, 10, GestureAxis::vertical}, Axis{8, -10, GestureAxis::vertical},
+        Axis{10, 10, GestureAxis::vertical}, Axis{11, 10, GestureAxis::horizontal},
+        Axis{-30, 2, GestureAxis::horizontal}})
+    EXPECT_EQ(gestureAxis(dx, dy, 10), expected) << dx << "," << dy;
+
+  // Half the pointer's travel, up to the maximum; pushed back past the
+  // start, the rest is handed back to scroll with.
+  PullDistance pull;
+  EXPECT_EQ(pull.drag(100), 0);
+  EXPECT_EQ(pull.displacement(), 50);
+  EXPECT_FALSE(pull.armed());
+  pull.drag(44);
+  EXPECT_TRUE(pull.armed());
+  EXPECT_DOUBLE_EQ(pull.fraction(), 1);
+  pull.drag(1000);
+  EXPECT_EQ(pull.displacement(), PullDistance::maximum);
+  EXPECT_EQ(pull.drag(-2 * PullDistance::maximum - 30), -30);
+  EXPECT_EQ(pull.displacement(), 0);
+
+  VelocityTracker v;
+  EXPECT_EQ(v.velocity(0ms), 0) << "no moves";
+  for (int i = 0; i <= 20; ++i) v.add(std::chrono::milliseconds(10 * i), -20.0 * i);
+  EXPECT_DOUBLE_EQ(v.velocity(200ms), -2000);
+  EXPECT_EQ(v.velocity(260ms), 0) << "held still before letting go";
+
+  EXPECT_FALSE(FlingMotion::flings(49));
+  EXPECT_TRUE(FlingMotion::flings(-50));
+  const FlingMotion fling(2000);
+  EXPECT_GT(fling.travelAt(0.1), 0);
+  EXPECT_LT(fling.travelAt(0.1), 200) << "slower than it was let go";
+  EXPECT_LT(fling.travelAt(10), 2000 * FlingMotion::timeConstant);
+  EXPECT_FALSE(fling.doneAt(0.5));
+  EXPECT_TRUE(fling.doneAt(3));
+  EXPECT_EQ(FlingMotion(-1e6).velocity(), -FlingMotion::maxVelocity);
+}
+
 TEST(TabRules, ValuesFoldAndColours) {
   struct Case {
     double position;

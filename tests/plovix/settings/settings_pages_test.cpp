@@ -115,8 +115,12 @@ std::vector<ControlCase> controlCases() {
        switchAt<G>(1, &G::switches), "true", "false"},
       {"listCopyMode", "listCopyMode", PreferenceKind::boolean, g, switchAt<G>(2, &G::switches),
        "true", "false"},
+      {"scrollSpeed", "scroll_speed", PreferenceKind::int64, g, sliderTo<G>(30, &G::scrollSpeed),
+       "0", "30"},
       {"maxLines", "list_max_line", PreferenceKind::int64, g, sliderTo<G>(5, &G::maxLines), "0",
        "5"},
+      {"disabledVibration", "disabledVibration", PreferenceKind::boolean, g,
+       switchAt<G>(3, &G::switches), "false", "true"},
       {"cropImage", "cropImage", PreferenceKind::boolean, m, switchAt<M>(0, &M::switches), "false",
        "true"},
       {"hidePossiblySensitive", "hidePossiblySensitive", PreferenceKind::boolean, m,
@@ -223,19 +227,36 @@ TEST_F(Pages, InformationRowsStayOnAndWriteNothing) {
   EXPECT_EQ(writes, 0);
 }
 
-TEST_F(Pages, TheGeneralPageShowsNoControlThatCannotAct) {
+// The six rows in their order: three switches, the two sliders on cards
+// that start expanded, and the vibration switch.
+TEST_F(Pages, TheGeneralPageShowsItsSixRowsInOrder) {
   auto& c = start();
   GeneralSettingsPage page(c);
+  page.resize(480, 1400);
   page.show();
-  QStringList texts;
-  for (auto* t : page.findChildren<qel::ElidedText*>()) texts << t->text();
-  for (auto* l : page.findChildren<QLabel*>()) texts << l->text();
-  // Fling momentum and haptic feedback are left out: so are their settings.
-  EXPECT_FALSE(texts.contains("List Scroll Speed")) << texts.join('|').toStdString();
-  EXPECT_FALSE(texts.contains("Disabled Vibration"));
-  EXPECT_EQ(page.findChild<QWidget*>("scroll_speed"), nullptr);
-  EXPECT_TRUE(texts.contains("List Tweet Max Lines"));
-  EXPECT_EQ(page.switches().size(), 3);
+  QCoreApplication::processEvents();
+  auto yOf = [&](QWidget* w) { return w->mapTo(&page, QPoint(0, 0)).y(); };
+  QList<QWidget*> rows;
+  for (auto* row : page.switches().mid(0, 3)) rows << row;
+  for (const char* title : {"List Scroll Speed", "List Tweet Max Lines"}) {
+    qel::ExpansionCard* card = nullptr;
+    for (auto* e : page.findChildren<qel::ExpansionCard*>())
+      for (auto* t : e->findChildren<qel::ElidedText*>())
+        if (t->text() == title) card = e;
+    ASSERT_NE(card, nullptr) << title;
+    EXPECT_FALSE(card->collapsed()) << title;
+    rows << card;
+  }
+  ASSERT_EQ(page.switches().size(), 4);
+  rows << page.switches()[3];
+  EXPECT_TRUE(page.scrollSpeed()->isVisible());
+  EXPECT_EQ(page.scrollSpeed()->slider()->minimum(), -20);
+  EXPECT_EQ(page.scrollSpeed()->slider()->maximum(), 140);
+  EXPECT_EQ(page.scrollSpeed()->slider()->singleStep(), 10);
+  QStringList vibration;
+  for (auto* t : page.switches()[3]->findChildren<qel::ElidedText*>()) vibration << t->text();
+  EXPECT_TRUE(vibration.contains("Disabled Vibration")) << vibration.join('|').toStdString();
+  for (int i = 1; i < rows.size(); ++i) EXPECT_LT(yOf(rows[i - 1]), yOf(rows[i])) << i;
 }
 
 QStringList labels(const QList<LanguageRow>& rows) {

@@ -75,6 +75,7 @@ class AppUnderTest {
     settings.downloadWorkers = downloadWorkers;
     settings.whenDatabaseBusy = whenDatabaseBusy;
     settings.databaseBusyWaitMs = 0;
+    settings.clock = clock;
     // As the program does, before the first step.
     if (openDatabaseEarly)
       settings.openingDatabase = plovix::startOpeningDatabase(settings.databaseBusyWaitMs);
@@ -138,6 +139,7 @@ class AppUnderTest {
       std::make_shared<platform::MemoryCredentialStore>();
   std::vector<QString> opened;
   int downloadWorkers = 1;
+  platform::Clock* clock = nullptr;  // real time when absent
   std::function<plovix::DatabaseBusyChoice()> whenDatabaseBusy;
   bool openDatabaseEarly = false;
   std::unique_ptr<plovix::AppContainer> app;

@@ -7,6 +7,7 @@
 #include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/link_launcher.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/list_gestures.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/popup_route.h"
 
@@ -161,6 +162,9 @@ struct TwitterText::Layout {
 
 TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
+  // A drag on the text selects it while selecting is on (as it is unless
+  // the user turned it off); then it does not move the list.
+  qel::setOwnsDrag(this, true);
   // A text beyond the service's longest is laid out only so far; the rest
   // is behind "show more" and in a copy of the whole.
   const QString source = limitLength(options_.text, kMaxLaidOutText);
@@ -498,6 +502,7 @@ void TwitterText::selectAll() {
 void TwitterText::mousePressEvent(QMouseEvent* e) {
   if (auto* container = platform::state::ProviderScope::containerOf(this))
     listCopyMode_ = container->read(generalPreferencesProvider).listCopyMode;
+  qel::setOwnsDrag(this, textSelectionOn());
   dragged_ = false;
   pressPosition_ = positionAt(e->position().toPoint());
   const bool onEntity =

@@ -150,14 +150,21 @@ GeneralSettingsPage::GeneralSettingsPage(platform::state::ProviderContainer& con
            prefs.setInt(k, v);
          }});
   };
-  // No "List Scroll Speed" and no "Disabled Vibration": without fling
-  // momentum and haptic feedback here, neither would act.
+  // Read by the timelines when their list changes under a drag or fling.
+  scrollSpeed_ = slider("scroll_speed", -20, 140, 10, scrollSpeedLabel);
+  scrollSpeed_->setObjectName(QStringLiteral("scroll_speed"));
+  frame->addSpacer();
+  frame->add(new qel::ExpansionCard(QStringLiteral("List Scroll Speed"), {scrollSpeed_}, false));
   maxLines_ = slider("list_max_line", 0, 14, 1, maxLineLabel);
   maxLines_->setObjectName(QStringLiteral("list_max_line"));
   frame->addSpacer();
   frame->add(new qel::ExpansionCard(QStringLiteral("List Tweet Max Lines"), {maxLines_}, false));
+  // Stored for the day something vibrates; nothing on a desktop does.
+  addSwitch({QStringLiteral("Disabled Vibration"), std::nullopt, 0xe62d, g.disabledVibration,
+             [notifier](bool v) { notifier->setDisabledVibration(v); }});
   subscription_ = container.listen(generalPreferencesProvider, [this](const GeneralPreferences& p) {
-    const bool values[] = {p.performanceMode, p.timeLinePerformanceMode, p.listCopyMode};
+    const bool values[] = {p.performanceMode, p.timeLinePerformanceMode, p.listCopyMode,
+                           p.disabledVibration};
     for (int i = 0; i < switches_.size(); ++i) switches_[i]->setValue(values[i]);
   });
   auto* layout = new QVBoxLayout(this);

@@ -45,10 +45,12 @@ class GeneralSettingsPage : public QWidget {
   explicit GeneralSettingsPage(platform::state::ProviderContainer& container,
                                QWidget* parent = nullptr);
   QList<SettingsSwitch*> switches() const { return switches_; }
+  StepSlider* scrollSpeed() const { return scrollSpeed_; }
   StepSlider* maxLines() const { return maxLines_; }
 
  private:
   QList<SettingsSwitch*> switches_;
+  StepSlider* scrollSpeed_;
   StepSlider* maxLines_;
   platform::state::ProviderSubscription subscription_;
 };

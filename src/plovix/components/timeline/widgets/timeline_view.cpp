@@ -2,12 +2,16 @@
 
 #include "platform/async/clock.h"
 #include "plovix/components/tweet/widgets/tweet_card.h"
+#include "plovix/core/preferences/preferences_provider.h"
+#include "plovix/core/preferences/typed_reads.h"
 #include "qel/animations/animations.h"
 #include "qel/l10n/compact_number.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
+#include "qel/widgets/list_gestures.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/placeholders.h"
+#include "qel/widgets/refresh_indicator.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
@@ -22,6 +26,11 @@
 namespace plovix {
 
 using Kind = TimelineState::Kind;
+
+namespace {
+// A parameter, not a capture: the load holds its notifier while it runs.
+QCoro::Task<void> reload(std::shared_ptr<TimelineNotifier> notifier) { co_await notifier->load(); }
+}  // namespace
 
 QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> n,
                                      QPointer<qel::LoadMoreHandler> handler,
@@ -38,14 +47,20 @@ QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> n,
   if (data && data->olderFailed) throw std::runtime_error("the older page failed");
 }
 
+std::function<qint64()> scrollSpeedOf(platform::state::ProviderContainer& container) {
+  const platform::Preferences prefs = container.read(*preferencesProvider(QString()));
+  return [prefs] { return prefs::readInt(prefs, QStringLiteral("scroll_speed"), 0); };
+}
+
 Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
                    platform::state::ProviderSubscription keepAlive, TimelineOptions options,
-                   platform::Clock& clock, QWidget* parent)
+                   platform::Clock& clock, std::function<qint64()> scrollSpeed, QWidget* parent)
     : QWidget(parent),
       notifier_(std::move(notifier)),
       keepAlive_(std::move(keepAlive)),
       options_(std::move(options)),
-      clock_(clock) {
+      clock_(clock),
+      scrollSpeed_(std::move(scrollSpeed)) {
   setObjectName(options_.listKey);
   list_ = new qel::LazyList;
   list_->setCacheExtent(700);
@@ -77,8 +92,15 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scrollToTop_);
 
-  refreshIndicator_ = new qel::ProgressIndicator(2.5, this);
-  refreshIndicator_->hide();
+  // The loading, empty and error bodies are segments of the same list, so
+  // they pull too.
+  gestures_ = new qel::ListGestures(list_, clock_);
+  pull_ = new qel::PullToRefresh(gestures_, this, 2.5, options_.refreshIndicatorOffset.value_or(0),
+                                 [this] {
+                                   if (auto* scope = qel::UserScrollDirection::of(this))
+                                     scope->resetToIdle();
+                                   return reload(notifier_);
+                                 });
 
   listenerId_ = notifier_->addListener([this](const TimelineState& s) { onState(s); }, true);
 }
@@ -93,23 +115,24 @@ QList<QWidget*> Timeline::items(const TimelineItems& make) const {
   return make ? make() : QList<QWidget*>();
 }
 
+bool Timeline::refreshing() const { return pull_->refreshing(); }
+
 QCoro::Task<void> Timeline::refresh() {
-  if (refreshing_) co_return;
-  auto ticket = lifetime_.ticket();
-  refreshing_ = true;
-  refreshIndicator_->show();
-  refreshIndicator_->raise();
-  placeOverlays();
-  if (auto* scope = qel::UserScrollDirection::of(this)) scope->resetToIdle();
-  auto notifier = notifier_;
-  auto load = notifier->load();
-  co_await load;
-  if (!ticket) co_return;
-  refreshing_ = false;
-  refreshIndicator_->hide();
+  // The indicator ends with the view; the load holds its notifier.
+  auto* pull = pull_;
+  co_await pull->refresh();
 }
 
 void Timeline::onState(const TimelineState& state) {
+  // A list that changes under the user's finger (or a fling) stops where it
+  // is, so the new items do not run past; a "scroll_speed" other than 0
+  // leaves it going. Only a change of what the list shows counts: the home
+  // timeline notes the tweet being read a second after each layout, and a
+  // drag longer than that would stop at every frame.
+  if (gestures_->userScrolling() && listChangesWith(state) &&
+      (scrollSpeed_ ? scrollSpeed_() : 0) == 0)
+    gestures_->stop();
+
   const bool kindChanged = !bodyKind_ || *bodyKind_ != state.kind();
   const bool listBody =
       state.is(Kind::initial) || state.is(Kind::data) || state.is(Kind::loadingMore);
@@ -145,6 +168,18 @@ void Timeline::onState(const TimelineState& state) {
         },
         Qt::QueuedConnection);
   }
+}
+
+bool Timeline::listChangesWith(const TimelineState& state) const {
+  const auto listKind = [](Kind k) {
+    return k == Kind::initial || k == Kind::data || k == Kind::loadingMore;
+  };
+  if (!bodyKind_ || listKind(*bodyKind_) != listKind(state.kind())) return true;
+  const QList<LegacyTweetData> next = state.tweets();
+  if (next.size() != shown_.size()) return true;
+  if (next.constData() == shown_.constData()) return false;
+  // Asked only while the user moves the list.
+  return !std::equal(next.begin(), next.end(), shown_.begin());
 }
 
 void Timeline::rebuildBody(const TimelineState& state) {
@@ -280,12 +315,7 @@ bool Timeline::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void Timeline::placeOverlays() {
-  const QSize hint = refreshIndicator_->sizeHint();
-  refreshIndicator_->setGeometry((width() - hint.width()) / 2,
-                                 static_cast<int>(options_.refreshIndicatorOffset.value_or(0)) + 8,
-                                 hint.width(), hint.height());
-}
+void Timeline::placeOverlays() { pull_->place(); }
 
 void Timeline::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);

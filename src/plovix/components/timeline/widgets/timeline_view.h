@@ -1,9 +1,11 @@
 #pragma once
 // The one view of a timeline: its body follows the state (placeholders,
 // tweets, the empty message, the error with retry), older tweets load near
-// the end, F5 and the refresh control reload, a scroll-to-top button counts
-// the tweets above the reading position, and the tweet being read is
-// reported to the host a second after each layout.
+// the end, a pull at the top (drag, finger or touchpad), F5 and the refresh
+// control reload, a scroll-to-top button counts the tweets above the reading
+// position, and the tweet being read is reported to the host a second after
+// each layout. A list that changes under a drag or a fling stops it, unless
+// the "scroll_speed" preference says otherwise.
 
 #include "platform/async/lifetime.h"
 #include "platform/state/container.h"
@@ -18,8 +20,9 @@
 namespace qel {
 class AnimatedNumber;
 class LazyList;
+class ListGestures;
 class LoadMoreHandler;
-class ProgressIndicator;
+class PullToRefresh;
 class ScrollToTop;
 }  // namespace qel
 
@@ -51,13 +54,17 @@ QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> notifier,
                                      QPointer<qel::LoadMoreHandler> handler,
                                      platform::Clock& clock);
 
+// The global "scroll_speed" preference, read when asked.
+std::function<qint64()> scrollSpeedOf(platform::state::ProviderContainer& container);
+
 class Timeline : public QWidget {
   Q_OBJECT
  public:
   // `keepAlive` holds the provider while the view shows it.
   Timeline(std::shared_ptr<TimelineNotifier> notifier,
            platform::state::ProviderSubscription keepAlive, TimelineOptions options,
-           platform::Clock& clock, QWidget* parent = nullptr);
+           platform::Clock& clock, std::function<qint64()> scrollSpeed = {},
+           QWidget* parent = nullptr);
   ~Timeline() override;
 
   // Watches the provider and builds the view over its notifier.
@@ -66,19 +73,24 @@ class Timeline : public QWidget {
                       TimelineOptions options, QWidget* parent = nullptr) {
     auto keepAlive = container.listen(provider, [](const auto&) {});
     return new Timeline(container.read(provider.notifier()), std::move(keepAlive),
-                        std::move(options), container.clock(), parent);
+                        std::move(options), container.clock(), scrollSpeedOf(container), parent);
   }
 
   qel::LazyList* list() const { return list_; }
   int newestVisibleIndex() const { return newestVisibleIndex_; }
   // The count on the scroll-to-top button.
   qel::AnimatedNumber* counter() const { return counter_; }
-  bool refreshing() const { return refreshing_; }
-  // Pull-to-refresh: a reload keeping the position where the timeline does.
+  qel::ListGestures* gestures() const { return gestures_; }
+  qel::PullToRefresh* pullToRefresh() const { return pull_; }
+  bool refreshing() const;
+  // Pull-to-refresh: a reload keeping the position where the timeline does,
+  // the indicator spinning until it ends.
   QCoro::Task<void> refresh();
 
  private:
   void onState(const TimelineState& state);
+  // The state shows other tweets, or another kind of body, than the list.
+  bool listChangesWith(const TimelineState& state) const;
   void rebuildBody(const TimelineState& state);
   void updateItems(const TimelineState& state);
   void onLayout(int first);
@@ -96,6 +108,7 @@ class Timeline : public QWidget {
   platform::state::ProviderSubscription keepAlive_;
   TimelineOptions options_;
   platform::Clock& clock_;
+  std::function<qint64()> scrollSpeed_;
   platform::Lifetime lifetime_;
   int listenerId_ = -1;
 
@@ -103,13 +116,13 @@ class Timeline : public QWidget {
   qel::LoadMoreHandler* loadMore_ = nullptr;
   qel::ScrollToTop* scrollToTop_ = nullptr;
   qel::AnimatedNumber* counter_ = nullptr;
-  qel::ProgressIndicator* refreshIndicator_ = nullptr;
+  qel::ListGestures* gestures_ = nullptr;
+  qel::PullToRefresh* pull_ = nullptr;
   QList<LegacyTweetData> shown_;
   std::optional<TimelineState::Kind> bodyKind_;
   bool bodyCanLoadMore_ = false;
   bool bodyOlderFailed_ = false;
   int newestVisibleIndex_ = 0;
-  bool refreshing_ = false;
   QPointer<QWidget> window_;
 };
 
