@@ -5,6 +5,7 @@
 #include "qel/widgets/tab_bar.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -290,16 +291,23 @@ bool VelkoTabView::keepsItsDrag(QWidget* target, bool synthesized) const {
 
 void VelkoTabView::cancelPress() {
   if (!pressTarget_) return;
-  // The view under the press lets it go where it is no click.
   cancelling_ = true;
   if (source_ == Source::touch) {
     QTouchEvent cancel(QEvent::TouchCancel);
     QApplication::sendEvent(pressTarget_, &cancel);
   } else {
-    const QPointF away(-1e6, -1e6);
-    QMouseEvent release(QEvent::MouseButtonRelease, away, away, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(pressTarget_, &release);
+    // The rest of the drag, its release included, is the view's: what was
+    // pressed never sees a release, so it clicks nothing. A pressed button
+    // is let go where it is no click, or it would stay drawn down.
+    for (QWidget* w = pressTarget_; w && w != this; w = w->parentWidget()) {
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      if (!button || !button->isDown()) continue;
+      const QPointF away(-1e6, -1e6);
+      QMouseEvent release(QEvent::MouseButtonRelease, away, away, Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(button, &release);
+      break;
+    }
   }
   cancelling_ = false;
 }
