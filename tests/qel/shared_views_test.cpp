@@ -2,6 +2,7 @@
 // segments, placeholders, scroll listeners, tab bar, visibility, dismissal
 // and the clearable field.
 #include "platform/async/clock.h"
+#include "platform/async/run_task.h"
 #include "qel/misc/app_theme.h"
 #include "qel/misc/neighbours.h"
 #include "qel/widgets/clearable_text_field.h"
@@ -38,6 +39,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace qel;
 using namespace qel::test;
@@ -1085,5 +1088,37 @@ TEST(TabBar, EveryTabEndsFullyVisibleInBothDirections) {
       EXPECT_GE(r.left(), 0) << "tab " << i;
       EXPECT_LE(r.right(), bar->viewport()->width()) << "tab " << i;
     }
+  }
+}
+
+// A tap on a far tab slides the page left beside the new one: the pages
+// between never come into view (nor are they made), right to left too.
+TEST(TabView, AFarTabIsReachedWithoutShowingThePagesBetween) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    auto root = host(themeFor(freshSky()), {400, 300});
+    root->setLayoutDirection(direction);
+    TabController controller(5, 0);
+    auto* view = new VelkoTabView;
+    QList<QWidget*> pages;
+    for (int i = 0; i < 5; ++i) pages << new QLabel(QString::number(i));
+    view->setPages(pages);
+    view->setController(&controller);
+    auto* l = new QVBoxLayout(root.get());
+    l->addWidget(view);
+    settle(root.get());
+    std::set<int> shown;
+    QObject::connect(view, &VelkoTabView::pageInViewChanged, [&](int i, bool in) {
+      if (in) shown.insert(i);
+    });
+    bool bothMoving = false;
+    controller.animateTo(4);
+    platform::waitUntil([&] {
+      if (pages[0]->isVisible() && pages[4]->isVisible()) bothMoving = true;
+      return !controller.animating();
+    });
+    EXPECT_EQ(shown, std::set<int>{4});
+    EXPECT_TRUE(bothMoving) << "the page left and the new one slide together";
+    EXPECT_FALSE(pages[0]->isVisible());
+    EXPECT_EQ(pages[4]->geometry(), view->rect());
   }
 }

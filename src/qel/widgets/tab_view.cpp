@@ -50,11 +50,17 @@ void VelkoTabView::setPages(const QList<QWidget*>& pages) {
 
 void VelkoTabView::setController(TabController* controller) {
   disconnect(connection_);
+  disconnect(indexConnection_);
   controller_ = controller;
   swipe_.reset();
-  if (controller)
+  warpFrom_ = -1;
+  if (controller) {
     connection_ =
         connect(controller, &TabController::animationValueChanged, this, [this] { place(); });
+    // Told before the change starts to move: the page it leaves.
+    indexConnection_ = connect(controller, &TabController::indexChanged, this,
+                               [this] { warpFrom_ = settledIndex(controller_->animationValue()); });
+  }
   place();
 }
 
@@ -65,14 +71,28 @@ VelkoTabViewScrollPhysics VelkoTabView::physics() const {
 void VelkoTabView::resizeEvent(QResizeEvent*) { place(); }
 
 void VelkoTabView::place() {
-  const double position = controller_ ? controller_->animationValue() : 0;
+  double position = controller_ ? controller_->animationValue() : 0;
+  // A change to a tab further than the next slides the page it leaves in
+  // beside the new one, so the pages between are neither shown nor made.
+  int standIn = -1, slot = -1;
+  if (controller_ && !swipe_ && controller_->animating() && warpFrom_ >= 0 &&
+      warpFrom_ < pages_.size()) {
+    const int target = controller_->index();
+    const double span = std::abs(warpFrom_ - target);
+    if (span > 1) {
+      position = target + (position - target) / span;
+      standIn = warpFrom_;
+      slot = target + (warpFrom_ > target ? 1 : -1);
+    }
+  }
   const int w = width();
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   for (int i = 0; i < pages_.size(); ++i) {
     QWidget* page = pages_[i];
     if (!page) continue;
-    const double offset = (i - position) * w;
-    const bool inView = std::abs(i - position) < 1.0;
+    const int at = i == standIn ? slot : i == slot ? -2 * pages_.size() : i;
+    const double offset = (at - position) * w;
+    const bool inView = std::abs(at - position) < 1.0;
     const int x = static_cast<int>(std::lround(rtl ? -offset : offset));
     page->setGeometry(x, 0, w, height());
     page->setVisible(inView);

@@ -76,6 +76,8 @@ class VelkoTabView : public QWidget {
   QList<bool> inView_;
   QPointer<TabController> controller_;
   QMetaObject::Connection connection_;
+  QMetaObject::Connection indexConnection_;
+  int warpFrom_ = -1;  // the page a change of tab leaves
   platform::Clock* clock_ = nullptr;
 
   // The gesture under way.
