@@ -217,6 +217,53 @@ TEST(TabRules, ValuesFoldAndColours) {
   EXPECT_EQ(tabColors(in, 0).card, 0xFF216EEEu);
 }
 
+// A swipe's axis is decided at the slop and the pages follow the pointer
+// only past the threshold, again after each stop; the end settles by
+// position and speed, mirrored right to left.
+TEST(TabRules, PageSwipesFollowThePointerPastTheThreshold) {
+  struct Axis {
+    double dx, dy;
+    SwipeAxis axis;
+  } axes[] = {{4, 3, SwipeAxis::undecided},
+              {12, 3, SwipeAxis::horizontal},
+              {-12, 3, SwipeAxis::horizontal},
+              {3, -12, SwipeAxis::vertical},
+              {6, 6, SwipeAxis::vertical}};
+  for (const auto& a : axes) EXPECT_EQ(swipeAxisOf(a.dx, a.dy, 10), a.axis) << a.dx << "," << a.dy;
+
+  // Steps of (x, ms) from x = 0 at 0 ms, width 800, threshold 80.
+  struct Case {
+    const char* what;
+    bool rtl;
+    double start;
+    std::vector<std::pair<double, std::int64_t>> moves;
+    std::int64_t releaseMs;
+    double position;
+    int settles;
+  } cases[] = {
+      {"short of the threshold", false, 1, {{-40, 10}, {-80, 20}}, 30, 1, 1},
+      {"past it, by what lies beyond", false, 1, {{-80, 10}, {-480, 20}}, 30, 1.5, 2},
+      {"to the right, the previous page", false, 1, {{200, 10}, {280, 20}}, 30, 0.75, 0},
+      {"right to left, the other way", true, 1, {{200, 10}, {280, 20}}, 30, 1.25, 2},
+      {"held still, then let go", false, 1, {{-200, 10}, {-400, 20}}, 400, 1.4, 1},
+      {"slow past half way", false, 1, {{-200, 10}, {-500, 20}}, 400, 1.525, 2},
+      {"after a stop the threshold holds again", false, 1, {{-160, 10}, {-200, 200}}, 200, 1.1, 2},
+      {"never beyond the last page", false, 2, {{-900, 10}, {-1900, 20}}, 30, 2, 2},
+  };
+  for (const auto& c : cases) {
+    PageSwipe swipe(c.start, 3, 800, 80, c.rtl, 0, 0);
+    for (const auto& [x, ms] : c.moves) swipe.moveTo(x, ms);
+    EXPECT_NEAR(swipe.position(), c.position, 1e-9) << c.what;
+    EXPECT_EQ(swipe.settleIndex(c.releaseMs), c.settles) << c.what;
+  }
+
+  // A notch to the left turns to the page on the left.
+  EXPECT_EQ(notchTarget(1, 3, 120, false), 0);
+  EXPECT_EQ(notchTarget(1, 3, -120, false), 2);
+  EXPECT_EQ(notchTarget(1, 3, 120, true), 2);
+  EXPECT_EQ(notchTarget(2, 3, -120, false), 2);
+}
+
 TEST(DismissTracker, ThresholdSpringBackAndReversal) {
   struct Case {
     const char* name;

@@ -18,7 +18,9 @@
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
 #include "qel/widgets/tab_bar.h"
+#include "qel/widgets/tab_view.h"
 #include "qel/widgets/visibility.h"
+#include "swipe_input.h"
 #include "widget_support.h"
 
 #include <QCoro/QCoroFuture>
@@ -29,14 +31,19 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPromise>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace qel;
 using namespace qel::test;
@@ -1041,4 +1048,226 @@ TEST(ClearableTextFieldWidget, TypedArabicIsNeitherSpacedNorLight) {
   spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
   field->setFont(spaced);
   EXPECT_EQ(field->lineEdit()->font().letterSpacing(), 2.0);
+}
+
+namespace {
+
+// A card that opens on any release after a press on it.
+class OpensOnRelease : public QWidget {
+ public:
+  explicit OpensOnRelease(int* opened) : opened_(opened) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent*) override { ++*opened_; }
+
+ private:
+  int* opened_;
+};
+
+// A swiping tab view of three pages in an 800 wide window, on the middle
+// page: a tall list with a button and a card on it, and a slider below the
+// list.
+struct SwipeHost {
+  std::unique_ptr<QWidget> root = host(themeFor(freshSky()), {800, 600});
+  TabController controller{3, 1};
+  platform::VirtualClock clock;
+  VelkoTabView* view = new VelkoTabView;
+  QScrollArea* list = new QScrollArea;
+  QPushButton* button = new QPushButton(QStringLiteral("tap"));
+  QSlider* slider = new QSlider(Qt::Horizontal);
+  int clicks = 0;
+
+  explicit SwipeHost(Qt::LayoutDirection direction) {
+    root->setLayoutDirection(direction);
+    auto* content = new QWidget;
+    content->setFixedHeight(3000);
+    button->setParent(content);
+    button->setGeometry(300, 100, 200, 60);
+    auto* card = new OpensOnRelease(&clicks);
+    card->setParent(content);
+    card->setGeometry(300, 400, 200, 100);
+    QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    list->setWidget(content);
+    list->setWidgetResizable(true);
+    auto* middle = new QWidget;
+    auto* column = new QVBoxLayout(middle);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(list, 1);
+    column->addWidget(slider);
+    view->setPages(
+        {new QLabel(QStringLiteral("first")), middle, new QLabel(QStringLiteral("last"))});
+    view->setController(&controller);
+    view->setClock(&clock);
+    auto* l = new QVBoxLayout(root.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(view);
+    settle(root.get());
+  }
+  int vertical() const { return list->verticalScrollBar()->value(); }
+};
+
+}  // namespace
+
+// Every way of swiping turns the page, each left to its own axis: a
+// vertical scroll never turns one and a horizontal swipe never scrolls the
+// list; a drag moves the pages only past a tenth of the window's width,
+// and one that starts on a button takes it without a click.
+TEST(TabView, EveryGestureTurnsThePageOnlyAlongItsOwnAxis) {
+  using plovix_test::mouseDrag;
+  using plovix_test::touchpadScroll;
+  const QPoint onList(150, 300), onButton(400, 130), onCard(400, 450);
+  struct Case {
+    const char* what;
+    Qt::LayoutDirection direction;
+    std::function<void(SwipeHost&)> gesture;
+    int index;
+    bool listScrolled = false;
+  } cases[] = {
+      {"a drag to the left", Qt::LeftToRight,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onList, onList + QPoint(-300, 6)); }, 2},
+      {"a drag to the right", Qt::LeftToRight,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onList, onList + QPoint(300, -6)); }, 0},
+      {"right to left, a drag to the left", Qt::RightToLeft,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onList, onList + QPoint(-300, 0)); }, 0},
+      {"a drag short of a tenth of the width", Qt::LeftToRight,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onList, onList + QPoint(-70, 0)); }, 1},
+      {"a vertical drag", Qt::LeftToRight,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onList, onList + QPoint(-90, -200)); }, 1},
+      {"a drag from a button", Qt::LeftToRight,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onButton, onButton + QPoint(-300, 0)); }, 2},
+      {"a drag from a card", Qt::LeftToRight,
+       [&](SwipeHost& h) { mouseDrag(h.root.get(), onCard, onCard + QPoint(300, 0)); }, 0},
+      {"a drag along the slider", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         const QPoint at = h.slider->mapTo(h.root.get(), h.slider->rect().center());
+         mouseDrag(h.root.get(), at, at + QPoint(-300, 0));
+       },
+       1},
+      {"a touchpad swipe", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         touchpadScroll(h.root.get(), onList, std::vector<QPoint>(6, QPoint(-60, -8)), true);
+       },
+       2},
+      {"a touchpad scroll that begins vertical", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         std::vector<QPoint> deltas(3, QPoint(0, -40));
+         deltas.insert(deltas.end(), 6, QPoint(-60, 0));
+         touchpadScroll(h.root.get(), onList, deltas, true);
+       },
+       1, true},
+      {"a touchpad without phases, ended by falling quiet", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         touchpadScroll(h.root.get(), onList, std::vector<QPoint>(6, QPoint(60, 0)), false);
+         EXPECT_LT(h.controller.animationValue(), 1) << "the pages follow the fingers";
+         EXPECT_EQ(h.controller.index(), 1);
+         h.clock.advance(200ms);
+       },
+       0},
+      {"a wheel notch to the left", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         plovix_test::wheelNotch(h.root.get(), onList, {120, 0});
+       },
+       0},
+      {"a touch swipe", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         plovix_test::touchSwipe(h.root.get(), onList, onList + QPoint(-300, 0));
+       },
+       2},
+      {"a touch swipe from the button", Qt::LeftToRight,
+       [&](SwipeHost& h) {
+         plovix_test::touchSwipe(h.root.get(), onButton, onButton + QPoint(300, 0));
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SwipeHost h(c.direction);
+    c.gesture(h);
+    EXPECT_EQ(h.controller.index(), c.index);
+    EXPECT_EQ(h.vertical() > 0, c.listScrolled);
+    EXPECT_EQ(h.clicks, 0);
+    EXPECT_FALSE(h.view->swiping());
+  }
+}
+
+// Half way through a drag the pages stand where the pointer has taken
+// them, both in view, and a tap on the button still clicks.
+TEST(TabView, PagesFollowTheDragAndATapStillClicks) {
+  SwipeHost h(Qt::LeftToRight);
+  const QPoint from(150, 300);
+  plovix_test::mouseDrag(h.root.get(), from, from + QPoint(-480, 0), 8, false);
+  EXPECT_TRUE(h.view->swiping());
+  EXPECT_NEAR(h.controller.animationValue(), 1.5, 0.01);  // 400 of 800 past the threshold
+  EXPECT_TRUE(h.view->pages()[1]->isVisible());
+  EXPECT_TRUE(h.view->pages()[2]->isVisible());
+  QTest::mouseRelease(plovix_test::widgetAt(h.root.get(), from), Qt::LeftButton);
+  EXPECT_EQ(h.controller.index(), 2);
+
+  SwipeHost tap(Qt::LeftToRight);
+  QTest::mouseClick(tap.button, Qt::LeftButton);
+  EXPECT_EQ(tap.clicks, 1);
+  EXPECT_EQ(tap.controller.index(), 1);
+  EXPECT_DOUBLE_EQ(VelkoTabViewScrollPhysics(800).dragStartDistanceThreshold(), 80);
+  EXPECT_DOUBLE_EQ(tap.view->physics().width(), 800);
+}
+
+// Right to left the row of tabs starts at the right: the tab scrolled to
+// ends fully in view in either direction.
+TEST(TabBar, EveryTabEndsFullyVisibleInBothDirections) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    auto root = host(themeFor(freshSky()), {300, 100});
+    root->setLayoutDirection(direction);
+    platform::VirtualClock clock;
+    TabController controller(10);
+    QList<VelkoTab*> tabs;
+    for (int i = 0; i < 10; ++i)
+      tabs << new VelkoTab(
+          {.icon = new QelIcon(IconGlyph::add), .text = QStringLiteral("Tab %1").arg(i)});
+    auto* bar = new VelkoTabBar({.tabs = tabs, .controller = &controller, .clock = &clock});
+    auto* l = new QVBoxLayout(root.get());
+    l->addWidget(bar);
+    settle(root.get());
+    for (int i = 0; i < 10; ++i) {
+      controller.setAnimationValue(i);
+      QApplication::processEvents();
+      bar->horizontalScrollBar()->setValue(bar->centringOffset(i));
+      const QRect r(bar->scopeAt(i)->mapTo(bar->viewport(), QPoint()), bar->scopeAt(i)->size());
+      EXPECT_GE(r.left(), 0) << "tab " << i;
+      EXPECT_LE(r.right(), bar->viewport()->width()) << "tab " << i;
+    }
+  }
+}
+
+// A tap on a far tab slides the page left beside the new one: the pages
+// between never come into view (nor are they made), right to left too.
+TEST(TabView, AFarTabIsReachedWithoutShowingThePagesBetween) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    auto root = host(themeFor(freshSky()), {400, 300});
+    root->setLayoutDirection(direction);
+    TabController controller(5, 0);
+    auto* view = new VelkoTabView;
+    QList<QWidget*> pages;
+    for (int i = 0; i < 5; ++i) pages << new QLabel(QString::number(i));
+    view->setPages(pages);
+    view->setController(&controller);
+    auto* l = new QVBoxLayout(root.get());
+    l->addWidget(view);
+    settle(root.get());
+    std::set<int> shown;
+    QObject::connect(view, &VelkoTabView::pageInViewChanged, [&](int i, bool in) {
+      if (in) shown.insert(i);
+    });
+    bool bothMoving = false;
+    controller.animateTo(4);
+    platform::waitUntil([&] {
+      if (pages[0]->isVisible() && pages[4]->isVisible()) bothMoving = true;
+      return !controller.animating();
+    });
+    EXPECT_EQ(shown, std::set<int>{4});
+    EXPECT_TRUE(bothMoving) << "the page left and the new one slide together";
+    EXPECT_FALSE(pages[0]->isVisible());
+    EXPECT_EQ(pages[4]->geometry(), view->rect());
+  }
 }

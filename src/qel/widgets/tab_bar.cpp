@@ -58,6 +58,8 @@ void TabController::setAnimationValue(double value) {
 
 bool TabController::animating() const { return animation_->state() == QAbstractAnimation::Running; }
 
+void TabController::stopAnimation() { animation_->stop(); }
+
 DefaultTabController::DefaultTabController(int length, QWidget* child, int initialIndex,
                                            QWidget* parent)
     : QWidget(parent), controller_(new TabController(length, initialIndex, this)) {
@@ -304,8 +306,12 @@ VelkoTabScope* VelkoTabBar::scopeAt(int index) const {
 int VelkoTabBar::centringOffset(int index) const {
   const VelkoTabScope* s = scopeAt(index);
   if (!s || !widget()) return 0;
-  const int centre = s->geometry().center().x();
-  const int target = centre - viewport()->width() / 2;
+  // Right to left the row is laid out from its right edge, and so is the
+  // scroll bar's value.
+  const QRect g = s->geometry();
+  const int fromStart =
+      isRightToLeft() ? widget()->width() - (g.x() + g.width() / 2) : g.x() + g.width() / 2;
+  const int target = fromStart - viewport()->width() / 2;
   return std::clamp(target, 0, std::max(0, widget()->width() - viewport()->width()));
 }
 

@@ -37,6 +37,8 @@ class TabController : public QObject {
   // A swipe moves the position; the index follows once it settles.
   void setAnimationValue(double value);
   [[nodiscard]] bool animating() const;
+  // A swipe takes hold of the pages where a running change has left them.
+  void stopAnimation();
 
  signals:
   void animationValueChanged(double value);
@@ -147,7 +149,8 @@ class VelkoTabBar : public QScrollArea {
   [[nodiscard]] TabController* controller() const { return controller_; }
   [[nodiscard]] double animationValue() const { return animationValue_; }
   [[nodiscard]] VelkoTabScope* scopeAt(int index) const;
-  // The horizontal offset that centres tab `index`.
+  // The scroll bar's value that centres tab `index`; right to left the
+  // value counts from the row's right edge.
   [[nodiscard]] int centringOffset(int index) const;
   [[nodiscard]] int scrollRequests() const { return scrollRequests_; }
   [[nodiscard]] std::optional<int> lastScrolledIndex() const { return lastScrolledIndex_; }

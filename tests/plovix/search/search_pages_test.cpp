@@ -20,6 +20,7 @@
 #include "qel/widgets/clearable_text_field.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/tab_bar.h"
 #include "search_fixture.h"
 
 #include <QLabel>
@@ -100,7 +101,9 @@ TEST_F(Pages, TheResultsPageAsksEachTabAndBuildsThePeopleTabAfresh) {
 
   // Back to "Latest" and to "People" again: the people show at once, and
   // the new tab asks again.
+  // The pages slide over: the people tab goes once out of view.
   qel::test::click(page->tabs()[0]);
+  waitFor([&] { return !page->controller()->animating(); });
   qel::test::click(page->tabs()[3]);
   people = qobject_cast<plovix::UserSearchPage*>(page->currentPage());
   ASSERT_NE(people, nullptr);

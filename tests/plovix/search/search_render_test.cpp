@@ -16,6 +16,7 @@
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/placeholders.h"
 #include "qel/widgets/qel_button.h"
+#include "qel/widgets/tab_bar.h"
 #include "search_fixture.h"
 
 #include <QDir>
@@ -116,7 +117,10 @@ TEST_F(Render, SearchPagesInEveryLook) {
     waitFor([&] { return !w->findChildren<plovix::TweetCard*>().isEmpty(); });
     shoot(*w, "all_search_latest" + suffix);
     results->setCurrentIndex(3);
-    waitFor([&] { return !w->findChildren<plovix::LegacyUserCard*>().isEmpty(); });
+    waitFor([&] {
+      return !results->controller()->animating() &&
+             !w->findChildren<plovix::LegacyUserCard*>().isEmpty();
+    });
     shoot(*w, "all_search_people" + suffix);
     // The tabs follow the reading direction.
     const auto tabs = results->tabs();

@@ -17,6 +17,7 @@
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/tab_bar.h"
+#include "qel/widgets/tab_view.h"
 #include "users_fixture.h"
 
 #include <QClipboard>
@@ -116,7 +117,7 @@ TEST_F(UserPageTest, ShowsTheCapturedProfileWithItsFourTabs) {
   EXPECT_TRUE(c->backButton());
 
   ASSERT_EQ(c->tabController()->length(), 4);
-  ASSERT_EQ(c->pages()->count(), 4);
+  ASSERT_EQ(c->pages()->pages().size(), 4);
   EXPECT_TRUE(c->followersCount()->isEnabled());
   for (auto* tab : c->findChildren<qel::VelkoTab*>()) EXPECT_TRUE(tab->tabEnabled());
   render(*host, "user_page");
@@ -434,7 +435,7 @@ TEST_F(UserPageTest, AProtectedAccountNotFollowedShowsThePlaceholder) {
     r["relationship_perspectives"] = rel;
   }));
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->pages()->count(), 1);
+  EXPECT_EQ(c->pages()->pages().size(), 1);
   EXPECT_EQ(c->tabController()->length(), 1);
   EXPECT_TRUE(c->findChild<QWidget*>("UserProtectedPlaceholder"));
   EXPECT_FALSE(c->followersCount()->isEnabled());
@@ -454,7 +455,7 @@ TEST_F(UserPageTest, OnesOwnPageHasNoRelationshipButtonsButItsTabs) {
   EXPECT_TRUE(c->isSelf());
   EXPECT_FALSE(c->moreButton());
   EXPECT_FALSE(c->relationshipButton());
-  EXPECT_EQ(c->pages()->count(), 4);
+  EXPECT_EQ(c->pages()->pages().size(), 4);
   EXPECT_TRUE(c->followersCount()->isEnabled());
   c->followersCount()->click();
   ASSERT_EQ(router->pushed.size(), 1u);

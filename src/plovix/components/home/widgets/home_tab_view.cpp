@@ -54,45 +54,6 @@ HomeTabController* HomeTabController::of(const QWidget* widget) {
   return nullptr;
 }
 
-// --- pages ----------------------------------------------------------------------
-
-HomeTabPages::HomeTabPages(QWidget* parent) : QWidget(parent) {}
-
-void HomeTabPages::setPages(const QList<QWidget*>& pages) {
-  pages_.clear();
-  for (QWidget* page : pages) {
-    if (page->parentWidget() != this) page->setParent(this);
-    pages_ << page;
-  }
-  place();
-}
-
-void HomeTabPages::setController(qel::TabController* controller) {
-  disconnect(connection_);
-  controller_ = controller;
-  if (controller)
-    connection_ =
-        connect(controller, &qel::TabController::animationValueChanged, this, [this] { place(); });
-  place();
-}
-
-void HomeTabPages::resizeEvent(QResizeEvent*) { place(); }
-
-void HomeTabPages::place() {
-  const double position = controller_ ? controller_->animationValue() : 0;
-  const int w = width();
-  const bool rtl = layoutDirection() == Qt::RightToLeft;
-  for (int i = 0; i < pages_.size(); ++i) {
-    QWidget* page = pages_[i];
-    if (!page) continue;
-    const double offset = (i - position) * w;
-    const bool inView = std::abs(i - position) < 1.0;
-    const int x = static_cast<int>(std::lround(rtl ? -offset : offset));
-    page->setGeometry(x, 0, w, height());
-    page->setVisible(inView);
-  }
-}
-
 // --- tab bar --------------------------------------------------------------------
 
 HomeTabBar::HomeTabBar(const QList<HomeTabItem>& items, HomeTabIconEdition edition,
@@ -173,6 +134,7 @@ qel::TabController* HomeTabView::controller() const { return controllerOwner_->c
 
 void HomeTabView::attach(platform::state::ProviderContainer& c) {
   container_ = &c;
+  pages_->setClock(&c.clock());
   bottomAppBar_ = c.read(generalPreferencesProvider).bottomAppBar;
   prefsSubscription_ = c.listen(generalPreferencesProvider, [this](const GeneralPreferences& g) {
     setBottomAppBar(g.bottomAppBar);

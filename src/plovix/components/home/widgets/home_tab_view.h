@@ -5,6 +5,7 @@
 #include "platform/state/container.h"
 #include "plovix/components/home/model/home_tab_entry.h"
 #include "plovix/components/home/widgets/home_tab_entry_icon.h"
+#include "qel/widgets/tab_view.h"
 
 #include <QHash>
 #include <QPointer>
@@ -67,23 +68,12 @@ class HomeTabController : public QWidget {
   qel::TabController* controller_ = nullptr;
 };
 
-// The pages side by side, moved with the controller's position.
-class HomeTabPages : public QWidget {
+// The pages side by side, moved with the controller's position and swiped
+// between.
+class HomeTabPages : public qel::VelkoTabView {
   Q_OBJECT
  public:
-  explicit HomeTabPages(QWidget* parent = nullptr);
-  void setPages(const QList<QWidget*>& pages);
-  void setController(qel::TabController* controller);
-  const QList<QPointer<QWidget>>& pages() const { return pages_; }
-
- protected:
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  void place();
-  QList<QPointer<QWidget>> pages_;
-  QPointer<qel::TabController> controller_;
-  QMetaObject::Connection connection_;
+  using qel::VelkoTabView::VelkoTabView;
 };
 
 // The floating bar: the drawer tab and one tab per visible entry on a

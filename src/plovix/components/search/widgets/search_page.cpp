@@ -13,6 +13,8 @@
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
+#include "qel/widgets/tab_bar.h"
+#include "qel/widgets/tab_view.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace plovix {
@@ -170,21 +171,32 @@ AllSearchPage::AllSearchPage(platform::state::ProviderContainer& container,
   }
   barLayout->addStretch(1);
 
-  stack_ = new QStackedWidget;
+  controller_ = new qel::TabController(labels.size(), 0, this);
+  view_ = new qel::VelkoTabView;
+  view_->setClock(&container.clock());
   auto named = [](QWidget* page, const char* name) {
     page->setObjectName(QString::fromLatin1(name));
     return page;
   };
-  stack_->addWidget(named(latestTimelinePage(container, query_), "Latest"));
-  stack_->addWidget(named(photosTimelinePage(container, query_), "Photos"));
-  stack_->addWidget(named(videosTimelinePage(container, query_), "Videos"));
-  // The people tab is built afresh each time it is shown, and searches then.
+  // The people tab is built afresh each time it comes into view, and
+  // searches then.
   peopleSlot_ = new QWidget;
   peopleSlot_->setObjectName(QStringLiteral("People"));
   auto* peopleLayout = new QVBoxLayout(peopleSlot_);
   peopleLayout->setContentsMargins(0, 0, 0, 0);
-  stack_->addWidget(peopleSlot_);
+  view_->setPages({named(latestTimelinePage(container, query_), "Latest"),
+                   named(photosTimelinePage(container, query_), "Photos"),
+                   named(videosTimelinePage(container, query_), "Videos"), peopleSlot_});
+  view_->setController(controller_);
   connect(group, &QButtonGroup::idClicked, this, [this](int id) { setCurrentIndex(id); });
+  // The selection follows the pages while they move.
+  connect(controller_, &qel::TabController::animationValueChanged, this, [this](double value) {
+    const int shown = qel::settledIndex(value);
+    if (shown >= 0 && shown < tabs_.size() && !tabs_[shown]->isChecked())
+      tabs_[shown]->setChecked(true);
+  });
+  connect(controller_, &qel::TabController::indexChanged, this, [this] { followPeople(); });
+  connect(view_, &qel::VelkoTabView::pageInViewChanged, this, [this] { followPeople(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -195,17 +207,18 @@ AllSearchPage::AllSearchPage(platform::state::ProviderContainer& container,
   columnLayout->setSpacing(0);
   columnLayout->addWidget(header);
   columnLayout->addWidget(bar);
-  columnLayout->addWidget(stack_, 1);
+  columnLayout->addWidget(view_, 1);
   // The tabs hold no scroll view between them and this page: their own
   // lists report at depth 0.
   layout->addWidget(new qel::VelkoScaffold(new qel::ScrollDirectionListener(column, 0), true));
-  setCurrentIndex(0);
+  tabs_[0]->setChecked(true);
 }
 
-int AllSearchPage::currentIndex() const { return stack_->currentIndex(); }
+int AllSearchPage::currentIndex() const { return controller_->index(); }
 
 QWidget* AllSearchPage::currentPage() const {
-  if (stack_->currentWidget() != peopleSlot_) return stack_->currentWidget();
+  const int index = currentIndex();
+  if (index != 3) return view_->pages().value(index);
   auto* item = peopleSlot_->layout()->itemAt(0);
   return item ? item->widget() : nullptr;
 }
@@ -213,9 +226,15 @@ QWidget* AllSearchPage::currentPage() const {
 void AllSearchPage::setCurrentIndex(int index) {
   if (index < 0 || index >= tabs_.size()) return;
   tabs_[index]->setChecked(true);
-  if (index == 3 && stack_->currentWidget() != peopleSlot_) {
+  controller_->animateTo(index);
+}
+
+void AllSearchPage::followPeople() {
+  const bool wanted = controller_->index() == 3 || !peopleSlot_->isHidden();
+  const bool built = peopleSlot_->layout()->count() > 0;
+  if (wanted && !built) {
     peopleSlot_->layout()->addWidget(new UserSearchPage(container_, query_));
-  } else if (index != 3) {
+  } else if (!wanted && built) {
     while (auto* item = peopleSlot_->layout()->takeAt(0)) {
       if (auto* w = item->widget()) {
         w->hide();
@@ -224,7 +243,6 @@ void AllSearchPage::setCurrentIndex(int index) {
       delete item;
     }
   }
-  stack_->setCurrentIndex(index);
 }
 
 }  // namespace plovix

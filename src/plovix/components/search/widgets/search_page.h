@@ -12,11 +12,11 @@
 #include <functional>
 #include <optional>
 
-class QStackedWidget;
-
 namespace qel {
 class ClearableTextField;
-}
+class TabController;
+class VelkoTabView;
+}  // namespace qel
 
 namespace plovix {
 
@@ -69,16 +69,23 @@ class AllSearchPage : public QWidget {
   const QString& query() const { return query_; }
   QList<SearchTab*> tabs() const { return tabs_; }
   int currentIndex() const;
+  // Animates to the tab, as a tap on it does.
   void setCurrentIndex(int index);
   // The page of the current tab.
   QWidget* currentPage() const;
+  qel::TabController* controller() const { return controller_; }
+  qel::VelkoTabView* tabView() const { return view_; }
 
  private:
+  // The people tab exists while it is the current tab or in view.
+  void followPeople();
+
   platform::state::ProviderContainer& container_;
   QString query_;
   platform::state::ProviderSubscription userSearchKeepAlive_;
   QList<SearchTab*> tabs_;
-  QStackedWidget* stack_;
+  qel::TabController* controller_;
+  qel::VelkoTabView* view_;
   QWidget* peopleSlot_;
 };
 

@@ -26,12 +26,12 @@
 #include "qel/widgets/segments.h"
 #include "qel/widgets/spacers.h"
 #include "qel/widgets/tab_bar.h"
+#include "qel/widgets/tab_view.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -139,20 +139,27 @@ UserPageContent::UserPageContent(platform::state::ProviderContainer& container,
     rebuildHeader();
   });
 
-  pages_ = new QStackedWidget;
+  // The tabs swipe; a tab's timeline is built when it first comes into view.
+  pages_ = new qel::VelkoTabView;
+  pages_->setClock(&container_.clock());
+  QList<QWidget*> holders;
   for (int i = 0; i < count; ++i) {
     auto* slot = new QWidget;
     auto* l = new QVBoxLayout(slot);
     l->setContentsMargins(0, 0, 0, 0);
-    pages_->addWidget(slot);
+    holders << slot;
     built_.append(nullptr);
   }
+  pages_->setPages(holders);
+  pages_->setController(controller_);
   // The tabs' lists publish the scroll direction their scroll-to-top
   // buttons follow; no scroll view lies between them and this listener.
   column->addWidget(new qel::ScrollDirectionListener(pages_, 0), 1);
+  connect(pages_, &qel::VelkoTabView::pageInViewChanged, this, [this](int index, bool inView) {
+    if (inView) page(index);
+  });
   connect(controller_, &qel::TabController::indexChanged, this, [this](int index) {
     page(index);
-    pages_->setCurrentIndex(index);
     followCurrentPage();
   });
   page(0);
@@ -251,14 +258,14 @@ QWidget* UserPageContent::page(int index) {
     built = likesTimeline(container_, user);
   }
   built_[index] = built;
-  pages_->widget(index)->layout()->addWidget(built);
-  if (index == pages_->currentIndex()) followCurrentPage();
+  pages_->pages().value(index)->layout()->addWidget(built);
+  if (index == controller_->index()) followCurrentPage();
   return built;
 }
 
 void UserPageContent::followCurrentPage() {
   disconnect(scrollConnection_);
-  QWidget* current = built_.value(pages_->currentIndex());
+  QWidget* current = built_.value(controller_->index());
   auto* list = current ? current->findChild<qel::LazyList*>() : nullptr;
   if (!list) {
     setScrolled(0);

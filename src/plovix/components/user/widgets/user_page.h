@@ -15,12 +15,12 @@
 #include <functional>
 
 class QHBoxLayout;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace qel {
 class QelButton;
 class TabController;
+class VelkoTabView;
 }  // namespace qel
 
 namespace plovix {
@@ -80,8 +80,8 @@ class UserPageContent : public qel::Themed<QWidget> {
   qel::QelButton* followingCount() const { return followingCount_; }
   qel::QelButton* followersCount() const { return followersCount_; }
   qel::TabController* tabController() const { return controller_; }
-  QStackedWidget* pages() const { return pages_; }
-  // The page of tab `index`, built on first use.
+  qel::VelkoTabView* pages() const { return pages_; }
+  // The page of tab `index`, built when first in view.
   QWidget* page(int index);
 
   // The more menu as it would open now: (text, value) in order.
@@ -134,7 +134,7 @@ class UserPageContent : public qel::Themed<QWidget> {
   QWidget* tabBar_ = nullptr;
   // Primary, on-primary, on-background and error of the colours in use.
   std::array<qel::Argb, 4> colors_{};
-  QStackedWidget* pages_ = nullptr;
+  qel::VelkoTabView* pages_ = nullptr;
   QList<QWidget*> built_;
   QMetaObject::Connection scrollConnection_;
   int scrolled_ = 0;
