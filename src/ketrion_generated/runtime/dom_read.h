@@ -118,11 +118,25 @@ List<T> readValue(Element e, Tag<List<T>>) {
   try {
     simdjson::dom::array arr;
     if (e.get_array().get(arr)) mismatch("array", e);
-    auto item = arr.begin();
-    return List<T>::make(arr.size(), [&](T* slot, size_t) {
-      new (slot) T(readValue(*item, Tag<T>{}));
-      ++item;
-    });
+    try {
+      auto item = arr.begin();
+      return List<T>::make(arr.size(), [&](T* slot, size_t) {
+        new (slot) T(readValue(*item, Tag<T>{}));
+        ++item;
+      });
+    } catch (const UnknownKindError&) {
+    }
+    // An element of a kind not known here costs that element only.
+    std::vector<T> known;
+    known.reserve(arr.size());
+    for (auto item : arr) {
+      try {
+        known.push_back(readValue(item, Tag<T>{}));
+      } catch (const UnknownKindError& unknown) {
+        noteUnknownKind(unknown);
+      }
+    }
+    return List<T>(std::move(known));
   } catch (const std::exception& err) {
     throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
   }
