@@ -230,8 +230,9 @@ TEST(TodayShapes, KindsNotKnownHereCostThemselvesOnly) {
                 [](const std::string& l) { return l.find("TimelineTrend") != std::string::npos; }),
             1);
   // Other unions keep failing the whole answer.
-  EXPECT_ANY_THROW(kg::Timeline::fromJson(timeline({addEntries({entry(
-      "tweet-6", itemContent(timelineTweet(R"({"result":{"__typename":"TweetGone"}})"))))})})));
+  const std::string gone = timelineTweet(R"({"result":{"__typename":"TweetGone"}})");
+  EXPECT_ANY_THROW(
+      kg::Timeline::fromJson(timeline({addEntries({entry("tweet-6", itemContent(gone))})})));
 }
 
 // Every captured answer holding a kind of item not known here reads whole:

@@ -47,6 +47,9 @@ class Document {
 void releaseThreadParser() noexcept;
 
 std::string_view kindName(Element e);
+// An unknown kind that no list took: it fails the whole read as the union's
+// read fails.
+DeserializationError wholeFailure(const UnknownKindError& e);
 [[noreturn]] void mismatch(std::string_view expected, Element e);
 Object expectObject(Element e);
 JsonValue toJsonValue(Element e);
@@ -169,7 +172,11 @@ template <class R>
 std::shared_ptr<const R> readTop(std::string_view text) {
   Document doc(text);
   if (doc.root().is_null()) return nullptr;
-  return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
+  try {
+    return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
+  } catch (const UnknownKindError& e) {
+    throw wholeFailure(e);
+  }
 }
 
 }  // namespace ketrion_generated::dom

@@ -66,11 +66,12 @@ void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height) {
 
 bool storeChangelog(LocalDatabase& db, const ChangelogData& data) {
   if (!data.version || data.version->isEmpty()) return false;
-  auto changelogs = db.changelogs();
-  auto q = changelogs.filter();
-  if (ChangelogQueryFilter::idEqualTo(q, *data.version).findFirst())
-    db.writeTxn([&] { changelogs.remove(*data.version); });
-  db.writeTxn([&] { changelogs.put(Changelog(data)); });
+  // Written later when another program holds the database.
+  db.database().writeSoon([changelogs = db.changelogs(), record = Changelog(data)]() mutable {
+    auto q = changelogs.filter();
+    if (ChangelogQueryFilter::idEqualTo(q, record.id()).findFirst()) changelogs.remove(record.id());
+    changelogs.put(record);
+  });
   return true;
 }
 

@@ -32,7 +32,8 @@ std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId
 void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height);
 
 // Replaces the stored record of the data's version (present, not empty).
-// False when the record has no version.
+// False when the record has no version. Written once another program
+// holding the database lets go.
 bool storeChangelog(LocalDatabase& db, const ChangelogData& data);
 // The stored record with the greatest version text; a failing read is
 // printed and gives nothing.

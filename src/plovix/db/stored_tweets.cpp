@@ -68,7 +68,7 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
       const bool now = collection.database().writeSoon(
           [collection, record]() mutable {
             auto again = collection.filter();
-            auto kept = StoredTweetQueryFilter::tidEqualTo(again, record.tid).findFirst();
+            auto kept = StoredTweetQueryFilter::tidEqualTo(again, record.id()).findFirst();
             if (!kept || kept->id().isEmpty()) collection.put(record);
           },
           failedLater);
