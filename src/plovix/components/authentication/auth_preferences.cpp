@@ -67,8 +67,9 @@ QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
         auto moving = store->write(key, plain);
         co_await moving;
         kept = true;
-        if (!store->keepsValues())
-          logger().info(QStringLiteral("the session cookie is kept in memory for this run"));
+        logger().info(store->keepsValues()
+                          ? QStringLiteral("moved the session cookie into the credential store")
+                          : QStringLiteral("the session cookie is kept in memory for this run"));
       } catch (const std::exception& e) {
         logFailure(QStringLiteral("unable to move the session cookie into the credential store"),
                    e);
