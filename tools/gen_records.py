@@ -233,6 +233,8 @@ class Schema:
                 self.enums[e["name"]] = e
             for u in d.get("unions", []):
                 claim(u["name"], fn)
+                if u.get("unknownKinds", "fail") not in ("fail", "skip"):
+                    fail("%s: unknownKinds of %s is \"fail\" or \"skip\"" % (fn, u["name"]))
                 self.unions[u["name"]] = u
             for r in d.get("records", []):
                 claim(r["name"], fn)
@@ -829,6 +831,7 @@ def gen_record(r, schema):
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
     c.append("  try {\n    return %sAccess::read(e);" % name)
+    c.append("  } catch (const UnknownKindError&) {\n    throw;  // for the nearest list to skip")
     c.append("  } catch (const std::exception& err) {\n    throw DeserializationError(\"%s\", err.what());\n  }\n}" % name)
     c.append("}  // namespace dom\n")
     c.append("}  // namespace ketrion_generated")
@@ -913,7 +916,11 @@ def gen_union(u, schema):
     for i, a in enumerate(alts):
         c.append("    if (value == %s) {" % json.dumps(a))
         c.append("      return makeShared<%s>(%s::Private{}, %s::of(read<std::shared_ptr<const %s>>(e)));\n    }" % (name, name, name, a))
-    c.append("    throw NoMatchError(value);")
+    if u.get("unknownKinds") == "skip":
+        c.append("    throw UnknownKindError(%s::kWireName, value);" % name)
+        c.append("  } catch (const UnknownKindError&) {\n    throw;  // for the nearest list to skip")
+    else:
+        c.append("    throw NoMatchError(value);")
     c.append("  } catch (const std::exception& err) {\n    throw DeserializationError(\"%s\", err.what());\n  }\n}" % name)
     c.append("}  // namespace dom\n")
     c.append("}  // namespace ketrion_generated")

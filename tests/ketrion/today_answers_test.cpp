@@ -6,11 +6,15 @@
 #include "fixture_file.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/models.h"
+#include "ketrion_generated/runtime/json_parse.h"
 #include "timeline_json.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 using namespace ketrion;
 using namespace ketrion_test;
@@ -177,6 +181,96 @@ TEST(TodayShapes, AConversationWhoseFirstTweetIsGoneKeepsTheRest) {
       EXPECT_EQ(idsOf((*page)[0]->reply()), c.replies);
     }
   }
+}
+
+// The service adds kinds without notice. A module of news items (a kind of
+// item not known here) between tweets, an item of that kind alone, an entry
+// and an instruction of unknown kinds each cost themselves only: every tweet
+// of the page reads, and each kind is logged once.
+TEST(TodayShapes, KindsNotKnownHereCostThemselvesOnly) {
+  plovix_test::CapturedLog log;
+  const std::string news =
+      R"({"__typename":"TimelineTrend","itemType":"TimelineTrend","name":"Today's News",)"
+      R"("trend_url":{"url":"x","urlType":"DeepLink"},"social_context":{"text":"Trending"}})";
+  const std::string newsModule =
+      R"({"__typename":"TimelineTimelineModule","entryType":"TimelineTimelineModule",)"
+      R"("displayType":"Vertical","clientEventInfo":{},"header":{"text":"Today's News"},"items":)" +
+      moduleItemsOf("todays-news-", {news, news, news}) + "}";
+  const std::string later =
+      R"({"__typename":"TimelineTimelineLater","entryType":"TimelineTimelineLater","x":1})";
+  auto t = kg::Timeline::fromJson(timeline({
+      R"({"type":"TimelineNotKnownHere","entries":[]})",
+      addEntries({
+          entry("tweet-1", itemContent(tweetItem("1"))),
+          entry("todays-news", newsModule),
+          entry("tweet-2", itemContent(tweetItem("2"))),
+          entry("trend-alone", itemContent(news)),
+          entry("conversation-3", moduleContent({tweetItem("3"), news, tweetItem("4")})),
+          entry("later", later),
+          entry("tweet-5", itemContent(tweetItem("5"))),
+          entry("cursor-bottom", cursorEntryContent("Bottom", "b")),
+      }),
+  }));
+  auto entries = instructionToEntry(t->instructions());
+  auto page = tweetEntriesConverter(entries);
+  EXPECT_EQ(idsOf(page), (std::vector<std::string>{"1", "2", "3", "5"}));
+  ASSERT_EQ((*page)[2]->reply()->size(), 1u);
+  EXPECT_EQ((*(*page)[2]->reply())[0]->tweet()->restId(), "4");
+  EXPECT_EQ(entriesCursor(entries)->bottom()->value(), "b");
+  const auto lines = log.snapshot();
+  for (const char* kind : {"TimelineNotKnownHere", "TimelineTimelineLater"})
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(kind) != std::string::npos; }),
+        1)
+        << kind;
+  // Logged once a run, by whichever answer met it first.
+  EXPECT_LE(std::count_if(
+                lines.begin(), lines.end(),
+                [](const std::string& l) { return l.find("TimelineTrend") != std::string::npos; }),
+            1);
+  // Other unions keep failing the whole answer.
+  const std::string gone = timelineTweet(R"({"result":{"__typename":"TweetGone"}})");
+  EXPECT_ANY_THROW(
+      kg::Timeline::fromJson(timeline({addEntries({entry("tweet-6", itemContent(gone))})})));
+}
+
+// Every captured answer holding a kind of item not known here reads whole:
+// the tweets beside it are all there.
+TEST(TodayPages, CapturedAnswersWithNewsItemsKeepTheirTweets) {
+  const std::filesystem::path folder(PLOVIX_FIXTURES_DIR);
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no captured answers";
+  plovix_test::CapturedLog quiet;
+  int read = 0;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    if (file.path().extension() != ".json") continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("\"TimelineTrend\"") == std::string::npos) continue;
+    SCOPED_TRACE(file.path().filename().string());
+    // The timeline is wherever the answer holds its instructions.
+    std::function<const kg::JsonValue*(const kg::JsonValue&)> timelineIn =
+        [&](const kg::JsonValue& v) -> const kg::JsonValue* {
+      if (v.kind() == kg::JsonValue::Kind::Object) {
+        if (v.find("instructions")) return &v;
+        for (auto& m : v.members())
+          if (auto found = timelineIn(m.second)) return found;
+      }
+      return nullptr;
+    };
+    const auto whole = kg::parseJson(text.str());
+    const auto* found = timelineIn(whole);
+    ASSERT_TRUE(found);
+    std::shared_ptr<const kg::Timeline> t;
+    ASSERT_NO_THROW(t = kg::Timeline::fromJsonValue(*found));
+    size_t tweets = 0;
+    for (auto& item : *tweetEntriesConverter(instructionToEntry(t->instructions())))
+      eachTweet(item, [&](const TweetApiUtils&) { ++tweets; });
+    EXPECT_GT(tweets, 0u);
+    ++read;
+  }
+  if (read == 0) GTEST_SKIP() << "no captured answer holds a news module";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ketrion_generated/model/tweet_with_visibility_results.h"
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
+#include "ketrion_generated/runtime/errors.h"
 #include "platform/logging/logger.h"
 
 #include <cctype>
@@ -26,6 +27,16 @@
 namespace ketrion {
 
 namespace {
+
+// The service adds kinds of instructions, entries and items without notice:
+// the reader skips what it does not know, and the log says so once a kind.
+void logUnknownKind(std::string_view unionName, std::string_view kind) {
+  platform::Logger::get(QStringLiteral("ApiUtil"))
+      .info(QStringLiteral("skipped what the reader does not know: %1 \"%2\"")
+                .arg(QString::fromUtf8(unionName.data(), qsizetype(unionName.size())),
+                     QString::fromUtf8(kind.data(), qsizetype(kind.size()))));
+}
+[[maybe_unused]] const bool unknownKindsLogged = (kg::setUnknownKindHandler(&logUnknownKind), true);
 
 // An item added to a module already on screen stands as an entry of its
 // own: the module's head came with an earlier answer.
@@ -60,7 +71,8 @@ EntryList instructionToEntry(const InstructionList& instructions) {
         if (added)
           if (auto e = addedItemEntry(*added)) out.push_back(std::move(e));
     }
-    // A pinned entry stays out: the pinned tweet comes again in its place.
+    // A pinned entry stays out, and today's answers do not list the pinned
+    // tweet among the entries again: the page goes without it.
   }
   return EntryList(std::move(out));
 }

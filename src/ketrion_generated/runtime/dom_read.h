@@ -47,6 +47,9 @@ class Document {
 void releaseThreadParser() noexcept;
 
 std::string_view kindName(Element e);
+// An unknown kind that no list took: it fails the whole read as the union's
+// read fails.
+DeserializationError wholeFailure(const UnknownKindError& e);
 [[noreturn]] void mismatch(std::string_view expected, Element e);
 Object expectObject(Element e);
 JsonValue toJsonValue(Element e);
@@ -118,11 +121,25 @@ List<T> readValue(Element e, Tag<List<T>>) {
   try {
     simdjson::dom::array arr;
     if (e.get_array().get(arr)) mismatch("array", e);
-    auto item = arr.begin();
-    return List<T>::make(arr.size(), [&](T* slot, size_t) {
-      new (slot) T(readValue(*item, Tag<T>{}));
-      ++item;
-    });
+    try {
+      auto item = arr.begin();
+      return List<T>::make(arr.size(), [&](T* slot, size_t) {
+        new (slot) T(readValue(*item, Tag<T>{}));
+        ++item;
+      });
+    } catch (const UnknownKindError&) {
+    }
+    // An element of a kind not known here costs that element only.
+    std::vector<T> known;
+    known.reserve(arr.size());
+    for (auto item : arr) {
+      try {
+        known.push_back(readValue(item, Tag<T>{}));
+      } catch (const UnknownKindError& unknown) {
+        noteUnknownKind(unknown);
+      }
+    }
+    return List<T>(std::move(known));
   } catch (const std::exception& err) {
     throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
   }
@@ -155,7 +172,11 @@ template <class R>
 std::shared_ptr<const R> readTop(std::string_view text) {
   Document doc(text);
   if (doc.root().is_null()) return nullptr;
-  return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
+  try {
+    return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
+  } catch (const UnknownKindError& e) {
+    throw wholeFailure(e);
+  }
 }
 
 }  // namespace ketrion_generated::dom

@@ -1,5 +1,10 @@
 #include "errors.h"
 
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <utility>
+
 namespace ketrion_generated {
 
 namespace {
@@ -31,6 +36,25 @@ InvalidArgumentError::InvalidArgumentError(std::string_view message)
 NoMatchError::NoMatchError(std::string_view discriminatorValue)
     : RecordError(concat(
           {"Couldn't deserialize oneOf for the discriminator value: ", discriminatorValue})) {}
+
+UnknownKindError::UnknownKindError(std::string_view unionName, std::string_view kind)
+    : NoMatchError(kind), unionName_(unionName), kind_(kind) {}
+
+namespace {
+std::atomic<UnknownKindHandler> unknownKindHandler{nullptr};
+std::mutex unknownKindsLock;
+std::set<std::pair<std::string, std::string>> unknownKindsSeen;
+}  // namespace
+
+void setUnknownKindHandler(UnknownKindHandler handler) { unknownKindHandler = handler; }
+
+void noteUnknownKind(const UnknownKindError& error) {
+  {
+    std::lock_guard<std::mutex> hold(unknownKindsLock);
+    if (!unknownKindsSeen.emplace(error.unionName(), error.kind()).second) return;
+  }
+  if (auto handler = unknownKindHandler.load()) handler(error.unionName(), error.kind());
+}
 
 TypeMismatchError::TypeMismatchError(std::string_view expected, std::string_view found)
     : RecordError(concat({"expected a JSON ", expected, " but found ", found})) {}

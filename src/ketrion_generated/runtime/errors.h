@@ -47,6 +47,27 @@ class NoMatchError : public RecordError {
   explicit NoMatchError(std::string_view discriminatorValue);
 };
 
+// A discriminator naming none of the alternatives of a union whose service
+// adds kinds without notice: the nearest list skips the element holding it,
+// so the rest of the answer still reads. Passes through the records around
+// it unwrapped.
+class UnknownKindError : public NoMatchError {
+ public:
+  UnknownKindError(std::string_view unionName, std::string_view kind);
+  const std::string& unionName() const { return unionName_; }
+  const std::string& kind() const { return kind_; }
+
+ private:
+  std::string unionName_;
+  std::string kind_;
+};
+
+// Hears each union and kind skipped, once per run: the records know nothing
+// of logging. Safe from any thread.
+using UnknownKindHandler = void (*)(std::string_view unionName, std::string_view kind);
+void setUnknownKindHandler(UnknownKindHandler handler);
+void noteUnknownKind(const UnknownKindError& error);
+
 // A JSON value of the wrong kind for the expected type.
 class TypeMismatchError : public RecordError {
  public:

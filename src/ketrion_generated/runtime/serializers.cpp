@@ -53,7 +53,11 @@ std::any Serializers::deserialize(std::string_view json, const FullType& type) c
   dom::Document doc(json);
   dom::Element root = doc.root();
   if (root.is_null()) return {};
-  return entry.read(&root);
+  try {
+    return entry.read(&root);
+  } catch (const UnknownKindError& e) {
+    throw dom::wholeFailure(e);
+  }
 }
 
 std::any Serializers::deserialize(const JsonValue& json, const FullType& type) const {

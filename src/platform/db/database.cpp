@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include "platform/async/clock.h"
 #include "platform/logging/logger.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <sqlite3.h>
 #include <string_view>
@@ -75,6 +77,26 @@ int addFunctions(sqlite3* db) {
                                     containsText, nullptr, nullptr, nullptr);
 }
 
+}  // namespace
+
+struct Database::Waiting {
+  struct Write {
+    std::function<void()> body;
+    LaterFailure failedLater;
+  };
+  std::deque<Write> writes;
+  Clock* clock = nullptr;
+  TimerHandle retry;
+  ~Waiting() { retry.cancel(); }
+};
+
+namespace {
+// How often a held file is tried again.
+constexpr Duration kRetryEvery{2000};
+
+const platform::Logger& databaseLog() { return platform::Logger::get(QStringLiteral("Database")); }
+
+bool heldElsewhere(const DatabaseError& e) { return e.kind() == DatabaseErrorKind::busy; }
 }  // namespace
 
 Subscription& Subscription::operator=(Subscription&& other) noexcept {
@@ -152,6 +174,7 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
     const int64_t pages = std::max<int64_t>(1, options.maxSizeBytes / pageSize);
     db->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages).toUtf8().constData());
   }
+  db->beginWaitMs_ = options.openBusyTimeoutMs;
   db->writeTxn([&] {
     for (const auto& schema : db->schemas_) {
       QStringList columns{QStringLiteral("\"key\" INTEGER PRIMARY KEY")};
@@ -170,8 +193,10 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
       }
     }
   });
-  // Another process holding the file briefly (a second start) is waited for.
+  // Reads wait briefly for another process (in WAL mode they seldom must);
+  // writes from now on never do.
   sqlite3_busy_timeout(db->db_, 2000);
+  db->beginWaitMs_ = 0;
   return db;
 }
 
@@ -208,6 +233,7 @@ QString Database::quickCheck() const {
 }
 
 Database::~Database() {
+  flushWaitingAtClose();
   lifetime_.end();
   for (auto* stmt : statements_) sqlite3_finalize(stmt);
   sqlite3_close_v2(db_);
@@ -308,7 +334,10 @@ void Database::writeTxn(const std::function<void()>& body) {
     exec("RELEASE nested");
     return;
   }
-  exec("BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(db_, beginWaitMs_);
+  const int began = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, 2000);
+  check(began, "BEGIN IMMEDIATE");
   txnDepth_ = 1;
   try {
     body();
@@ -321,6 +350,92 @@ void Database::writeTxn(const std::function<void()>& body) {
   }
   txnDepth_ = 0;
   notify();
+}
+
+bool Database::writeSoon(std::function<void()> body, LaterFailure failedLater) {
+  if (!waiting_) waiting_ = std::make_unique<Waiting>();
+  // Inside a transaction the file is ours already; behind kept writes, the
+  // order stays.
+  if (txnDepth_ == 0 && !waiting_->writes.empty()) {
+    waiting_->writes.push_back({std::move(body), std::move(failedLater)});
+    return false;
+  }
+  try {
+    writeTxn(body);
+    return true;
+  } catch (const DatabaseError& e) {
+    if (txnDepth_ > 0 || !heldElsewhere(e)) throw;
+  }
+  databaseLog().info(QStringLiteral("another program holds the database; a write waits for it"));
+  waiting_->writes.push_back({std::move(body), std::move(failedLater)});
+  scheduleRetry();
+  return false;
+}
+
+size_t Database::waitingWrites() const { return waiting_ ? waiting_->writes.size() : 0; }
+
+void Database::setClock(Clock* clock) {
+  if (!waiting_) waiting_ = std::make_unique<Waiting>();
+  waiting_->clock = clock;
+}
+
+void Database::scheduleRetry() {
+  Clock& clock = waiting_->clock ? *waiting_->clock : Clock::system();
+  if (waiting_->retry.isActive()) return;
+  waiting_->retry =
+      clock.singleShot(kRetryEvery, [this, ticket = lifetime_.ticket(), alive = clock.ticket()] {
+        if (ticket && alive) retryWaiting();
+      });
+}
+
+void Database::retryWaiting() {
+  auto& writes = waiting_->writes;
+  while (!writes.empty()) {
+    Waiting::Write write = std::move(writes.front());
+    writes.pop_front();
+    try {
+      writeTxn(write.body);
+      continue;
+    } catch (const DatabaseError& e) {
+      if (heldElsewhere(e)) {
+        writes.push_front(std::move(write));
+        scheduleRetry();
+        return;
+      }
+      databaseLog().warning(
+          QStringLiteral("a write kept for later failed: %1").arg(QString::fromUtf8(e.what())));
+      if (write.failedLater) write.failedLater(e);
+    } catch (const std::exception& e) {
+      databaseLog().warning(
+          QStringLiteral("a write kept for later failed: %1").arg(QString::fromUtf8(e.what())));
+      if (write.failedLater) write.failedLater(e);
+    }
+  }
+  databaseLog().info(QStringLiteral("the writes that waited for the database are done"));
+}
+
+// At close the window is gone: the file is waited for once, briefly, so
+// that what waited is not lost when the other program lets go in time.
+void Database::flushWaitingAtClose() {
+  if (!waiting_ || waiting_->writes.empty()) return;
+  watchers_.clear();
+  auto writes = std::move(waiting_->writes);
+  beginWaitMs_ = 2000;
+  try {
+    writeTxn([&] {
+      for (auto& write : writes) {
+        try {
+          writeTxn(write.body);
+        } catch (const std::exception&) {
+          // One that fails is left out; the others are kept.
+        }
+      }
+    });
+  } catch (const std::exception& e) {
+    databaseLog().warning(QStringLiteral("%1 writes that waited for the database are lost: %2")
+                              .arg(writes.size())
+                              .arg(QString::fromUtf8(e.what())));
+  }
 }
 
 void Database::ownTxn(const std::function<void()>& body) {

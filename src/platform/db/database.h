@@ -3,7 +3,9 @@
 // collection keyed by the record's 64-bit key, a page cap for its size
 // limit. Writes run in write transactions that commit or roll back whole;
 // watchers of a collection are told after a commit that changed it.
-// Every value is a bound parameter. UI-thread only.
+// Every value is a bound parameter. UI-thread only: a write never waits for
+// another program holding the file (that would hold the window); writeSoon
+// keeps such a write and tries it again later on the clock.
 
 #include "platform/async/lifetime.h"
 #include "platform/db/schema.h"
@@ -17,6 +19,10 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace platform {
+class Clock;
+}
 
 namespace platform::db {
 
@@ -109,8 +115,22 @@ class Database {
   // Runs `body` in one write transaction: commits when it returns, rolls
   // back and rethrows when it throws. A nested call is all or nothing within
   // the outer one.
+  // Fails at once, as busy, when another connection holds the file.
   void writeTxn(const std::function<void()>& body);
   bool inWriteTxn() const { return txnDepth_ > 0; }
+
+  // writeTxn without waiting and without losing the write: runs `body` now
+  // when the file is free (a failure then throws as writeTxn's does); when
+  // another connection holds it, keeps `body`, after the writes kept before
+  // it, and tries them again on the clock, in order, until it lets go.
+  // `failedLater` hears a later try that failed otherwise (the write is
+  // then dropped; logged when none). True when it ran now.
+  using LaterFailure = std::function<void(const std::exception&)>;
+  bool writeSoon(std::function<void()> body, LaterFailure failedLater = {});
+  // Writes kept for a held file, not written yet.
+  size_t waitingWrites() const;
+  // The clock of the tries again; the system's when none.
+  void setClock(Clock* clock);
 
   // Writes outside writeTxn run in a transaction of their own.
   void put(int collection, int64_t key, const Row& row);
@@ -150,6 +170,9 @@ class Database {
   void markChanged(int collection);
   void notify();
   Statement prepare(const QString& sql) const;
+  void retryWaiting();
+  void scheduleRetry();
+  void flushWaitingAtClose();
 
   sqlite3* db_ = nullptr;
   mutable QHash<QString, sqlite3_stmt*> statements_;
@@ -166,6 +189,11 @@ class Database {
   uint64_t nextWatcher_ = 0;
   std::function<void()> onDamaged_;
   mutable bool damageMet_ = false;
+  // How long BEGIN IMMEDIATE waits for another connection: only while the
+  // file is opened, before any window shows.
+  int beginWaitMs_ = 0;
+  struct Waiting;
+  std::unique_ptr<Waiting> waiting_;
   platform::Lifetime lifetime_;  // a subscription outliving the database does nothing
 };
 

@@ -34,22 +34,44 @@ QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform:
   return QueueResult::queued;
 }
 
+namespace {
+const platform::Logger& cardHeightLog() {
+  return platform::Logger::get(QStringLiteral("CardHeights"));
+}
+}  // namespace
+
 std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId) {
-  auto record = db.frameTemps().get(tweetId);
-  return record ? record->h : std::nullopt;
+  try {
+    auto record = db.frameTemps().get(tweetId);
+    return record ? record->h : std::nullopt;
+  } catch (const std::exception& e) {
+    cardHeightLog().fine(QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
 }
 
+// Called as each card is laid out: a held database keeps the height for
+// later, and a failure costs that height only.
 void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height) {
-  db.writeTxn([&] { db.frameTemps().put(FrameTemp{tweetId, height}); });
+  try {
+    db.database().writeSoon(
+        [heights = db.frameTemps(), record = FrameTemp{tweetId, height}]() mutable {
+          heights.put(record);
+        },
+        [](const std::exception& e) { cardHeightLog().fine(QString::fromUtf8(e.what())); });
+  } catch (const std::exception& e) {
+    cardHeightLog().warning(QString::fromUtf8(e.what()));
+  }
 }
 
 bool storeChangelog(LocalDatabase& db, const ChangelogData& data) {
   if (!data.version || data.version->isEmpty()) return false;
-  auto changelogs = db.changelogs();
-  auto q = changelogs.filter();
-  if (ChangelogQueryFilter::idEqualTo(q, *data.version).findFirst())
-    db.writeTxn([&] { changelogs.remove(*data.version); });
-  db.writeTxn([&] { changelogs.put(Changelog(data)); });
+  // Written later when another program holds the database.
+  db.database().writeSoon([changelogs = db.changelogs(), record = Changelog(data)]() mutable {
+    auto q = changelogs.filter();
+    if (ChangelogQueryFilter::idEqualTo(q, record.id()).findFirst()) changelogs.remove(record.id());
+    changelogs.put(record);
+  });
   return true;
 }
 

@@ -24,12 +24,16 @@ enum class QueueResult { queued, alreadyQueued, notWebUrl };
 // Puts a new init record unless one with the same file name is queued.
 QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform::Clock& clock);
 
-// The stored height of a tweet's card; nothing when none is known.
+// The stored height of a tweet's card; nothing when none is known or the
+// database cannot give it.
 std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId);
+// Never throws nor waits: a height the database cannot take now is written
+// once it can, or logged and dropped.
 void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height);
 
 // Replaces the stored record of the data's version (present, not empty).
-// False when the record has no version.
+// False when the record has no version. Written once another program
+// holding the database lets go.
 bool storeChangelog(LocalDatabase& db, const ChangelogData& data);
 // The stored record with the greatest version text; a failing read is
 // printed and gives nothing.

@@ -52,7 +52,8 @@ StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock) 
 }
 
 KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
-                        const std::vector<ConsumedTweet>& page, platform::Clock& clock) {
+                        const std::vector<ConsumedTweet>& page, platform::Clock& clock,
+                        platform::db::Database::LaterFailure failedLater) {
   KeepPageResult result;
   for (const auto& tweet : page) {
     try {
@@ -62,8 +63,16 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
       auto found = StoredTweetQueryFilter::tidEqualTo(q, tid).findFirst();
       if (found && !found->id().isEmpty()) continue;  // never updated
       auto record = storedTweetFrom(tweet, clock);
-      collection.database().writeTxn([&] { collection.put(record); });
-      ++result.written;
+      // Looked up again when it runs: a write that waited may find the
+      // tweet kept meanwhile, and leaves it as it is.
+      const bool now = collection.database().writeSoon(
+          [collection, record]() mutable {
+            auto again = collection.filter();
+            auto kept = StoredTweetQueryFilter::tidEqualTo(again, record.id()).findFirst();
+            if (!kept || kept->id().isEmpty()) collection.put(record);
+          },
+          failedLater);
+      ++(now ? result.written : result.waiting);
     } catch (const platform::db::DatabaseError& e) {
       platform::Logger::get(QStringLiteral("StoredTweets")).warning(QString::fromUtf8(e.what()));
       if (e.kind() == platform::db::DatabaseErrorKind::full ||
@@ -77,6 +86,12 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
     }
   }
   return result;
+}
+
+QString waitingText() {
+  return QStringLiteral(
+      "Another program is using the local database: some tweets are not kept offline yet. "
+      "Plovix keeps them as soon as it is free.");
 }
 
 std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,

@@ -25,6 +25,9 @@ StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock);
 
 struct KeepPageResult {
   int written = 0;
+  // Kept for later: another program holds the database. They are written
+  // once it lets go; the caller tells the user `waitingText()`.
+  int waiting = 0;
   // The database or its disk is full: nothing more was written, nothing
   // stored was lost. The caller tells the user `fullText`.
   bool full = false;
@@ -32,9 +35,15 @@ struct KeepPageResult {
 };
 
 // Stores each tweet of the page not stored yet, each in its own write
-// transaction; a tweet that cannot be stored is printed and skipped.
+// transaction; a tweet that cannot be stored is printed and skipped. Never
+// waits for another program holding the database: what it cannot write now
+// is written later, in order (Database::writeSoon); `failedLater` hears a
+// later write that failed.
 KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
-                        const std::vector<ConsumedTweet>& page, platform::Clock& clock);
+                        const std::vector<ConsumedTweet>& page, platform::Clock& clock,
+                        platform::db::Database::LaterFailure failedLater = {});
+// What the user is told once when tweets wait to be kept.
+QString waitingText();
 
 // The stored tweets whose text contains `query` (case-sensitive), rebuilt,
 // in the collection's id order; a record that cannot be rebuilt throws.

@@ -1,3 +1,4 @@
+#include "platform/async/clock.h"
 #include "platform/db/collection.h"
 
 #include <QTemporaryDir>
@@ -5,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 
 using namespace platform::db;
 
@@ -282,6 +284,64 @@ TEST_F(DatabaseTest, AFullDatabaseFailsTheWriteAndKeepsWhatWasStored) {
   notes->clear();
   notes->put(note("again", "fits"));
   EXPECT_EQ(notes->count(), 1);
+}
+
+// Another program holding the file: a write never waits for it. writeTxn
+// fails at once; writeSoon keeps its writes, in order, tries them again on
+// the clock until the file is free, and a kept one that fails otherwise is
+// heard once and dropped without stopping the others.
+TEST_F(DatabaseTest, AHeldFileIsNeverWaitedForAndWritesSoonKeepTheirOrder) {
+  notes->put(note("a", "before"));
+  platform::VirtualClock clock;
+  db->setClock(&clock);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  try {
+    notes->put(note("x", "now"));
+    ADD_FAILURE() << "the write went through a held file";
+  } catch (const DatabaseError& e) {
+    EXPECT_EQ(e.kind(), DatabaseErrorKind::busy);
+  }
+  int failed = 0;
+  const auto put = [this](Note n) { return [this, n] { notes->put(n); }; };
+  EXPECT_FALSE(db->writeSoon(put(note("a", "first"))));
+  EXPECT_FALSE(db->writeSoon([] { throw std::runtime_error("cannot"); },
+                             [&](const std::exception&) { ++failed; }));
+  EXPECT_FALSE(db->writeSoon(put(note("a", "second"))));
+  EXPECT_FALSE(db->writeSoon(put(note("b", "third"))));
+  EXPECT_EQ(db->waitingWrites(), 4u);
+  EXPECT_EQ(clock.requestedDelays().size(), 1u);
+  clock.advance(std::chrono::seconds(2));
+  EXPECT_EQ(db->waitingWrites(), 4u);
+  EXPECT_EQ(notes->get("a")->text, "before");
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  clock.advance(std::chrono::seconds(2));
+  EXPECT_EQ(db->waitingWrites(), 0u);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(notes->get("a")->text, "second");
+  EXPECT_EQ(notes->get("b")->text, "third");
+  // A free file is written at once.
+  EXPECT_TRUE(db->writeSoon(put(note("c", "at once"))));
+  EXPECT_EQ(notes->get("c")->text, "at once");
+}
+
+// What still waits when the database closes is written then, when the
+// other program has let go.
+TEST_F(DatabaseTest, WritesStillWaitingAreWrittenAtClose) {
+  platform::VirtualClock clock;
+  db->setClock(&clock);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(db->writeSoon([this] { notes->put(note("late", "kept")); }));
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  reopen();
+  EXPECT_EQ(notes->get("late")->text, "kept");
 }
 
 }  // namespace

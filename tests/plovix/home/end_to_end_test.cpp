@@ -48,9 +48,9 @@ TEST(EndToEnd, HomeTimelineScrollDetailAndBackUnderXvfb) {
   EXPECT_EQ(run.exitCode(), 0);
   // The printed lines: the restored session; the tweet cards laid out ask
   // for their authors' pictures. Per-card lines are not printed by default.
-  // The plain cookie moves into a keyring, or stays in the file without one.
-  EXPECT_TRUE(app.contains("moved the session cookie into the credential store") ||
-              app.contains("no credential store keeps the session cookie; it stays where it was"));
+  // The plain cookie leaves the file, into a keyring or, without one, into
+  // memory for the run.
+  EXPECT_TRUE(app.contains("removed the session cookie from the preference file"));
   EXPECT_TRUE(app.contains("authenticated user successfully initialized"));
   EXPECT_FALSE(app.contains("[tweet_card] height:"));
   EXPECT_TRUE(service.contains(QRegularExpression("profile_images/[0-9]+/")));

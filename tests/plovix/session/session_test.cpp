@@ -434,38 +434,49 @@ TEST_F(Session, AFailedRemovalAtSignOutIsToldAndTriedAgainAtTheNextStart) {
   EXPECT_TRUE(navigator->snackBars.empty());
 }
 
-// A plain cookie of an older file leaves the file only for a store that
-// keeps it. With no keyring (memory only) it stays where it was, the
-// session survives the restart, and the user is told once that new
-// sign-ins last only for the run; sign-out removes it from the file.
-TEST_F(Session, APlainCookieStaysInTheFileWhenOnlyMemoryAnswers) {
+// A plain cookie of an older file never stays there: without a keyring
+// (memory only) it signs in for this run only, as the screen says once; a
+// keyring that refuses it is told, and it too lasts for the run; the next
+// start finds no session. No credential is left in the file at any point
+// after the start.
+TEST_F(Session, APlainCookieLeavesTheFileWhateverTheStore) {
   using Make = std::function<std::shared_ptr<platform::CredentialStore>()>;
-  const std::pair<const char*, Make> stores[] = {
+  struct Case {
+    const char* name;
+    Make make;
+    QStringList told;
+  };
+  const Case cases[] = {
       {"no keyring",
        [] {
          return std::make_shared<platform::FallbackCredentialStore>(std::make_unique<NoKeyring>());
-       }},
-      {"memory", [] { return std::make_shared<platform::MemoryCredentialStore>(); }},
+       },
+       {memoryOnlySignInText()}},
+      {"memory", [] { return std::make_shared<platform::MemoryCredentialStore>(); }, {}},
+      {"a keyring that refuses",
+       [] {
+         auto keyring = std::make_shared<RefusingKeyring>();
+         keyring->refuseWrite = true;
+         return keyring;
+       },
+       {cookieNotStoredText()}},
   };
-  for (const auto& [name, make] : stores) {
-    SCOPED_TRACE(name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     navigator->snackBars.clear();
     store->setString("cookie", kCookie);
     store->setString("userId", "2");
-    for (int run = 0; run < 2; ++run) {
-      credentials = make();
-      start();
-      EXPECT_EQ(store->getString("cookie"), kCookie);
-      EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
-      EXPECT_TRUE(container->read(authPreferencesProvider).isValid());
-    }
-    if (std::string(name) == "no keyring") {
-      EXPECT_EQ(snackBarTexts(), (QStringList{memoryOnlySignInText(), memoryOnlySignInText()}))
-          << "once per run";
-    }
-    platform::runTask(auth().onLogout());
-    EXPECT_FALSE(store->contains("cookie"));
+    credentials = c.make();
     start();
+    EXPECT_FALSE(store->contains("cookie"));
+    EXPECT_FALSE(QString::fromUtf8(store->toJson()).contains("secretTok"));
+    EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+    EXPECT_TRUE(container->read(authPreferencesProvider).isValid());
+    EXPECT_EQ(snackBarTexts(), c.told);
+    // The next run: nothing left to sign in with.
+    credentials = c.make();
+    start();
+    EXPECT_FALSE(store->contains("cookie"));
     EXPECT_FALSE(container->read(authPreferencesProvider).isValid());
   }
 }

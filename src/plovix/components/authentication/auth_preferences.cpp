@@ -54,30 +54,31 @@ QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
   const auto say = [&tell](const QString& text) {
     if (tell) tell(text);
   };
-  QString keptInFile;
+  // The file never keeps a credential past the start: a cookie an older
+  // version left there goes into the credential store, and leaves the file
+  // even when that store keeps it only for this run (no keyring) or refuses
+  // it; the run then signs in with it from memory.
+  QString keptForRun;
   if (prefs.store()->contains(prefs.buildKey(key))) {
     const QString plain = prefs::readString(prefs, key, QString());
-    bool taken = plain.isEmpty();
-    if (!taken) {
+    bool kept = plain.isEmpty();
+    if (!kept) {
       try {
         auto moving = store->write(key, plain);
         co_await moving;
-        taken = store->keepsValues();
+        kept = true;
+        logger().info(store->keepsValues()
+                          ? QStringLiteral("moved the session cookie into the credential store")
+                          : QStringLiteral("the session cookie is kept in memory for this run"));
       } catch (const std::exception& e) {
         logFailure(QStringLiteral("unable to move the session cookie into the credential store"),
                    e);
+        say(cookieNotStoredText());
       }
     }
-    if (taken) {
-      // Removed only once a store that keeps it has it, so nothing is lost.
-      prefs.remove(key);
-      logger().info(QStringLiteral("moved the session cookie into the credential store"));
-    } else {
-      keptInFile = plain;
-      logger().info(
-          QStringLiteral("no credential store keeps the session cookie; it stays where "
-                         "it was"));
-    }
+    if (!kept) keptForRun = plain;
+    prefs.remove(key);
+    logger().info(QStringLiteral("removed the session cookie from the preference file"));
   }
   AuthPreferences record;
   if (prefs::readBool(prefs, QString::fromLatin1(kCookieRemovalPendingKey), false)) {
@@ -93,11 +94,11 @@ QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
   } else {
     try {
       auto reading = store->read(key);
-      record.cookie = (co_await reading).value_or(keptInFile);
+      record.cookie = (co_await reading).value_or(keptForRun);
     } catch (const std::exception& e) {
       logFailure(QStringLiteral("unable to read the session cookie"), e);
-      record.cookie = keptInFile;
-      if (keptInFile.isEmpty()) say(cookieNotReadText());
+      record.cookie = keptForRun;
+      if (keptForRun.isEmpty()) say(cookieNotReadText());
     }
   }
   record.userId = prefs::readString(prefs, "userId", QString());

@@ -48,11 +48,12 @@ QString cookieNotReadText();
 using TellUser = std::function<void(const QString&)>;
 
 // Reads the stored record. A cookie left in the plain preference store by an
-// older version moves into the credential store only when that store keeps
-// it, and leaves the file only once the store took it; otherwise it stays
-// where it was and is used from there. A removal left pending at sign-out is
-// tried again first. Failures of the credential store are told through
-// `tell` and give a record without a cookie.
+// older version moves into the credential store and always leaves the file:
+// without a keyring it lasts for this run only, as the store's notice says,
+// and a keyring that refuses it is told and leaves it in memory for the run.
+// A removal left pending at sign-out is tried again first. Failures of the
+// credential store are told through `tell` and give a record without a
+// cookie.
 QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
                                                  std::shared_ptr<platform::CredentialStore> store,
                                                  TellUser tell = {});

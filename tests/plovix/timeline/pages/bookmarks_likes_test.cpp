@@ -8,9 +8,14 @@
 #include "plovix/components/timeline/widgets/bookmarks_likes_views.h"
 #include "plovix/components/timeline/widgets/other_timeline_views.h"
 #include "plovix/components/timeline/widgets/top_actions.h"
+#include "plovix/db/app_records.h"
+#include "plovix/db/stored_tweets.h"
 #include "service_fixture.h"
 
+#include <QElapsedTimer>
 #include <QVBoxLayout>
+
+#include <sqlite3.h>
 
 namespace plovix_test {
 namespace {
@@ -112,6 +117,48 @@ TEST_F(Stored, AFullStoreIsToldOnce) {
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(
       platform::db::databaseFullMessage().contains("stored tweets or downloads are cleared"));
+}
+
+// Another program holds the database's write lock while pages are kept:
+// the window's thread waits for none of the writes (each would wait the
+// busy time-out, 2 s), the user is told once, and once the lock is let go
+// every tweet and card height is written; nothing stored before is lost.
+TEST_F(Stored, ADatabaseHeldByAnotherProgramHoldsNoWindow) {
+  database->database().setClock(&clock);
+  auto t = opened(twins()[0], {"1", "2"});
+  const auto first = row(*t, "1");
+  ASSERT_TRUE(first);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(database->database().path().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  answers["Bookmarks"][""] = bookmarksBody(tweetEntries({"1", "2", "3", "4", "5"}, "", "b1"));
+  QElapsedTimer window;
+  window.start();
+  for (int again = 0; again < 2; ++again) {
+    t->load({.clearPrevious = true});
+    settled(*t);
+    ASSERT_TRUE(t->state().is(Kind::data));
+  }
+  EXPECT_NO_THROW(plovix::storeCardHeight(*database, "3", 250.5));
+  EXPECT_LT(window.elapsed(), 3000) << "a write waited for the other program";
+  EXPECT_EQ(t->collection()->count(), 2);
+  int told = 0;
+  for (const auto& bar : navigator->snackBars)
+    if (bar.text == plovix::waitingText()) ++told;
+  EXPECT_EQ(told, 1);
+
+  // Still held at the next try: nothing lost, nothing doubled.
+  clock.advance(std::chrono::seconds(2));
+  EXPECT_EQ(t->collection()->count(), 2);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  clock.advance(std::chrono::seconds(2));
+  EXPECT_EQ(database->database().waitingWrites(), 0u);
+  EXPECT_EQ(t->collection()->count(), 5);
+  EXPECT_EQ(row(*t, "1")->markedTime, first->markedTime);
+  EXPECT_EQ(row(*t, "4")->content, "text 4");
+  EXPECT_EQ(plovix::cardHeight(*database, "3"), 250.5);
 }
 
 TEST_F(Stored, TheSamePageTwiceStoresEachTweetOnce) {

@@ -31,9 +31,17 @@ void StoredTweetsTimelineNotifier::keep(const TimelinePage& page) const {
   const auto stored = collection();
   if (!stored) return;
   const std::vector<ConsumedTweet> items(page.items.begin(), page.items.end());
-  const auto kept = keepPage(*stored, items, clock());
+  const auto notices = ref().read(storageNoticesProvider);
+  const auto kept = keepPage(*stored, items, clock(), [notices](const std::exception& e) {
+    const auto* failure = dynamic_cast<const platform::db::DatabaseError*>(&e);
+    if (failure && (failure->kind() == platform::db::DatabaseErrorKind::full ||
+                    failure->kind() == platform::db::DatabaseErrorKind::diskFull))
+      notices->tellOnce(QString::fromUtf8(e.what()));
+  });
   // Once a run: each page after it would fail the same way.
-  if (kept.full) ref().read(storageNoticesProvider)->tellOnce(kept.fullText);
+  if (kept.full) notices->tellOnce(kept.fullText);
+  // Once a run too: another program holds the database, and they wait.
+  if (kept.waiting > 0) notices->tellOnce(waitingText());
 }
 
 QCoro::Task<TimelinePage> StoredTweetsTimelineNotifier::request(std::optional<QString> cursor,
