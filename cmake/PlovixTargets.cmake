@@ -100,6 +100,17 @@ function(plovix_test name)
   endif()
 endfunction()
 
+# Starts a long test of a GoogleTest executable (one per executable) first: with parallel runs a
+# long test started last keeps the run going on its own. The tests are known
+# only when CTest runs, so the cost is set there.
+function(plovix_test_first target test)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_first.cmake)
+  file(WRITE ${script} "if(\"${test}\" IN_LIST ${target}_TESTS)\n"
+                       "  set_tests_properties(\"${test}\" PROPERTIES COST 1000)\n"
+                       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # AddressSanitizer and UndefinedBehaviorSanitizer for every target (make test-asan).
 option(PLOVIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(PLOVIX_SANITIZE)
