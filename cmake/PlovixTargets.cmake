@@ -100,9 +100,9 @@ function(plovix_test name)
   endif()
 endfunction()
 
-# Starts a long test of a GoogleTest executable (one per executable) first: with parallel runs a
-# long test started last keeps the run going on its own. The tests are known
-# only when CTest runs, so the cost is set there.
+# Starts a long test of a GoogleTest executable (one per executable) first:
+# in a parallel run a long test started last keeps the run going on its own.
+# The tests are known only when CTest runs, so the cost is set there.
 function(plovix_test_first target test)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_first.cmake)
   file(WRITE ${script} "if(\"${test}\" IN_LIST ${target}_TESTS)\n"
