@@ -100,6 +100,19 @@ function(plovix_test name)
   endif()
 endfunction()
 
+# The tests of a folder link with gold where the toolchain has it: after a
+# change in a library every test executable links again, and gold links them
+# about three times faster than the default linker. The program, its modules
+# and the benchmarks keep the default linker, so the figures measured against
+# the floors stay comparable.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold PLOVIX_HAVE_GOLD)
+macro(plovix_quick_links)
+  if(PLOVIX_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endmacro()
+
 # Starts a long test of a GoogleTest executable (one per executable) first:
 # in a parallel run a long test started last keeps the run going on its own.
 # The tests are known only when CTest runs, so the cost is set there.
