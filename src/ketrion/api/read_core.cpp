@@ -64,7 +64,7 @@ std::shared_ptr<const TweetListApiUtilsResponse> tweetPage(
 std::shared_ptr<const UserListApiUtilsResponse> userPage(
     std::shared_ptr<const ApiResponse> response, const InstructionList& instructions) {
   auto entries = instructionToEntry(instructions);
-  std::vector<UserApiUtils::Ptr> users;
+  std::vector<ketrion::UserApiUtils::Ptr> users;
   for (auto& item : userEntriesConverter(entries)) users.push_back(buildUserResponse(item));
   auto header = buildHeader(response->headers);
   auto raw = ApiUtilsRaw::create(

@@ -23,8 +23,8 @@ std::shared_ptr<const kg::UserLegacy> authorOf(
   return kg::UserLegacyBuilder().build();
 }
 
-TweetApiUtils::Ptr mentioned(const std::shared_ptr<const kg::TweetLegacy>& legacy,
-                             const kg::GetMentionsResponseGlobalObjects& objects) {
+ketrion::TweetApiUtils::Ptr mentioned(const std::shared_ptr<const kg::TweetLegacy>& legacy,
+                                      const kg::GetMentionsResponseGlobalObjects& objects) {
   auto author = authorOf(*legacy, objects);
   const std::string id = author->idStr().value_or("");
   auto user = kg::User::create([&](kg::UserBuilder& b) {
@@ -40,14 +40,14 @@ TweetApiUtils::Ptr mentioned(const std::shared_ptr<const kg::TweetLegacy>& legac
     (void)b.editControl();
     (void)b.views();
   });
-  return TweetApiUtils::create([&](auto& b) { b.tweet(tweet).user(user); });
+  return ketrion::TweetApiUtils::create([&](auto& b) { b.tweet(tweet).user(user); });
 }
 
 }  // namespace
 
 std::shared_ptr<const TweetListApiUtilsResponse> mentionsPage(
     const std::shared_ptr<const kg::GetMentionsResponse>& answer) {
-  std::vector<TweetApiUtils::Ptr> tweets;
+  std::vector<ketrion::TweetApiUtils::Ptr> tweets;
   if (answer && answer->globalObjects() && answer->globalObjects()->tweets()) {
     auto& objects = *answer->globalObjects();
     for (auto& [id, legacy] : objects.tweets()->entries())
