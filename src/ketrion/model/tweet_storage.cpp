@@ -1,5 +1,9 @@
 #include "ketrion/model/tweet.h"
+#include "ketrion/util/api_util.h"
+#include "ketrion_generated/model/tweet_legacy.h"
 #include "ketrion_generated/model/tweet_union.h"
+#include "ketrion_generated/model/user_result_core.h"
+#include "ketrion_generated/model/user_results.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/logging/logger.h"
 
@@ -76,14 +80,36 @@ Ptr readNested(const kg::JsonValue& obj, std::string_view key) {
   return TweetApiUtils::fromJson(*v);
 }
 
+// The quoted or retweeted tweet as stored: built again from its result in
+// the tweet (as it was when stored), else read from its own stored form.
+Ptr nestedOf(const kg::JsonValue& obj, std::string_view key,
+             const std::shared_ptr<const kg::ItemResult>& result) {
+  if (absent(obj.find(key))) return nullptr;
+  if (result)
+    if (auto built = buildTweetApiUtils(result)) return built;
+  return readNested(obj, key);
+}
+
 Ptr readStored(const kg::JsonValue& json) {
   if (json.kind() != kg::JsonValue::Kind::Object)
     throw std::runtime_error("a stored tweet must be a JSON object");
   auto raw = readRecord<kg::ItemResult>(json, "raw");
-  auto tweet = readRecord<kg::Tweet>(json, "tweet");
-  auto user = readRecord<kg::User>(json, "user");
-  auto quoted = readNested(json, "quoted");
-  auto retweeted = readNested(json, "retweeted");
+  // The tweet, its author and the tweets it quotes or retweets are parts of
+  // the raw result, stored again beside it: taken from it, each is read once
+  // instead of three times. The stored copies are read only when the raw
+  // result lacks them.
+  // The copies must be there all the same, as texts of records.
+  for (std::string_view key : {"tweet", "user"})
+    if (textOf(member(json, key), key) == "null")
+      throw std::runtime_error("stored tweet's \"" + std::string(key) + "\" is null");
+  auto tweet = tweetResultsConverter(raw);
+  if (!tweet) tweet = readRecord<kg::Tweet>(json, "tweet");
+  std::shared_ptr<const kg::User> user;
+  if (auto& core = tweet->core(); core && core->userResults()) user = core->userResults()->result();
+  if (!user) user = readRecord<kg::User>(json, "user");
+  auto quoted = nestedOf(json, "quoted", tweet->quotedStatusResult());
+  auto retweeted = nestedOf(json, "retweeted",
+                            tweet->legacy() ? tweet->legacy()->retweetedStatusResult() : nullptr);
   std::optional<kg::JsonValue> promoted;
   if (auto* p = json.find("promotedMetadata"); !absent(p))
     promoted = kg::parseJson(textOf(*p, "promotedMetadata"));
