@@ -83,6 +83,12 @@ wait_for() {  # file, twentieths of a second, pattern
   done
   return 1
 }
+# Each line read, with the time it came (seconds since the epoch) before it.
+stamp_lines() {
+  python3 -u -c 'import sys, time
+for line in sys.stdin:
+    print(f"{time.time():.6f} {line}", end="", flush=True)'
+}
 rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{print $12 + $13}'; }
@@ -355,21 +361,23 @@ scroll_run() {
 # field of its home page, then the return key, timed to the first hit's
 # author picture on the screen and to the last change of the screen after
 # it. The kept set is made once, its pictures at the bench service's fixed
-# port; each run copies it into a fresh data folder.
+# port, and each run starts on it (it is too large to copy each time).
 kept_port=""
 kept_once() {
   if [ -z "$kept_port" ]; then
     kept_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    mkdir -p "$work/kept"
-    "$kept_fill" "$work/kept" "$fixtures" "http://127.0.0.1:$kept_port" > "$work/kept_fill.txt" ||
+    mkdir -p "$work/kept/plovix"
+    "$kept_fill" "$work/kept/plovix" "$fixtures" "http://127.0.0.1:$kept_port" > "$work/kept_fill.txt" ||
       { echo "# the kept set could not be made: $(cat "$work/kept_fill.txt")"; return 1; }
     sed 's/^/# /' "$work/kept_fill.txt"
   fi
   start_service --port "$kept_port" || { stop $service_pid; return 1; }
-  cp "$work/kept/"default.sqlite* "$out/data/plovix/"
+  cp "$out/data/plovix/shared_preferences.json" "$work/kept/plovix/"
   rest
-  QT_QPA_PLATFORM=xcb PLOVIX_LOG_FINE=TimelineNotifier ProgramData="$out/data" "$marks" \
-    > "$out/app.log" 2>&1 &
+  # Its lines stamped as they come: the search's last line tells when the
+  # program held every hit, beside the pixels.
+  QT_QPA_PLATFORM=xcb PLOVIX_LOG_FINE=BookMarksTimelineNotifier ProgramData="$work/kept" \
+    "$marks" > >(stamp_lines > "$out/app.log") 2>&1 &
   program=$!
   local window X Y WIDTH HEIGHT
   window=$(window_of '^Plovix')
@@ -399,13 +407,16 @@ kept_once() {
     echo "# kept search: no hit on the screen: $(head -c 200 "$out/kept_probe.txt")"
   fi
   # What the program logged of the search: all hits held.
-  grep -m1 'found [0-9]* tweets' "$out/app.log" | sed 's/^/# kept search, the program: /'
+  local held
+  held=$(sed -n 's/^\([0-9.]*\) .*found \([0-9]*\) tweets.*/\1 \2/p' "$out/app.log" | tail -1)
+  [ -n "$held" ] && echo "# kept search: the program held ${held#* } hits" \
+    "$(ms_between "$began" "${held%% *}") ms after the return key"
   [ -n "${PLOVIX_BENCH_SHOT:-}" ] && import -window root "$PLOVIX_BENCH_SHOT" 2>/dev/null
   stop $probe_pid $program $service_pid
 }
 # Where the search field is in the window (the bookmark edition's home page).
 kept_field_x=${PLOVIX_BENCH_KEPT_FIELD_X:-400}
-kept_field_y=${PLOVIX_BENCH_KEPT_FIELD_Y:-80}
+kept_field_y=${PLOVIX_BENCH_KEPT_FIELD_Y:-40}
 
 "$floors/floor_cards" --write-picture "$work/picture.jpg" ||
   echo "# the cards floor's picture could not be written"

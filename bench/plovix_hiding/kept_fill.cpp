@@ -1,8 +1,8 @@
 // Fills a data folder of the program with a large kept set (see kept_set.h):
 // 30,000 kept bookmarks, 5,700 of them holding "often", each picture served
-// by the bench service at PICTURE_BASE. The first hit's pictures are of the
-// marker colour, so a probe sees the first screen of a search on the
-// screen. Not a test: run by bench/user_figures.sh before the program.
+// by the bench service at PICTURE_BASE. The hits' pictures are of the
+// marker colour, so a probe sees the first hits of a search on the screen. Not a test: run by
+// bench/user_figures.sh before the program.
 //   bench_kept_fill DATA_FOLDER FIXTURES PICTURE_BASE [COUNT]
 
 #include "kept_set.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no captured user tweets in %s\n", argv[2]);
     return 1;
   }
-  const auto all = plovix_bench::keptSet(templates, count, QString::fromLocal8Bit(argv[3]), {0});
+  const auto all = plovix_bench::keptSet(templates, count, QString::fromLocal8Bit(argv[3]), true);
   qint64 bytes = 0;
   int hits = 0;
   for (int i = 0; i < count; ++i) {

@@ -3,8 +3,9 @@
 // answers, every field a real tweet has, each tweet its own and by an author
 // of its own. Tweet i holds "often" when i % 100 < 19 (5,700 of 30,000),
 // else "seldom". With a picture base, every picture points at the bench
-// service there, tweet i's at "/pbs/t<i + 1>/"; the tweets in `markedAt`
-// get "/pbs/t0/", the pictures of the marker colour.
+// service there, tweet i's at "/pbs/t<i + 1>/"; with `markHits`, those of
+// the hits at "/pbs/t0/", the pictures of the marker colour, so that a hit
+// on the screen can be seen there.
 
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/model/item_result.h"
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <set>
 #include <vector>
 
 namespace plovix_bench {
@@ -49,7 +49,7 @@ inline std::vector<plovix::StoredTweet> capturedKept(const QString& fixtures,
 
 inline std::vector<plovix::StoredTweet> keptSet(const std::vector<plovix::StoredTweet>& templates,
                                                 int count, const QString& pictureBase = {},
-                                                const std::set<int>& markedAt = {}) {
+                                                bool markHits = false) {
   std::vector<plovix::StoredTweet> all;
   if (templates.empty()) return all;
   all.reserve(static_cast<size_t>(count));
@@ -69,7 +69,7 @@ inline std::vector<plovix::StoredTweet> keptSet(const std::vector<plovix::Stored
         .replace(t.userId.value_or(QString()), author)
         .replace(t.screenName.value_or(QString()), handle);
     if (!pictureBase.isEmpty()) {
-      const int slot = markedAt.count(i) ? 0 : i + 1;
+      const int slot = markHits && isKeptHit(i) ? 0 : i + 1;
       json.replace(QStringLiteral("https://pbs.twimg.com/"),
                    pictureBase + QStringLiteral("/pbs/t%1/").arg(slot))
           .replace(QStringLiteral("https://video.twimg.com/"), pictureBase + "/video/")

@@ -1,3 +1,5 @@
+#include "ketrion/model/tweet_storage.h"
+
 #include "ketrion/model/tweet.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/model/tweet_legacy.h"
@@ -6,6 +8,8 @@
 #include "ketrion_generated/model/user_results.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/logging/logger.h"
+
+#include <simdjson.h>
 
 // The storage form of a tweet in the local collections and its build hook;
 // the rest of the record is generated from model/schema/results.json.
@@ -140,6 +144,99 @@ Ptr TweetApiUtils::fromJson(const kg::JsonValue& json) {
     platform::Logger::get(QStringLiteral("TweetApiUtils")).fine(QString::fromUtf8(e.what()));
     return nullptr;
   }
+}
+
+namespace {
+
+// A plain storage form: its raw result's text, each copy beside it present
+// as a text, no replies, no promotion, and whether it quotes or retweets.
+struct PlainForm {
+  std::string raw;
+  bool tweet = false, user = false, quoted = false, retweeted = false;
+};
+
+bool isNullText(simdjson::ondemand::value& v) {
+  bool isNull = false;
+  if (!v.is_null().get(isNull) && isNull) return true;
+  std::string_view text;
+  return !v.get_string().get(text) && text == "null";
+}
+
+// Nothing when the form is not a plain one, or not read at once.
+std::optional<PlainForm> plainForm(std::string_view text) {
+  thread_local simdjson::ondemand::parser parser;
+  const simdjson::padded_string padded(text);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::object obj;
+  if (parser.iterate(padded).get(doc) || doc.get_object().get(obj)) return std::nullopt;
+  PlainForm form;
+  bool hasRaw = false;
+  for (auto field : obj) {
+    std::string_view key;
+    simdjson::ondemand::value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return std::nullopt;
+    // A duplicate key: the last one counts, as in the JSON value.
+    if (key == "raw" || key == "tweet" || key == "user") {
+      std::string_view s;
+      if (v.get_string().get(s) || s == "null") return std::nullopt;
+      if (key == "raw") {
+        form.raw.assign(s);
+        hasRaw = true;
+      } else {
+        (key == "tweet" ? form.tweet : form.user) = true;
+      }
+    } else if (key == "reply") {
+      if (isNullText(v)) continue;
+      simdjson::ondemand::array items;
+      bool empty = false;
+      if (v.get_array().get(items) || items.is_empty().get(empty) || !empty) return std::nullopt;
+    } else if (key == "quoted" || key == "retweeted") {
+      bool present = false;
+      if (!isNullText(v)) {
+        simdjson::ondemand::json_type type;
+        if (v.type().get(type) || type != simdjson::ondemand::json_type::object)
+          return std::nullopt;
+        present = true;
+      }
+      (key == "quoted" ? form.quoted : form.retweeted) = present;
+    } else if (key == "promotedMetadata") {
+      if (!isNullText(v)) return std::nullopt;
+    }
+  }
+  if (!hasRaw || !form.tweet || !form.user) return std::nullopt;
+  return form;
+}
+
+Ptr readPlain(const PlainForm& form) {
+  auto raw = kg::ItemResult::fromJson(form.raw);
+  if (!raw) return nullptr;
+  auto tweet = tweetResultsConverter(raw);
+  if (!tweet || !tweet->core() || !tweet->core()->userResults() ||
+      !tweet->core()->userResults()->result())
+    return nullptr;
+  Ptr quoted, retweeted;
+  if (form.quoted && !(quoted = buildTweetApiUtils(tweet->quotedStatusResult()))) return nullptr;
+  if (form.retweeted) {
+    auto result = tweet->legacy() ? tweet->legacy()->retweetedStatusResult() : nullptr;
+    if (!(retweeted = buildTweetApiUtils(result))) return nullptr;
+  }
+  TweetApiUtilsBuilder b;
+  b.raw(raw).tweet(tweet).user(tweet->core()->userResults()->result()).reply(plainList<Ptr>());
+  b.quoted(quoted).retweeted(retweeted);
+  return b.build();
+}
+
+}  // namespace
+
+Ptr readStoredTweet(std::string_view text) {
+  if (auto form = plainForm(text)) {
+    try {
+      if (auto tweet = readPlain(*form)) return tweet;
+    } catch (const std::exception&) {
+      // Read the whole way, which says why.
+    }
+  }
+  return TweetApiUtils::fromJson(kg::parseJson(text));
 }
 
 }  // namespace ketrion
