@@ -324,7 +324,11 @@ load_tweets() {  # tweets
 # list (pages are asked and added within it) and back up (cards built
 # again).
 scroll_run() {
-  launch || { stop $program $service_pid; return; }
+  # Its start-up is not one of the rounds': printed apart.
+  launch > "$work/scroll_launch.txt" || {
+    cat "$work/scroll_launch.txt"; stop $program $service_pid; return
+  }
+  sed 's/^/# scroll run: /' "$work/scroll_launch.txt"
   settle $program "$out/service.log"
   echo "first rss_kb $(rss_kb $program) tweets $(served "$out/service.log")" \
     "cache_kb $(cache_kb "$out/app.log")"
