@@ -3,36 +3,55 @@
 # on the same machine. Not a test.
 #   bench/user_figures.sh BUILD_DIR [FIXTURES_DIR] [RUNS]
 #
-# The program runs against bench_service: a home timeline of distinct tweets
-# by distinct authors, in pages of 10 to 40 tweets, with pictures of real
-# size (1200x675 media, 400x400 avatars, JPEG). Figures:
+# The program runs against bench_service: a home timeline of distinct
+# tweets by distinct authors, in pages of 10 to 40 tweets, with pictures of
+# real size (1200x675 media, 400x400 avatars, JPEG). Every program and floor
+# is launched after the same rest, interleaved, the same number of times
+# (RUNS), after one warm-up launch of each that is not counted. Figures
+# (each with its range over the runs where there are several):
 # - first_card_over_fair_floor: start-up to the first card's pixels on the
 #   screen (its author's picture, of a colour only it has, seen by
 #   first_card_probe), over the same for a plain window that loads every
 #   shared library the program had mapped at its first card (read from its
-#   /proc/PID/maps then, so the floor follows the program).
+#   /proc/PID/maps in the warm-up, so the floor follows the program).
 # - rss_first_card_over_fair_floor: memory once idle after the first card,
 #   over that window's.
 #   Beside both, the floor under the step itself: Qt alone showing 9 plain
-#   cards with their pictures (floor_cards), with the same libraries.
+#   cards with their pictures (floor_cards), with the same libraries. The
+#   plain floor is the lighter: the run fails when it comes out the slower,
+#   as then the floors were not measured alike.
 # - kb_per_tweet_real: growth per tweet from the first card to 1,000 tweets,
 #   less what the bounded picture cache (the image loader's memory cache)
 #   grew by between them, as the program itself tells it: with
 #   PLOVIX_LOG_FINE=ImageLoader it logs the cache's fill after each burst of
 #   loads, and the last such line once idle is read at each point.
-# - rss_10k_real_mb: memory at 10,000 tweets, idle.
-# - wheel_max_ms, wheel_p95_over_floor: wheel steps to the screen at 1,000,
-#   5,000 and 10,000 tweets, down from the end of the loaded list and back
-#   up; a step that changed nothing within a second counts as 1,000 ms. The
-#   floor is a plain scroll area of the program's window size.
-# - kept_search_5700_ms: bench_kept_screen, 5,700 hits of 30,000 kept
-#   tweets on the screen; the median of RUNS processes.
+#   kb_per_tweet_with_cache: the same growth with the cache counted.
+# - rss_10k_real_mb: memory at 10,000 tweets, idle; rss_10k_peak_mb: the
+#   most it held up to then (VmHWM), held to the same goal.
+# - wheel_max_ms, wheel_p95_over_floor: single wheel notches, 50 ms apart,
+#   to the screen at 1,000, 5,000 and 10,000 tweets, down from the end of
+#   the loaded list and back up; a step that changed nothing within a
+#   second counts as 1,000 ms. The floor is a plain scroll area of the
+#   program's window size.
+# - wheel_burst_p99_ms, wheel_burst_max_ms: bursts of ten notches sent at
+#   once (a fast flick), at the same points, three rounds each: the time to
+#   the first change and every gap between the frames that follow it.
+# - kept_search_first_screen_ms, kept_search_all_hits_ms: the bookmark
+#   edition of the program (plovixmarks) over 30,000 kept tweets of real
+#   size (bench_kept_fill), "often" typed into its search field and the
+#   return key pressed: to the first hit's pixels on the screen (its author
+#   picture), and to the last change of the screen (the list grown to its
+#   5,700th hit moves its scroll bar; quiet for 2 s after). RUNS programs.
+# - record_read_over_simdjson: reading captured answers as their records
+#   and flattening them, over simdjson's bare parse of the same bytes
+#   (bench_flatten; geometric mean over the answers), RUNS times.
 # Lines starting "# old" give the figures as they were taken before (the
 # author picture's request as the first card, a floor linking every library
-# the module once linked, growth from 1,000 to the last point): kept for one
-# run so the change can be seen.
+# the module once linked, growth from 1,000 to the last point, the kept
+# search of a page alone timed in its process).
 # Needs xvfb-run and xdotool (scripts/install-deps) and a build with tests
-# and benchmarks. Installs nothing.
+# and benchmarks. Installs nothing. Exits 1 when the floors come out in the
+# wrong order, 3 when a goal is missed.
 set -u
 if [ -z "${DISPLAY:-}" ] || [ -z "${PLOVIX_BENCH_UNDER_XVFB:-}" ]; then
   PLOVIX_BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -47,7 +66,10 @@ service=$floors/bench_service
 probe=$floors/wheel_probe
 card_probe=$floors/first_card_probe
 kept=$build/bench/plovix_hiding/bench_kept_screen
+kept_fill=$build/bench/plovix_hiding/bench_kept_fill
+marks=$(dirname "$app")/plovixmarks
 wheel_steps=${PLOVIX_BENCH_WHEEL_STEPS:-300}
+burst_steps=${PLOVIX_BENCH_BURST_STEPS:-20}
 points=${PLOVIX_BENCH_POINTS:-"1000 5000 10000"}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,6 +82,12 @@ wait_for() {  # file, twentieths of a second, pattern
     sleep 0.05
   done
   return 1
+}
+# Each line read, with the time it came (seconds since the epoch) before it.
+stamp_lines() {
+  python3 -u -c 'import sys, time
+for line in sys.stdin:
+    print(f"{time.time():.6f} {line}", end="", flush=True)'
 }
 rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null; }
@@ -119,15 +147,16 @@ mapped_libraries() {  # pid
     grep -v -e "^$build/" -e "^$(dirname "$app")/" -e '/ld-linux' | paste -sd: -
 }
 
-# The program against bench_service, started with a fresh data folder.
-# Sets: program, service_pid, out.
-launch() {
+# A fresh data folder and bench_service for it, signed in. Sets: out,
+# service_pid, base.
+start_service() {  # [bench_service arguments]
   out=$(mktemp -d -p "$work")
   mkdir -p "$out/data/plovix"
   "$service" --fixtures "$fixtures" --preferences "$out/data/plovix/shared_preferences.json" \
-    > "$out/service.log" 2>&1 &
+    "$@" > "$out/service.log" 2>&1 &
   service_pid=$!
   wait_for "$out/service.log" 400 "listening on" || { echo "no bench service"; return 1; }
+  base=$(sed -n 's/.*listening on //p' "$out/service.log")
   python3 - "$out/data/plovix/shared_preferences.json" <<'PY'
 import json, sys
 path = sys.argv[1]
@@ -136,6 +165,20 @@ values.update({"cookie": "ct0=bench; auth_token=bench", "userId": "1500000000000
                "userName": "plovix_tester"})
 json.dump(values, open(path, "w"))
 PY
+}
+
+# The same rest before every launch, of the program and of a floor alike:
+# what the one before wrote reaches the disk, and the machine is left alone
+# for a while.
+rest() {
+  sync
+  sleep "${PLOVIX_BENCH_REST_S:-2}"
+}
+
+# The program against bench_service, started with a fresh data folder.
+# Sets: program, service_pid, out, libraries.
+launch() {
+  start_service || return 1
   start_probe "$out/probe.txt"
   start=$(now)
   QT_QPA_PLATFORM=xcb PLOVIX_LOG_FINE=ImageLoader ProgramData="$out/data" "$app" \
@@ -180,21 +223,31 @@ floor_once() {  # label, what to print when none show, the program and its argum
   stop $pid $probe_pid
 }
 
-# Start-up to the first card and memory after it, then the fair floor with
-# the libraries the program had then, then the old floor.
-startup_once() {
+# Start-up to the first card and memory once idle after it.
+program_once() {
   launch || { stop $program $service_pid; return; }
   settle $program "$out/service.log" || { echo "the program ended after its first card"; }
   echo "rss_kb app $(rss_kb $program)"
   stop $program $service_pid
-  sleep 0.5
+}
+
+fair_floor_once() {
   floor_once fair "fair floor: no first frame" "$floors/floor_window" marker
-  # The floor under the step itself: Qt alone showing 9 plain cards with
-  # their pictures.
-  [ -s "$work/picture.jpg" ] &&
+}
+
+# The floor under the step itself: Qt alone showing 9 plain cards with
+# their pictures.
+cards_floor_once() {
+  if [ -s "$work/picture.jpg" ]; then
     floor_once cards "cards floor: no first card" "$floors/floor_cards" "$work/picture.jpg"
-  # The old floor: every library the module once linked, timed to its
-  # first paint.
+  else
+    echo "cards floor: no picture"
+  fi
+}
+
+# The old floor: every library the module once linked, timed to its first
+# paint.
+old_floor_once() {
   local old_out=$work/floor_old.txt pid began
   began=$(now)
   "$floors/floor_libs" > "$old_out" 2>/dev/null &
@@ -207,6 +260,25 @@ startup_once() {
   stop $pid
 }
 
+# One warm-up of each, not counted (the program's gives the libraries the
+# fair floor loads), then RUNS rounds, each launching the program and the
+# floors after the same rest, in an order turned by one each round, so
+# none is always the first after the others.
+startup_rounds() {
+  local warm=$work/warm_up.txt kinds order i k
+  { program_once; rest; fair_floor_once; rest; cards_floor_once; } > "$warm" 2>&1
+  sed 's/^/# warm-up: /' "$warm"
+  kinds=(program_once fair_floor_once cards_floor_once)
+  for i in $(seq 0 $((runs - 1))); do
+    for k in 0 1 2; do
+      rest
+      ${kinds[$(((i + k) % 3))]}
+    done
+  done
+  rest
+  old_floor_once
+}
+
 # The floor of a wheel step: a plain scroll area of the program's window
 # size, down then up; taken before and after the scroll run and pooled.
 floor_wheel() {  # label, width, height
@@ -215,6 +287,8 @@ floor_wheel() {  # label, width, height
   if pointer_on '^Floor scroll$'; then
     "$probe" "$wheel_steps" 50 down > "$work/wheel_floor_$1_down.txt"
     "$probe" "$wheel_steps" 50 up > "$work/wheel_floor_$1_up.txt"
+    "$probe" "$burst_steps" 300 down 10 > "$work/burst_floor_$1_down.txt"
+    "$probe" "$burst_steps" 300 up 10 > "$work/burst_floor_$1_up.txt"
   fi
   stop $scroll
 }
@@ -250,7 +324,11 @@ load_tweets() {  # tweets
 # list (pages are asked and added within it) and back up (cards built
 # again).
 scroll_run() {
-  launch || { stop $program $service_pid; return; }
+  # Its start-up is not one of the rounds': printed apart.
+  launch > "$work/scroll_launch.txt" || {
+    cat "$work/scroll_launch.txt"; stop $program $service_pid; return
+  }
+  sed 's/^/# scroll run: /' "$work/scroll_launch.txt"
   settle $program "$out/service.log"
   echo "first rss_kb $(rss_kb $program) tweets $(served "$out/service.log")" \
     "cache_kb $(cache_kb "$out/app.log")"
@@ -271,23 +349,106 @@ scroll_run() {
     "$probe" "$wheel_steps" 50 down > "$work/wheel_app_${target}_down.txt"
     "$probe" "$wheel_steps" 50 up > "$work/wheel_app_${target}_up.txt"
     kill -0 $program 2>/dev/null || { echo "the program ended in the wheel probe"; break; }
+    # Flicks: ten notches at once, down then up, three rounds.
+    local round
+    for round in 1 2 3; do
+      "$probe" "$burst_steps" 300 down 10 > "$work/burst_app_${target}_${round}_down.txt"
+      "$probe" "$burst_steps" 300 up 10 > "$work/burst_app_${target}_${round}_up.txt"
+    done
+    kill -0 $program 2>/dev/null || { echo "the program ended in the burst probe"; break; }
   done
   stop $program $service_pid
   floor_wheel after "$WIDTH" "$HEIGHT"
 }
 
+# The bookmark edition over a large kept set: "often" typed into the search
+# field of its home page, then the return key, timed to the first hit's
+# author picture on the screen and to the last change of the screen after
+# it. The kept set is made once, its pictures at the bench service's fixed
+# port, and each run starts on it (it is too large to copy each time).
+kept_port=""
+kept_once() {
+  if [ -z "$kept_port" ]; then
+    kept_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    mkdir -p "$work/kept/plovix"
+    "$kept_fill" "$work/kept/plovix" "$fixtures" "http://127.0.0.1:$kept_port" > "$work/kept_fill.txt" ||
+      { echo "# the kept set could not be made: $(cat "$work/kept_fill.txt")"; return 1; }
+    sed 's/^/# /' "$work/kept_fill.txt"
+  fi
+  start_service --port "$kept_port" || { stop $service_pid; return 1; }
+  cp "$out/data/plovix/shared_preferences.json" "$work/kept/plovix/"
+  rest
+  # Its lines stamped as they come: the search's last line tells when the
+  # program held every hit, beside the pixels.
+  QT_QPA_PLATFORM=xcb PLOVIX_LOG_FINE=BookMarksTimelineNotifier ProgramData="$work/kept" \
+    "$marks" > >(stamp_lines > "$out/app.log") 2>&1 &
+  program=$!
+  local window X Y WIDTH HEIGHT
+  window=$(window_of '^Plovix')
+  if [ -z "$window" ]; then
+    echo "# kept search: no window"; stop $program $service_pid; return 1
+  fi
+  settle $program "$out/service.log"
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  # The search field is the first row of the page, right of the rail.
+  xdotool mousemove $((X + kept_field_x)) $((Y + kept_field_y)) click 1
+  sleep 0.3
+  xdotool type --delay 20 often
+  sleep 1
+  "$card_probe" 60 300 2 > "$out/kept_probe.txt" 2>&1 &
+  local probe_pid=$!
+  wait_for "$out/kept_probe.txt" 100 "^ready" || echo "# the probe did not start"
+  local began; began=$(now)
+  xdotool key Return
+  wait_for "$out/kept_probe.txt" 1400 "^(last_change|no marker)"
+  local marker last
+  marker=$(sed -n 's/^marker //p' "$out/kept_probe.txt")
+  last=$(sed -n 's/^last_change \([0-9.]*\).*/\1/p' "$out/kept_probe.txt")
+  if [ -n "$marker" ] && [ -n "$last" ]; then
+    echo "kept_first_screen_ms $(ms_between "$began" "$marker")"
+    echo "kept_all_hits_ms $(ms_between "$began" "$last")"
+  else
+    echo "# kept search: no hit on the screen: $(head -c 200 "$out/kept_probe.txt")"
+  fi
+  # What the program logged of the search: all hits held.
+  local held
+  held=$(sed -n 's/^\([0-9.]*\) .*found \([0-9]*\) tweets.*/\1 \2/p' "$out/app.log" | tail -1)
+  [ -n "$held" ] && echo "# kept search: the program held ${held#* } hits" \
+    "$(ms_between "$began" "${held%% *}") ms after the return key"
+  [ -n "${PLOVIX_BENCH_SHOT:-}" ] && import -window root "$PLOVIX_BENCH_SHOT" 2>/dev/null
+  stop $probe_pid $program $service_pid
+}
+# Where the search field is in the window (the bookmark edition's home page).
+kept_field_x=${PLOVIX_BENCH_KEPT_FIELD_X:-400}
+kept_field_y=${PLOVIX_BENCH_KEPT_FIELD_Y:-40}
+
 "$floors/floor_cards" --write-picture "$work/picture.jpg" ||
   echo "# the cards floor's picture could not be written"
 {
-  for i in $(seq 1 "$runs"); do startup_once; done
-  scroll_run
-  if [ -x "$kept" ]; then
-    # A fresh process each time, so each search is a first one.
+  if [ -z "${PLOVIX_BENCH_ONLY:-}" ] || [ "$PLOVIX_BENCH_ONLY" = startup ]; then
+    startup_rounds
+  fi
+  if [ -z "${PLOVIX_BENCH_ONLY:-}" ] || [ "$PLOVIX_BENCH_ONLY" = scroll ]; then
+    scroll_run
+  fi
+  if [ -z "${PLOVIX_BENCH_ONLY:-}" ] || [ "$PLOVIX_BENCH_ONLY" = kept ]; then
+    if [ -x "$kept_fill" ] && [ -x "$marks" ]; then
+      for i in $(seq 1 "$runs"); do kept_once; done
+    fi
+    if [ -x "$kept" ]; then
+      # The page alone, as it was timed before: a fresh process each time.
+      for i in $(seq 1 "$runs"); do
+        QT_QPA_PLATFORM=xcb PLOVIX_FIXTURES="$fixtures" "$kept" 2>/dev/null |
+          grep -E '^kept_page' | sed 's/^/# old /'
+      done
+    fi
+  fi
+  if [ -z "${PLOVIX_BENCH_ONLY:-}" ] || [ "$PLOVIX_BENCH_ONLY" = read ]; then
     for i in $(seq 1 "$runs"); do
-      QT_QPA_PLATFORM=xcb PLOVIX_FIXTURES="$fixtures" "$kept" 2>/dev/null | grep -E '^kept_search'
+      "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse' |
+        sed "s/^/read run $i: /"
     done
   fi
-  "$build/bench/ketrion/bench_flatten" --benchmark_filter='^$' 2>/dev/null | grep 'bare parse'
 } | tee "$work/figures.log"
 
 python3 - "$work" <<'PY'
@@ -299,18 +460,24 @@ nan = float("nan")
 def values(pattern):
     return [float(v) for v in re.findall(pattern, log, re.M)]
 
-def steps(name):
+def probe_file(name):
     try:
         text = open(f"{work}/{name}").read()
     except OSError:
-        return [], 0
+        return None
     unchanged = re.search(r"steps_without_change (\d+)", text)
     return (sorted(float(v) for v in re.findall(r"step_ms ([\d.]+)", text)),
+            sorted(float(v) for v in re.findall(r"frame_gap_ms ([\d.]+)", text)),
             int(unchanged.group(1)) if unchanged else 0)
+
+def steps(name):
+    found = probe_file(name)
+    return (found[0], found[2]) if found else ([], 0)
 
 def pct(xs, p):
     if not xs:
         return nan
+    xs = sorted(xs)
     k = (len(xs) - 1) * p / 100
     lo, hi = math.floor(k), math.ceil(k)
     return xs[lo] + (xs[hi] - xs[lo]) * (k - lo)
@@ -322,15 +489,24 @@ def worst(xs):
     xs = [x for x in xs if x == x]
     return max(xs) if xs else nan
 
-card = median(values(r"^first_card_ms (\d+)$"))
-fair = median(values(r"^first_card_ms fair (\d+)"))
+def spread(xs, scale=1.0, digits=0):
+    """The range of a figure's samples, for the line beside it."""
+    xs = [x * scale for x in xs if x == x]
+    if len(xs) < 2:
+        return f"(one sample)" if xs else "(no sample)"
+    return f"(range {min(xs):.{digits}f} to {max(xs):.{digits}f}, {len(xs)} runs)"
+
+cards_ms = values(r"^first_card_ms (\d+)$")
+fair_ms = values(r"^first_card_ms fair (\d+)")
+floor_cards_ms = values(r"^first_card_ms cards (\d+)")
+rss_app = values(r"^rss_kb app (\d+)")
+rss_fair_all = values(r"^rss_kb fair (\d+)")
+rss_cards_all = values(r"^rss_kb cards (\d+)")
+card, fair, cards = median(cards_ms), median(fair_ms), median(floor_cards_ms)
+rss, rss_fair, rss_cards = median(rss_app), median(rss_fair_all), median(rss_cards_all)
 old_card = median(values(r"^old_first_card_ms (\d+)"))
 old_floor = median(values(r"^old_floor_ms (\d+)"))
-rss = median(values(r"^rss_kb app (\d+)"))
-rss_fair = median(values(r"^rss_kb fair (\d+)"))
 rss_old_floor = median(values(r"^old_rss_kb floor_libs (\d+)"))
-cards = median(values(r"^first_card_ms cards (\d+)"))
-rss_cards = median(values(r"^rss_kb cards (\d+)"))
 libraries = median(values(r"^libraries (\d+)"))
 first = re.search(r"^first rss_kb (\d+) tweets (\d+) cache_kb (\d+)", log, re.M)
 points = [tuple(int(g) for g in m) for m in
@@ -342,6 +518,20 @@ floor_p95 = pct(sorted(x for _, xs, _ in floors for x in xs), 95)
 wheels = [(f"app at {t} tweets, {d}", *steps(f"wheel_app_{t}_{d}.txt"))
           for t, *_ in points for d in ("down", "up")]
 
+# Bursts: every step (time to the first change) and frame gap after it.
+def burst(names):
+    found = [f for f in (probe_file(n) for n in names) if f]
+    times = sorted(x for f in found for x in f[0] + f[1])
+    return times, sum(f[2] for f in found), len(found)
+burst_rounds = []
+for t, *_ in points:
+    for r in (1, 2, 3):
+        times, missed, files = burst([f"burst_app_{t}_{r}_{d}.txt" for d in ("down", "up")])
+        if files:
+            burst_rounds.append((t, r, times, missed))
+burst_floor, burst_floor_missed, _ = burst(
+    [f"burst_floor_{w}_{d}.txt" for w in ("before", "after") for d in ("down", "up")])
+
 kb_real = kb_raw = nan
 if first and points:
     f_rss, f_tweets, f_cache = (int(g) for g in first.groups())
@@ -350,20 +540,31 @@ if first and points:
         kb_raw = (at[2] - f_rss) / (at[1] - f_tweets)
         kb_real = (at[2] - f_rss - (at[5] - f_cache)) / (at[1] - f_tweets)
 rss_10k = next((p[2] / 1024 for p in points if p[0] == 10000), nan)
+peak_10k = next((p[3] / 1024 for p in points if p[0] == 10000), nan)
 old_kb = nan
 if len(points) >= 2 and points[-1][1] > points[0][1]:
     old_kb = (points[-1][2] - points[0][2]) / (points[-1][1] - points[0][1])
-kept = median(values(r"^kept_search_ms (\d+(?:\.\d+)?)"))
-reads = values(r"flatten / bare parse, [^:]+: ([\d.]+)x")
-read = math.exp(sum(-math.log(r) for r in reads) / len(reads)) if reads else nan
+kept_first = values(r"^kept_first_screen_ms (-?\d+)")
+kept_all = values(r"^kept_all_hits_ms (-?\d+)")
+page_first = values(r"^# old kept_page_first_screen_ms (\d+(?:\.\d+)?)")
+page_all = values(r"^# old kept_page_all_hits_ms (\d+(?:\.\d+)?)")
+read_runs = []
+for run in sorted(set(re.findall(r"^read run (\d+):", log, re.M))):
+    reads = values(rf"^read run {run}: flatten / bare parse, [^:]+: ([\d.]+)x")
+    if reads:
+        read_runs.append(math.exp(sum(-math.log(r) for r in reads) / len(reads)))
+read = median(read_runs)
 
-print(f"# start-up to the first card's pixels, ms (median): app {card:.0f}, fair floor {fair:.0f} "
-      f"({libraries:.0f} libraries)")
-print(f"# RSS MB (median, idle after the first card or frame): app {rss / 1024:.1f}, "
-      f"fair floor {rss_fair / 1024:.1f}")
+print(f"# start-up to the first card's pixels, ms (median): app {card:.0f} {spread(cards_ms)}, "
+      f"fair floor {fair:.0f} {spread(fair_ms)} ({libraries:.0f} libraries)")
+print(f"# RSS MB (median, idle after the first card or frame): app {rss / 1024:.1f} "
+      f"{spread(rss_app, 1 / 1024, 1)}, fair floor {rss_fair / 1024:.1f} "
+      f"{spread(rss_fair_all, 1 / 1024, 1)}")
 print(f"# the floor under the first card's step, Qt alone showing 9 plain cards with their "
-      f"pictures (median): {cards:.0f} ms ({cards / fair:.2f} of the fair floor), "
-      f"{rss_cards / 1024:.1f} MB ({rss_cards / rss_fair:.2f})")
+      f"pictures (median): {cards:.0f} ms {spread(floor_cards_ms)} ({cards / fair:.2f} of the "
+      f"fair floor), {rss_cards / 1024:.1f} MB ({rss_cards / rss_fair:.2f})")
+print(f"# floors, first frame ms (median): plain {fair:.0f} {spread(fair_ms)}, "
+      f"9 cards {cards:.0f} {spread(floor_cards_ms)}")
 if first:
     print(f"# at the first card: {first.group(2)} tweets, {int(first.group(1)) / 1024:.1f} MB, "
           f"picture cache {int(first.group(3)) / 1024:.1f} MB")
@@ -383,17 +584,75 @@ for name, xs, unchanged in wheels:
     wheel_max = worst([wheel_max, max(xs) if xs else nan, 1000.0 if unchanged else nan])
 print(f"# wheel step ms, floor p95 (all {sum(len(xs) for _, xs, _ in floors)} steps): "
       f"{floor_p95:.1f}")
-print(f"figure first_card_over_fair_floor: {card / fair:.2f}")
-print(f"figure rss_first_card_over_fair_floor: {rss / rss_fair:.2f}")
-print(f"figure kb_per_tweet_real: {kb_real:.2f}")
-print(f"figure rss_10k_real_mb: {rss_10k:.1f}")
-print(f"figure wheel_max_ms: {wheel_max:.1f}")
-print(f"figure wheel_p95_over_floor: {worst([pct(xs, 95) / floor_p95 for _, xs, _ in wheels]):.2f}")
-print(f"figure kept_search_5700_ms: {kept:.1f}")
+print(f"# wheel flick (10 notches at once) ms, floor: {len(burst_floor)} steps and frame gaps, "
+      f"p50 {pct(burst_floor, 50):.1f} p99 {pct(burst_floor, 99):.1f} "
+      f"max {worst(burst_floor):.1f}")
+burst_p99s, burst_maxes = [], []
+for t, r, times, missed in burst_rounds:
+    top = worst(times + ([1000.0] if missed else []))
+    burst_p99s.append(pct(times, 99))
+    burst_maxes.append(top)
+    print(f"# wheel flick ms, app at {t} tweets, round {r}: {len(times)} steps and frame gaps, "
+          f"p50 {pct(times, 50):.1f} p99 {pct(times, 99):.1f} max {top:.1f}"
+          f"{f', without a change within 1 s {missed}' if missed else ''}")
+all_bursts = sorted(x for *_, times, _ in burst_rounds for x in times)
+burst_missed = sum(m for *_, m in burst_rounds)
+burst_p99 = pct(all_bursts, 99)
+burst_max = worst(all_bursts + ([1000.0] if burst_missed else []))
+print(f"# kept search in the program, ms: first screen {median(kept_first):.0f} "
+      f"{spread(kept_first)}, all hits {median(kept_all):.0f} {spread(kept_all)}")
+print(f"# record read over simdjson, per run: "
+      f"{', '.join(f'{r:.3f}' for r in read_runs) or 'none'}")
+
+figures = [
+    ("first_card_over_fair_floor", card / fair, "{:.2f}",
+     spread([c / f for c, f in zip(cards_ms, fair_ms)], digits=2), None),
+    ("rss_first_card_over_fair_floor", rss / rss_fair, "{:.2f}",
+     spread([a / f for a, f in zip(rss_app, rss_fair_all)], digits=2), None),
+    ("kb_per_tweet_real", kb_real, "{:.2f}", "(one run)", None),
+    ("kb_per_tweet_with_cache", kb_raw, "{:.2f}", "(one run)", None),
+    ("rss_10k_real_mb", rss_10k, "{:.1f}", "(one run)", 150.0),
+    ("rss_10k_peak_mb", peak_10k, "{:.1f}", "(one run)", 150.0),
+    ("wheel_max_ms", wheel_max, "{:.1f}", "(one run)", None),
+    ("wheel_p95_over_floor", worst([pct(xs, 95) / floor_p95 for _, xs, _ in wheels]), "{:.2f}",
+     "(one run)", None),
+    ("wheel_burst_p99_ms", burst_p99, "{:.1f}", spread(burst_p99s, digits=1), None),
+    ("wheel_burst_max_ms", burst_max, "{:.1f}", spread(burst_maxes, digits=1), None),
+    ("kept_search_first_screen_ms", median(kept_first), "{:.0f}", spread(kept_first), 100.0),
+    ("kept_search_all_hits_ms", median(kept_all), "{:.0f}", spread(kept_all), 500.0),
+    ("record_read_over_simdjson", read, "{:.3f}", spread(read_runs, digits=3), None),
+]
+missed = []
+for name, value, form, rng, most in figures:
+    if value != value:
+        print(f"figure {name}: not measured")
+        continue
+    goal = ""
+    if most is not None:
+        goal = f", goal at most {most:g}: {'met' if value <= most else 'MISSED'}"
+        if not value <= most:
+            missed.append(name)
+    print(f"figure {name}: {form.format(value)} {rng}{goal}")
+if read == read:
+    if read < 0.25:
+        missed.append("record_read_over_simdjson")
+    print(f"# record_read_over_simdjson goal at least 0.25: "
+          f"{'met' if read >= 0.25 else 'MISSED'}")
 print(f"# old first_card_over_floor_libs: {old_card / old_floor:.2f} "
       f"(picture asked {old_card:.0f} ms, floor_libs {old_floor:.0f} ms)")
 print(f"# old rss_first_card_over_floor_libs: {rss / rss_old_floor:.3f}")
 print(f"# old kb_per_tweet (first to last point): {old_kb:.2f}")
 print(f"# old wheel_p99_ms: {worst([pct(xs, 99) for _, xs, _ in wheels]):.2f}")
-print(f"# old record_read_over_simdjson: {read:.3f}")
+print(f"# old kept_search_5700_ms (the page alone, first paint after its state held hits): "
+      f"{median(page_first):.1f} {spread(page_first, digits=1)}; all hits "
+      f"{median(page_all):.1f} {spread(page_all, digits=1)}")
+# The plain window is the lighter floor: slower than the nine cards means
+# the two were not measured alike, and no figure over them holds.
+if fair_ms and floor_cards_ms and fair > cards:
+    print(f"FAILED: the plain floor ({fair:.0f} ms) came out slower than the 9-cards floor "
+          f"({cards:.0f} ms): the floors were not measured alike")
+    sys.exit(1)
+if missed:
+    print(f"# goals missed: {', '.join(missed)}")
+    sys.exit(3)
 PY

@@ -3,7 +3,7 @@
 // real size (JPEG: 1200x675 for media, 400x400 for avatars). Everything else
 // is the fake service's. Not a test: bench/user_figures.sh runs it.
 //
-//   bench_service --fixtures DIR --preferences FILE [--pages N]
+//   bench_service --fixtures DIR --preferences FILE [--pages N] [--port N]
 //
 // Prints "bench service listening on http://127.0.0.1:PORT", then one line
 // per request: the time it was answered (seconds since the epoch), the
@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::string fixtures, preferences;
   int pages = 1200;
+  int port = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--fixtures")
@@ -301,14 +302,17 @@ int main(int argc, char** argv) {
       preferences = argv[i + 1];
     else if (flag == "--pages")
       pages = std::atoi(argv[i + 1]);
+    else if (flag == "--port")
+      port = std::atoi(argv[i + 1]);
   }
   httplib::Server server;
   // As a real server does: without it a body written after its headers on
   // a kept-alive connection waits for the client's delayed acknowledgement
   // (40 ms), a wait the service does not make.
   server.set_tcp_nodelay(true);
-  const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) {
+  // A fixed port keeps picture addresses stored before the start valid.
+  if (port > 0 ? !server.bind_to_port("127.0.0.1", port)
+               : (port = server.bind_to_any_port("127.0.0.1")) <= 0) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
     return 1;
   }

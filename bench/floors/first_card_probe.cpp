@@ -19,6 +19,19 @@
 // installed here; the library is).
 extern "C" {
 using Damage = XID;
+struct XDamageNotifyEvent {
+  int type;
+  unsigned long serial;
+  Bool send_event;
+  Display* display;
+  Drawable drawable;
+  Damage damage;
+  int level;
+  Bool more;
+  Time timestamp;
+  XRectangle area;
+  XRectangle geometry;
+};
 Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
 Damage XDamageCreate(Display*, Drawable, int level);
 void XDamageSubtract(Display*, Damage, XserverRegion repair, XserverRegion parts);
@@ -31,6 +44,7 @@ double epochSeconds() {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+constexpr int kReportRawRectangles = 0;
 constexpr int kReportNonEmpty = 3;
 
 void drain(Display* display) {
@@ -93,11 +107,40 @@ int markerPixels(Display* display) {
   return most;
 }
 
+// Prints the time of the last change to the screen once it has been still
+// for `quiet` seconds (or at `deadline`). A line's text cursor blinking is
+// no change: too thin.
+void watchUntilQuiet(Display* display, int damageEvent, double quiet, double deadline) {
+  Damage raw = XDamageCreate(display, DefaultRootWindow(display), kReportRawRectangles);
+  XSync(display, False);
+  double last = epochSeconds();
+  int changes = 0;
+  while (epochSeconds() - last < quiet && epochSeconds() < deadline) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != damageEvent) continue;
+      const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+      if (notify.damage != raw) continue;
+      if (notify.area.width >= 4 && notify.area.height >= 4 &&
+          notify.area.width * notify.area.height >= 200) {
+        last = epochSeconds();
+        ++changes;
+      }
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, 20);
+  }
+  std::printf("last_change %.6f changes %d\n", last, changes);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double timeout = argc > 1 ? std::atof(argv[1]) : 60;
   const int minPixels = argc > 2 ? std::atoi(argv[2]) : 300;
+  const double quiet = argc > 3 ? std::atof(argv[3]) : 0;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "no display\n");
@@ -122,6 +165,7 @@ int main(int argc, char** argv) {
     if (markerPixels(display) >= minPixels) {
       std::printf("marker %.6f\n", epochSeconds());
       std::fflush(stdout);
+      if (quiet > 0) watchUntilQuiet(display, eventBase, quiet, deadline);
       XCloseDisplay(display);
       return 0;
     }

@@ -9,10 +9,17 @@
 // between the emptying and the step would otherwise leave the region
 // non-empty, and the step's own damage would raise no event at all. Its
 // rectangles are too small to count as the step.
-//   wheel_probe STEPS [GAP_MS] [up|down]
+//
+// Given BURST, each step sends that many notches at once, as a fast flick of
+// a wheel does, and the screen is watched on until it has been still for
+// 200 ms: "step_ms" is the time to its first change, and each later frame
+// prints "frame_gap_ms", its time since the one before (changes within 3 ms
+// are one frame).
+//   wheel_probe STEPS [GAP_MS] [up|down] [BURST]
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +90,7 @@ int main(int argc, char** argv) {
   int steps = argc > 1 ? std::atoi(argv[1]) : 200;
   int gapMs = argc > 2 ? std::atoi(argv[2]) : 60;
   const unsigned int button = argc > 3 && std::strcmp(argv[3], "up") == 0 ? 4 : 5;
+  const int burst = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "no display\n");
@@ -101,15 +109,29 @@ int main(int argc, char** argv) {
     XSync(display, False);
     drain(display);
     auto sent = Clock::now();
-    XTestFakeButtonEvent(display, button, True, CurrentTime);
-    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    for (int n = 0; n < burst; ++n) {
+      XTestFakeButtonEvent(display, button, True, CurrentTime);
+      XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
     XFlush(display);
     if (!waitForDamage(display, eventBase, 1000)) {
       ++missed;
       continue;
     }
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    auto changed = Clock::now();
+    double ms = std::chrono::duration<double, std::milli>(changed - sent).count();
     std::printf("step_ms %.3f\n", ms);
+    if (burst > 1) {
+      // What the flick moves after its first frame, to its end.
+      // Rectangles of one frame come within a few ms: one frame.
+      while (waitForDamage(display, eventBase, 200)) {
+        auto at = Clock::now();
+        if (at - changed < std::chrono::milliseconds(3)) continue;
+        std::printf("frame_gap_ms %.3f\n",
+                    std::chrono::duration<double, std::milli>(at - changed).count());
+        changed = at;
+      }
+    }
   }
   std::printf("steps_without_change %d\n", missed);
   XCloseDisplay(display);

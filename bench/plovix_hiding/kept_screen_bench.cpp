@@ -2,14 +2,15 @@
 // tweets made the way the program keeps them (from the captured answers,
 // every field a real tweet has, each tweet its own and by an author of its
 // own), a search with 5,700 hits typed into the bookmarks page, timed from
-// the return key to the first frame that shows hits ("kept_search_ms N")
-// and to the first frame after the list holds all of them
-// ("kept_search_all_ms N"). Not a test: run by bench/user_figures.sh (under
-// a display, QT_QPA_PLATFORM=xcb).
+// the return key to the first paint of the list after its state holds hits
+// ("kept_page_first_screen_ms N") and after it holds all of them
+// ("kept_page_all_hits_ms N"): the page alone, timed in the process. The
+// program's own figures, timed to pixels on the screen, are
+// user_figures.sh's. Not a test: run by it (under a display,
+// QT_QPA_PLATFORM=xcb).
 
 #include "hiding_fixture.h"
-#include "ketrion/util/api_util.h"
-#include "ketrion_generated/model/item_result.h"
+#include "kept_set.h"
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/components/mybookmark/bookmark_page.h"
 #include "plovix/components/timeline/provider/bookmarks_likes_provider.h"
@@ -18,10 +19,6 @@
 #include "qel/widgets/lazy_list.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -36,30 +33,6 @@ constexpr int kHits = 5700;  // "often" in 19 tweets of 100
 QString fixturesDir() {
   const QString fromEnv = qEnvironmentVariable("PLOVIX_FIXTURES");
   return fromEnv.isEmpty() ? QStringLiteral(PLOVIX_FIXTURES_DIR) : fromEnv;
-}
-
-// The captured home tweets as the program keeps them.
-std::vector<plovix::StoredTweet> capturedKept(platform::Clock& clock) {
-  QFile file(fixturesDir() + QStringLiteral("/raw_user_tweets.json"));
-  std::vector<plovix::StoredTweet> out;
-  if (!file.open(QIODevice::ReadOnly)) return out;
-  const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-  for (const QJsonValue& v :
-       root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray())
-    for (const QJsonValue& e : v.toObject()["entries"].toArray()) {
-      const QJsonObject entry = e.toObject();
-      const QJsonObject results = entry["content"]["itemContent"]["tweet_results"].toObject();
-      if (results.isEmpty()) continue;
-      try {
-        const auto result = ketrion_generated::ItemResult::fromJson(
-            QJsonDocument(results).toJson(QJsonDocument::Compact).toStdString());
-        if (auto tweet = ketrion::buildTweetApiUtils(result))
-          out.push_back(plovix::storedTweetFrom(tweet, clock));
-      } catch (...) {
-        // A tweet the program would not keep either.
-      }
-    }
-  return out;
 }
 
 struct KeptScreen : HidingFixture {
@@ -82,34 +55,9 @@ struct KeptScreen : HidingFixture {
 };
 
 TEST_F(KeptScreen, FiftySevenHundredHitsOfThirtyThousand) {
-  const auto templates = capturedKept(clock);
+  const auto templates = plovix_bench::capturedKept(fixturesDir(), clock);
   if (templates.empty()) GTEST_SKIP() << "no captured answers";
-  std::vector<plovix::StoredTweet> all;
-  all.reserve(kKept);
-  for (int i = 0; i < kKept; ++i) {
-    plovix::StoredTweet t = templates[static_cast<size_t>(i) % templates.size()];
-    const QString id = QString::number(1900000000000000000ll - i);
-    // An author of its own, as kept tweets mostly are: the id (and the
-    // record id made of it) and the handle; the ids keep their length.
-    const QString author = QString::number(3000000000ll + i);
-    const QString handle = t.screenName.value_or(QString()) + QStringLiteral("_%1").arg(i);
-    auto recordId = [](const QString& user) {
-      return QString::fromLatin1(("User:" + user).toLatin1().toBase64());
-    };
-    QString json = t.json.value_or(QString());
-    json.replace(t.id(), id)
-        .replace(recordId(t.userId.value_or(QString())), recordId(author))
-        .replace(t.userId.value_or(QString()), author)
-        .replace(t.screenName.value_or(QString()), handle);
-    t.json = json;
-    t.tid = id;
-    t.userId = author;
-    t.screenName = handle;
-    t.content = t.content.value_or(QString()) +
-                (i % 100 < 19 ? QStringLiteral(" often") : QStringLiteral(" seldom"));
-    t.createdTime = t.markedTime = t.insertTime = 1700000000000 + i;
-    all.push_back(std::move(t));
-  }
+  const auto all = plovix_bench::keptSet(templates, kKept);
   db().bookMarks().putAll(all);
   answers["Bookmarks"][""] = R"({"data":{"bookmark_timeline_v2":{"timeline":)" +
                              timelineOf(tweetEntries({"1", "2"}, "", "b1")) + "}}}";
@@ -168,7 +116,8 @@ TEST_F(KeptScreen, FiftySevenHundredHitsOfThirtyThousand) {
     emit field->lineEdit()->returnPressed();
     while (frames.all < 0 && frames.timer.elapsed() < 60000) QCoreApplication::processEvents();
     ASSERT_EQ(idsOf(notifier->state()).size(), size_t(kHits));
-    std::printf("kept_search_ms %.1f\nkept_search_all_ms %.1f\n", frames.first, frames.all);
+    std::printf("kept_page_first_screen_ms %.1f\nkept_page_all_hits_ms %.1f\n", frames.first,
+                frames.all);
     std::fflush(stdout);
     times.push_back(frames.first);
   }

@@ -1,5 +1,6 @@
 #include "captured_log.h"
 #include "ketrion/model/tweet.h"
+#include "ketrion/model/tweet_storage.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
@@ -99,6 +100,57 @@ TEST(StoredTweet, LenientAndStrictKeys) {
   EXPECT_FALSE(TweetApiUtils::fromJson(with("tweet", 3)));
   EXPECT_FALSE(TweetApiUtils::fromJson(with("reply", kg::JsonValue::array({kg::parseJson("{}")}))));
   EXPECT_FALSE(TweetApiUtils::fromJson(kg::JsonValue("text")));
+}
+
+// The stored text read as the search reads it gives what the whole read
+// gives; a plain form's tweet and author are the very parts of its raw
+// result, read once.
+TEST(StoredTweet, TextReadsAsTheWholeForm) {
+  auto quoted = R"(,"quoted_status_result":)" + result(tweetJson("Q"));
+  auto quoting = buildTweetApiUtils(kg::ItemResult::fromJson(result(tweetJson("H", "", quoted))));
+  std::vector<TimelineTweetPtr> replies{
+      kg::TimelineTweet::fromJson(timelineTweet(result(tweetJson("R1"))))};
+  auto withReplies =
+      buildTweetApiUtils(kg::ItemResult::fromJson(result(tweetJson("H2"))), std::nullopt, &replies);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"plain", tweetRecord("1")->toJson(), true},
+      {"quoting", quoting->toJson(), true},
+      {"promoted", tweetRecord("2", "", kg::parseJson(R"({"x":1})"))->toJson(), false},
+      {"with replies", withReplies->toJson(), false},
+      // Duplicate keys: the last one counts.
+      {"keys twice", R"({"raw":"null",)" + tweetRecord("3")->toJson().substr(1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto whole = TweetApiUtils::fromJson(kg::parseJson(c.text));
+    auto read = readStoredTweet(c.text);
+    ASSERT_TRUE(whole && read);
+    EXPECT_EQ(read->toJson(), whole->toJson());
+    EXPECT_TRUE(read->tweet()->equals(*whole->tweet()));
+    EXPECT_EQ(bool(read->quoted()), bool(whole->quoted()));
+    if (c.plain) {
+      EXPECT_EQ(read->tweet(), tweetResultsConverter(read->raw()));
+      EXPECT_EQ(read->user(), read->tweet()->core()->userResults()->result());
+    }
+  }
+  Silence s;
+  auto stored = tweetRecord("4")->toJsonValue();
+  auto with = [&](std::string_view key, kg::JsonValue v) {
+    auto members = stored.members();
+    for (auto& m : members)
+      if (m.first == key) m.second = v;
+    return kg::JsonValue::object(members).toJson();
+  };
+  EXPECT_FALSE(readStoredTweet(with("raw", "null")));
+  EXPECT_FALSE(readStoredTweet(with("tweet", "null")));
+  EXPECT_FALSE(readStoredTweet(with("user", 3)));
+  EXPECT_FALSE(readStoredTweet(R"("text")"));
+  EXPECT_THROW(readStoredTweet("{"), kg::FormatError);
 }
 
 TEST(StoredTweet, CarriersDoNotReadBack) {

@@ -1,6 +1,7 @@
 #include "plovix/db/stored_tweets.h"
 
 #include "ketrion/model/tweet.h"
+#include "ketrion/model/tweet_storage.h"
 #include "ketrion/util/date_format.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
@@ -120,7 +121,7 @@ std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& j
   std::vector<ConsumedTweet> out;
   out.reserve(json.size());
   for (const std::string& text : json) {
-    auto tweet = ketrion::TweetApiUtils::fromJson(kg::parseJson(text));
+    auto tweet = ketrion::readStoredTweet(text);
     if (!tweet) throw std::runtime_error("a stored tweet cannot be read");
     out.push_back(std::move(tweet));
   }

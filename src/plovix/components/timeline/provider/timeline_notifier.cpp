@@ -346,9 +346,11 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   // The hits are read and converted a part at a time, several parts at once,
   // and shown in order as they come: the first screen does not wait for
   // thousands of tweets behind it. Once all are in, the state is the one a
-  // single page of all of them gives.
+  // single page of all of them gives. A part for every worker: the window's
+  // thread has little to do meanwhile, and on two cores one part at a time
+  // left one of them idle.
   const auto lists = std::make_shared<const BlockLists>(readBlockLists());
-  const qsizetype inFlight = std::max(1, QThread::idealThreadCount() - 1);
+  const qsizetype inFlight = std::max(1, QThread::idealThreadCount());
   std::deque<QCoro::Task<Pipelined>> parts;
   qsizetype next = 0;
   auto startPart = [&](qsizetype size) {

@@ -1,0 +1,17 @@
+#pragma once
+// A tweet's storage form read from its text, as the offline search reads
+// thousands at once.
+
+#include "ketrion/model/tweet.h"
+
+#include <string_view>
+
+namespace ketrion {
+
+// The tweet stored as `text`: what TweetApiUtils::fromJson(parseJson(text))
+// gives, without making the JSON value of the whole form when the form is
+// a plain one (no replies, no promotion): only its raw result is read.
+// Null when it does not read; throws FormatError when it is not JSON.
+TweetApiUtils::Ptr readStoredTweet(std::string_view text);
+
+}  // namespace ketrion
