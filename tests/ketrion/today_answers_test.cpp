@@ -235,6 +235,26 @@ TEST(TodayShapes, KindsNotKnownHereCostThemselvesOnly) {
       kg::Timeline::fromJson(timeline({addEntries({entry("tweet-6", itemContent(gone))})})));
 }
 
+// A kind's name is the service's text: it is logged on one short line.
+TEST(TodayShapes, AnUnknownKindsNameIsLoggedShortAndOnOneLine) {
+  plovix_test::CapturedLog log;
+  const std::string name = "TimelineOdd\\nforged line " + std::string(300, 'x');
+  auto t = kg::Timeline::fromJson(timeline({addEntries({
+      entry("odd", itemContent(R"({"__typename":")" + name + R"(","itemType":")" + name + R"("})")),
+      entry("tweet-1", itemContent(tweetItem("1"))),
+  })}));
+  EXPECT_EQ(idsOf(tweetEntriesConverter(instructionToEntry(t->instructions()))),
+            (std::vector<std::string>{"1"}));
+  const auto lines = log.snapshot();
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("TimelineOdd") != std::string::npos;
+  });
+  ASSERT_NE(line, lines.end());
+  EXPECT_EQ(line->find('\n'), std::string::npos);
+  EXPECT_EQ(line->find("forged line"), line->find("TimelineOdd?") + 12);
+  EXPECT_LT(line->size(), 200u);
+}
+
 // Every captured answer holding a kind of item not known here reads whole:
 // the tweets beside it are all there.
 TEST(TodayPages, CapturedAnswersWithNewsItemsKeepTheirTweets) {

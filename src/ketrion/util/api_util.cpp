@@ -31,10 +31,18 @@ namespace {
 // The service adds kinds of instructions, entries and items without notice:
 // the reader skips what it does not know, and the log says so once a kind.
 void logUnknownKind(std::string_view unionName, std::string_view kind) {
+  // The kind is the service's text: one short line, whatever it holds.
+  constexpr qsizetype kShown = 80;
+  QString shown = QString::fromUtf8(kind.data(), qsizetype(kind.size()));
+  if (shown.size() > kShown) shown = shown.left(kShown) + QStringLiteral("...");
+  for (QChar& c : shown) {
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+        c.category() == QChar::Separator_Paragraph)
+      c = QLatin1Char('?');
+  }
   platform::Logger::get(QStringLiteral("ApiUtil"))
       .info(QStringLiteral("skipped what the reader does not know: %1 \"%2\"")
-                .arg(QString::fromUtf8(unionName.data(), qsizetype(unionName.size())),
-                     QString::fromUtf8(kind.data(), qsizetype(kind.size()))));
+                .arg(QString::fromUtf8(unionName.data(), qsizetype(unionName.size())), shown));
 }
 [[maybe_unused]] const bool unknownKindsLogged = (kg::setUnknownKindHandler(&logUnknownKind), true);
 

@@ -44,6 +44,8 @@ namespace {
 std::atomic<UnknownKindHandler> unknownKindHandler{nullptr};
 std::mutex unknownKindsLock;
 std::set<std::pair<std::string, std::string>> unknownKindsSeen;
+// The names come from the service: a flood of made-up kinds stays bounded.
+constexpr size_t kUnknownKindsNoted = 64;
 }  // namespace
 
 void setUnknownKindHandler(UnknownKindHandler handler) { unknownKindHandler = handler; }
@@ -51,6 +53,7 @@ void setUnknownKindHandler(UnknownKindHandler handler) { unknownKindHandler = ha
 void noteUnknownKind(const UnknownKindError& error) {
   {
     std::lock_guard<std::mutex> hold(unknownKindsLock);
+    if (unknownKindsSeen.size() >= kUnknownKindsNoted) return;
     if (!unknownKindsSeen.emplace(error.unionName(), error.kind()).second) return;
   }
   if (auto handler = unknownKindHandler.load()) handler(error.unionName(), error.kind());
