@@ -30,8 +30,19 @@ QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform:
     record.durationSecond = int64_t(std::trunc(*media.durationSeconds));
   record.createTime = clock.now().toLocalTime();
   record.status = DownloadStatus::init;
-  db.writeTxn([&] { downloads.put(record); });
-  return QueueResult::queued;
+  // Looked up again when it runs: a queue that waited for another program
+  // keeps the record queued meanwhile.
+  const bool now = db.database().writeSoon([downloads, record]() mutable {
+    auto again = downloads.filter();
+    if (!DownloadQueryFilter::idEqualTo(again, record.id).findFirst()) downloads.put(record);
+  });
+  return now ? QueueResult::queued : QueueResult::waiting;
+}
+
+QString downloadsWaitingText() {
+  return QStringLiteral(
+      "Another program is using the local database: the download list changes as soon as it is "
+      "free.");
 }
 
 namespace {

@@ -20,9 +20,13 @@ struct QueuedMedia {
   std::optional<double> durationSeconds;
 };
 
-enum class QueueResult { queued, alreadyQueued, notWebUrl };
+// waiting: another program holds the database; the record is put once it
+// lets go.
+enum class QueueResult { queued, alreadyQueued, notWebUrl, waiting };
 // Puts a new init record unless one with the same file name is queued.
 QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform::Clock& clock);
+// What the user is told when a change of the download list waits.
+QString downloadsWaitingText();
 
 // The stored height of a tweet's card; nothing when none is known or the
 // database cannot give it.

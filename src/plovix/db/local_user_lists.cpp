@@ -16,15 +16,15 @@ QString listName(LocalUserList list) {
 }
 
 // The list row is what makes the timelines read the members: keep it open.
-void ensureOpenList(LocalDatabase& db, LocalUserList list) {
+void ensureOpenList(platform::db::Collection<BlackUser> members,
+                    platform::db::Collection<BlackUserList> lists, LocalUserList list) {
   const QString id = localUserListId(list);
-  auto lists = db.blackUserLists();
   BlackUserList row;
   if (auto existing = lists.get(id)) row = *existing;
   row.name = listName(list);
   row.listId = id;
   row.status = BlackUserListStatueEnum::open;
-  row.count = db.blackUsers().filter().equalTo(kMemberListId, id).count();
+  row.count = members.filter().equalTo(kMemberListId, id).count();
   row.listUpdateTime = QDateTime::currentDateTime();
   lists.put(row);
 }
@@ -36,25 +36,32 @@ QString localUserListId(LocalUserList list) {
                                         : QStringLiteral("local_mute");
 }
 
-void addToLocalUserList(LocalDatabase& db, LocalUserList list, const UserData& user) {
-  if (user.id().isEmpty()) return;
-  db.writeTxn([&] {
-    BlackUser member;
-    member.name = user.name();
-    member.userId = user.id();
-    member.screenName = user.screenName();
-    member.listId = localUserListId(list);
-    db.blackUsers().put(member);
-    ensureOpenList(db, list);
+bool addToLocalUserList(LocalDatabase& db, LocalUserList list, const UserData& user) {
+  if (user.id().isEmpty()) return true;
+  BlackUser member;
+  member.name = user.name();
+  member.userId = user.id();
+  member.screenName = user.screenName();
+  member.listId = localUserListId(list);
+  return db.database().writeSoon(
+      [members = db.blackUsers(), lists = db.blackUserLists(), member, list]() mutable {
+        members.put(member);
+        ensureOpenList(members, lists, list);
+      });
+}
+
+bool removeFromLocalUserList(LocalDatabase& db, LocalUserList list, const QString& userId) {
+  if (userId.isEmpty()) return true;
+  return db.database().writeSoon([members = db.blackUsers(), lists = db.blackUserLists(),
+                                  key = localUserListId(list) + userId, list]() mutable {
+    members.remove(key);
+    ensureOpenList(members, lists, list);
   });
 }
 
-void removeFromLocalUserList(LocalDatabase& db, LocalUserList list, const QString& userId) {
-  if (userId.isEmpty()) return;
-  db.writeTxn([&] {
-    db.blackUsers().remove(localUserListId(list) + userId);
-    ensureOpenList(db, list);
-  });
+QString localListWaitingText() {
+  return QStringLiteral(
+      "Another program is using the local database: the change is saved as soon as it is free.");
 }
 
 bool isInLocalUserList(const LocalDatabase& db, LocalUserList list, const QString& userId) {

@@ -17,9 +17,13 @@ enum class LocalUserList { blocked, muted };
 QString localUserListId(LocalUserList list);
 
 // Adds the account (creating the open list row when missing) in one write
-// transaction; adding twice keeps one row.
-void addToLocalUserList(LocalDatabase& db, LocalUserList list, const UserData& user);
-void removeFromLocalUserList(LocalDatabase& db, LocalUserList list, const QString& userId);
+// transaction; adding twice keeps one row. Never waits for another program
+// holding the database: the change is then written once it lets go, in
+// order (false; the caller tells the user `localListWaitingText()`).
+bool addToLocalUserList(LocalDatabase& db, LocalUserList list, const UserData& user);
+bool removeFromLocalUserList(LocalDatabase& db, LocalUserList list, const QString& userId);
+// What the user is told when a change of a local list waits.
+QString localListWaitingText();
 bool isInLocalUserList(const LocalDatabase& db, LocalUserList list, const QString& userId);
 
 }  // namespace plovix

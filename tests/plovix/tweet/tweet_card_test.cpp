@@ -14,8 +14,10 @@
 #include "widget_render.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -309,6 +311,54 @@ TEST_F(CardFixture, ACardIsBuiltOnceUnlessItsThemeChanges) {
   settle();
   EXPECT_FALSE(built);
   EXPECT_NE(card->content(), nullptr);
+}
+
+// A card opens its tweet the way a button clicks: pressed on it and let go
+// inside it. A press that leaves the card, or a release that was never
+// pressed there, opens nothing.
+TEST_F(CardFixture, OnlyAPressAndReleaseOnTheCardOpensTheTweet) {
+  open();
+  int opened = 0;
+  TweetCard::Options options;
+  options.createDelegates = [&](const LegacyTweetData&, std::shared_ptr<TweetNotifier>) {
+    TweetDelegates d;
+    d.onShowTweet = [&](QWidget*) { ++opened; };
+    return d;
+  };
+  auto* card = new TweetCard(makeTweet("1"), options);
+  column->addWidget(card);
+  root->adjustSize();
+  root->show();
+  QCoreApplication::processEvents();
+  const QPoint inside = card->rect().center();
+  const QPoint outside(card->width() + 40, card->height() + 40);
+  struct Case {
+    const char* what;
+    std::optional<QPoint> press;
+    QPoint release;
+    int opens;
+  } cases[] = {
+      {"pressed and released inside", inside, inside + QPoint(3, 2), 1},
+      {"pressed inside, moved out, released", inside, outside, 0},
+      {"released without a press on it", std::nullopt, inside, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    opened = 0;
+    if (c.press) {
+      QMouseEvent press(QEvent::MouseButtonPress, *c.press, card->mapToGlobal(*c.press),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(card, &press);
+      EXPECT_TRUE(press.isAccepted());
+      QMouseEvent move(QEvent::MouseMove, c.release, card->mapToGlobal(c.release), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(card, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, c.release, card->mapToGlobal(c.release),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &release);
+    EXPECT_EQ(opened, c.opens);
+  }
 }
 
 // A button draws its icon at the start of its row and its count after it:

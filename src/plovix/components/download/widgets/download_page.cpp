@@ -8,6 +8,7 @@
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/core/misc/language_change.h"
 #include "plovix/core/services/message_service.h"
+#include "plovix/db/app_records.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
 #include "qel/l10n/l10n.h"
@@ -453,7 +454,18 @@ void DownloadItem::deleteNow() {
   const QString path = filePath();
   if (auto database = container_.read(localDatabaseProvider)) {
     const QString id = row_.id;
-    database->writeTxn([&] { database->downloads().remove(id); });
+    // The row leaves the list when the record does; a held database takes
+    // the removal once it lets go.
+    try {
+      if (!database->database().writeSoon(
+              [downloads = database->downloads(), id]() mutable { downloads.remove(id); }))
+        container_.read(messageServiceProvider).showText(downloadsWaitingText());
+    } catch (const std::exception&) {
+      log().warning(QStringLiteral("unable to delete a download's record"),
+                    std::current_exception());
+      container_.read(messageServiceProvider).showText(QStringLiteral("unable to save the change"));
+      return;
+    }
   }
   if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
 }

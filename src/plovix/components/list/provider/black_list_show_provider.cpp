@@ -103,32 +103,41 @@ QList<LocalListEntry> BlackListShowNotifier::localEntries() const {
 }
 
 // After an update every subscription starts switched off, its members gone;
-// the app's own lists are the user's data and stay.
-void BlackListShowNotifier::resetSubscriptionsOnNewVersion(
+// the app's own lists are the user's data and stay. Runs as the page
+// opens: a held database takes the reset once it lets go (true).
+bool BlackListShowNotifier::resetSubscriptionsOnNewVersion(
     const QList<TwitterListData>& subscriptions) {
   auto prefs = ref_.read(*preferencesProvider(QString()));
   const QString key = blackUserListVersionKey();
-  if (prefs::readBool(prefs, key, false)) return;
+  if (prefs::readBool(prefs, key, false)) return false;
   auto db = localListsDatabase(ref_);
-  if (!db) return;
-  db->writeTxn([&] {
-    for (const auto& entry : subscriptions) {
-      auto members = db->blackUsers().filter().equalTo(kMemberListId, entry.id());
-      for (const BlackUser& u : members.findAll()) db->blackUsers().remove(u.id());
-      BlackUserList row;
-      row.name = entry.name();
-      if (entry.user()) {
-        row.userId = entry.user()->id();
-        row.screenName = entry.user()->screenName();
-      }
-      row.listId = entry.id();
-      row.status = BlackUserListStatueEnum::close;
-      row.count = 0;
-      row.listUpdateTime = ref_.clock().now().toLocalTime();
-      db->blackUserLists().put(row);
+  if (!db) return false;
+  std::vector<BlackUserList> rows;
+  for (const auto& entry : subscriptions) {
+    BlackUserList row;
+    row.name = entry.name();
+    if (entry.user()) {
+      row.userId = entry.user()->id();
+      row.screenName = entry.user()->screenName();
     }
-  });
+    row.listId = entry.id();
+    row.status = BlackUserListStatueEnum::close;
+    row.count = 0;
+    row.listUpdateTime = ref_.clock().now().toLocalTime();
+    rows.push_back(std::move(row));
+  }
+  const bool now = db->database().writeSoon(
+      [members = db->blackUsers(), lists = db->blackUserLists(), rows]() mutable {
+        for (const BlackUserList& row : rows) {
+          auto q = members.filter().equalTo(kMemberListId, row.listId.value_or(QString()));
+          for (const BlackUser& u : q.findAll()) members.remove(u.id());
+          lists.put(row);
+        }
+      },
+      // Tried again when the page next opens.
+      [prefs, key](const std::exception&) mutable { prefs.setBool(key, false); });
   prefs.setBool(key, true);
+  return !now;
 }
 
 void BlackListShowNotifier::load() {
@@ -140,13 +149,16 @@ void BlackListShowNotifier::load() {
   const QList<TwitterListData> ownerships{TwitterListData(owner)};
 
   QList<TwitterListData> subscriptions{builtInEntry()};
-  // Reset first, so that the switches show what is stored.
+  // Reset first, so that the switches show what is stored; a reset that
+  // waits switches them all off.
+  bool resetWaits = false;
   try {
-    resetSubscriptionsOnNewVersion(subscriptions);
+    resetWaits = resetSubscriptionsOnNewVersion(subscriptions);
   } catch (...) {
     log().warning(QStringLiteral("block list reset failed"), std::current_exception());
   }
-  if (auto db = localListsDatabase(ref_)) {
+  auto db = resetWaits ? nullptr : localListsDatabase(ref_);
+  if (db) {
     for (auto& entry : subscriptions) {
       TwitterListData::Fields f = entry.fields();
       auto q = db->blackUserLists().filter();
@@ -162,19 +174,19 @@ void BlackListShowNotifier::load() {
   setState(BlackListShowState::data(ownerships, subscriptions, localEntries()));
 }
 
-QCoro::Task<void> BlackListShowNotifier::pinned(QString listId) {
+QCoro::Task<bool> BlackListShowNotifier::pinned(QString listId) {
   auto alive = ticket();
   // Switching on needs a signed-in session.
   auto client = ref_.readFuture(twitterApiV3ProviderSync);
   co_await client;
-  if (!alive) co_return;
+  if (!alive) co_return false;
   auto source = ref_.read(blockListMemberSourceProvider);
   QList<BlockListMember> members;
   QString cursor;
   do {
     auto next = source->page(listId, cursor);
     const BlockListMemberPage page = co_await next;
-    if (!alive) co_return;
+    if (!alive) co_return false;
     members += page.members;
     cursor = page.nextCursor;
     showLocalListsLoading(ref_, QStringLiteral("sync count: %1").arg(members.size()));
@@ -182,44 +194,47 @@ QCoro::Task<void> BlackListShowNotifier::pinned(QString listId) {
 
   auto db = localListsDatabase(ref_);
   if (!db) throw std::runtime_error("no local database");
-  db->writeTxn([&] {
-    auto old = db->blackUsers().filter().equalTo(kMemberListId, listId);
-    log().fine(QStringLiteral("black users of the list before: %1").arg(old.count()));
-    for (const BlackUser& u : old.findAll()) db->blackUsers().remove(u.id());
-    for (const auto& m : members)
-      db->blackUsers().put(BlackUser{m.name, m.id, m.screenName, listId});
-    // Without its row (a database made after the reset) the list would be
-    // stored but never read: make the row.
-    BlackUserList row;
-    if (auto existing = listRow(*db, listId)) {
-      row = *existing;
-    } else {
-      row.listId = listId;
-      row.name = listId == BuiltInBlockList::id ? BuiltInBlockList::title : listId;
-    }
-    row.status = BlackUserListStatueEnum::open;
-    row.listUpdateTime = ref_.clock().now().toLocalTime();
-    row.count = members.size();
-    db->blackUserLists().put(row);
-  });
-  log().info(QStringLiteral("synced block list %1: %2 members, %3 stored in all")
+  // Without its row (a database made after the reset) the list would be
+  // stored but never read: make the row.
+  BlackUserList row;
+  if (auto existing = listRow(*db, listId)) {
+    row = *existing;
+  } else {
+    row.listId = listId;
+    row.name = listId == BuiltInBlockList::id ? BuiltInBlockList::title : listId;
+  }
+  row.status = BlackUserListStatueEnum::open;
+  row.listUpdateTime = ref_.clock().now().toLocalTime();
+  row.count = members.size();
+  // In order behind a reset that waits, which would otherwise undo it.
+  const bool now = db->database().writeSoon(
+      [users = db->blackUsers(), lists = db->blackUserLists(), listId, members, row]() mutable {
+        auto old = users.filter().equalTo(kMemberListId, listId);
+        for (const BlackUser& u : old.findAll()) users.remove(u.id());
+        for (const auto& m : members) users.put(BlackUser{m.name, m.id, m.screenName, listId});
+        lists.put(row);
+      },
+      [](const std::exception& e) {
+        platform::Logger::get(QStringLiteral("BlackListShow"))
+            .warning(QStringLiteral("a block list sync that waited failed: ") +
+                     QString::fromUtf8(e.what()));
+      });
+  log().info(QStringLiteral("synced block list %1: %2 members%3")
                  .arg(listId)
                  .arg(members.size())
-                 .arg(db->blackUsers().count()));
-  load();
+                 .arg(now ? QString() : QStringLiteral(", written once the database is free")));
+  co_return now;
 }
 
-void BlackListShowNotifier::unpinned(const QString& listId) {
-  if (auto db = localListsDatabase(ref_)) {
-    if (auto row = listRow(*db, listId)) {
-      db->writeTxn([&] {
-        row->status = BlackUserListStatueEnum::close;
-        row->listUpdateTime = ref_.clock().now().toLocalTime();
-        db->blackUserLists().put(*row);
-      });
-    }
-  }
-  load();
+bool BlackListShowNotifier::unpinned(const QString& listId) {
+  auto db = localListsDatabase(ref_);
+  if (!db) return true;
+  auto row = listRow(*db, listId);
+  if (!row) return true;
+  row->status = BlackUserListStatueEnum::close;
+  row->listUpdateTime = ref_.clock().now().toLocalTime();
+  return db->database().writeSoon(
+      [lists = db->blackUserLists(), row = *row]() mutable { lists.put(row); });
 }
 
 QCoro::Task<bool> BlackListShowNotifier::setSubscribed(QString listId, bool on) {
@@ -228,19 +243,29 @@ QCoro::Task<bool> BlackListShowNotifier::setSubscribed(QString listId, bool on) 
   const platform::state::Ref ref = ref_;
   showLocalListsLoading(ref, QStringLiteral("sync black list...."));
   std::exception_ptr failure;
+  bool now = true;
   try {
     if (on) {
       auto run = pinned(listId);
-      co_await run;
+      now = co_await run;
     } else {
-      unpinned(listId);
+      now = unpinned(listId);
     }
   } catch (...) {
     failure = std::current_exception();
   }
   auto close = closeLocalListsLoading(ref);
   co_await close;
-  if (!failure) co_return true;
+  if (!failure && !alive) co_return true;
+  if (!failure) {
+    load();
+    if (!now) {
+      // The switch shows what is being written.
+      ref_.read(messageServiceProvider).showText(localListWaitingText());
+      showSwitch(listId, on);
+    }
+    co_return true;
+  }
   if (!alive) co_return false;
   log().warning(QStringLiteral("block list sync failed"), failure);
   ref_.read(messageServiceProvider)
@@ -249,10 +274,24 @@ QCoro::Task<bool> BlackListShowNotifier::setSubscribed(QString listId, bool on) 
   co_return false;
 }
 
+void BlackListShowNotifier::showSwitch(const QString& listId, bool on) {
+  if (!state().is(BlackListShowState::Kind::data)) return;
+  QList<TwitterListData> subscriptions = state().subscriptions();
+  for (auto& entry : subscriptions) {
+    if (entry.id() != listId) continue;
+    TwitterListData::Fields f = entry.fields();
+    f.blackUserChecked = on;
+    entry = TwitterListData(f);
+  }
+  setState(
+      BlackListShowState::data(state().ownerships(), std::move(subscriptions), state().locals()));
+}
+
 void BlackListShowNotifier::removeLocalMember(LocalUserList list, const QString& userId) {
   if (auto db = localListsDatabase(ref_)) {
     try {
-      removeFromLocalUserList(*db, list, userId);
+      if (!removeFromLocalUserList(*db, list, userId))
+        ref_.read(messageServiceProvider).showText(localListWaitingText());
     } catch (...) {
       log().warning(QStringLiteral("removing from a local list failed"), std::current_exception());
       ref_.read(messageServiceProvider).showText(QStringLiteral("unable to save the change"));

@@ -42,9 +42,10 @@ class BlackListShowNotifier : public platform::state::StateNotifier<BlackListSho
   // Reads every page of the list's members, then, in one write transaction,
   // replaces that list's members and marks it open with their count. A
   // failure throws before anything is written. The list's row is made
-  // when it is missing.
-  QCoro::Task<void> pinned(QString listId);
-  void unpinned(const QString& listId);
+  // when it is missing. Both answer false when another program holds the
+  // database: the write then waits for it, after the writes before it.
+  QCoro::Task<bool> pinned(QString listId);
+  bool unpinned(const QString& listId);
   // The switch of a subscription card: the loading overlay while it syncs,
   // closed whatever happens; a failure is shown and the page shows the
   // stored state again. Answers whether the switch took effect.
@@ -57,9 +58,12 @@ class BlackListShowNotifier : public platform::state::StateNotifier<BlackListSho
 
  private:
   void refreshLocals();
+  // The subscription's switch as a waiting write leaves it.
+  void showSwitch(const QString& listId, bool on);
   TwitterListData builtInEntry() const;
   QList<LocalListEntry> localEntries() const;
-  void resetSubscriptionsOnNewVersion(const QList<TwitterListData>& subscriptions);
+  // True when the reset waits for another program holding the database.
+  bool resetSubscriptionsOnNewVersion(const QList<TwitterListData>& subscriptions);
 
   platform::state::Ref ref_;
   std::shared_ptr<LocalDatabase> watchedDb_;  // outlives the watches below

@@ -13,10 +13,20 @@
 namespace plovix {
 
 void clearBookmarksAndCardHeights(LocalDatabase& database) {
+  // Heights kept for a held file would land after the clearing.
+  if (database.database().waitingWrites() > 0)
+    throw platform::db::DatabaseError(platform::db::DatabaseErrorKind::busy,
+                                      "writes wait for another program holding the database");
   database.writeTxn([&database] {
     database.bookMarks().clear();
     database.frameTemps().clear();
   });
+}
+
+QString clearHeldText() {
+  return QStringLiteral(
+      "Another program is using the local database: nothing was cleared. Try again once it is "
+      "free.");
 }
 
 ClearPage::ClearPage(std::shared_ptr<LocalDatabase> database,
@@ -49,14 +59,22 @@ void ClearPage::recount() {
   tile_->subtitleText()->setText(qel::S::current().countBookMarks(QString::number(count_)));
 }
 
+// The count shows at once what the button did: a database held by another
+// program is said plainly rather than cleared later.
 void ClearPage::clear() {
   if (database_) {
     try {
       clearBookmarksAndCardHeights(*database_);
-    } catch (const std::exception&) {
-      platform::Logger::get(QStringLiteral("ClearPage"))
-          .severe(QStringLiteral("unable to clear the kept bookmarks"), std::current_exception());
-      if (toast_) toast_(QStringLiteral("unable to clear the cache"));
+    } catch (const std::exception& e) {
+      const auto* db = dynamic_cast<const platform::db::DatabaseError*>(&e);
+      const bool held = db && db->kind() == platform::db::DatabaseErrorKind::busy;
+      auto& log = platform::Logger::get(QStringLiteral("ClearPage"));
+      const QString text = QStringLiteral("unable to clear the kept bookmarks");
+      if (held)
+        log.warning(text, std::current_exception());
+      else
+        log.severe(text, std::current_exception());
+      if (toast_) toast_(held ? clearHeldText() : QStringLiteral("unable to clear the cache"));
       recount();
       return;
     }

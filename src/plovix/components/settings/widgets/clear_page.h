@@ -18,8 +18,11 @@ namespace plovix {
 class LocalDatabase;
 
 // Empties the kept bookmarks and the card heights in one write
-// transaction: both or neither.
+// transaction: both or neither. Throws a busy DatabaseError, clearing
+// nothing, while another program holds the database or writes wait for it.
 void clearBookmarksAndCardHeights(LocalDatabase& database);
+// What the user is told when another program holds the database.
+QString clearHeldText();
 
 class ClearPage : public QWidget {
   Q_OBJECT

@@ -59,8 +59,11 @@ void queueLong(platform::state::ProviderContainer& c, const MediaData& media) {
       queued.durationSeconds = static_cast<double>(video->duration()->count() / 1000);
   }
   messages.showText(qel::S::current().downloadStartTip());
-  if (queueDownload(*database, queued, c.clock()) == QueueResult::alreadyQueued)
+  const QueueResult result = queueDownload(*database, queued, c.clock());
+  if (result == QueueResult::alreadyQueued)
     messages.showText(QStringLiteral("Already in the download Manager"));
+  else if (result == QueueResult::waiting)
+    messages.showText(downloadsWaitingText());
 }
 
 }  // namespace

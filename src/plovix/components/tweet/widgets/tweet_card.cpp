@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace plovix {
 
@@ -345,11 +346,14 @@ void TweetCard::finishFirstFrame() {
 }
 
 void TweetCard::mousePressEvent(QMouseEvent* e) {
-  e->setAccepted(e->button() == Qt::LeftButton && delegates_.onShowTweet);
+  pressed_ = e->button() == Qt::LeftButton && delegates_.onShowTweet;
+  e->setAccepted(pressed_);
 }
 
 void TweetCard::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && delegates_.onShowTweet) delegates_.onShowTweet(this);
+  if (e->button() != Qt::LeftButton) return;
+  const bool click = std::exchange(pressed_, false) && rect().contains(e->position().toPoint());
+  if (click && delegates_.onShowTweet) delegates_.onShowTweet(this);
 }
 
 // --- quote -------------------------------------------------------------------------------
@@ -430,11 +434,14 @@ void TweetCardQuote::paintEvent(QPaintEvent* e) {
 }
 
 void TweetCardQuote::mousePressEvent(QMouseEvent* e) {
-  e->setAccepted(e->button() == Qt::LeftButton && delegates_.onShowTweet);
+  pressed_ = e->button() == Qt::LeftButton && delegates_.onShowTweet;
+  e->setAccepted(pressed_);
 }
 
 void TweetCardQuote::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && delegates_.onShowTweet) delegates_.onShowTweet(this);
+  if (e->button() != Qt::LeftButton) return;
+  const bool click = std::exchange(pressed_, false) && rect().contains(e->position().toPoint());
+  if (click && delegates_.onShowTweet) delegates_.onShowTweet(this);
 }
 
 }  // namespace plovix

@@ -107,6 +107,8 @@ class TweetCard : public qel::Themed<QWidget> {
   double measuredHeight_ = 0;
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
+  // A left press on the card: only its release inside opens the tweet.
+  bool pressed_ = false;
   platform::Lifetime lifetime_;  // last: ends first
 };
 
@@ -130,6 +132,7 @@ class TweetCardQuote : public QWidget {
   LegacyTweetData quote_;
   std::optional<int> index_;
   bool selectable_, isFromList_;
+  bool pressed_ = false;  // as the card's
   CardContext context_;
   std::shared_ptr<TweetNotifier> notifier_;
   platform::state::ProviderSubscription subscription_;

@@ -61,8 +61,9 @@ void hideAuthor(QWidget* ref, LocalUserList list, const UserData& user) {
   auto* c = containerOf(ref);
   const auto database = c ? c->read(localDatabaseProvider) : nullptr;
   if (!database) return;
+  bool now = true;
   try {
-    addToLocalUserList(*database, list, user);
+    now = addToLocalUserList(*database, list, user);
   } catch (const std::exception&) {
     showText(ref, QStringLiteral("unable to save the change"));
     return;
@@ -70,6 +71,7 @@ void hideAuthor(QWidget* ref, LocalUserList list, const UserData& user) {
   showText(ref, (list == LocalUserList::blocked ? QStringLiteral("blocked @")
                                                 : QStringLiteral("muted @")) +
                     user.screenName());
+  if (!now) showText(ref, localListWaitingText());
 }
 
 // Reporting happens on the service's own page of the tweet.

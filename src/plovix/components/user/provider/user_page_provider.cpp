@@ -6,6 +6,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "plovix/core/preferences/translate_preferences.h"
 #include "plovix/core/services/error_handler.h"
+#include "plovix/core/services/message_service.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"
 #include "plovix/global.h"
@@ -123,10 +124,16 @@ void UserPageNotifier::setOnLocalList(LocalUserList list, bool on,
   LocalDatabase* db = database_ ? database_() : nullptr;
   if (!db) return;
   const UserData user = current->user();
-  if (on)
-    addToLocalUserList(*db, list, user);
-  else
-    removeFromLocalUserList(*db, list, user.id());
+  const MessageService messages = ref_.read(messageServiceProvider);
+  try {
+    const bool now =
+        on ? addToLocalUserList(*db, list, user) : removeFromLocalUserList(*db, list, user.id());
+    if (!now) messages.showText(localListWaitingText());
+  } catch (const std::exception&) {
+    log().warning(QStringLiteral("changing a local list failed"), std::current_exception());
+    messages.showText(QStringLiteral("unable to save the change"));
+    return;
+  }
   setData(copyWithRelationshipField(*current, changes));
 }
 
