@@ -6,6 +6,8 @@
 // time-out).
 //   first_card_probe [TIMEOUT_S] [MIN_PIXELS]
 
+#include "x_damage.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -14,28 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
-
-// The damage extension's client calls and event (its header is not
-// installed here; the library is).
-extern "C" {
-using Damage = XID;
-struct XDamageNotifyEvent {
-  int type;
-  unsigned long serial;
-  Bool send_event;
-  Display* display;
-  Drawable drawable;
-  Damage damage;
-  int level;
-  Bool more;
-  Time timestamp;
-  XRectangle area;
-  XRectangle geometry;
-};
-Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
-Damage XDamageCreate(Display*, Drawable, int level);
-void XDamageSubtract(Display*, Damage, XserverRegion repair, XserverRegion parts);
-}
 
 namespace {
 

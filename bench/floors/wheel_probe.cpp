@@ -17,6 +17,8 @@
 // are one frame).
 //   wheel_probe STEPS [GAP_MS] [up|down] [BURST]
 
+#include "x_damage.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <algorithm>
@@ -26,29 +28,6 @@
 #include <cstring>
 #include <poll.h>
 #include <thread>
-
-// The damage and test extensions' client calls and the damage event (their
-// headers are not installed here; the libraries are).
-extern "C" {
-using Damage = XID;
-Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
-Damage XDamageCreate(Display*, Drawable, int level);
-void XDamageSubtract(Display*, Damage, XserverRegion repair, XserverRegion parts);
-Bool XTestFakeButtonEvent(Display*, unsigned int button, Bool isPress, unsigned long delay);
-struct XDamageNotifyEvent {
-  int type;
-  unsigned long serial;
-  Bool send_event;
-  Display* display;
-  Drawable drawable;
-  Damage damage;
-  int level;
-  Bool more;
-  Time timestamp;
-  XRectangle area;
-  XRectangle geometry;
-};
-}
 
 namespace {
 
