@@ -44,6 +44,10 @@ bool scrollToTopShown(double offset, double windowHeight, ScrollDirection direct
 // animation of 500 ms at the top to 1000 ms at five screens.
 std::optional<std::chrono::microseconds> scrollToTopDuration(double offset, double windowHeight);
 
+// A touchpad that tells no phases has ended its gesture once it has been
+// quiet this long.
+inline constexpr std::chrono::milliseconds touchpadQuiet{150};
+
 // The axis a gesture takes, decided once the pointer has travelled
 // `threshold` pixels from where it started: vertical when it went at least
 // as far down or up as sideways.

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -25,17 +27,34 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr platform::Duration frame = 16ms;
-// A touchpad that tells no phases has ended its gesture once it is quiet
-// this long.
-constexpr platform::Duration quietGap = 150ms;
-constexpr char ownsDragProperty[] = "qelOwnsDrag";
 
 bool fromTouchScreen(const QInputEvent* e) {
   return e->device() && e->device()->type() == QInputDevice::DeviceType::TouchScreen;
 }
 }  // namespace
 
-void setOwnsDrag(QWidget* widget, bool owns) { widget->setProperty(ownsDragProperty, owns); }
+bool keepsItsDrag(const QWidget* hit, const QWidget* stop, Qt::Orientation axis,
+                  DragPointer pointer) {
+  for (const QWidget* w = hit; w && w != stop; w = w->parentWidget()) {
+    if (qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+        qobject_cast<const QComboBox*>(w))
+      return true;
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(w)) {
+      const QScrollBar* bar =
+          axis == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+      if (bar->maximum() > bar->minimum()) return true;
+    }
+    // A finger swipes over text and pictures; a mouse selects the text and
+    // drags the picture out.
+    if (pointer != DragPointer::mouse) continue;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w))
+      return true;
+    if (auto* owner = dynamic_cast<const DragOwner*>(w); owner && owner->ownsDrag()) return true;
+    if (auto* image = qobject_cast<const VelkoImage*>(w); image && image->draggable()) return true;
+  }
+  return false;
+}
 
 ListGestures::ListGestures(LazyList* list, platform::Clock& clock)
     : QObject(list), list_(list), clock_(clock) {
@@ -116,17 +135,12 @@ bool ListGestures::takesPressAt(QPointF global, Source source) const {
   QWidget* top = list_->window();
   QWidget* hit = top->childAt(top->mapFromGlobal(at));
   if (!hit || (hit != viewport && !viewport->isAncestorOf(hit))) return false;
-  for (QWidget* w = hit; w && w != viewport; w = w->parentWidget()) {
-    if (qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractScrollArea*>(w)) return false;
-    if (source != Source::mouse) continue;
-    // A mouse keeps what a press on these means: a click, text to select,
-    // a picture to drag out.
-    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-        qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
-        w->property(ownsDragProperty).toBool())
-      return false;
-    if (auto* image = qobject_cast<VelkoImage*>(w); image && image->draggable()) return false;
-  }
+  const DragPointer pointer = source == Source::mouse ? DragPointer::mouse : DragPointer::finger;
+  if (keepsItsDrag(hit, viewport, Qt::Vertical, pointer)) return false;
+  // A press of a mouse on a button is its click.
+  if (source == Source::mouse)
+    for (QWidget* w = hit; w && w != viewport; w = w->parentWidget())
+      if (qobject_cast<QAbstractButton*>(w)) return false;
   return true;
 }
 
@@ -256,7 +270,7 @@ bool ListGestures::onWheel(QWheelEvent* e) {
     case Qt::NoScrollPhase:
       // A touchpad that tells no phases: quiet for a moment, it let go.
       quietTimer_.cancel();
-      quietTimer_ = clock_.singleShot(quietGap, platform::guarded(lifetime_.ticket(), [this] {
+      quietTimer_ = clock_.singleShot(touchpadQuiet, platform::guarded(lifetime_.ticket(), [this] {
                                         if (gesture_ && gesture_->source == Source::touchpad)
                                           release(false);
                                       }));

@@ -9,6 +9,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
 #include "qel/misc/scroll_rules.h"
+#include "qel/widgets/drag_owner.h"
 
 #include <QObject>
 #include <QPointF>
@@ -25,10 +26,6 @@ class QWindow;
 namespace qel {
 
 class LazyList;
-
-// Marks a widget whose left-button drags are its own (text it selects): a
-// drag that starts on it does not move the list.
-void setOwnsDrag(QWidget* widget, bool owns);
 
 class ListGestures : public QObject {
   Q_OBJECT

@@ -3,7 +3,6 @@
 #include "qel/widgets/navigator.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -330,7 +329,7 @@ bool VelkoPhotoGallery::eventFilter(QObject* watched, QEvent* e) {
   if (!w || !(w == this || isAncestorOf(w)) || !isVisible()) return false;
   const auto* me = static_cast<QMouseEvent*>(e);
   const QPointF global = me->globalPosition();
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const auto now = static_cast<qint64>(me->timestamp());
   if (type == QEvent::MouseButtonPress) {
     if (me->button() != Qt::LeftButton) return false;
     pressAt_ = global;

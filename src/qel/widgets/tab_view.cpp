@@ -1,18 +1,14 @@
 #include "qel/widgets/tab_view.h"
 
 #include "platform/async/clock.h"
+#include "qel/misc/scroll_rules.h"
+#include "qel/widgets/drag_owner.h"
 #include "qel/widgets/scroll_listeners.h"
 #include "qel/widgets/tab_bar.h"
-#include "qel/widgets/velko_image.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -21,9 +17,6 @@
 namespace qel {
 
 namespace {
-// A touchpad that reports no phases has ended its gesture once it has been
-// quiet this long.
-constexpr std::chrono::milliseconds kWheelQuiet{150};
 // The pixels of a wheel notch.
 constexpr double kNotch = 120;
 }  // namespace
@@ -35,7 +28,10 @@ VelkoTabView::VelkoTabView(QWidget* parent) : QWidget(parent) {
   qApp->installEventFilter(this);
 }
 
-VelkoTabView::~VelkoTabView() { qApp->removeEventFilter(this); }
+VelkoTabView::~VelkoTabView() {
+  wheelQuiet_.cancel();
+  qApp->removeEventFilter(this);
+}
 
 void VelkoTabView::setPages(const QList<QWidget*>& pages) {
   pages_.clear();
@@ -104,8 +100,10 @@ void VelkoTabView::place() {
 }
 
 bool VelkoTabView::mine(QObject* watched) const {
+  // Every event of the process passes here: the cheap test first.
+  if (!isVisible()) return false;
   auto* w = qobject_cast<QWidget*>(watched);
-  return w && (w == this || isAncestorOf(w)) && isVisible();
+  return w && (w == this || isAncestorOf(w));
 }
 
 bool VelkoTabView::eventFilter(QObject* watched, QEvent* e) {
@@ -167,13 +165,14 @@ bool VelkoTabView::onPress(QWidget* target, QPointF global, std::uint64_t ms, bo
       ms == pressMs_ && pressTarget_ && target->isAncestorOf(pressTarget_))
     return false;
   if (source_ == Source::wheel && swipe_) endSwipe(ms);
-  wheelQuiet_.renew();
+  wheelQuiet_.cancel();
   source_ = source;
   axis_ = SwipeAxis::undecided;
   pressTarget_ = target;
   pressAt_ = global;
   pressMs_ = ms;
-  keeps_ = keepsItsDrag(target, synthesized);
+  keeps_ = keepsItsDrag(target, this, Qt::Horizontal,
+                        synthesized ? DragPointer::finger : DragPointer::mouse);
   swipe_.reset();
   return false;
 }
@@ -224,6 +223,10 @@ void VelkoTabView::endSwipe(std::uint64_t ms) {
 bool VelkoTabView::onWheel(QWheelEvent* e) {
   if (source_ == Source::pointer || source_ == Source::touch) return axis_ == SwipeAxis::horizontal;
   const auto ms = e->timestamp();
+  // A mouse wheel's notch up or down is the list's; nothing to track.
+  if (e->phase() == Qt::NoScrollPhase && source_ != Source::wheel && e->pixelDelta().isNull() &&
+      std::abs(e->angleDelta().y()) >= std::abs(e->angleDelta().x()))
+    return false;
   lastWheelMs_ = ms;
   switch (e->phase()) {
     case Qt::ScrollBegin:
@@ -285,28 +288,29 @@ bool VelkoTabView::onWheel(QWheelEvent* e) {
 
 void VelkoTabView::endWheelLater() {
   platform::Clock& clock = clock_ ? *clock_ : platform::Clock::system();
-  clock.singleShot(kWheelQuiet, [this, alive = wheelQuiet_.renew()] {
-    if (!alive || source_ != Source::wheel) return;
-    // Settled from the last move: a quiet pointer would read as still.
-    if (swipe_) endSwipe(lastWheelMs_);
-    source_ = Source::none;
-    axis_ = SwipeAxis::undecided;
-  });
+  lastWheelAt_ = clock.elapsed();
+  // One timer for the gesture: when it fires early it waits out the rest.
+  if (!wheelQuiet_.isActive()) wheelQuietAfter(touchpadQuiet);
 }
 
-bool VelkoTabView::keepsItsDrag(QWidget* target, bool synthesized) const {
-  for (QWidget* w = target; w && w != this; w = w->parentWidget()) {
-    // A picture is dragged out with the mouse; a finger swipes over it.
-    if (auto* image = qobject_cast<VelkoImage*>(w); image && image->draggable() && !synthesized)
-      return true;
-    if (qobject_cast<QAbstractSlider*>(w) || qobject_cast<QLineEdit*>(w) ||
-        qobject_cast<QAbstractSpinBox*>(w))
-      return true;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
-        area && area->horizontalScrollBar()->maximum() > 0)
-      return true;
+void VelkoTabView::wheelQuietAfter(std::chrono::milliseconds delay) {
+  platform::Clock& clock = clock_ ? *clock_ : platform::Clock::system();
+  wheelQuiet_ =
+      clock.singleShot(delay, platform::guarded(lifetime_.ticket(), [this] { wheelFellQuiet(); }));
+}
+
+void VelkoTabView::wheelFellQuiet() {
+  platform::Clock& clock = clock_ ? *clock_ : platform::Clock::system();
+  const auto quiet = clock.elapsed() - lastWheelAt_;
+  if (quiet < touchpadQuiet) {
+    wheelQuietAfter(touchpadQuiet - quiet);
+    return;
   }
-  return false;
+  if (source_ != Source::wheel) return;
+  // Settled from the last move: a quiet pointer would read as still.
+  if (swipe_) endSwipe(lastWheelMs_);
+  source_ = Source::none;
+  axis_ = SwipeAxis::undecided;
 }
 
 void VelkoTabView::cancelPress() {

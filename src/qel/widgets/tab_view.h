@@ -4,6 +4,7 @@
 // left-button drag or a touch, and settled on a page with the controller's
 // animation.
 
+#include "platform/async/clock.h"
 #include "platform/async/lifetime.h"
 #include "qel/misc/tab_rules.h"
 #include "qel/widgets/tab_bar.h"
@@ -18,10 +19,6 @@ class QInputEvent;
 class QMouseEvent;
 class QTouchEvent;
 class QWheelEvent;
-
-namespace platform {
-class Clock;
-}
 
 namespace qel {
 
@@ -65,10 +62,10 @@ class VelkoTabView : public QWidget {
   // Takes the pages from where they are for a swipe beginning at `x`.
   void beginSwipe(double x, std::uint64_t ms);
   void endSwipe(std::uint64_t ms);
+  // A touchpad that tells no phases: its gesture ends once it falls quiet.
   void endWheelLater();
-  // The widget under the press keeps a drag of its own (a picture dragged
-  // out, a slider, a text field, a sideways scroll).
-  bool keepsItsDrag(QWidget* target, bool synthesized) const;
+  void wheelQuietAfter(std::chrono::milliseconds delay);
+  void wheelFellQuiet();
   void cancelPress();
   void place();
 
@@ -91,7 +88,9 @@ class VelkoTabView : public QWidget {
   double wheelX_ = 0, wheelY_ = 0, notches_ = 0;
   std::uint64_t lastWheelMs_ = 0;
   bool cancelling_ = false;
-  platform::Lifetime wheelQuiet_;  // a phase-less touchpad gesture ends when it falls quiet
+  platform::TimerHandle wheelQuiet_;
+  platform::Duration lastWheelAt_{0};  // on the clock, for the quiet rule
+  platform::Lifetime lifetime_;
 };
 
 }  // namespace qel

@@ -8,6 +8,7 @@
 #include "plovix/components/search/widgets/search_page.h"
 #include "plovix/components/search/widgets/user_search_page.h"
 #include "plovix/components/user/widgets/user_page.h"
+#include "qel/widgets/drag_owner.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/tab_bar.h"
 #include "qel/widgets/tab_view.h"
@@ -25,8 +26,8 @@ using plovix_test::AppUnderTest;
 
 namespace {
 
-// A point of `view` (in window coordinates) on no picture, whose drag is
-// its own; as near the middle of the view as can be.
+// A point of `view` (in window coordinates) on no picture or text, whose
+// drag is its own; as near the middle of the view as can be.
 QPoint plainPointIn(QWidget* window, QWidget* view) {
   const QRect r(view->mapTo(window, QPoint()), view->size());
   for (int dy = 0; dy < r.height() / 2; dy += 7)
@@ -35,7 +36,7 @@ QPoint plainPointIn(QWidget* window, QWidget* view) {
       QWidget* w = plovix_test::widgetAt(window, p);
       bool onPicture = false;
       for (QWidget* a = w; a; a = a->parentWidget())
-        if (qobject_cast<qel::VelkoImage*>(a)) onPicture = true;
+        if (qobject_cast<qel::VelkoImage*>(a) || dynamic_cast<qel::DragOwner*>(a)) onPicture = true;
       if (!onPicture && (w == view || view->isAncestorOf(w))) return p;
     }
   ADD_FAILURE() << "no plain point in the view";

@@ -338,12 +338,14 @@ void sendWheel(QWidget* w, QPoint angle, QPoint pixels, Qt::ScrollPhase phase) {
 }
 
 // `at` in the coordinates `w` had at the press (`origin`, global): the
-// pointer stays put on the screen while the pages move under it.
-void sendMouse(QWidget* w, QPoint origin, QEvent::Type type, QPoint at) {
+// pointer stays put on the screen while the pages move under it. `ms`: the
+// event's time, as the window system stamps it.
+void sendMouse(QWidget* w, QPoint origin, QEvent::Type type, QPoint at, quint64 ms = 0) {
   const QPoint global = origin + at;
   QMouseEvent e(type, w->mapFromGlobal(global), global,
                 type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                 type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  e.setTimestamp(ms);
   QApplication::sendEvent(w, &e);
 }
 
@@ -382,15 +384,27 @@ TEST_F(GalleryTest, PagesTurnByDragTouchAndTouchpadAndATapAroundThePictureCloses
   item = pages->page(1)->item();
   const QPoint c = item->rect().center();
   const QPoint origin = item->mapToGlobal(QPoint());
-  sendMouse(item, origin, QEvent::MouseButtonPress, c);
-  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-200, 0));
+  sendMouse(item, origin, QEvent::MouseButtonPress, c, 1000);
+  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-200, 0), 1010);
   EXPECT_LE(pages->page(1)->x(), -150);
   EXPECT_LE(pages->page(2)->x(), 800 - 150);
-  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-100, 0));
-  QTest::qWait(120);  // the pointer rests: no flick
-  sendMouse(item, origin, QEvent::MouseButtonRelease, c + QPoint(-100, 0));
+  sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-100, 0), 1020);
+  // The pointer rests before it lets go: no flick.
+  sendMouse(item, origin, QEvent::MouseButtonRelease, c + QPoint(-100, 0), 1140);
   EXPECT_EQ(gallery->index(), 1);
   QTRY_COMPARE(pages->page(1)->x(), 0);
+
+  // A short quick flick turns the page, timed by the events themselves:
+  // however late they are handled, it is no rest.
+  sendMouse(item, origin, QEvent::MouseButtonPress, c, 2000);
+  for (int i = 1; i <= 4; ++i)
+    sendMouse(item, origin, QEvent::MouseMove, c + QPoint(-25 * i, 0), 2000 + 10 * i);
+  QTest::qWait(100);
+  sendMouse(item, origin, QEvent::MouseButtonRelease, c + QPoint(-100, 0), 2050);
+  EXPECT_EQ(gallery->index(), 2);
+  QTRY_VERIFY(!pages->settling());
+  pages->setCurrentIndex(1);
+  QTRY_VERIFY(!pages->settling());
 
   // A touchpad swipe with its phases: the pages follow, then settle.
   auto* page = pages->page(1);

@@ -162,9 +162,6 @@ struct TwitterText::Layout {
 
 TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
     : Themed<QWidget>(parent), options_(std::move(options)) {
-  // A drag on the text selects it while selecting is on (as it is unless
-  // the user turned it off); then it does not move the list.
-  qel::setOwnsDrag(this, true);
   // A text beyond the service's longest is laid out only so far; the rest
   // is behind "show more" and in a copy of the whole.
   const QString source = limitLength(options_.text, kMaxLaidOutText);
@@ -499,11 +496,18 @@ void TwitterText::selectAll() {
   update();
 }
 
+bool TwitterText::ownsDrag() const {
+  if (options_.selectable) return true;
+  // Asked before the press reaches the text: the preference as it is now.
+  auto* container = platform::state::ProviderScope::containerOf(this);
+  return container ? container->read(generalPreferencesProvider).listCopyMode : listCopyMode_;
+}
+
 void TwitterText::mousePressEvent(QMouseEvent* e) {
   if (auto* container = platform::state::ProviderScope::containerOf(this))
     listCopyMode_ = container->read(generalPreferencesProvider).listCopyMode;
-  qel::setOwnsDrag(this, textSelectionOn());
   dragged_ = false;
+  pressPoint_ = e->position().toPoint();
   pressPosition_ = positionAt(e->position().toPoint());
   const bool onEntity =
       spanAt(e->position().toPoint()) >= 0 && spans_[spanAt(e->position().toPoint())].isEntity();
@@ -523,6 +527,12 @@ void TwitterText::mouseMoveEvent(QMouseEvent* e) {
       (span >= 0 && spans_[span].isEntity()) || showMoreRect().contains(e->position().toPoint());
   setCursor(hand ? Qt::PointingHandCursor
                  : (textSelectionOn() ? Qt::IBeamCursor : Qt::ArrowCursor));
+  // Moved this far, it is a drag wherever it went (off the lines too), so
+  // its release is no tap.
+  if ((e->buttons() & Qt::LeftButton) &&
+      (e->position().toPoint() - pressPoint_).manhattanLength() >=
+          QApplication::startDragDistance())
+    dragged_ = true;
   if ((e->buttons() & Qt::LeftButton) && textSelectionOn() && pressPosition_ >= 0) {
     const int position = positionAt(e->position().toPoint());
     if (position >= 0 && position != pressPosition_) {

@@ -6,6 +6,7 @@
 #include "plovix/components/widgets/twitter_text_spans.h"
 #include "plovix/core/misc/text_limits.h"
 #include "qel/theme/text_style.h"
+#include "qel/widgets/drag_owner.h"
 #include "qel/widgets/themed.h"
 
 #include <QTextLayout>
@@ -34,7 +35,7 @@ struct TwitterTextOptions {
   Qt::LayoutDirection direction = Qt::LeftToRight;
 };
 
-class TwitterText : public qel::Themed<QWidget> {
+class TwitterText : public qel::Themed<QWidget>, public qel::DragOwner {
   Q_OBJECT
  public:
   explicit TwitterText(TwitterTextOptions options, QWidget* parent = nullptr);
@@ -58,6 +59,9 @@ class TwitterText : public qel::Themed<QWidget> {
   // Acts as a tap (or long press, the desktop's right click) on a span.
   void tapSpan(int index, bool longPress = false);
   QRect showMoreRect() const;
+  // A drag on the text selects it while selecting is on (as it is unless
+  // the user turned it off); then it moves neither the list nor the pages.
+  bool ownsDrag() const override;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -92,6 +96,7 @@ class TwitterText : public qel::Themed<QWidget> {
   mutable std::vector<std::unique_ptr<Layout>> layouts_;  // the latest first
   mutable Layout* layout_ = nullptr;                      // of the width last asked
   int pressPosition_ = -1;
+  QPoint pressPoint_;
   int selectionStart_ = 0, selectionEnd_ = 0;
   bool dragged_ = false;
   bool listCopyMode_ = false;

@@ -11,10 +11,13 @@
 #include "plovix/components/timeline/provider/home_timeline_provider.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/widgets/twitter_text.h"
+#include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/preferences/preferences_provider.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/list_gestures.h"
 #include "qel/widgets/refresh_indicator.h"
+#include "qel/widgets/tab_view.h"
 #include "qel/widgets/velko_image.h"
 
 #include <QAbstractButton>
@@ -125,7 +128,7 @@ struct HomeGestures : ::testing::Test {
         bool plain = hit && (hit == card || card->isAncestorOf(hit));
         for (QWidget* w = hit; plain && w != card; w = w->parentWidget())
           plain = !qobject_cast<QAbstractButton*>(w) && !qobject_cast<qel::VelkoImage*>(w) &&
-                  !w->property("qelOwnsDrag").toBool();
+                  !dynamic_cast<qel::DragOwner*>(w);
         if (plain && hit != card) return at;
       }
     return {};
@@ -180,6 +183,17 @@ struct HomeGestures : ::testing::Test {
         QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 2, 3);
     return &device;
   }
+  // The tweet text of a card, shown.
+  plovix::TwitterText* textOf(QWidget* card) const {
+    for (auto* text : card->findChildren<plovix::TwitterText*>())
+      if (text->isVisible()) return text;
+    return nullptr;
+  }
+  // A point on the first line of `text`, in the window.
+  QPoint onFirstLine(plovix::TwitterText* text) const {
+    return text->mapTo(window(), QPoint(std::min(40, text->width() / 2), 6));
+  }
+  qel::VelkoTabView* pages() const { return window()->findChild<qel::VelkoTabView*>(); }
   // Waits (on the event loop) until the held refresh answer has been read.
   void finishRefresh() {
     t->server_.releaseDelays();
@@ -250,16 +264,15 @@ TEST_F(HomeGestures, APullAtTheTopRefreshesAndAnythingLessDoesNot) {
          h.mouseDrag(h.onFirstCard(), {-200, 40});
        },
        false, true},
-      // Tweet text selects under a drag: the list leaves it alone.
+      // Tweet text selects under a drag: the list leaves it alone, and the
+      // release opens no tweet.
       {"drag on the text",
        [](HomeGestures& h) {
-         QWidget* text = nullptr;
-         for (auto* w : h.list()->itemWidget(0)->findChildren<QWidget*>())
-           if (w->isVisible() && w->property("qelOwnsDrag").toBool()) text = w;
+         QWidget* text = h.textOf(h.list()->itemWidget(0));
          ASSERT_NE(text, nullptr);
          h.mouseDrag(text->mapTo(h.window(), text->rect().center()), {0, 220});
        },
-       false, true},
+       false},
   };
   start();
   for (const Gesture& g : gestures) {
@@ -479,3 +492,76 @@ TEST_F(HomeGestures, AListChangeStopsAFlingUnlessTheScrollSpeedSaysOtherwise) {
 }
 
 }  // namespace
+
+// A drag that starts on tweet text is the text's: sideways it selects and
+// turns no page, and one that leaves the text is no tap on release. Off
+// the text, the same drag turns the page.
+TEST_F(HomeGestures, TextKeepsItsDragAndADragIsNoTap) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  start();
+  qel::VelkoTabView* view = pages();
+  ASSERT_NE(view, nullptr);
+  const int page = view->controller()->index();
+  plovix::TwitterText* text = textOf(list()->itemWidget(0));
+  ASSERT_NE(text, nullptr);
+
+  mouseDrag(onFirstLine(text), {160, 0});
+  EXPECT_EQ(view->controller()->index(), page) << "the pages turned";
+  EXPECT_FALSE(text->selectedText().isEmpty());
+  EXPECT_EQ(offset(), 0);
+
+  // Straight up off the line: no new place in the text, still a drag.
+  mouseDrag(onFirstLine(text), {0, -120});
+  EXPECT_EQ(t->router().state().name, QStringLiteral("home")) << "the drag opened the tweet";
+
+  mouseDrag(onFirstCard(), {-300, 0});
+  EXPECT_NE(view->controller()->index(), page);
+}
+
+// Whether a drag on the text selects follows the setting as it is at the
+// press: off, the list moves; turned on, the text keeps it.
+TEST_F(HomeGestures, TheSelectTextSettingDecidesAtThePress) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  start({{"listCopyMode", false}});
+  plovix::TwitterText* text = textOf(list()->itemWidget(0));
+  ASSERT_NE(text, nullptr);
+  const QPoint on = text->mapTo(window(), text->rect().center());
+  mouseDrag(on, {0, -200});
+  EXPECT_GT(offset(), 0) << "the list left the drag to the text";
+  EXPECT_EQ(t->router().state().name, QStringLiteral("home"));
+
+  list()->verticalScrollBar()->setValue(0);
+  t->container().read(plovix::generalPreferencesProvider.notifier())->setListCopyMode(true);
+  t->settle();
+  mouseDrag(text->mapTo(window(), text->rect().center()), {0, -200});
+  EXPECT_EQ(offset(), 0) << "the list took the text's drag";
+  EXPECT_EQ(t->router().state().name, QStringLiteral("home"));
+}
+
+// A plain wheel's notches up and down are the list's alone: no timer is
+// set for them. A touchpad without phases holds the pages until it has
+// been quiet a while, on one timer however many events it sends.
+TEST_F(HomeGestures, WheelsSetTimersOnlyForTouchpadsThatTellNoPhases) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  start();
+  qel::VelkoTabView* view = pages();
+  ASSERT_NE(view, nullptr);
+  const int page = view->controller()->index();
+  const size_t timers = clock.pendingTimers();
+  for (int i = 0; i < 3; ++i) wheel(onList(60), {}, {0, -120}, Qt::NoScrollPhase);
+  EXPECT_EQ(clock.pendingTimers(), timers);
+
+  const size_t before = clock.pendingTimers();
+  for (int i = 0; i < 8; ++i) {
+    clock.advance(10ms);
+    wheel(onList(60), {-60, 0}, {-60, 0}, Qt::NoScrollPhase, touchpad());
+  }
+  EXPECT_TRUE(view->swiping());
+  // The pages' timer and the list's.
+  EXPECT_LE(clock.pendingTimers(), before + 2);
+  clock.advance(100ms);
+  EXPECT_TRUE(view->swiping()) << "ended early: the last move was 100 ms ago";
+  clock.advance(60ms);
+  EXPECT_FALSE(view->swiping());
+  EXPECT_NE(view->controller()->index(), page);
+}
