@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -580,6 +581,44 @@ TEST(ImmediateAnimationWidget, ScaledChildGetsTheRoomItAsksForLater) {
   QApplication::processEvents();
   EXPECT_GE(label->width(), label->sizeHint().width());
   EXPECT_GE(label->height(), label->sizeHint().height());
+}
+
+// A page laid out while hidden (built behind another one) and shown later
+// with a longer text or a bigger font: the scaled button takes the room its
+// text then needs, whether the text sits in a layout or is the child itself.
+TEST(ImmediateAnimationWidget, ScaledChildChangedWhileHiddenGetsItsRoomWhenShown) {
+  for (const bool inButton : {true, false}) {
+    SCOPED_TRACE(inButton ? "a button's label" : "the child itself");
+    platform::VirtualClock clock;
+    QWidget window;
+    auto* stack = new QStackedLayout(&window);
+    stack->addWidget(new QWidget);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    auto* label = new QLabel(QStringLiteral("Log"));
+    QWidget* child = inButton ? static_cast<QWidget*>(QelButton::elevated(label, [] {})) : label;
+    auto* scaled = new ImmediateScaleAnimation(child, {.durationMs = 10, .clock = &clock});
+    column->addWidget(scaled, 0, Qt::AlignCenter);
+    scroll->setWidget(body);
+    stack->addWidget(scroll);
+    window.resize(600, 300);
+    window.show();
+    clock.advance(std::chrono::milliseconds(1));
+    scaled->findChild<QVariantAnimation*>()->setCurrentTime(10);
+    QApplication::processEvents();
+
+    label->setText(QStringLiteral("Twitter Cookies Login"));
+    QFont f = label->font();
+    f.setPixelSize(24);
+    label->setFont(f);
+    QApplication::processEvents();
+    stack->setCurrentIndex(1);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << "the text is cut";
+    EXPECT_GE(child->width(), child->sizeHint().width());
+  }
 }
 
 // Handles, links and numbers inside right-to-left text read left to right:

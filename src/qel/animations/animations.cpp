@@ -28,6 +28,7 @@ ImmediateImplicitAnimation::ImmediateImplicitAnimation(QWidget* child, Config co
       value_(config_.begin),
       animation_(new QVariantAnimation(this)) {
   child_->setParent(this);
+  child_->installEventFilter(this);
   connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     value_ = v.toDouble();
     apply(value_);
@@ -42,8 +43,19 @@ bool ImmediateImplicitAnimation::event(QEvent* e) {
   if (e->type() == QEvent::LayoutRequest) {
     updateGeometry();
     apply(value_);
+  } else if (e->type() == QEvent::Show) {
+    // Qt tells a parent without a layout of its child's new size only while
+    // the parent is visible: what changed while hidden is asked for now.
+    updateGeometry();
   }
   return QWidget::event(e);
+}
+
+bool ImmediateImplicitAnimation::eventFilter(QObject* watched, QEvent* e) {
+  // A child with a layout of its own hears of its new size even while
+  // hidden; this one passes it on to its own layout.
+  if (watched == child_ && e->type() == QEvent::LayoutRequest) updateGeometry();
+  return QWidget::eventFilter(watched, e);
 }
 
 bool ImmediateImplicitAnimation::running() const {

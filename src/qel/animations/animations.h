@@ -42,6 +42,7 @@ class ImmediateImplicitAnimation : public QWidget {
   // A child whose size changes (its font arrives when it is polished) makes
   // this one ask its own layout for room again.
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void start();

@@ -259,6 +259,16 @@ TEST_F(DownloadPageTest, ASwipeTowardsTheStartAsksBeforeDeleting) {
     platform::waitUntil([&] { return item->swipeOffset() == 0; });
     EXPECT_EQ(page->item("ok.mp4"), item);
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath("ok.mp4")).isFile());
+
+    // From the action button, put in after the item was made: a swipe too.
+    QWidget* action = item->actionButton();
+    ASSERT_NE(action, nullptr);
+    drag(action, action->rect().center(), QPoint(towardsStart * width * 6 / 10, 0),
+         [&] { EXPECT_GT(item->swipeOffset(), width / 2); });
+    platform::waitUntil([&] { return dialogNamed(t, "DeleteDialog") != nullptr; });
+    QTest::mouseClick(dialogNamed(t, "DeleteDialog")->findChild<QWidget*>("Cancel"),
+                      Qt::LeftButton);
+    platform::waitUntil([&] { return item->swipeOffset() == 0; });
     t.router().pop();
     t.settle();
   }

@@ -5,11 +5,15 @@
 // touch, while a tap on the picture and a short drag leave it open.
 #include "app_under_test.h"
 #include "plovix/components/login/cookie_help.h"
+#include "plovix/components/login/login.h"
+#include "qel/animations/animations.h"
 #include "qel/widgets/dismissible.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
+#include "qel/widgets/qel_button.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointingDevice>
 #include <QScrollArea>
 #include <QTest>
@@ -66,6 +70,28 @@ TEST(SignInPage, TheStartPageButtonIsOnTheScreen) {
     EXPECT_TRUE(window->rect().contains(inWindow))
         << "the button is at " << inWindow.y() << ".." << inWindow.bottom();
   }
+}
+
+// Signing out shows the start page built while the session was still
+// there, its controls hidden: once shown, the button takes the room its
+// text needs.
+TEST(SignInPage, AfterSigningOutTheStartPageButtonShowsItsWholeText) {
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  auto leaving = t.app->shell().logout().logout();
+  t.waitForPage(QStringLiteral("desktop_login_cookie"));
+  auto* button = t.top()->findChild<qel::QelButton*>(QStringLiteral("loginButton"));
+  ASSERT_NE(button, nullptr);
+  auto* scaled = qobject_cast<qel::ImmediateImplicitAnimation*>(button->parentWidget());
+  ASSERT_NE(scaled, nullptr);
+  platform::waitUntil([&] { return scaled->value() >= 1 && !scaled->running(); });
+  t.settle();
+  auto* label = qobject_cast<QLabel*>(button->labelWidget());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("Twitter Cookies Login"));
+  EXPECT_GE(button->width(), button->sizeHint().width());
+  EXPECT_GE(label->width(), label->sizeHint().width()) << "the text is cut";
 }
 
 class CookieHelpTest : public ::testing::Test {

@@ -20,7 +20,6 @@
 #include "qel/widgets/velko_image.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -192,8 +191,9 @@ DownloadItem::DownloadItem(ProviderContainer& container, const Download& row, Do
   connect(slide_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& v) { setOffset(v.toDouble()); });
   // Watch the mouse (and the touches Qt turns into it) without taking the
-  // presses from the buttons and the thumbnail inside.
-  qApp->installEventFilter(this);
+  // presses from the buttons and the thumbnail inside: on this item and
+  // every widget put in it, never on the whole application.
+  watch(this);
 
   if (manager_) {
     connect(manager_.get(), &DownloadManager::changed, this, [this](const DownloadProgress& p) {
@@ -312,7 +312,7 @@ void DownloadItem::choose() {
   }
 }
 
-DownloadItem::~DownloadItem() { qApp->removeEventFilter(this); }
+DownloadItem::~DownloadItem() = default;
 
 bool DownloadItem::event(QEvent* e) {
   const bool handled = QWidget::event(e);
@@ -361,8 +361,20 @@ void DownloadItem::swipeEnded() {
   slideTo(width(), [this] { askDelete([this] { slideTo(0); }); });
 }
 
+void DownloadItem::watch(QObject* widget) {
+  widget->installEventFilter(this);
+  for (QObject* child : widget->children())
+    if (child->isWidgetType()) watch(child);
+}
+
 bool DownloadItem::eventFilter(QObject* watched, QEvent* e) {
   const auto type = e->type();
+  if (type == QEvent::ChildAdded) {
+    // The action button changes with the state, after the item is made.
+    QObject* child = static_cast<QChildEvent*>(e)->child();
+    if (child->isWidgetType()) watch(child);
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
       type != QEvent::MouseButtonRelease)
     return false;

@@ -92,6 +92,8 @@ class DownloadItem : public QWidget {
   void setOffset(double offset);
   void slideTo(double offset, std::function<void()> then = {});
   void swipeEnded();
+  // Filters `widget` and the widgets in it, and those put in it later.
+  void watch(QObject* widget);
 
   platform::state::ProviderContainer& container_;
   Download row_;
