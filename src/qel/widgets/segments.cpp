@@ -38,44 +38,15 @@ QWidget* centred(QWidget* child) {
 }
 }  // namespace
 
-namespace {
-// Passes the child's new size on to the widget holding it, which has no
-// layout of its own. Qt tells a parent without a layout only while it is
-// visible: a text styled before its page is shown (the theme's font, wider
-// than the default) would keep the default's width and be cut.
-class ChildSizeWatch : public QObject {
- public:
-  explicit ChildSizeWatch(QWidget* holder, QWidget* child) : QObject(holder), holder_(holder) {
-    child->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) holder_->updateGeometry();
-    return QObject::eventFilter(watched, e);
-  }
-
- private:
-  QWidget* holder_;
-};
-}  // namespace
-
 FadeIn::FadeIn(QWidget* child, QWidget* parent)
     : ImmediateOpacityAnimation(child, fadeConfig(), parent) {
   setSizePolicy(child->sizePolicy());
-  new ChildSizeWatch(this, child);
 }
 
 QSize FadeIn::sizeHint() const { return child()->sizeHint(); }
 bool FadeIn::hasHeightForWidth() const { return child()->hasHeightForWidth(); }
 int FadeIn::heightForWidth(int w) const { return child()->heightForWidth(w); }
 void FadeIn::resizeEvent(QResizeEvent*) { child()->setGeometry(rect()); }
-
-bool FadeIn::event(QEvent* e) {
-  // Without a layout of its own, pass the child's new size on upwards.
-  if (e->type() == QEvent::LayoutRequest) updateGeometry();
-  return ImmediateOpacityAnimation::event(e);
-}
 
 ThemedText::ThemedText(const QString& text, TextRole role, Qt::Alignment alignment, QWidget* parent)
     : Themed<ElidedText>(text, parent), role_(role) {

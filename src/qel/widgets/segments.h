@@ -33,7 +33,6 @@ class FadeIn : public ImmediateOpacityAnimation {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
-  bool event(QEvent* e) override;
 };
 
 // A text in one of the theme's text roles, following theme changes.
