@@ -5,6 +5,7 @@
 #include "qel/misc/scroll_rules.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_gestures.h"
+#include "qel/widgets/segments.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -20,17 +21,9 @@ constexpr int springBackMs = 200;
 }  // namespace
 
 RefreshIndicator::RefreshIndicator(double strokeWidth, QWidget* parent)
-    : QWidget(parent), strokeWidth_(strokeWidth), spin_(new QVariantAnimation(this)) {
+    : QWidget(parent), strokeWidth_(strokeWidth), spin_(spinnerTurn(this, &phase_)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  spin_->setStartValue(0.0);
-  spin_->setEndValue(1.0);
-  spin_->setDuration(1333);
-  spin_->setLoopCount(-1);
-  connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    phase_ = v.toDouble();
-    update();
-  });
 }
 
 void RefreshIndicator::setProgress(double fraction) {

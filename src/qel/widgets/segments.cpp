@@ -56,17 +56,23 @@ ThemedText::ThemedText(const QString& text, TextRole role, Qt::Alignment alignme
 
 void ThemedText::applyTheme() { setStyle(themeOf(this).textTheme.styleOr(role_)); }
 
+QVariantAnimation* spinnerTurn(QWidget* owner, double* phase) {
+  auto* turn = new QVariantAnimation(owner);
+  turn->setStartValue(0.0);
+  turn->setEndValue(1.0);
+  turn->setDuration(1333);
+  turn->setLoopCount(-1);
+  QObject::connect(turn, &QVariantAnimation::valueChanged, owner,
+                   [owner, phase](const QVariant& v) {
+                     *phase = v.toDouble();
+                     owner->update();
+                   });
+  return turn;
+}
+
 ProgressIndicator::ProgressIndicator(double strokeWidth, QWidget* parent)
-    : QWidget(parent), strokeWidth_(strokeWidth), spin_(new QVariantAnimation(this)) {
+    : QWidget(parent), strokeWidth_(strokeWidth), spin_(spinnerTurn(this, &phase_)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  spin_->setStartValue(0.0);
-  spin_->setEndValue(1.0);
-  spin_->setDuration(1333);
-  spin_->setLoopCount(-1);
-  connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    phase_ = v.toDouble();
-    update();
-  });
   spin_->start();
 }
 

@@ -49,6 +49,10 @@ class ThemedText : public Themed<ElidedText> {
   TextRole role_;
 };
 
+// A spinner's endless turn, one every 1.333 s: writes the turn's share to
+// `phase` and repaints `owner` at each step. Not started.
+QVariantAnimation* spinnerTurn(QWidget* owner, double* phase);
+
 // A spinning circular progress indicator in the primary colour.
 class ProgressIndicator : public QWidget {
   Q_OBJECT
