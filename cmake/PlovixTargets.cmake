@@ -118,7 +118,10 @@ endmacro()
 # The tests are known only when CTest runs, so the cost is set there.
 function(plovix_test_first target test)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_first.cmake)
-  file(WRITE ${script} "if(\"${test}\" IN_LIST ${target}_TESTS)\n"
+  # No IN_LIST: ctest reads this without the project's policies whenever
+  # the discovered list is not made again.
+  file(WRITE ${script} "list(FIND ${target}_TESTS \"${test}\" found)\n"
+                       "if(NOT found EQUAL -1)\n"
                        "  set_tests_properties(\"${test}\" PROPERTIES COST 1000)\n"
                        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
