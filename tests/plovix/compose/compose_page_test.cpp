@@ -34,6 +34,11 @@ struct ComposePageTest : PostFixture {
     EXPECT_TRUE(image.save(path));
     return path;
   }
+  void signIn() {
+    container->read(authenticationStateProvider.notifier())
+        ->setState(AuthenticationState::authenticated(
+            UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  }
   void save(const QString& name) {
     for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
     saveRender(*root, QStringLiteral(COMPOSE_RENDER_DIR), name);
@@ -44,9 +49,7 @@ struct ComposePageTest : PostFixture {
 
 TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
   make();
-  container->read(authenticationStateProvider.notifier())
-      ->setState(AuthenticationState::authenticated(
-          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  signIn();
   ASSERT_TRUE(container->read(authenticationStateProvider).user());
   open();
   QCoreApplication::processEvents();
@@ -79,9 +82,7 @@ TEST_F(ComposePageTest, ANewTweetWithTwoPictures) {
 // name, and "@handle · " followed by the tweet's time, never a bare dot.
 TEST_F(ComposePageTest, TheAuthorRowShowsTheTimeAfterTheHandle) {
   make();
-  container->read(authenticationStateProvider.notifier())
-      ->setState(AuthenticationState::authenticated(
-          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  signIn();
   open();
   QCoreApplication::processEvents();
   auto* row = page->findChild<TweetCardTopRow*>(QStringLiteral("composeTopRow"));
@@ -103,9 +104,7 @@ TEST_F(ComposePageTest, TheAuthorRowShowsTheTimeAfterTheHandle) {
 // open: its row's time follows the clock instead of counting from the page.
 TEST_F(ComposePageTest, TheAuthorRowsTimeStaysNow) {
   make();
-  container->read(authenticationStateProvider.notifier())
-      ->setState(AuthenticationState::authenticated(
-          UserData(UserData::Fields{.id = "2", .name = "Dana Reyes", .screenName = "dana"})));
+  signIn();
   open();
   QCoreApplication::processEvents();
   const auto timeText = [&] {

@@ -32,20 +32,27 @@ struct GalleryTest : plovix_test::MediaFixture {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
   }
+  // A gallery of four pictures named PREFIX0..3 opened on `index`, filling
+  // `w`; `closed` counts its closes.
+  MediaGallery* openGallery(QWidget* w, const QString& prefix, int index, int* closed) {
+    QList<MediaData> media;
+    for (int i = 0; i < 4; ++i) media.append(image(prefix + QString::number(i)));
+    auto* gallery =
+        dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, tweet(media), {}, index));
+    if (!gallery) return nullptr;
+    gallery->setParent(w);
+    gallery->setGeometry(w->rect());
+    gallery->setOnClose([closed] { ++*closed; });
+    settle(w);
+    return gallery;
+  }
 };
 
 TEST_F(GalleryTest, OpensOnItemThreeOfFourPagesByKeysZoomsAndClosesWithEsc) {
-  QList<MediaData> media;
-  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("g%1").arg(i)));
-  const auto t = tweet(media);
   auto w = host({800, 600});
-  auto* gallery = dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, t, {}, 2));
-  ASSERT_NE(gallery, nullptr);
-  gallery->setParent(w.get());
-  gallery->setGeometry(w->rect());
   int closed = 0;
-  gallery->setOnClose([&] { ++closed; });
-  settle(w.get());
+  auto* gallery = openGallery(w.get(), QStringLiteral("g"), 2, &closed);
+  ASSERT_NE(gallery, nullptr);
 
   EXPECT_EQ(gallery->index(), 2);
   EXPECT_EQ(gallery->gallery()->currentIndex(), 2);
@@ -355,17 +362,10 @@ void sendMouse(QWidget* w, QPoint origin, QEvent::Type type, QPoint at, quint64 
 // sideways wheel; up and down stays the dismiss's; the black around a
 // picture closes the gallery.
 TEST_F(GalleryTest, PagesTurnByDragTouchAndTouchpadAndATapAroundThePictureCloses) {
-  QList<MediaData> media;
-  for (int i = 0; i < 4; ++i) media.append(image(QStringLiteral("s%1").arg(i)));
   auto w = host({800, 600});
-  auto* gallery =
-      dynamic_cast<MediaGallery*>(buildMediaGalleryFor(*container, tweet(media), {}, 0));
-  ASSERT_NE(gallery, nullptr);
-  gallery->setParent(w.get());
-  gallery->setGeometry(w->rect());
   int closed = 0;
-  gallery->setOnClose([&] { ++closed; });
-  settle(w.get());
+  auto* gallery = openGallery(w.get(), QStringLiteral("s"), 0, &closed);
+  ASSERT_NE(gallery, nullptr);
   auto* pages = gallery->gallery();
 
   // A mouse drag to the left by 40% of the width: the next page; the
