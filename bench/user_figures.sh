@@ -394,7 +394,11 @@ kept_once() {
   xdotool mousemove $((X + kept_field_x)) $((Y + kept_field_y)) click 1
   sleep 0.3
   xdotool type --delay 20 often
-  sleep 1
+  # The screen still before the key for longer than a notice stays (2.5 s):
+  # the start-up's notices (no keyring here, and the kept set is past the
+  # program's size cap) going away later are not the search's.
+  "$card_probe" 30 0 3 > "$out/kept_still.txt" 2>&1
+  grep -q "^last_change" "$out/kept_still.txt" || echo "# kept search: the screen never stood still"
   "$card_probe" 60 300 2 > "$out/kept_probe.txt" 2>&1 &
   local probe_pid=$!
   wait_for "$out/kept_probe.txt" 100 "^ready" || echo "# the probe did not start"

@@ -3,8 +3,10 @@
 // window can fill itself with it. Reads the screen back once per damage
 // report of the X server, not on a timer. Prints "ready" once it watches, then
 // "marker EPOCH_SECONDS" when enough pixels show (or "no marker" after the
-// time-out).
-//   first_card_probe [TIMEOUT_S] [MIN_PIXELS]
+// time-out). With QUIET_S, it then prints "last_change EPOCH_SECONDS" once
+// the screen has been still that long; with MIN_PIXELS 0 it waits for no
+// marker, only for the stillness.
+//   first_card_probe [TIMEOUT_S] [MIN_PIXELS] [QUIET_S]
 
 #include "x_damage.h"
 
@@ -136,6 +138,11 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
   const double deadline = epochSeconds() + timeout;
+  if (minPixels <= 0) {
+    watchUntilQuiet(display, eventBase, quiet, deadline);
+    XCloseDisplay(display);
+    return 0;
+  }
   while (epochSeconds() < deadline) {
     if (!waitForDamage(display, eventBase, 100)) continue;
     // Whatever changed since: one read of the screen per report.

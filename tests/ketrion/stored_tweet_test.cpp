@@ -153,6 +153,36 @@ TEST(StoredTweet, TextReadsAsTheWholeForm) {
   EXPECT_THROW(readStoredTweet("{"), kg::FormatError);
 }
 
+// Large and small tweets one after another, outside a run, inside one and
+// inside two, each read as the whole read gives it: what a large one left
+// behind is reused, never read again.
+TEST(StoredTweet, LargeAndSmallTweetsInARunReadAsThemselves) {
+  auto sized = [](const std::string& id, size_t bytes) {
+    return tweetRecord(id, R"(,"in_reply_to_screen_name":")" + std::string(bytes, 'x') + '"')
+        ->toJson();
+  };
+  const std::vector<std::string> texts{sized("1", 200000), sized("2", 10), sized("3", 90000),
+                                       sized("4", 300), sized("5", 70000)};
+  auto readAll = [&texts] {
+    for (const auto& text : texts) {
+      auto read = readStoredTweet(text);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->toJson(), TweetApiUtils::fromJson(kg::parseJson(text))->toJson());
+    }
+  };
+  readAll();
+  {
+    const StoredTweetRun run;
+    readAll();
+    {
+      const StoredTweetRun nested;
+      readAll();
+    }
+    readAll();
+  }
+  readAll();
+}
+
 TEST(StoredTweet, CarriersDoNotReadBack) {
   Silence s;
   auto lists = buildTweetApiUtils2({});

@@ -6,6 +6,7 @@
 #include "ketrion_generated/model/tweet_union.h"
 #include "ketrion_generated/model/user_result_core.h"
 #include "ketrion_generated/model/user_results.h"
+#include "ketrion_generated/runtime/dom_read.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/logging/logger.h"
 
@@ -151,7 +152,7 @@ namespace {
 // A plain storage form: its raw result's text, each copy beside it present
 // as a text, no replies, no promotion, and whether it quotes or retweets.
 struct PlainForm {
-  std::string raw;
+  std::string_view raw;  // in the thread's form parser, until it reads again
   bool tweet = false, user = false, quoted = false, retweeted = false;
 };
 
@@ -163,12 +164,33 @@ bool isNullText(simdjson::ondemand::value& v) {
 }
 
 // Nothing when the form is not a plain one, or not read at once.
+// The form parser and the padded copy of the text it reads, one per thread.
+// They keep what a tweet made them take while a run lasts, else up to this.
+constexpr size_t kKeptFormBytes = 64 * 1024;
+struct FormReader {
+  simdjson::ondemand::parser parser;
+  std::string padded;
+  int runs = 0;
+  void shrink() {
+    if (runs > 0) return;
+    if (padded.capacity() > kKeptFormBytes) std::string().swap(padded);
+    if (parser.capacity() > kKeptFormBytes) parser = simdjson::ondemand::parser();
+  }
+};
+FormReader& formReader() {
+  static thread_local FormReader reader;
+  return reader;
+}
+
 std::optional<PlainForm> plainForm(std::string_view text) {
-  thread_local simdjson::ondemand::parser parser;
-  const simdjson::padded_string padded(text);
+  FormReader& reader = formReader();
+  reader.padded.assign(text);
+  reader.padded.append(simdjson::SIMDJSON_PADDING, '\0');
   simdjson::ondemand::document doc;
   simdjson::ondemand::object obj;
-  if (parser.iterate(padded).get(doc) || doc.get_object().get(obj)) return std::nullopt;
+  if (reader.parser.iterate(reader.padded.data(), text.size(), reader.padded.size()).get(doc) ||
+      doc.get_object().get(obj))
+    return std::nullopt;
   PlainForm form;
   bool hasRaw = false;
   for (auto field : obj) {
@@ -180,7 +202,7 @@ std::optional<PlainForm> plainForm(std::string_view text) {
       std::string_view s;
       if (v.get_string().get(s) || s == "null") return std::nullopt;
       if (key == "raw") {
-        form.raw.assign(s);
+        form.raw = s;
         hasRaw = true;
       } else {
         (key == "tweet" ? form.tweet : form.user) = true;
@@ -229,14 +251,27 @@ Ptr readPlain(const PlainForm& form) {
 }  // namespace
 
 Ptr readStoredTweet(std::string_view text) {
+  Ptr tweet;
   if (auto form = plainForm(text)) {
     try {
-      if (auto tweet = readPlain(*form)) return tweet;
+      tweet = readPlain(*form);
     } catch (const std::exception&) {
       // Read the whole way, which says why.
     }
   }
-  return TweetApiUtils::fromJson(kg::parseJson(text));
+  formReader().shrink();
+  return tweet ? tweet : TweetApiUtils::fromJson(kg::parseJson(text));
+}
+
+StoredTweetRun::StoredTweetRun() {
+  ++formReader().runs;
+  kg::dom::holdThreadParser();
+}
+
+StoredTweetRun::~StoredTweetRun() {
+  kg::dom::endHoldThreadParser();
+  --formReader().runs;
+  formReader().shrink();
 }
 
 }  // namespace ketrion

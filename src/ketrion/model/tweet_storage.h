@@ -14,4 +14,15 @@ namespace ketrion {
 // Null when it does not read; throws FormatError when it is not JSON.
 TweetApiUtils::Ptr readStoredTweet(std::string_view text);
 
+// While one lives, the stored tweets read on its thread reuse the memory the
+// largest of them took, which goes when it ends: a run of large tweets is
+// read without taking and freeing that for each.
+class StoredTweetRun {
+ public:
+  StoredTweetRun();
+  ~StoredTweetRun();
+  StoredTweetRun(const StoredTweetRun&) = delete;
+  StoredTweetRun& operator=(const StoredTweetRun&) = delete;
+};
+
 }  // namespace ketrion

@@ -12,6 +12,7 @@ namespace ketrion_generated::dom {
 namespace {
 
 thread_local bool tlsParserBusy = false;
+thread_local int tlsParserHeld = 0;
 
 // A parser holds about 14 bytes per byte of the largest text it read (tape,
 // indexes, strings): a thread keeps that for texts up to this size, and
@@ -50,6 +51,7 @@ void resetThreadParser() {
 }
 
 void shrinkThreadParser() {
+  if (tlsParserHeld > 0) return;
   const ThreadParser& state = threadState();
   if (state.parser.capacity() <= kKeptCapacity && state.capacity <= kKeptCapacity) return;
   resetThreadParser();
@@ -68,6 +70,12 @@ DeserializationError wholeFailure(const UnknownKindError& e) {
 
 void releaseThreadParser() noexcept {
   if (!tlsParserBusy) resetThreadParser();  // else a document still reads from it
+}
+
+void holdThreadParser() noexcept { ++tlsParserHeld; }
+
+void endHoldThreadParser() noexcept {
+  if (--tlsParserHeld == 0 && !tlsParserBusy) shrinkThreadParser();
 }
 
 Document::Document(std::string_view text) {

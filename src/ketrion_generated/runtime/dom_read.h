@@ -45,6 +45,11 @@ class Document {
 // Frees what the calling thread's parser kept: a worker that reads an answer
 // now and then holds nothing between them.
 void releaseThreadParser() noexcept;
+// Between these (nested), the calling thread's parser keeps what a large
+// text made it take, so a run of large texts is parsed without taking and
+// freeing that for each; the last end lets go of it as after any text.
+void holdThreadParser() noexcept;
+void endHoldThreadParser() noexcept;
 
 std::string_view kindName(Element e);
 // An unknown kind that no list took: it fails the whole read as the union's

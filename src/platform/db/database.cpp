@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -636,20 +637,33 @@ std::vector<int64_t> Database::findKeys(int collection, const QuerySpec& query) 
 namespace {
 // The values of a prepared "SELECT value WHERE key = ?" for each key, inside
 // one read transaction of the caller.
+void stepTexts(sqlite3_stmt* stmt, const std::vector<int64_t>& keys,
+               const std::function<void(int)>& check,
+               const std::function<void(std::string_view)>& each) {
+  // Reset on the way out, a throwing `each` included: the statement is used again.
+  struct Reset {
+    sqlite3_stmt* stmt;
+    ~Reset() { sqlite3_reset(stmt); }
+  };
+  for (int64_t key : keys) {
+    check(sqlite3_bind_int64(stmt, 1, key));
+    Reset reset{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      each(text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, 0)))
+                : std::string_view());
+    } else {
+      check(rc);
+    }
+  }
+}
+
 std::vector<std::string> stepTexts(sqlite3_stmt* stmt, const std::vector<int64_t>& keys,
                                    const std::function<void(int)>& check) {
   std::vector<std::string> out;
   out.reserve(keys.size());
-  for (int64_t key : keys) {
-    check(sqlite3_bind_int64(stmt, 1, key));
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      out.emplace_back(text ? text : "", size_t(sqlite3_column_bytes(stmt, 0)));
-    }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW) check(rc);
-  }
+  stepTexts(stmt, keys, check, [&out](std::string_view text) { out.emplace_back(text); });
   return out;
 }
 
@@ -676,61 +690,157 @@ std::vector<std::string> Database::utf8Values(int collection, const std::vector<
   }
 }
 
+struct TextReader::Lane {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  ~Lane() {
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+  }
+};
+
+// A lane taken for one call and given back after it.
+class TextReader::Held {
+ public:
+  explicit Held(const TextReader& reader) : reader_(reader) {
+    QMutexLocker hold(&reader.mutex_);
+    for (;;) {
+      if (!reader.idle_.empty()) {
+        lane_ = std::move(reader.idle_.back());
+        reader.idle_.pop_back();
+        return;
+      }
+      if (reader.open_ < reader.most_) {
+        ++reader.open_;
+        hold.unlock();
+        lane_ = reader.openLane();
+        if (lane_) return;
+        hold.relock();
+        --reader.open_;
+        // At least one lane is open (the first one is opened with the reader).
+        reader.most_ = std::max<size_t>(1, reader.open_);
+      }
+      reader.freed_.wait(&reader.mutex_);
+    }
+  }
+  ~Held() {
+    QMutexLocker hold(&reader_.mutex_);
+    reader_.idle_.push_back(std::move(lane_));
+    reader_.freed_.wakeOne();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  Lane& operator*() const { return *lane_; }
+  Lane* operator->() const { return lane_.get(); }
+
+ private:
+  const TextReader& reader_;
+  std::unique_ptr<Lane> lane_;
+};
+
+std::unique_ptr<TextReader::Lane> TextReader::openLane() const {
+  auto lane = std::make_unique<Lane>();
+  // Read only: in WAL mode it reads beside the database's writes, never
+  // waiting for them.
+  if (sqlite3_open_v2(path_.constData(), &lane->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK)
+    return nullptr;
+  sqlite3_busy_timeout(lane->db, 2000);
+  // Its reads touch each page once (a scan of the texts, the hits' rows):
+  // a small page cache is recycled, where the default one would be filled
+  // with fresh memory that the search waits for and then keeps.
+  sqlite3_exec(lane->db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+  if (addFunctions(lane->db) != SQLITE_OK) return nullptr;
+  if (sqlite3_prepare_v3(lane->db, sql_.constData(), int(sql_.size()), SQLITE_PREPARE_PERSISTENT,
+                         &lane->stmt, nullptr) != SQLITE_OK)
+    return nullptr;
+  return lane;
+}
+
 std::shared_ptr<const TextReader> Database::textReader(int collection, int property) const {
   const QString sql = textByKeySql(schema(collection), property);
   if (path_ == QStringLiteral(":memory:")) return nullptr;
   std::shared_ptr<TextReader> reader(new TextReader());
-  // Read only: in WAL mode it reads beside this connection's writes, never
-  // waiting for them.
-  if (sqlite3_open_v2(path_.toUtf8().constData(), &reader->db_,
-                      SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
-    return nullptr;
-  sqlite3_busy_timeout(reader->db_, 2000);
-  // Its reads touch each page once (a scan of the texts, the hits' rows):
-  // a small page cache is recycled, where the default one would be filled
-  // with fresh memory that the search waits for and then keeps.
-  sqlite3_exec(reader->db_, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
-  if (addFunctions(reader->db_) != SQLITE_OK) return nullptr;
   reader->schema_ = schema(collection);
-  const QByteArray utf8 = sql.toUtf8();
-  if (sqlite3_prepare_v3(reader->db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                         &reader->stmt_, nullptr) != SQLITE_OK)
-    return nullptr;
+  reader->path_ = path_.toUtf8();
+  reader->sql_ = sql.toUtf8();
+  reader->table_ = reader->schema_.name.toUtf8();
+  reader->column_ = reader->schema_.properties[size_t(property) - 1].name.toUtf8();
+  reader->most_ = size_t(std::max(1, QThread::idealThreadCount()));
+  auto first = reader->openLane();
+  if (!first) return nullptr;
+  reader->idle_.push_back(std::move(first));
+  reader->open_ = 1;
   return reader;
 }
 
-TextReader::~TextReader() {
-  sqlite3_finalize(stmt_);
-  sqlite3_close_v2(db_);
-}
+TextReader::~TextReader() = default;
 
 std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys) const {
-  QMutexLocker hold(&mutex_);
-  auto check = [this](int rc) {
+  std::vector<std::string> out;
+  out.reserve(keys.size());
+  forEachUtf8Value(keys, [&out](std::string_view text) { out.emplace_back(text); });
+  return out;
+}
+
+void TextReader::forEachUtf8Value(const std::vector<int64_t>& keys,
+                                  const std::function<void(std::string_view)>& each) const {
+  Held lane(*this);
+  auto check = [&lane](int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw DatabaseError(kindOf(rc), std::string("read: ") + sqlite3_errmsg(db_));
+      throw DatabaseError(kindOf(rc), std::string("read: ") + sqlite3_errmsg(lane->db));
   };
-  check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr));
+  check(sqlite3_exec(lane->db, "BEGIN", nullptr, nullptr, nullptr));
+  // Each text is read into one buffer through a blob handle moved from row
+  // to row: the statement would take and free a block the text's size for
+  // each. A row the handle cannot read (gone, or not a text) is read by the
+  // statement, which says what it is.
+  sqlite3_blob* blob = nullptr;
+  const auto closeBlob = [&blob] {
+    sqlite3_blob_close(blob);
+    blob = nullptr;
+  };
+  std::string buffer;
+  const auto readBlob = [&](int64_t key) {
+    if (blob ? sqlite3_blob_reopen(blob, key) != SQLITE_OK
+             : sqlite3_blob_open(lane->db, "main", table_.constData(), column_.constData(), key, 0,
+                                 &blob) != SQLITE_OK) {
+      closeBlob();
+      return false;
+    }
+    buffer.resize(size_t(sqlite3_blob_bytes(blob)));
+    if (sqlite3_blob_read(blob, buffer.data(), int(buffer.size()), 0) != SQLITE_OK) {
+      closeBlob();
+      return false;
+    }
+    return true;
+  };
   try {
-    auto out = stepTexts(stmt_, keys, check);
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    return out;
+    for (int64_t key : keys) {
+      if (readBlob(key))
+        each(buffer);
+      else
+        stepTexts(lane->stmt, {key}, check, each);
+    }
+    closeBlob();
+    sqlite3_exec(lane->db, "COMMIT", nullptr, nullptr, nullptr);
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    closeBlob();
+    sqlite3_exec(lane->db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
 }
 
 std::vector<int64_t> TextReader::findKeys(const QuerySpec& query) const {
-  QMutexLocker hold(&mutex_);
-  auto check = [this](int rc) {
+  Held lane(*this);
+  auto check = [&lane](int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw DatabaseError(kindOf(rc), std::string("find: ") + sqlite3_errmsg(db_));
+      throw DatabaseError(kindOf(rc), std::string("find: ") + sqlite3_errmsg(lane->db));
   };
   std::vector<Value> binds;
   const QByteArray sql = keysSql(schema_, query, binds).toUtf8();
   sqlite3_stmt* stmt = nullptr;
-  check(sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr));
+  check(sqlite3_prepare_v2(lane->db, sql.constData(), int(sql.size()), &stmt, nullptr));
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(stmt, sqlite3_finalize);
   for (size_t i = 0; i < binds.size(); ++i) check(bindValue(stmt, int(i) + 1, binds[i]));
   std::vector<int64_t> keys;

@@ -12,10 +12,12 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QWaitCondition>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,10 +70,11 @@ class Subscription {
   std::function<void()> cancel_;
 };
 
-// A read-only connection of its own to a database file, reading one text
-// property of one collection by key: large values are read on a worker
-// while the database serves the UI thread. Usable from any thread, one
-// call at a time; each call reads from one snapshot.
+// Read-only connections of its own to a database file, reading one text
+// property of one collection by key: large values are read on workers
+// while the database serves the UI thread. Usable from any thread; calls
+// that overlap each get a connection of their own (up to one per core), and
+// each call reads from one snapshot.
 class TextReader {
  public:
   ~TextReader();
@@ -79,16 +82,29 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   // As Database::utf8Values.
   std::vector<std::string> utf8Values(const std::vector<int64_t>& keys) const;
+  // The same, each value handed to `each` as it is read (valid during the
+  // call only), without a copy.
+  void forEachUtf8Value(const std::vector<int64_t>& keys,
+                        const std::function<void(std::string_view)>& each) const;
   // As Database::findKeys, in the reader's collection.
   std::vector<int64_t> findKeys(const QuerySpec& query) const;
 
  private:
   friend class Database;
+  struct Lane;
+  class Held;
   TextReader() = default;
+  // A connection, or null when none can be opened.
+  std::unique_ptr<Lane> openLane() const;
   CollectionSchema schema_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* stmt_ = nullptr;
+  QByteArray path_;
+  QByteArray sql_;
+  QByteArray table_, column_;
+  mutable size_t most_ = 1;
   mutable QMutex mutex_;
+  mutable QWaitCondition freed_;
+  mutable std::vector<std::unique_ptr<Lane>> idle_;
+  mutable size_t open_ = 0;
 };
 
 class Database {

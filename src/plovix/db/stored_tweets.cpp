@@ -117,14 +117,16 @@ std::shared_ptr<const platform::db::TextReader> storedTweetJsonReader(
   return collection.textReader(kJsonProperty);
 }
 
+ConsumedTweet rebuildStoredTweet(std::string_view json) {
+  auto tweet = ketrion::readStoredTweet(json);
+  if (!tweet) throw std::runtime_error("a stored tweet cannot be read");
+  return tweet;
+}
+
 std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json) {
   std::vector<ConsumedTweet> out;
   out.reserve(json.size());
-  for (const std::string& text : json) {
-    auto tweet = ketrion::readStoredTweet(text);
-    if (!tweet) throw std::runtime_error("a stored tweet cannot be read");
-    out.push_back(std::move(tweet));
-  }
+  for (const std::string& text : json) out.push_back(rebuildStoredTweet(text));
   return out;
 }
 

@@ -67,6 +67,8 @@ std::vector<std::string> readStoredTweetJson(
 // are read with readStoredTweetJson.
 std::shared_ptr<const platform::db::TextReader> storedTweetJsonReader(
     const platform::db::Collection<StoredTweet>& collection);
+// One stored tweet's JSON as its item; throws when it cannot be read.
+ConsumedTweet rebuildStoredTweet(std::string_view json);
 // Throws when one cannot be rebuilt.
 std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace platform::db;
 
@@ -190,6 +191,48 @@ TEST_F(DatabaseTest, TextSearchMatchesCharactersAlikeOnAReader) {
   first.contains(2, QString::fromUtf8("é")).limit(1);
   EXPECT_EQ(first.findKeys(), std::vector<int64_t>{keys({"1", "4"}).front()});
   EXPECT_EQ(reader->findKeys(first.spec()), first.findKeys());
+}
+
+// A reader gives each text as the database does, in the keys' order: a gone
+// row is left out, an absent text is empty, a text of many pages is whole.
+// Calls overlapping on several threads each read all of theirs, and a call
+// whose receiver throws leaves the reader as it was.
+TEST_F(DatabaseTest, AReaderGivesTheTextsAsTheDatabaseDoesFromAnyThread) {
+  QString large;
+  for (int i = 0; large.size() < 300 * 1024; ++i)
+    large += QStringLiteral("line %1 é 🙂\n").arg(i);
+  notes->putAll({note("1", "one"), note("2", large), note("3", QString())});
+  notes->put({"4", std::nullopt, 1, 0.5, true});
+  const auto reader = db->textReader(0, 2);
+  ASSERT_TRUE(reader);
+  const auto key = [](const char* id) { return keyHash(QString::fromLatin1(id)); };
+  const std::vector<int64_t> keys{key("2"), key("gone"), key("4"), key("1"), key("3"), key("2")};
+  const std::vector<std::string> want{large.toStdString(), "", "one", "", large.toStdString()};
+  ASSERT_EQ(db->utf8Values(0, keys, 2), want);
+  EXPECT_EQ(reader->utf8Values(keys), want);
+
+  std::vector<std::vector<std::string>> got(6);
+  std::vector<std::thread> threads;
+  for (auto& out : got)
+    threads.emplace_back([&reader, &keys, &out] {
+      for (int round = 0; round < 5; ++round) {
+        out.clear();
+        reader->forEachUtf8Value(keys, [&out](std::string_view text) { out.emplace_back(text); });
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& out : got) EXPECT_EQ(out, want);
+
+  int calls = 0;
+  EXPECT_THROW(reader->forEachUtf8Value(keys,
+                                        [&calls](std::string_view) {
+                                          if (++calls == 2) throw std::runtime_error("stop");
+                                        }),
+               std::runtime_error);
+  EXPECT_EQ(reader->utf8Values(keys), want);
+  // It reads what was written since.
+  notes->put(note("1", "changed"));
+  EXPECT_EQ(reader->utf8Values({key("1")}), std::vector<std::string>{"changed"});
 }
 
 TEST_F(DatabaseTest, WatchersSeeCommittedChangesOnly) {

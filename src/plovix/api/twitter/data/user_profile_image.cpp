@@ -46,6 +46,13 @@ UserProfileImage::Fields UserProfileImage::fields() const {
   return {mini(), normal(), bigger(), original()};
 }
 
+bool UserProfileImage::operator==(const UserProfileImage& o) const {
+  // One address gives the same sizes: nothing to parse. Tweets of one author
+  // compare theirs by the thousand.
+  if (!fields_ && !o.fields_ && address_ && o.address_ && *address_ == *o.address_) return true;
+  return fields() == o.fields();
+}
+
 size_t UserProfileImage::hash() const {
   const Fields f = fields();
   return value::hashAll("UserProfileImage", f.mini, f.normal, f.bigger, f.original);

@@ -31,7 +31,7 @@ class UserProfileImage {
   std::optional<QUrl> bigger() const;
   std::optional<QUrl> original() const;
   Fields fields() const;
-  bool operator==(const UserProfileImage& o) const { return fields() == o.fields(); }
+  bool operator==(const UserProfileImage& o) const;
   size_t hash() const;
   QString toString() const;
 

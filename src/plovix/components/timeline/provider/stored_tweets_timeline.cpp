@@ -1,6 +1,8 @@
 #include "plovix/components/timeline/provider/stored_tweets_timeline.h"
 
+#include "ketrion/model/tweet_storage.h"
 #include "platform/db/schema.h"
+#include "platform/memory/return_memory.h"
 #include "plovix/components/timeline/provider/timeline_page.h"
 #include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/services/error_handler.h"
@@ -8,6 +10,7 @@
 #include "plovix/db/stored_tweets.h"
 
 #include <QCoroFuture>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <chrono>
@@ -89,34 +92,53 @@ QCoro::Task<std::vector<int64_t>> findHits(std::shared_ptr<const platform::db::T
   co_return std::move(found.keys);
 }
 
-// A part of the hits: read from the store's file and rebuilt on a worker; a
-// store kept in memory is read here and rebuilt there.
+// The hits' parts run on workers of their own: the first screen's pictures
+// are decoded on the shared ones meanwhile, not behind thousands of hits.
+QThreadPool& hitReaders() {
+  static QThreadPool pool;
+  return pool;
+}
+
+// A part of the hits: read from the store's file, rebuilt, converted and
+// dropped on one worker; a store kept in memory is read here.
 // `onDamage` hears damage met on the reader's own connection.
-QCoro::Task<TimelinePage> readHits(std::optional<platform::db::Collection<StoredTweet>> collection,
-                                   std::shared_ptr<const platform::db::TextReader> reader,
-                                   std::vector<int64_t> keys, std::function<void()> onDamage) {
-  struct Rebuilt {
-    std::vector<ConsumedTweet> tweets;
+QCoro::Task<LocalSearchHits::Part> readHits(
+    std::optional<platform::db::Collection<StoredTweet>> collection,
+    std::shared_ptr<const platform::db::TextReader> reader, std::vector<int64_t> keys,
+    LocalSearchHits::Convert convert, std::function<void()> onDamage) {
+  struct Converted {
+    LocalSearchHits::Part part;
     std::exception_ptr error;
   };
   std::vector<std::string> json;
   if (!reader && collection) json = readStoredTweetJson(*collection, keys);
-  QFuture<Rebuilt> rebuilt = QtConcurrent::run(
-      [reader = std::move(reader), keys = std::move(keys), json = std::move(json)]() mutable {
-        Rebuilt r;
+  QFuture<Converted> converting = QtConcurrent::run(
+      &hitReaders(), [reader = std::move(reader), keys = std::move(keys), json = std::move(json),
+                      convert = std::move(convert)]() mutable {
+        Converted c;
         try {
-          if (reader) json = reader->utf8Values(keys);
-          r.tweets = rebuildStoredTweets(json);
+          // A tweet at a time, straight from the file: its records are
+          // dropped before the next is read, which reuses their memory.
+          const ketrion::StoredTweetRun run;
+          auto each = [&c, &convert](std::string_view text) {
+            auto one = convert({rebuildStoredTweet(text)});
+            c.part.tweets.append(std::move(one.tweets));
+            c.part.blocked += one.blocked;
+          };
+          if (reader)
+            reader->forEachUtf8Value(keys, each);
+          else
+            for (const std::string& text : json) each(text);
         } catch (...) {
-          r.error = std::current_exception();
+          c.error = std::current_exception();
         }
-        return r;
+        // The part's scratch was freed in this worker's heap.
+        platform::returnFreedMemory();
+        return c;
       });
-  Rebuilt found = co_await rebuilt;
-  if (found.error) rethrowNotingDamage(found.error, onDamage);
-  TimelinePage page;
-  for (auto& item : found.tweets) page.items.append(std::move(item));
-  co_return page;
+  Converted done = co_await converting;
+  if (done.error) rethrowNotingDamage(done.error, onDamage);
+  co_return std::move(done.part);
 }
 }  // namespace
 
@@ -149,12 +171,13 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
   hits.count = static_cast<qsizetype>(keys->size());
   // The store is asked again for each part read here: it is the one of the
   // moment, never one gone meanwhile.
-  hits.read = [alive, this, keys, reader, onDamage](qsizetype from, qsizetype n) {
+  hits.read = [alive, this, keys, reader, onDamage](qsizetype from, qsizetype n,
+                                                    LocalSearchHits::Convert convert) {
     const auto begin = keys->begin() + from;
     // Nothing is read for a notifier gone meanwhile.
     auto store = alive ? collection() : std::nullopt;
     return readHits(reader ? std::nullopt : store, reader, std::vector<int64_t>(begin, begin + n),
-                    onDamage);
+                    std::move(convert), onDamage);
   };
   co_return hits;
 }

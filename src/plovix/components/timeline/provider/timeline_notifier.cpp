@@ -134,8 +134,7 @@ QList<QString> TimelineNotifier::getBlackUserId(const QList<Item>& items) const 
 }
 
 QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
-    QCoro::Task<TimelinePage> source, Lifetime::Ticket ticket,
-    std::shared_ptr<const BlockLists> lists) {
+    QCoro::Task<TimelinePage> source, Lifetime::Ticket ticket) {
   Pipelined out;
   try {
     TimelinePage page = co_await source;
@@ -147,7 +146,7 @@ QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
     out.page = std::move(page);
     out.hadItems = !items.isEmpty();
     if (out.hadItems) out.lastItemId = legacyIdOf(items.last());
-    auto blocked = lists ? blockedIn(*lists, items) : getBlackUserId(items);
+    auto blocked = getBlackUserId(items);
     out.blocked = blocked.size();
     auto mutes = muteKeywords();
     auto filter = filter_;
@@ -158,7 +157,7 @@ QCoro::Task<TimelineNotifier::Pipelined> TimelineNotifier::pipeline(
     out.tweets.reset();
     out.failure = std::current_exception();
     // A failure of a dropped load tells the user nothing.
-    if (ticket && !lists) twitterErrorHandler(ref_, out.failure);
+    if (ticket) twitterErrorHandler(ref_, out.failure);
   }
   co_return out;
 }
@@ -348,14 +347,23 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   // thousands of tweets behind it. Once all are in, the state is the one a
   // single page of all of them gives. A part for every worker: the window's
   // thread has little to do meanwhile, and on two cores one part at a time
-  // left one of them idle.
+  // left one of them idle. Each part is read, converted and dropped on one
+  // worker.
   const auto lists = std::make_shared<const BlockLists>(readBlockLists());
+  LocalSearchHits::Convert convert = [lists, filter = filter_, mutes = muteKeywords(),
+                                      users = users_](QList<Item> items) {
+    LocalSearchHits::Part part;
+    QList<QString> blocked = blockedIn(*lists, items);
+    part.blocked = blocked.size();
+    part.tweets = isolateHandleTweets({std::move(items), filter, std::move(blocked), mutes, users});
+    return part;
+  };
   const qsizetype inFlight = std::max(1, QThread::idealThreadCount());
-  std::deque<QCoro::Task<Pipelined>> parts;
+  std::deque<QCoro::Task<LocalSearchHits::Part>> parts;
   qsizetype next = 0;
   auto startPart = [&](qsizetype size) {
     const qsizetype n = std::min(size, hits.count - next);
-    parts.push_back(pipeline(hits.read(next, n), ticket, lists));
+    parts.push_back(hits.read(next, n, convert));
     next += n;
   };
   // The first screen in small parts side by side; the rest only once it is
@@ -366,19 +374,22 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   QList<LegacyTweetData> tweets;
   qsizetype blocked = 0;
   while (!parts.empty()) {
-    auto part = std::move(parts.front());
+    auto running = std::move(parts.front());
     parts.pop_front();
-    Pipelined result = co_await part;
-    if (!ticket) co_return;
-    if (!result.tweets) {
+    LocalSearchHits::Part part;
+    try {
+      part = co_await running;
+    } catch (...) {
+      if (!ticket) co_return;
       // The parts still running stop: one failure is the search's.
       lifetime_.renew();
-      twitterErrorHandler(ref_, result.failure);
+      twitterErrorHandler(ref_, std::current_exception());
       setState(TimelineState::error());
       co_return;
     }
-    blocked += result.blocked;
-    tweets.append(*result.tweets);
+    if (!ticket) co_return;
+    blocked += part.blocked;
+    tweets.append(std::move(part.tweets));
     if (parts.empty() || next > firstScreen)
       while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
     if (!parts.empty() && !tweets.isEmpty()) {

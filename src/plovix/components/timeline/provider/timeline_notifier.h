@@ -31,10 +31,19 @@ class SharedUsers;
 // so that a long list of hits shows its first screen at once and fills in
 // behind it.
 struct LocalSearchHits {
+  // A part of the hits as the timeline shows it.
+  struct Part {
+    QList<LegacyTweetData> tweets;
+    qsizetype blocked = 0;  // left out: by authors on an open block list
+  };
+  using Item = std::shared_ptr<const ketrion::TweetApiUtils>;
+  // Runs on the worker that read the items, in hit order, and drops them
+  // there: records freed on the thread that made them cost no heap locks.
+  using Convert = std::function<Part(QList<Item> items)>;
   qsizetype count = 0;
-  // The items of hits [from, from + n), in hit order, as a page without
-  // cursors; fails when one of them cannot be read.
-  std::function<QCoro::Task<TimelinePage>(qsizetype from, qsizetype n)> read;
+  // Hits [from, from + n) read and converted; fails when one of them cannot
+  // be read.
+  std::function<QCoro::Task<Part>(qsizetype from, qsizetype n, Convert convert)> read;
 };
 
 struct TimelineLoadOptions {
@@ -137,11 +146,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
 
   void attach();
   void onFilterStoreChanged();
-  // With `lists`, the block lists read once for many parts: nothing is told
-  // (neither the blocked tweets nor a failure), the caller tells the whole.
   QCoro::Task<Pipelined> pipeline(QCoro::Task<TimelinePage> source,
-                                  platform::Lifetime::Ticket ticket,
-                                  std::shared_ptr<const BlockLists> lists = nullptr);
+                                  platform::Lifetime::Ticket ticket);
   // What cannot be read is printed: the lists read so far count.
   BlockLists readBlockLists() const;
   static QList<QString> blockedIn(const BlockLists& lists, const QList<Item>& items);
