@@ -163,7 +163,6 @@ bool isNullText(simdjson::ondemand::value& v) {
   return !v.get_string().get(text) && text == "null";
 }
 
-// Nothing when the form is not a plain one, or not read at once.
 // The form parser and the padded copy of the text it reads, one per thread.
 // They keep what a tweet made them take while a run lasts, else up to this.
 constexpr size_t kKeptFormBytes = 64 * 1024;
@@ -182,6 +181,8 @@ FormReader& formReader() {
   return reader;
 }
 
+// Nothing when the form is not a plain one, or not read at once. The raw
+// text is a view into the thread's form reader: read it before the next form.
 std::optional<PlainForm> plainForm(std::string_view text) {
   FormReader& reader = formReader();
   reader.padded.assign(text);

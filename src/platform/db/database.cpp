@@ -690,6 +690,13 @@ std::vector<std::string> Database::utf8Values(int collection, const std::vector<
   }
 }
 
+namespace {
+void checkLane(sqlite3* db, int rc, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw DatabaseError(kindOf(rc), what + std::string(sqlite3_errmsg(db)));
+}
+}  // namespace
+
 struct TextReader::Lane {
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
@@ -725,7 +732,12 @@ class TextReader::Held {
   }
   ~Held() {
     QMutexLocker hold(&reader_.mutex_);
-    reader_.idle_.push_back(std::move(lane_));
+    // A lane its transaction could not end on would fail every later read:
+    // it is closed, and another opened when one is needed.
+    if (sqlite3_get_autocommit(lane_->db))
+      reader_.idle_.push_back(std::move(lane_));
+    else
+      --reader_.open_;
     reader_.freed_.wakeOne();
   }
   Held(const Held&) = delete;
@@ -769,6 +781,8 @@ std::shared_ptr<const TextReader> Database::textReader(int collection, int prope
   reader->most_ = size_t(std::max(1, QThread::idealThreadCount()));
   auto first = reader->openLane();
   if (!first) return nullptr;
+  // Giving a lane back never allocates.
+  reader->idle_.reserve(reader->most_);
   reader->idle_.push_back(std::move(first));
   reader->open_ = 1;
   return reader;
@@ -786,10 +800,7 @@ std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys
 void TextReader::forEachUtf8Value(const std::vector<int64_t>& keys,
                                   const std::function<void(std::string_view)>& each) const {
   Held lane(*this);
-  auto check = [&lane](int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw DatabaseError(kindOf(rc), std::string("read: ") + sqlite3_errmsg(lane->db));
-  };
+  const auto check = [db = lane->db](int rc) { checkLane(db, rc, "read: "); };
   check(sqlite3_exec(lane->db, "BEGIN", nullptr, nullptr, nullptr));
   // Each text is read into one buffer through a blob handle moved from row
   // to row: the statement would take and free a block the text's size for
@@ -833,10 +844,7 @@ void TextReader::forEachUtf8Value(const std::vector<int64_t>& keys,
 
 std::vector<int64_t> TextReader::findKeys(const QuerySpec& query) const {
   Held lane(*this);
-  auto check = [&lane](int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw DatabaseError(kindOf(rc), std::string("find: ") + sqlite3_errmsg(lane->db));
-  };
+  const auto check = [db = lane->db](int rc) { checkLane(db, rc, "find: "); };
   std::vector<Value> binds;
   const QByteArray sql = keysSql(schema_, query, binds).toUtf8();
   sqlite3_stmt* stmt = nullptr;

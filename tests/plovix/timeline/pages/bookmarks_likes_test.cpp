@@ -250,6 +250,31 @@ TEST_F(Stored, ManyHitsShowTheFirstScreenThenAllInKeyOrder) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), firstScreen), shown.end());
 }
 
+// A search replaced while its hits are still read: only the new one's
+// hits show, and the old one's parts end without an error.
+TEST_F(Stored, ASearchReplacedMidWayShowsOnlyTheNewHits) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 70; ++i) ids.push_back(std::to_string(500 + i));
+  auto t = opened(twins()[0], ids);
+  bool firstScreen = false;
+  const auto listening = t->addListener(
+      [&](const plovix::TimelineState& s) { firstScreen = firstScreen || s.is(Kind::loadingMore); },
+      false);
+  toasts->shown.clear();
+  t->submitSearch("text");
+  waitFor([&] { return firstScreen; });
+  t->submitSearch("text 51");
+  settled(*t);
+  t->removeListener(listening);
+  ASSERT_TRUE(t->state().is(Kind::data));
+  auto got = idsOf(t->state());
+  std::sort(got.begin(), got.end());
+  std::vector<QString> want;
+  for (int i = 510; i < 520; ++i) want.push_back(QString::number(i));
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(toasts->shown.empty());
+}
+
 TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {
   const auto& twin = twins()[0];
   answers["Bookmarks"][""] = bookmarksBody(tweetEntries({"1", "2"}, "", "b1"));

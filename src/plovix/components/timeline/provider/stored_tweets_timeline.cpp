@@ -10,7 +10,6 @@
 #include "plovix/db/stored_tweets.h"
 
 #include <QCoroFuture>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <chrono>
@@ -20,6 +19,11 @@ namespace plovix {
 namespace {
 constexpr auto kGetAllPause = std::chrono::seconds(5);
 }  // namespace
+
+// The pool's end waits for the parts still running; they hold nothing of
+// the container's.
+const platform::state::Provider<std::shared_ptr<QThreadPool>> localSearchWorkersProvider(
+    [](const platform::state::Ref&) { return std::make_shared<QThreadPool>(); });
 
 StoredTweetsTimelineNotifier::StoredTweetsTimelineNotifier(platform::state::Ref ref,
                                                            StoredTweetsTexts texts)
@@ -92,29 +96,24 @@ QCoro::Task<std::vector<int64_t>> findHits(std::shared_ptr<const platform::db::T
   co_return std::move(found.keys);
 }
 
-// The hits' parts run on workers of their own: the first screen's pictures
-// are decoded on the shared ones meanwhile, not behind thousands of hits.
-QThreadPool& hitReaders() {
-  static QThreadPool pool;
-  return pool;
-}
-
 // A part of the hits: read from the store's file, rebuilt, converted and
-// dropped on one worker; a store kept in memory is read here.
+// dropped on one of `workers`; a store kept in memory is read here. Without
+// workers (the notifier is gone) nothing is read.
 // `onDamage` hears damage met on the reader's own connection.
 QCoro::Task<LocalSearchHits::Part> readHits(
-    std::optional<platform::db::Collection<StoredTweet>> collection,
+    QThreadPool* workers, std::optional<platform::db::Collection<StoredTweet>> collection,
     std::shared_ptr<const platform::db::TextReader> reader, std::vector<int64_t> keys,
     LocalSearchHits::Convert convert, std::function<void()> onDamage) {
   struct Converted {
     LocalSearchHits::Part part;
     std::exception_ptr error;
   };
+  if (!workers) co_return LocalSearchHits::Part{};
   std::vector<std::string> json;
   if (!reader && collection) json = readStoredTweetJson(*collection, keys);
-  QFuture<Converted> converting = QtConcurrent::run(
-      &hitReaders(), [reader = std::move(reader), keys = std::move(keys), json = std::move(json),
-                      convert = std::move(convert)]() mutable {
+  QFuture<Converted> converting =
+      QtConcurrent::run(workers, [reader = std::move(reader), keys = std::move(keys),
+                                  json = std::move(json), convert = std::move(convert)]() mutable {
         Converted c;
         try {
           // A tweet at a time, straight from the file: its records are
@@ -176,8 +175,9 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
     const auto begin = keys->begin() + from;
     // Nothing is read for a notifier gone meanwhile.
     auto store = alive ? collection() : std::nullopt;
-    return readHits(reader ? std::nullopt : store, reader, std::vector<int64_t>(begin, begin + n),
-                    std::move(convert), onDamage);
+    QThreadPool* workers = alive ? ref().read(localSearchWorkersProvider).get() : nullptr;
+    return readHits(workers, reader ? std::nullopt : store, reader,
+                    std::vector<int64_t>(begin, begin + n), std::move(convert), onDamage);
   };
   co_return hits;
 }

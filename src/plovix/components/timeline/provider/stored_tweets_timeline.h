@@ -7,7 +7,16 @@
 #include "plovix/components/timeline/provider/timeline_notifier.h"
 #include "plovix/db/model/stored_tweet.h"
 
+#include <QThreadPool>
+
+#include <memory>
+
 namespace plovix {
+
+// The workers that read the hits of a local search: the first screen's
+// pictures are decoded on the shared ones meanwhile, not behind thousands
+// of hits. Owned by the container, which waits for them as it goes.
+extern const platform::state::Provider<std::shared_ptr<QThreadPool>> localSearchWorkersProvider;
 
 // The user-facing texts that set the collections apart.
 struct StoredTweetsTexts {

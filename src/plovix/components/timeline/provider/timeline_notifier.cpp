@@ -12,9 +12,11 @@
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 
@@ -349,9 +351,14 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   // thread has little to do meanwhile, and on two cores one part at a time
   // left one of them idle. Each part is read, converted and dropped on one
   // worker.
+  // Set as the search ends, however it ends: the parts of a search left
+  // behind stop at their next tweet, not holding the workers a new one needs.
+  const auto stopped = std::make_shared<std::atomic_bool>(false);
+  const auto stopParts = qScopeGuard([stopped] { stopped->store(true); });
   const auto lists = std::make_shared<const BlockLists>(readBlockLists());
   LocalSearchHits::Convert convert = [lists, filter = filter_, mutes = muteKeywords(),
-                                      users = users_](QList<Item> items) {
+                                      users = users_, stopped](QList<Item> items) {
+    if (stopped->load()) throw LocalSearchHits::Stopped{};
     LocalSearchHits::Part part;
     QList<QString> blocked = blockedIn(*lists, items);
     part.blocked = blocked.size();

@@ -39,7 +39,9 @@ struct LocalSearchHits {
   using Item = std::shared_ptr<const ketrion::TweetApiUtils>;
   // Runs on the worker that read the items, in hit order, and drops them
   // there: records freed on the thread that made them cost no heap locks.
+  // Throws `Stopped` once its search has ended, which ends the part.
   using Convert = std::function<Part(QList<Item> items)>;
+  struct Stopped {};
   qsizetype count = 0;
   // Hits [from, from + n) read and converted; fails when one of them cannot
   // be read.
