@@ -3,6 +3,7 @@
 // rebuilding of the hits from their stored JSON, which run on the workers.
 // A rare word, a word in one tweet of ten, and a word in every tweet.
 #include "kept_store.h"
+#include "ketrion/model/tweet_storage.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -32,12 +33,18 @@ void match(benchmark::State& state, const QString& query, size_t hits) {
   state.counters["hits"] = double(hits);
 }
 
+// As a search's worker reads its part: a tweet at a time, each dropped
+// before the next is read.
 void rebuild(benchmark::State& state, const QString& query) {
   const auto bookmarks = store().db->bookMarks();
   const auto reader = plovix::storedTweetJsonReader(bookmarks);
   const auto keys = plovix::findStoredTweetKeys(bookmarks, query);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(plovix::rebuildStoredTweets(reader->utf8Values(keys)));
+  for (auto _ : state) {
+    const ketrion::StoredTweetRun run;
+    reader->forEachUtf8Value(keys, [](std::string_view text) {
+      benchmark::DoNotOptimize(plovix::rebuildStoredTweet(text));
+    });
+  }
   state.counters["hits"] = double(keys.size());
 }
 

@@ -164,14 +164,14 @@ bool isNullText(simdjson::ondemand::value& v) {
 }
 
 // The form parser and the padded copy of the text it reads, one per thread.
-// They keep what a tweet made them take while a run lasts, else up to this.
+// They keep what a tweet made them take while the thread's parser is held
+// (a run), else up to this.
 constexpr size_t kKeptFormBytes = 64 * 1024;
 struct FormReader {
   simdjson::ondemand::parser parser;
   std::string padded;
-  int runs = 0;
   void shrink() {
-    if (runs > 0) return;
+    if (kg::dom::threadParserHeld()) return;
     if (padded.capacity() > kKeptFormBytes) std::string().swap(padded);
     if (parser.capacity() > kKeptFormBytes) parser = simdjson::ondemand::parser();
   }
@@ -264,14 +264,10 @@ Ptr readStoredTweet(std::string_view text) {
   return tweet ? tweet : TweetApiUtils::fromJson(kg::parseJson(text));
 }
 
-StoredTweetRun::StoredTweetRun() {
-  ++formReader().runs;
-  kg::dom::holdThreadParser();
-}
+StoredTweetRun::StoredTweetRun() { kg::dom::holdThreadParser(); }
 
 StoredTweetRun::~StoredTweetRun() {
   kg::dom::endHoldThreadParser();
-  --formReader().runs;
   formReader().shrink();
 }
 

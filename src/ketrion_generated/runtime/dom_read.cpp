@@ -78,6 +78,8 @@ void endHoldThreadParser() noexcept {
   if (--tlsParserHeld == 0 && !tlsParserBusy) shrinkThreadParser();
 }
 
+bool threadParserHeld() noexcept { return tlsParserHeld > 0; }
+
 Document::Document(std::string_view text) {
   borrowed_ = !tlsParserBusy;
   if (borrowed_) {

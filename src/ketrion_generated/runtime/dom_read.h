@@ -50,6 +50,7 @@ void releaseThreadParser() noexcept;
 // freeing that for each; the last end lets go of it as after any text.
 void holdThreadParser() noexcept;
 void endHoldThreadParser() noexcept;
+bool threadParserHeld() noexcept;
 
 std::string_view kindName(Element e);
 // An unknown kind that no list took: it fails the whole read as the union's

@@ -724,8 +724,10 @@ class TextReader::Held {
         if (lane_) return;
         hold.relock();
         --reader.open_;
-        // At least one lane is open (the first one is opened with the reader).
-        reader.most_ = std::max<size_t>(1, reader.open_);
+        // None open and none to be opened: no lane would ever be given back.
+        if (reader.open_ == 0)
+          throw DatabaseError(DatabaseErrorKind::open, "read: the database cannot be opened");
+        reader.most_ = reader.open_;
       }
       reader.freed_.wait(&reader.mutex_);
     }

@@ -388,7 +388,8 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
       part = co_await running;
     } catch (...) {
       if (!ticket) co_return;
-      // The parts still running stop: one failure is the search's.
+      // One failure is the search's: the parts still running stop as this
+      // returns.
       lifetime_.renew();
       twitterErrorHandler(ref_, std::current_exception());
       setState(TimelineState::error());
