@@ -1,23 +1,28 @@
 // Waits until pixels of the marker colour (255, 0, 200) are on the screen:
 // the bench service paints the first tweet's avatars in it, and a floor
 // window can fill itself with it. Reads the screen back once per damage
-// report of the X server, not on a timer. Prints "ready" once it watches, then
-// "marker EPOCH_SECONDS" when enough pixels show (or "no marker" after the
-// time-out). With QUIET_S, it then prints "last_change EPOCH_SECONDS" once
-// the screen has been still that long; with MIN_PIXELS 0 it waits for no
-// marker, only for the stillness.
+// report of the X server, not on a timer, through shared memory: read over
+// the socket, a screen took the X server some 35 ms, during which the
+// program under test waited for it, and so did the probe's next look. Prints "ready" once it
+// watches, then "marker EPOCH_SECONDS" when enough pixels show (or "no marker" after the time-out).
+// With QUIET_S, it then prints "last_change EPOCH_SECONDS" once the screen has been still that
+// long; with MIN_PIXELS 0 it waits for no marker, only for the stillness.
 //   first_card_probe [TIMEOUT_S] [MIN_PIXELS] [QUIET_S]
 
 #include "x_damage.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -54,20 +59,59 @@ bool waitForDamage(Display* display, int damageEvent, int timeoutMs) {
 
 bool near(int v, int want) { return v > want - 48 && v < want + 48; }
 
-int markerPixelsOf(Display* display, Window window, int w, int h) {
+// One shared segment the size of the screen, into which each window is read.
+struct Shared {
+  XShmSegmentInfo info{};
+  int width = 0, height = 0;
+  bool ok = false;
+  explicit Shared(Display* display) {
+    if (!XShmQueryExtension(display)) return;
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    info.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(width) * height * 4, IPC_CREAT | 0600);
+    if (info.shmid < 0) return;
+    info.shmaddr = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+    // Gone with the last detach, even when the probe is killed.
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    if (info.shmaddr == reinterpret_cast<char*>(-1)) return;
+    info.readOnly = False;
+    ok = XShmAttach(display, &info) != 0;
+    XSync(display, False);
+  }
+};
+
+bool isMarker(unsigned long p) {
+  return near(static_cast<int>((p >> 16) & 0xff), 255) &&
+         near(static_cast<int>((p >> 8) & 0xff), 0) && near(static_cast<int>(p & 0xff), 200);
+}
+
+int markerPixelsOf(Display* display, Shared& shared, Window window, const XWindowAttributes& a) {
+  const int w = std::min(a.width, shared.width), h = std::min(a.height, shared.height);
   if (w <= 0 || h <= 0) return 0;
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  XImage* image = nullptr;
+  if (shared.ok) {
+    image = XShmCreateImage(display, a.visual, static_cast<unsigned>(a.depth), ZPixmap,
+                            shared.info.shmaddr, &shared.info, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h));
+    if (image && !XShmGetImage(display, window, image, 0, 0, AllPlanes)) {
+      XDestroyImage(image);
+      image = nullptr;
+    }
+  }
+  if (!image)
+    image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                      AllPlanes, ZPixmap);
   if (!image) return 0;
   int count = 0;
   // Every other pixel of every other line: a quarter of the work.
-  for (int j = 0; j < h; j += 2)
-    for (int i = 0; i < w; i += 2) {
-      const unsigned long p = XGetPixel(image, i, j);
-      if (near(static_cast<int>((p >> 16) & 0xff), 255) &&
-          near(static_cast<int>((p >> 8) & 0xff), 0) && near(static_cast<int>(p & 0xff), 200))
-        count += 4;
-    }
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int j = 0; j < h; j += 2) {
+    const auto* line = reinterpret_cast<const uint32_t*>(image->data + j * image->bytes_per_line);
+    for (int i = 0; i < w; i += 2)
+      if (isMarker(direct ? line[i] : XGetPixel(image, i, j))) count += 4;
+  }
+  // The shared segment is not the image's to free.
+  if (image->data == shared.info.shmaddr) image->data = nullptr;
   XDestroyImage(image);
   return count;
 }
@@ -75,7 +119,7 @@ int markerPixelsOf(Display* display, Window window, int w, int h) {
 // The most marker pixels of one window shown. Each top-level window is read
 // on its own: the screen's contents where a window of another depth (a
 // program's translucent one) lies are not defined.
-int markerPixels(Display* display) {
+int markerPixels(Display* display, Shared& shared) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
@@ -83,7 +127,7 @@ int markerPixels(Display* display) {
   for (unsigned int k = 0; k < count; ++k) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display, children[k], &a) || a.map_state != IsViewable) continue;
-    most = std::max(most, markerPixelsOf(display, children[k], a.width, a.height));
+    most = std::max(most, markerPixelsOf(display, shared, children[k], a));
   }
   if (children) XFree(children);
   return most;
@@ -133,6 +177,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no damage extension\n");
     return 1;
   }
+  Shared shared(display);
   Damage damage = XDamageCreate(display, DefaultRootWindow(display), kReportNonEmpty);
   XSync(display, False);
   std::printf("ready\n");
@@ -149,7 +194,7 @@ int main(int argc, char** argv) {
     XDamageSubtract(display, damage, None, None);
     XSync(display, False);
     drain(display);
-    if (markerPixels(display) >= minPixels) {
+    if (markerPixels(display, shared) >= minPixels) {
       std::printf("marker %.6f\n", epochSeconds());
       std::fflush(stdout);
       if (quiet > 0) watchUntilQuiet(display, eventBase, quiet, deadline);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeDatabase>
+#include <QNetworkDiskCache>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -410,6 +411,49 @@ TEST_F(LoaderFixture, OnItsThreadThePictureIsDecodedWhileTheWindowsThreadStandsS
   EXPECT_TRUE(loader->cached(u)->bytes.isEmpty());
   loader->clearMemoryCache();
   EXPECT_FALSE(loader->decodedSoFar(u));
+}
+
+// A new process's first look is its disk cache: a picture found there is
+// decoded right after the read, with no turn of the window's thread between
+// them (busy building the screen, it would hold the picture back from the
+// screen's first paint); bytes there that do not decode are asked again.
+TEST_F(LoaderFixture, FromDiskThePictureIsDecodedWhileTheWindowsThreadStandsStill) {
+  server.reply("/media/a.jpg", picture(jpeg));
+  server.reply("/media/b.png", picture(png));
+  ASSERT_TRUE(load(*makeLoader(), url("/media/a.jpg")));
+  {
+    QNetworkDiskCache disk;
+    disk.setCacheDirectory(cacheDir.path());
+    QNetworkCacheMetaData meta;
+    meta.setUrl(QUrl(url("/media/b.png")));
+    meta.setSaveToDisk(true);
+    meta.setExpirationDate(clock.now().addDays(1));
+    QIODevice* out = disk.prepare(meta);
+    ASSERT_TRUE(out);
+    out->write("not a picture");
+    disk.insert(out);
+  }
+  auto loader = makeLoader();
+  const QString u = url("/media/a.jpg");
+  platform::Lifetime receiver;
+  LoadedImagePtr result;
+  loader->load(u, receiver.ticket(), [&](LoadedImagePtr img) { result = std::move(img); });
+  bool early = false;
+  for (int i = 0; i < 5000 && !early; ++i) {
+    QThread::msleep(1);
+    early = loader->decodedSoFar(u) != nullptr;
+  }
+  EXPECT_TRUE(early) << "the decode waited for the window's thread";
+  EXPECT_FALSE(result);
+  platform::waitUntil([&] { return result != nullptr; });
+  EXPECT_EQ(result->image.size(), QSize(8, 6));
+  EXPECT_EQ(server.requestCount(), 1u);
+
+  const LoadedImagePtr b = load(*loader, url("/media/b.png"));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->mimeType, QStringLiteral("image/png"));
+  EXPECT_EQ(server.requestCount(), 2u);
+  EXPECT_EQ(ImageLoader::readStored(cacheDir.path(), url("/media/b.png")).toStdString(), png);
 }
 
 TEST_F(LoaderFixture, OnItsThreadFailuresAreAskedAgainThenAnsweredAsNothing) {

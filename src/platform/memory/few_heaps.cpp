@@ -10,7 +10,10 @@ namespace platform {
 
 void keepFewHeaps() {
 #if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, 2);
+  // Four: with two, the kept-tweets search's workers (one a core) and the
+  // window's thread spent a fifth of their time waiting on the heaps'
+  // locks; four cost no memory the benchmark could see.
+  mallopt(M_ARENA_MAX, 4);
   // Decoded pictures and answers of a few hundred KiB come and go all the
   // time. Left to itself the heap raises its mapping threshold to the
   // largest block freed, after which such blocks land in the heap and stay

@@ -78,6 +78,9 @@ struct ImageLoader::Disk {
 
 namespace {
 
+// Pictures decoded at once by a loader.
+constexpr int kDecoders = 2;
+
 // One request's body; empty on any failure. Any failure (an interceptor may
 // throw its own errors) ends this try: nothing may escape into the fetch,
 // whose waiters would never hear.
@@ -118,7 +121,7 @@ struct ImageLoader::Answers {
 // their frames finish before the thread ends.
 class ImageLoader::Network : public QThread {
  public:
-  Network() {
+  explicit Network(QThreadPool* decoders) : decoders_(decoders) {
     setObjectName(QStringLiteral("picture downloads"));
     inbox_.moveToThread(this);
   }
@@ -167,7 +170,8 @@ class ImageLoader::Network : public QThread {
     LoadedImagePtr image;
     if (!bytes.isEmpty()) {
       try {
-        auto decoding = decodeImageInBackground(bytes, cover, std::move(onDecoded));
+        auto decoding =
+            decodeImageInBackground(self->decoders_, bytes, cover, std::move(onDecoded));
         image = co_await decoding;
       } catch (...) {
         image = nullptr;
@@ -176,7 +180,8 @@ class ImageLoader::Network : public QThread {
     answers->post(id, {bytes, std::move(image)});
   }
 
-  QObject inbox_;  // the thread's: what is posted to it runs there
+  QThreadPool* decoders_;  // the loader's, which outlives the thread
+  QObject inbox_;          // the thread's: what is posted to it runs there
   platform::http::HttpClient* client_ = nullptr;
   std::shared_ptr<platform::http::CancelToken> cancel_;
   int sending_ = 0;
@@ -277,10 +282,11 @@ QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url
 }
 
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
-    QByteArray bytes, QSize cover, std::function<void(const LoadedImagePtr&)> onWorker) {
+    QThreadPool* decoders, QByteArray bytes, QSize cover,
+    std::function<void(const LoadedImagePtr&)> onWorker) {
   // The worker gets its own copy of the bytes and shares nothing else.
   QFuture<LoadedImagePtr> future = QtConcurrent::run(
-      [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
+      decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
         LoadedImagePtr image = decodeImage(std::move(bytes), cover);
         if (onWorker) onWorker(image);
         return image;
@@ -297,10 +303,12 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
       cancel_(std::make_shared<platform::http::CancelToken>()),
       answers_(std::make_shared<Answers>()) {
   answers_->loader = this;
+  decoders_ = std::make_unique<QThreadPool>();
+  decoders_->setMaxThreadCount(kDecoders);
   if (options_.client) {
     client_ = options_.client;
   } else if (options_.downloadThread) {
-    network_ = std::make_unique<Network>();  // it makes its own client
+    network_ = std::make_unique<Network>(decoders_.get());  // it makes its own client
     network_->start();
   } else {
     ownClient_ =
@@ -413,7 +421,8 @@ LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const 
 QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
   // With its bytes: a copy or a drag of the picture shown this early must
   // not wait for the disk to hold them.
-  return decodeImageInBackground(std::move(bytes), cover, showWhenDecoded(url, cover));
+  return decodeImageInBackground(decoders_.get(), std::move(bytes), cover,
+                                 showWhenDecoded(url, cover));
 }
 
 std::function<void(const LoadedImagePtr&)> ImageLoader::showWhenDecoded(const QString& url,
@@ -464,14 +473,11 @@ void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
 
 QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
-  auto reading = fromDisk(url);
-  const QByteArray stored = co_await reading;
+  auto reading = fromDisk(url, cover);
+  const FromDisk stored = co_await reading;
   if (!alive) co_return;
-  if (!stored.isEmpty()) {
-    auto decoding = decodeShown(url, stored, cover);
-    LoadedImagePtr image = co_await decoding;
-    if (!alive) co_return;
-    if (image) {
+  if (stored.found) {
+    if (const LoadedImagePtr& image = stored.image) {
       const LoadedImagePtr kept = withoutBytes(image);
       remember(url, cover, kept);
       finish(url, image, cover, kept);
@@ -530,22 +536,33 @@ QCoro::Task<QByteArray> ImageLoader::download(QString url) {
   return bodyOf(client_, std::move(request));
 }
 
-QCoro::Task<QByteArray> ImageLoader::fromDisk(QString url) {
-  if (!disk_) co_return QByteArray();
-  QFuture<QByteArray> future =
-      disk_->run([url = std::move(url), now = clock().now()](QNetworkDiskCache& disk) {
-        const QUrl key(url);
-        const QNetworkCacheMetaData meta = disk.metaData(key);
-        if (!meta.isValid()) return QByteArray();
-        if (meta.expirationDate().isValid() && meta.expirationDate() <= now) {
-          disk.remove(key);
-          return QByteArray();
-        }
-        std::unique_ptr<QIODevice> data(disk.data(key));
-        return data ? data->readAll() : QByteArray();
+QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover) {
+  if (!disk_) co_return FromDisk{};
+  QFuture<QByteArray> reading = disk_->run([url, now = clock().now()](QNetworkDiskCache& disk) {
+    const QUrl key(url);
+    const QNetworkCacheMetaData meta = disk.metaData(key);
+    if (!meta.isValid()) return QByteArray();
+    if (meta.expirationDate().isValid() && meta.expirationDate() <= now) {
+      disk.remove(key);
+      return QByteArray();
+    }
+    std::unique_ptr<QIODevice> data(disk.data(key));
+    return data ? data->readAll() : QByteArray();
+  });
+  // Decoded from the worker that read it: a window's thread busy building
+  // the screen would otherwise hold the decode back until it is done, and
+  // the picture would miss the screen's first paint.
+  QFuture<FromDisk> decoding =
+      reading.then(decoders_.get(), [cover, shown = showWhenDecoded(url, cover)](QByteArray bytes) {
+        FromDisk got;
+        if (bytes.isEmpty()) return got;
+        got.found = true;
+        got.image = decodeImage(std::move(bytes), cover);
+        shown(got.image);
+        return got;
       });
-  auto reading = qCoro(future).waitForFinished();
-  co_return co_await reading;
+  auto waiting = qCoro(decoding).waitForFinished();
+  co_return co_await waiting;
 }
 
 QCoro::Task<bool> ImageLoader::toDisk(QString url, QByteArray bytes) {
@@ -597,7 +614,7 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
     LoadedImagePtr other = cached(url, size);
     if (!other) {
       try {
-        auto decoding = decodeImageInBackground(image->bytes, size);
+        auto decoding = decodeImageInBackground(decoders_.get(), image->bytes, size);
         other = co_await decoding;
       } catch (...) {
         other = nullptr;  // answered as a failed load, never left waiting

@@ -28,6 +28,8 @@ struct Request;
 }  // namespace http
 }  // namespace platform
 
+class QThreadPool;
+
 namespace qel {
 
 // A downloaded picture: the bytes as they came, their real type, and the
@@ -155,9 +157,15 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // `answer`: `image` as the waiters of `cover` get it, without its bytes
   // when the disk cache holds them (and so for the other sizes too).
   QCoro::Task<void> finish(QString url, LoadedImagePtr image, QSize cover, LoadedImagePtr answer);
-  // The disk cache's bytes of `url`, read on its worker; empty when it has
-  // none or they are stale.
-  QCoro::Task<QByteArray> fromDisk(QString url);
+  // The disk cache's picture of `url` at `cover`: read on the cache's
+  // worker and decoded right after on another, shown by decodedSoFar() as
+  // soon as it is. `found` is false when the cache has none or it is stale;
+  // `image` is null when what it has does not decode.
+  struct FromDisk {
+    bool found = false;
+    LoadedImagePtr image;
+  };
+  QCoro::Task<FromDisk> fromDisk(QString url, QSize cover);
   // Whether the bytes were stored, once they are.
   QCoro::Task<bool> toDisk(QString url, QByteArray bytes);
   void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
@@ -167,6 +175,11 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   Options options_;
   std::unique_ptr<platform::http::HttpClient> ownClient_;
   platform::http::HttpClient* client_ = nullptr;  // null with the download thread
+  // The pictures' decoders, few: each decode of a large picture holds its
+  // full-size and its shown copy at once, and a page of pictures decoded
+  // on every core at the same time held a dozen megabytes more. It outlives
+  // the disk cache's worker, whose reads go on to it.
+  std::unique_ptr<QThreadPool> decoders_;
   struct Disk;
   std::unique_ptr<Disk> disk_;  // null without a disk cache
   struct Memory;
@@ -207,9 +220,10 @@ LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 // ImageLoader::readStored on a worker thread; the result comes back on the
 // caller's.
 QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url);
-// The same on a worker thread; the result comes back on the caller's.
+// The same on one of `decoders`; the result comes back on the caller's.
 // `onWorker`, if any, is told the result first, on the worker.
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
-    QByteArray bytes, QSize cover = {}, std::function<void(const LoadedImagePtr&)> onWorker = {});
+    QThreadPool* decoders, QByteArray bytes, QSize cover = {},
+    std::function<void(const LoadedImagePtr&)> onWorker = {});
 
 }  // namespace qel
