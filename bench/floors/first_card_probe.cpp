@@ -59,15 +59,26 @@ bool waitForDamage(Display* display, int damageEvent, int timeoutMs) {
 
 bool near(int v, int want) { return v > want - 48 && v < want + 48; }
 
+// An X error (a window gone between the look at the tree and its read, a
+// segment the server cannot reach) fails that one request instead of
+// ending the probe.
+bool xFailed = false;
+int noteXError(Display*, XErrorEvent*) {
+  xFailed = true;
+  return 0;
+}
+
 // One shared segment the size of the screen, into which each window is read.
+// Without it (no extension, or the server cannot attach it) windows are read
+// over the socket.
 struct Shared {
   XShmSegmentInfo info{};
   int width = 0, height = 0;
   bool ok = false;
   explicit Shared(Display* display) {
-    if (!XShmQueryExtension(display)) return;
     width = DisplayWidth(display, DefaultScreen(display));
     height = DisplayHeight(display, DefaultScreen(display));
+    if (!XShmQueryExtension(display)) return;
     info.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(width) * height * 4, IPC_CREAT | 0600);
     if (info.shmid < 0) return;
     info.shmaddr = static_cast<char*>(shmat(info.shmid, nullptr, 0));
@@ -75,8 +86,10 @@ struct Shared {
     shmctl(info.shmid, IPC_RMID, nullptr);
     if (info.shmaddr == reinterpret_cast<char*>(-1)) return;
     info.readOnly = False;
+    xFailed = false;
     ok = XShmAttach(display, &info) != 0;
     XSync(display, False);
+    ok = ok && !xFailed;
   }
 };
 
@@ -110,8 +123,6 @@ int markerPixelsOf(Display* display, Shared& shared, Window window, const XWindo
     for (int i = 0; i < w; i += 2)
       if (isMarker(direct ? line[i] : XGetPixel(image, i, j))) count += 4;
   }
-  // The shared segment is not the image's to free.
-  if (image->data == shared.info.shmaddr) image->data = nullptr;
   XDestroyImage(image);
   return count;
 }
@@ -172,6 +183,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display\n");
     return 1;
   }
+  XSetErrorHandler(noteXError);
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
     std::fprintf(stderr, "no damage extension\n");

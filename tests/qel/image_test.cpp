@@ -89,6 +89,16 @@ struct LoaderFixture : ::testing::Test {
 
   QString url(const std::string& path) const { return QString::fromStdString(server.url(path)); }
 
+  // Whether `u` is decoded within 5 s while this thread (the window's)
+  // stands still, turning no event loop.
+  static bool decodedWhileStill(const ImageLoader& loader, const QString& u) {
+    for (int i = 0; i < 5000; ++i) {
+      if (loader.decodedSoFar(u)) return true;
+      QThread::msleep(1);
+    }
+    return false;
+  }
+
   // Loads and waits for the answer, advancing the clock through retries
   // (a loader on real time waits them out).
   LoadedImagePtr load(ImageLoader& loader, const QString& u) {
@@ -395,12 +405,7 @@ TEST_F(LoaderFixture, OnItsThreadThePictureIsDecodedWhileTheWindowsThreadStandsS
   loader->load(u, receiver.ticket(), [&](LoadedImagePtr img) { result = std::move(img); });
   // The disk is asked first, through this thread.
   platform::waitUntil([&] { return server.requestCount() == 1; });
-  bool early = false;
-  for (int i = 0; i < 5000 && !early; ++i) {
-    QThread::msleep(1);
-    early = loader->decodedSoFar(u) != nullptr;
-  }
-  EXPECT_TRUE(early) << "the picture waited for the window's thread";
+  EXPECT_TRUE(decodedWhileStill(*loader, u)) << "the picture waited for the window's thread";
   EXPECT_FALSE(result);
   platform::waitUntil([&] { return result != nullptr; });
   EXPECT_EQ(result->image.size(), QSize(8, 6));
@@ -438,12 +443,7 @@ TEST_F(LoaderFixture, FromDiskThePictureIsDecodedWhileTheWindowsThreadStandsStil
   platform::Lifetime receiver;
   LoadedImagePtr result;
   loader->load(u, receiver.ticket(), [&](LoadedImagePtr img) { result = std::move(img); });
-  bool early = false;
-  for (int i = 0; i < 5000 && !early; ++i) {
-    QThread::msleep(1);
-    early = loader->decodedSoFar(u) != nullptr;
-  }
-  EXPECT_TRUE(early) << "the decode waited for the window's thread";
+  EXPECT_TRUE(decodedWhileStill(*loader, u)) << "the decode waited for the window's thread";
   EXPECT_FALSE(result);
   platform::waitUntil([&] { return result != nullptr; });
   EXPECT_EQ(result->image.size(), QSize(8, 6));

@@ -281,15 +281,23 @@ QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url
   co_return co_await reading;
 }
 
+namespace {
+// On a worker: the picture, `onWorker` told of it first.
+LoadedImagePtr decodeAndTell(QByteArray bytes, QSize cover,
+                             const std::function<void(const LoadedImagePtr&)>& onWorker) {
+  LoadedImagePtr image = decodeImage(std::move(bytes), cover);
+  if (onWorker) onWorker(image);
+  return image;
+}
+}  // namespace
+
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
     QThreadPool* decoders, QByteArray bytes, QSize cover,
     std::function<void(const LoadedImagePtr&)> onWorker) {
   // The worker gets its own copy of the bytes and shares nothing else.
   QFuture<LoadedImagePtr> future = QtConcurrent::run(
       decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
-        LoadedImagePtr image = decodeImage(std::move(bytes), cover);
-        if (onWorker) onWorker(image);
-        return image;
+        return decodeAndTell(std::move(bytes), cover, onWorker);
       });
   auto decoding = qCoro(future).waitForFinished();
   co_return co_await decoding;
@@ -325,6 +333,7 @@ ImageLoader::~ImageLoader() {
   // requests as cancelled, the retry pauses at once. Nothing waits for a
   // turn of the event loop that may never come.
   lifetime_.end();
+  gone_->store(true);
   cancel_->cancel();
   {
     const QMutexLocker lock(&answers_->mutex);
@@ -552,15 +561,20 @@ QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cove
   // Decoded from the worker that read it: a window's thread busy building
   // the screen would otherwise hold the decode back until it is done, and
   // the picture would miss the screen's first paint.
+  // Not once the loader is going: its end waits for what is under way.
   QFuture<FromDisk> decoding =
-      reading.then(decoders_.get(), [cover, shown = showWhenDecoded(url, cover)](QByteArray bytes) {
-        FromDisk got;
-        if (bytes.isEmpty()) return got;
-        got.found = true;
-        got.image = decodeImage(std::move(bytes), cover);
-        shown(got.image);
-        return got;
-      });
+      reading.then(decoders_.get(),
+                   [cover, shown = showWhenDecoded(url, cover), gone = gone_](QByteArray bytes) {
+                     FromDisk got;
+                     if (bytes.isEmpty() || gone->load()) return got;
+                     got.found = true;
+                     try {
+                       got.image = decodeAndTell(std::move(bytes), cover, shown);
+                     } catch (...) {
+                       got.image = nullptr;  // as bytes that do not decode: asked for again
+                     }
+                     return got;
+                   });
   auto waiting = qCoro(decoding).waitForFinished();
   co_return co_await waiting;
 }

@@ -189,6 +189,8 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   QHash<QString, QList<Waiter>> waiting_;
   int requestsSent_ = 0;
   std::shared_ptr<std::atomic<bool>> trimming_ = std::make_shared<std::atomic<bool>>(false);
+  // Set as the loader goes: the disk's reads still queued are not decoded.
+  std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<platform::http::CancelToken> cancel_;
   std::map<quint64, std::pair<platform::TimerHandle, std::coroutine_handle<>>> pauses_;
   std::map<quint64, std::pair<std::coroutine_handle<>, Fetched*>> arrivals_;
