@@ -2,6 +2,7 @@
 
 #include "ketrion/model/tweet.h"
 #include "ketrion_generated/model/tweet_legacy.h"
+#include "platform/async/next_turn.h"
 #include "plovix/api/twitter/data/shared_users.h"
 #include "plovix/api/twitter/handle_tweets.h"
 #include "plovix/components/timeline/filter/provider/timeline_filter_provider.h"
@@ -398,13 +399,20 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     if (!ticket) co_return;
     blocked += part.blocked;
     tweets.append(std::move(part.tweets));
-    if (parts.empty() || next > firstScreen)
-      while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
-    if (!parts.empty() && !tweets.isEmpty()) {
+    if ((!parts.empty() || next < hits.count) && !tweets.isEmpty()) {
       TimelineData shown;
       shown.tweets = tweets;
       setState(TimelineState::loadingMore(std::move(shown)));
     }
+    if (parts.empty() && next == firstScreen && next < hits.count) {
+      // The first screen's cards are built on the window's thread before
+      // the rest's workers start: started with them, the workers took the
+      // cores and the heaps the building needs.
+      co_await platform::nextTurn();
+      if (!ticket) co_return;
+    }
+    if (parts.empty() || next > firstScreen)
+      while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
   }
   tellBlocked(blocked);
   // The local search leaves the custom data unset.
