@@ -1,5 +1,6 @@
 #include "plovix/components/application/application.h"
 
+#include "platform/async/next_turn.h"
 #include "plovix/components/login/auth_backend.h"
 #include "qel/router/router.h"
 
@@ -25,19 +26,6 @@ QString toString(ApplicationState state) {
 }
 
 Application::Application(AuthBackend& auth, QObject* parent) : QObject(parent), auth_(auth) {}
-
-namespace {
-// Resumes the coroutine on the next turn of the event loop, whatever is
-// gone by then: the coroutine checks its ticket itself and ends.
-struct NextTurn {
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> handle) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-  }
-  void await_resume() const noexcept {}
-};
-}  // namespace
 
 QCoro::Task<void> Application::initialize(std::optional<QString> redirect) {
   inCaller_ = true;
@@ -68,7 +56,7 @@ QCoro::Task<void> Application::run(std::optional<QString> redirect) {
   }
   if (!ticket) co_return;
   // Nothing waited: the page change still leaves the caller first.
-  if (inCaller_) co_await NextTurn{};
+  if (inCaller_) co_await platform::nextTurn();
   if (!ticket) co_return;
   state_ = ApplicationState::initialized;
   emit stateChanged();

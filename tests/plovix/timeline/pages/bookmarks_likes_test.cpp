@@ -13,6 +13,7 @@
 #include "service_fixture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
@@ -250,29 +251,44 @@ TEST_F(Stored, ManyHitsShowTheFirstScreenThenAllInKeyOrder) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), firstScreen), shown.end());
 }
 
-// A search replaced while its hits are still read: only the new one's
-// hits show, and the old one's parts end without an error.
+// A search replaced while its hits are still read: as its first screen is
+// in (the rest not started yet), or later. Only the new one's hits show,
+// and the old one's parts end without an error.
 TEST_F(Stored, ASearchReplacedMidWayShowsOnlyTheNewHits) {
   std::vector<std::string> ids;
   for (int i = 0; i < 70; ++i) ids.push_back(std::to_string(500 + i));
   auto t = opened(twins()[0], ids);
-  bool firstScreen = false;
-  const auto listening = t->addListener(
-      [&](const plovix::TimelineState& s) { firstScreen = firstScreen || s.is(Kind::loadingMore); },
-      false);
-  toasts->shown.clear();
-  t->submitSearch("text");
-  waitFor([&] { return firstScreen; });
-  t->submitSearch("text 51");
-  settled(*t);
-  t->removeListener(listening);
-  ASSERT_TRUE(t->state().is(Kind::data));
-  auto got = idsOf(t->state());
-  std::sort(got.begin(), got.end());
-  std::vector<QString> want;
-  for (int i = 510; i < 520; ++i) want.push_back(QString::number(i));
-  EXPECT_EQ(got, want);
-  EXPECT_TRUE(toasts->shown.empty());
+  for (const bool asTheFirstScreenIsIn : {true, false}) {
+    SCOPED_TRACE(asTheFirstScreenIsIn ? "as the first screen is in" : "later");
+    bool firstScreen = false;
+    const auto listening = t->addListener(
+        [&](const plovix::TimelineState& s) {
+          if (firstScreen || !s.is(Kind::loadingMore)) return;
+          if (!asTheFirstScreenIsIn) {
+            firstScreen = true;
+            return;
+          }
+          // The user's next key, queued as the window takes its turn.
+          if (idsOf(s).size() < 24) return;
+          firstScreen = true;
+          QTimer::singleShot(0, [&] { t->submitSearch("text 51"); });
+        },
+        false);
+    toasts->shown.clear();
+    t->submitSearch("text");
+    waitFor([&] { return firstScreen; });
+    if (!asTheFirstScreenIsIn) t->submitSearch("text 51");
+    waitFor([&] { return t->searchQuery() == "text 51"; });
+    settled(*t);
+    t->removeListener(listening);
+    ASSERT_TRUE(t->state().is(Kind::data));
+    auto got = idsOf(t->state());
+    std::sort(got.begin(), got.end());
+    std::vector<QString> want;
+    for (int i = 510; i < 520; ++i) want.push_back(QString::number(i));
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(toasts->shown.empty());
+  }
 }
 
 TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {
