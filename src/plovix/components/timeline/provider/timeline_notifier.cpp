@@ -405,11 +405,15 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
       setState(TimelineState::loadingMore(std::move(shown)));
     }
     if (parts.empty() && next == firstScreen && next < hits.count) {
-      // The first screen's cards are built on the window's thread before
-      // the rest's workers start: started with them, the workers took the
-      // cores and the heaps the building needs.
-      co_await platform::nextTurn();
-      if (!ticket) co_return;
+      // The first screen's cards are built and painted on the window's
+      // thread before the rest's workers start: started with them, the
+      // workers took the cores and the heaps the window needs. A turn of
+      // the loop for the layout the list asked for, one for the paint the
+      // layout asked for.
+      for (int turn = 0; turn < 2; ++turn) {
+        co_await platform::nextTurn();
+        if (!ticket) co_return;
+      }
     }
     if (parts.empty() || next > firstScreen)
       while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
