@@ -257,6 +257,7 @@ TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
       {{40, 40}, {54, 40}},      // covers the height, the width cut when drawn
       {{100, 40}, {100, 75}},    // covers the width
       {{800, 600}, {400, 300}},  // never enlarged
+      {{380, 200}, {400, 300}},  // nearly its own size: kept whole, not copied smaller
       {{}, {400, 300}},          // no size: the picture's own
   };
   std::map<int, LoadedImagePtr> answers;
@@ -555,7 +556,9 @@ TEST_F(ViewFixture, PictureInMemoryIsAnnouncedAfterTheViewIsBuilt) {
   int announced = 0;
   QObject::connect(v, &VelkoImage::imageLoaded, [&] { ++announced; });
   v->show();
+  const QImage first = v->grab().toImage();
   EXPECT_TRUE(v->shownImage()) << "drawn from the first paint";
+  EXPECT_GT(first.pixelColor(50, 50).red(), 240);  // the red picture, JPEG-near
   EXPECT_EQ(announced, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(announced, 1);
@@ -656,8 +659,8 @@ TEST_F(ViewFixture, ViewsKeepPicturesAtTheirShownSizeAndHandOutTheWholeOne) {
                  static_cast<int>(std::ceil(675 * scale)));
   };
   EXPECT_EQ(media->shownImage()->image.size(), coverOf({200, 100}));
-  media->resize(400, 300);
-  platform::waitUntil([&] { return media->shownImage()->image.size() == coverOf({400, 300}); });
+  media->resize(300, 200);
+  platform::waitUntil([&] { return media->shownImage()->image.size() == coverOf({300, 200}); });
   EXPECT_EQ(server.requestCount(), 2u);
 
   // Bytes gone from the disk cache: the picture as shown is still handed out.
@@ -665,6 +668,42 @@ TEST_F(ViewFixture, ViewsKeepPicturesAtTheirShownSizeAndHandOutTheWholeOne) {
   std::unique_ptr<ImageMimeData> gone(avatar->createMimeData());
   EXPECT_TRUE(gone->data(QStringLiteral("image/jpeg")).isEmpty());
   EXPECT_EQ(qvariant_cast<QImage>(gone->imageData()).size(), pixels);
+}
+
+// A card's picture is first resized to the card's old height as it is
+// shown, then to its own in the same turn: only the size it settles on is
+// decoded. Grown within what its picture covers, it asks for nothing more.
+TEST_F(ViewFixture, AViewLaidOutInStepsDecodesOnlyWhatItSettlesOn) {
+  server.reply("/media/wide.jpg", picture(encoded("JPEG", Qt::yellow, {1200, 675})));
+  root->show();
+  VelkoImage* media = view({.imageUrl = url("/media/wide.jpg")});
+  const QString u = url("/media/wide.jpg");
+  const qreal ratio = media->devicePixelRatioF();
+  const auto cover = [ratio](int w, int h) { return VelkoImage::coverFor(QSizeF(w, h), ratio); };
+  // Whether a decode for `box` turns up in the memory cache within a while.
+  const auto decodedFor = [&](QSize box) {
+    try {
+      platform::waitUntil([&] { return loader->cached(u, box) != nullptr; }, 300ms);
+      return true;
+    } catch (const platform::WaitGuardExpired&) {
+      return false;
+    }
+  };
+
+  media->resize(200, 4);
+  media->show();
+  media->resize(200, 150);
+  platform::waitUntil([&] { return loader->cached(u, cover(200, 150)) != nullptr; });
+  EXPECT_FALSE(decodedFor(cover(200, 4)));
+  waitLoaded(media);
+  const QSize shown = media->shownImage()->image.size();
+
+  const QSize grown(static_cast<int>(shown.width() / ratio) - 5,
+                    static_cast<int>(shown.height() / ratio) - 5);
+  ASSERT_GT(grown.width(), 200);
+  media->resize(grown);
+  EXPECT_FALSE(decodedFor(cover(grown.width(), grown.height())));
+  EXPECT_EQ(media->shownImage()->image.size(), shown);
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {

@@ -213,7 +213,10 @@ QSize coveringSize(QSize own, QSize cover) {
   if (!cover.isValid() || cover.isEmpty() || own.isEmpty()) return {};
   const double scale =
       std::max(double(cover.width()) / own.width(), double(cover.height()) / own.height());
-  if (scale >= 1) return {};
+  // Within an eighth of its own size a JPEG is decoded whole all the same
+  // (its decoder reduces by eighths): a scaled copy beside it would double
+  // what the decode holds, to keep a few percent less.
+  if (scale > 7.0 / 8) return {};
   return {std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
           std::max(1, static_cast<int>(std::ceil(own.height() * scale)))};
 }

@@ -99,10 +99,12 @@ bool VelkoImage::event(QEvent* e) {
     case QEvent::ParentChange:
     case QEvent::Polish:
     case QEvent::Show:
-      if (!started_) startLoads();
-      break;
     case QEvent::Resize:
-      coverChanged();
+      if (options_.width && options_.height) {
+        if (!started_) startLoads();
+      } else {
+        coverChangedSoon();
+      }
       break;
     default:
       break;
@@ -132,11 +134,26 @@ void VelkoImage::coverChanged() {
   }
   // A picture taken whole is as sharp as it gets.
   const QSize wanted = wantedCover();
-  if (!cover_.isValid() || !wanted.isValid() ||
-      (wanted.width() <= cover_.width() && wanted.height() <= cover_.height()))
-    return;
+  auto covers = [&wanted](QSize s) {
+    return wanted.width() <= s.width() && wanted.height() <= s.height();
+  };
+  if (!cover_.isValid() || !wanted.isValid() || covers(cover_)) return;
+  // Decoded to cover a box of another shape, the picture may cover this one.
+  if (a_ && !a_->image.isNull() && covers(a_->image.size())) return;
   started_ = false;
   startLoads();
+}
+
+void VelkoImage::coverChangedSoon() {
+  if (settling_) return;
+  settling_ = true;
+  QMetaObject::invokeMethod(this, &VelkoImage::settleCover, Qt::QueuedConnection);
+}
+
+void VelkoImage::settleCover() {
+  if (!settling_) return;
+  settling_ = false;
+  coverChanged();
 }
 
 void VelkoImage::startLoads(bool sizeOrNot) {
@@ -260,6 +277,7 @@ void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void VelkoImage::paintEvent(QPaintEvent*) {
+  settleCover();
   // Moved to a denser screen: a sharper decode is asked for.
   if (started_ && devicePixelRatioF() != coverRatio_) coverChanged();
   // Decoded while the window's thread was busy: drawn now, before the

@@ -105,9 +105,15 @@ class VelkoImage : public QWidget {
   // the size the view was given; invalid while a view that fills its space
   // has none yet.
   [[nodiscard]] QSize wantedCover() const;
-  // A view grown (or moved to a denser screen) past what it asked for asks
-  // again; the picture it has stays until the sharper one is there.
+  // A view grown (or moved to a denser screen) past what it asked for, and
+  // past the picture it has, asks again; that picture stays until the
+  // sharper one is there.
   void coverChanged();
+  // A view that fills its space decides once its place is laid out: at the
+  // end of the turn, or at its paint if that comes first. Shown, a card's
+  // picture is resized first to the card's old height, then to its own.
+  void coverChangedSoon();
+  void settleCover();
 
   // The picture as shown at this size, drawn once: scaling (and cutting to
   // an oval) on every paint cost each frame of a scroll.
@@ -128,6 +134,7 @@ class VelkoImage : public QWidget {
   LoadedImagePtr drawnFrom_;
   std::optional<QPoint> pressAt_;
   bool started_ = false;
+  bool settling_ = false;        // a cover check is posted
   platform::Lifetime lifetime_;  // guards the loader's answers and the menu's actions
 };
 
