@@ -258,6 +258,7 @@ TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
       {{100, 40}, {100, 75}},    // covers the width
       {{800, 600}, {400, 300}},  // never enlarged
       {{380, 200}, {400, 300}},  // nearly its own size: kept whole, not copied smaller
+      {{350, 200}, {350, 263}},  // an eighth smaller: copied smaller
       {{}, {400, 300}},          // no size: the picture's own
   };
   std::map<int, LoadedImagePtr> answers;
@@ -625,6 +626,21 @@ TEST_F(ViewFixture, FullImageReplacesTheQuickOneAndIsWhatDragGives) {
   EXPECT_EQ(data->data(QStringLiteral("image/png")).toStdString(), png);
   EXPECT_EQ(loadedCalls, 0);  // only the single-picture form reports its bytes
 
+  // Grown past its full picture it asks for a sharper one, though the quick
+  // one, in memory whole, covers the new size.
+  server.reply("/media/quick.jpg", picture(encoded("JPEG", Qt::red, {1200, 675})));
+  server.reply("/media/large.png", picture(encoded("PNG", Qt::blue, {1200, 675}), "image/png"));
+  ASSERT_TRUE(load(*loader, url("/media/quick.jpg")));
+  root->show();
+  VelkoImage* grown =
+      view({.imageUrl = url("/media/quick.jpg"), .fullImageUrl = url("/media/large.png")});
+  grown->show();
+  waitLoaded(grown, true);
+  const QSize wanted = VelkoImage::coverFor(QSizeF(400, 400), grown->devicePixelRatioF());
+  EXPECT_LT(grown->dragImage()->image.height(), wanted.height());
+  grown->resize(400, 400);
+  platform::waitUntil([&] { return grown->dragImage()->image.height() >= wanted.height(); });
+
   // The same URL twice is one picture.
   VelkoImage* same =
       view({.imageUrl = url("/media/small.jpg"), .fullImageUrl = url("/media/small.jpg")});
@@ -680,21 +696,15 @@ TEST_F(ViewFixture, AViewLaidOutInStepsDecodesOnlyWhatItSettlesOn) {
   const QString u = url("/media/wide.jpg");
   const qreal ratio = media->devicePixelRatioF();
   const auto cover = [ratio](int w, int h) { return VelkoImage::coverFor(QSizeF(w, h), ratio); };
-  // Whether a decode for `box` turns up in the memory cache within a while.
-  const auto decodedFor = [&](QSize box) {
-    try {
-      platform::waitUntil([&] { return loader->cached(u, box) != nullptr; }, 300ms);
-      return true;
-    } catch (const platform::WaitGuardExpired&) {
-      return false;
-    }
-  };
+  const auto decoded = [&](QSize box) { return loader->cached(u, box) != nullptr; };
 
+  // Loads of one picture asked together share its download, and the first
+  // asked is decoded first.
   media->resize(200, 4);
   media->show();
   media->resize(200, 150);
-  platform::waitUntil([&] { return loader->cached(u, cover(200, 150)) != nullptr; });
-  EXPECT_FALSE(decodedFor(cover(200, 4)));
+  platform::waitUntil([&] { return decoded(cover(200, 150)); });
+  EXPECT_FALSE(decoded(cover(200, 4)));
   waitLoaded(media);
   const QSize shown = media->shownImage()->image.size();
 
@@ -702,8 +712,12 @@ TEST_F(ViewFixture, AViewLaidOutInStepsDecodesOnlyWhatItSettlesOn) {
                     static_cast<int>(shown.height() / ratio) - 5);
   ASSERT_GT(grown.width(), 200);
   media->resize(grown);
-  EXPECT_FALSE(decodedFor(cover(grown.width(), grown.height())));
+  QCoreApplication::processEvents();
   EXPECT_EQ(media->shownImage()->image.size(), shown);
+  // Grown past it, it asks again; a load asked for before would be in first.
+  media->resize(600, 400);
+  platform::waitUntil([&] { return decoded(cover(600, 400)); });
+  EXPECT_FALSE(decoded(cover(grown.width(), grown.height())));
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {

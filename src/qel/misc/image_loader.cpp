@@ -208,14 +208,15 @@ QString memoryKey(const QString& url, QSize cover) {
 }
 
 // The smallest size of the picture's shape that covers `cover`; invalid
-// when the picture is no larger than that.
+// when the picture is no more than an eighth larger than that (kept whole).
 QSize coveringSize(QSize own, QSize cover) {
   if (!cover.isValid() || cover.isEmpty() || own.isEmpty()) return {};
   const double scale =
       std::max(double(cover.width()) / own.width(), double(cover.height()) / own.height());
-  // Within an eighth of its own size a JPEG is decoded whole all the same
-  // (its decoder reduces by eighths): a scaled copy beside it would double
-  // what the decode holds, to keep a few percent less.
+  // Within an eighth of its own size a picture is decoded whole all the
+  // same (a JPEG's decoder reduces by eighths, others not at all): a scaled
+  // copy beside it would double what the decode holds, to keep a few
+  // percent less.
   if (scale > 7.0 / 8) return {};
   return {std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
           std::max(1, static_cast<int>(std::ceil(own.height() * scale)))};

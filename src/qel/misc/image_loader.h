@@ -89,8 +89,9 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // not be loaded or the URL is not http(s); never from inside load(), a
   // picture in memory on the next turn of the event loop. Nothing is called
   // once the receiver's ticket is dead. A valid `cover` (device pixels)
-  // decodes the picture down to the smallest size that still covers it;
-  // without one it comes at its own size.
+  // decodes the picture down to the smallest size that still covers it
+  // (whole when that is within an eighth of its own); without one it comes
+  // at its own size.
   void load(const QString& url, platform::Lifetime::Ticket receiver,
             std::function<void(LoadedImagePtr)> done, QSize cover = {});
   // The folder of the disk cache; empty without one.

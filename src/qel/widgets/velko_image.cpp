@@ -138,8 +138,10 @@ void VelkoImage::coverChanged() {
     return wanted.width() <= s.width() && wanted.height() <= s.height();
   };
   if (!cover_.isValid() || !wanted.isValid() || covers(cover_)) return;
-  // Decoded to cover a box of another shape, the picture may cover this one.
-  if (a_ && !a_->image.isNull() && covers(a_->image.size())) return;
+  // Decoded to cover a box of another shape, the picture the loads would
+  // replace may cover this one.
+  const LoadedImagePtr& have = usesFullImage() ? b_ : a_;
+  if (have && !have->image.isNull() && covers(have->image.size())) return;
   started_ = false;
   startLoads();
 }
