@@ -39,7 +39,8 @@
 # - kept_search_first_screen_ms, kept_search_all_hits_ms: the bookmark
 #   edition of the program (plovixmarks) over 30,000 kept tweets of real
 #   size (bench_kept_fill), "often" typed into its search field and the
-#   return key pressed: to the first hit's pixels on the screen (its author
+#   return key pressed (by the probe, timed from its sending, as the wheel
+#   probe's notches are): to the first hit's pixels on the screen (its author
 #   picture), and to the last change of the screen (the list grown to its
 #   5,700th hit moves its scroll bar; quiet for 2 s after). RUNS programs.
 # - record_read_over_simdjson: reading captured answers as their records
@@ -362,7 +363,7 @@ scroll_run() {
 }
 
 # The bookmark edition over a large kept set: "often" typed into the search
-# field of its home page, then the return key, timed to the first hit's
+# field of its home page, then the return key (pressed by the probe), timed to the first hit's
 # author picture on the screen and to the last change of the screen after
 # it. The kept set is made once, its pictures at the bench service's fixed
 # port, and each run starts on it (it is too large to copy each time).
@@ -399,16 +400,16 @@ kept_once() {
   # program's size cap) going away later are not the search's.
   "$card_probe" 30 0 3 > "$out/kept_still.txt" 2>&1
   grep -q "^last_change" "$out/kept_still.txt" || echo "# kept search: the screen never stood still"
-  "$card_probe" 60 300 2 > "$out/kept_probe.txt" 2>&1 &
+  # The probe presses the return key itself and tells when.
+  "$card_probe" 60 300 2 Return > "$out/kept_probe.txt" 2>&1 &
   local probe_pid=$!
-  wait_for "$out/kept_probe.txt" 100 "^ready" || echo "# the probe did not start"
-  local began; began=$(now)
-  xdotool key Return
+  wait_for "$out/kept_probe.txt" 100 "^key" || echo "# the probe did not press the key"
+  local began; began=$(sed -n 's/^key //p' "$out/kept_probe.txt")
   wait_for "$out/kept_probe.txt" 1400 "^(last_change|no marker)"
   local marker last
   marker=$(sed -n 's/^marker //p' "$out/kept_probe.txt")
   last=$(sed -n 's/^last_change \([0-9.]*\).*/\1/p' "$out/kept_probe.txt")
-  if [ -n "$marker" ] && [ -n "$last" ]; then
+  if [ -n "$began" ] && [ -n "$marker" ] && [ -n "$last" ]; then
     echo "kept_first_screen_ms $(ms_between "$began" "$marker")"
     echo "kept_all_hits_ms $(ms_between "$began" "$last")"
   else
@@ -417,7 +418,7 @@ kept_once() {
   # What the program logged of the search: all hits held.
   local held
   held=$(sed -n 's/^\([0-9.]*\) .*found \([0-9]*\) tweets.*/\1 \2/p' "$out/app.log" | tail -1)
-  [ -n "$held" ] && echo "# kept search: the program held ${held#* } hits" \
+  [ -n "$held" ] && [ -n "$began" ] && echo "# kept search: the program held ${held#* } hits" \
     "$(ms_between "$began" "${held%% *}") ms after the return key"
   [ -n "${PLOVIX_BENCH_SHOT:-}" ] && import -window root "$PLOVIX_BENCH_SHOT" 2>/dev/null
   stop $probe_pid $program $service_pid

@@ -6,8 +6,11 @@
 // program under test waited for it, and so did the probe's next look. Prints "ready" once it
 // watches, then "marker EPOCH_SECONDS" when enough pixels show (or "no marker" after the time-out).
 // With QUIET_S, it then prints "last_change EPOCH_SECONDS" once the screen has been still that
-// long; with MIN_PIXELS 0 it waits for no marker, only for the stillness.
-//   first_card_probe [TIMEOUT_S] [MIN_PIXELS] [QUIET_S]
+// long; with MIN_PIXELS 0 it waits for no marker, only for the stillness. With KEY (a key's
+// name, "Return"), it presses that key itself once it watches and prints "key EPOCH_SECONDS":
+// a key sent by a tool started for it came some 12 ms after the tool was, that tool's own
+// start-up, which no user waits for (the wheel probe sends its steps the same way).
+//   first_card_probe [TIMEOUT_S] [MIN_PIXELS] [QUIET_S] [KEY]
 
 #include "x_damage.h"
 
@@ -194,6 +197,19 @@ int main(int argc, char** argv) {
   XSync(display, False);
   std::printf("ready\n");
   std::fflush(stdout);
+  if (argc > 4) {
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(argv[4]));
+    if (key == 0) {
+      std::fprintf(stderr, "no key %s\n", argv[4]);
+      return 1;
+    }
+    const double sent = epochSeconds();
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    XFlush(display);
+    std::printf("key %.6f\n", sent);
+    std::fflush(stdout);
+  }
   const double deadline = epochSeconds() + timeout;
   if (minPixels <= 0) {
     watchUntilQuiet(display, eventBase, quiet, deadline);

@@ -71,6 +71,13 @@ int bindValue(sqlite3_stmt* stmt, int at, const Value& value) {
   return SQLITE_OK;
 }
 
+// Before the library's first use: its count of the memory it holds takes a
+// mutex of the whole process at every allocation, and the search's workers,
+// each on its own connection, queued on it for most of their time.
+void configureLibraryOnce() {
+  [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 // The functions the queries here use, on each connection.
 int addFunctions(sqlite3* db) {
   return sqlite3_create_function_v2(db, "contains_text", 2,
@@ -150,6 +157,7 @@ struct Database::Statement {
 
 std::shared_ptr<Database> Database::open(const OpenOptions& options,
                                          std::vector<CollectionSchema> schemas) {
+  configureLibraryOnce();
   std::shared_ptr<Database> db(new Database());
   const QString file = QDir(options.directory).filePath(options.name + QStringLiteral(".sqlite"));
   db->path_ = options.inMemory ? QStringLiteral(":memory:") : file;
@@ -791,6 +799,23 @@ std::shared_ptr<const TextReader> Database::textReader(int collection, int prope
 }
 
 TextReader::~TextReader() = default;
+
+void TextReader::openSpareLane() const {
+  {
+    QMutexLocker hold(&mutex_);
+    if (open_ >= most_) return;
+    ++open_;
+  }
+  auto lane = openLane();
+  QMutexLocker hold(&mutex_);
+  // One that cannot be opened now is tried again by the read itself.
+  if (!lane) {
+    --open_;
+    return;
+  }
+  idle_.push_back(std::move(lane));
+  freed_.wakeOne();
+}
 
 std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys) const {
   std::vector<std::string> out;

@@ -88,6 +88,9 @@ class TextReader {
                         const std::function<void(std::string_view)>& each) const;
   // As Database::findKeys, in the reader's collection.
   std::vector<int64_t> findKeys(const QuerySpec& query) const;
+  // Opens one more connection, up to the reader's number, for a read to
+  // come: a caller waiting for the keys of its read opens it meanwhile.
+  void openSpareLane() const;
 
  private:
   friend class Database;

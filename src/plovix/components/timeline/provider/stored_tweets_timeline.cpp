@@ -75,73 +75,107 @@ namespace {
 }
 
 // The keys of the hits, found on a worker with the reader's connection.
-QCoro::Task<std::vector<int64_t>> findHits(std::shared_ptr<const platform::db::TextReader> reader,
-                                           platform::db::QuerySpec search,
-                                           std::function<void()> onDamage) {
-  struct Found {
-    std::vector<int64_t> keys;
-    std::exception_ptr error;
-  };
-  QFuture<Found> finding = QtConcurrent::run([reader, search = std::move(search)] {
+struct Found {
+  std::shared_ptr<const std::vector<int64_t>> keys;
+  std::exception_ptr error;
+};
+
+QFuture<Found> startFinding(std::shared_ptr<const platform::db::TextReader> reader,
+                            platform::db::QuerySpec search) {
+  return QtConcurrent::run([reader = std::move(reader), search = std::move(search)] {
     Found f;
     try {
-      f.keys = reader->findKeys(search);
+      f.keys = std::make_shared<const std::vector<int64_t>>(reader->findKeys(search));
     } catch (...) {
       f.error = std::current_exception();
     }
     return f;
   });
-  Found found = co_await finding;
-  if (found.error) rethrowNotingDamage(found.error, onDamage);
-  co_return std::move(found.keys);
 }
 
-// A part of the hits: read from the store's file, rebuilt, converted and
-// dropped on one of `workers`; a store kept in memory is read here. Without
-// workers (the notifier is gone) nothing is read.
+struct Converted {
+  LocalSearchHits::Part part;
+  std::exception_ptr error;
+};
+
+// Hits read from the store's file, rebuilt, converted and dropped on the
+// worker that runs this. A tweet at a time: its records are dropped before
+// the next is read, which reuses their memory.
+Converted readAndConvert(const platform::db::TextReader* reader,
+                         const std::vector<std::string>& json, const std::vector<int64_t>& keys,
+                         const LocalSearchHits::Convert& convert) {
+  Converted c;
+  try {
+    const ketrion::StoredTweetRun run;
+    auto each = [&c, &convert](std::string_view text) {
+      auto one = convert({rebuildStoredTweet(text)});
+      c.part.tweets.append(std::move(one.tweets));
+      c.part.blocked += one.blocked;
+    };
+    if (reader)
+      reader->forEachUtf8Value(keys, each);
+    else
+      for (const std::string& text : json) each(text);
+  } catch (...) {
+    c.error = std::current_exception();
+  }
+  // The part's scratch was freed in this worker's heap.
+  platform::returnFreedMemory();
+  return c;
+}
+
+QCoro::Task<LocalSearchHits::Part> awaitPart(QFuture<Converted> converting,
+                                             std::function<void()> onDamage) {
+  Converted done = co_await converting;
+  if (done.error) rethrowNotingDamage(done.error, onDamage);
+  co_return std::move(done.part);
+}
+
+// A part of the hits on one of `workers`; a store kept in memory is read
+// here. Without workers (the notifier is gone) nothing is read.
 // `onDamage` hears damage met on the reader's own connection.
 QCoro::Task<LocalSearchHits::Part> readHits(
     QThreadPool* workers, std::optional<platform::db::Collection<StoredTweet>> collection,
     std::shared_ptr<const platform::db::TextReader> reader, std::vector<int64_t> keys,
     LocalSearchHits::Convert convert, std::function<void()> onDamage) {
-  struct Converted {
-    LocalSearchHits::Part part;
-    std::exception_ptr error;
-  };
   if (!workers) co_return LocalSearchHits::Part{};
   std::vector<std::string> json;
   if (!reader && collection) json = readStoredTweetJson(*collection, keys);
-  QFuture<Converted> converting =
-      QtConcurrent::run(workers, [reader = std::move(reader), keys = std::move(keys),
-                                  json = std::move(json), convert = std::move(convert)]() mutable {
-        Converted c;
-        try {
-          // A tweet at a time, straight from the file: its records are
-          // dropped before the next is read, which reuses their memory.
-          const ketrion::StoredTweetRun run;
-          auto each = [&c, &convert](std::string_view text) {
-            auto one = convert({rebuildStoredTweet(text)});
-            c.part.tweets.append(std::move(one.tweets));
-            c.part.blocked += one.blocked;
-          };
-          if (reader)
-            reader->forEachUtf8Value(keys, each);
-          else
-            for (const std::string& text : json) each(text);
-        } catch (...) {
-          c.error = std::current_exception();
-        }
-        // The part's scratch was freed in this worker's heap.
-        platform::returnFreedMemory();
-        return c;
-      });
-  Converted done = co_await converting;
-  if (done.error) rethrowNotingDamage(done.error, onDamage);
-  co_return std::move(done.part);
+  // Each step its own statement: a lambda made inside the awaited
+  // expression was freed twice across the suspension by this compiler.
+  QFuture<Converted> converting = QtConcurrent::run(
+      workers,
+      [reader = std::move(reader), keys = std::move(keys), json = std::move(json),
+       convert = std::move(convert)] { return readAndConvert(reader.get(), json, keys, convert); });
+  auto part = awaitPart(std::move(converting), std::move(onDamage));
+  co_return co_await part;
+}
+
+// A part of the first screen, started with the match: its worker opens a
+// connection of its own meanwhile, waits for the keys and reads its hits
+// [from, from + n) at once, without a turn of the window's loop between.
+QFuture<Converted> readAhead(QThreadPool* workers,
+                             std::shared_ptr<const platform::db::TextReader> reader,
+                             QFuture<Found> finding, qsizetype from, qsizetype n,
+                             LocalSearchHits::Convert convert) {
+  return QtConcurrent::run(workers, [reader = std::move(reader), finding, from, n,
+                                     convert = std::move(convert)]() mutable {
+    reader->openSpareLane();
+    finding.waitForFinished();
+    const Found found = finding.result();
+    // The match's failure is told by the match.
+    if (found.error || !found.keys) return Converted{};
+    const qsizetype count = static_cast<qsizetype>(found.keys->size());
+    if (from >= count) return Converted{};
+    const auto begin = found.keys->begin() + from;
+    const std::vector<int64_t> keys(begin, begin + std::min(n, count - from));
+    return readAndConvert(reader.get(), {}, keys, convert);
+  });
 }
 }  // namespace
 
-QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QString query) {
+QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(
+    QString query, LocalSearchHits::Ahead ahead) {
   LocalSearchHits hits;
   if (!hasStored()) {
     ref().read(messageServiceProvider).showInfoToast(texts_.loadAllFirst);
@@ -158,15 +192,26 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(QStri
   const auto onDamage = platform::guarded(alive, [this] {
     if (auto c = collection()) c->database().reportDamage();
   });
-  std::vector<int64_t> found;
+  std::shared_ptr<const std::vector<int64_t>> keys;
   if (reader) {
-    auto finding = findHits(reader, storedTweetSearch(*stored, query), onDamage);
-    found = co_await finding;
+    QFuture<Found> finding = startFinding(reader, storedTweetSearch(*stored, query));
+    std::vector<QFuture<Converted>> early;
+    if (ahead.convert) {
+      QThreadPool* workers = ref().read(localSearchWorkersProvider).get();
+      qsizetype from = 0;
+      for (const qsizetype n : ahead.sizes) {
+        early.push_back(readAhead(workers, reader, finding, from, n, ahead.convert));
+        from += n;
+      }
+    }
+    Found found = co_await finding;
     if (!alive) co_return hits;
+    if (found.error) rethrowNotingDamage(found.error, onDamage);
+    keys = std::move(found.keys);
+    for (auto& part : early) hits.ahead.push_back(awaitPart(std::move(part), onDamage));
   } else {
-    found = findStoredTweetKeys(*stored, query);
+    keys = std::make_shared<const std::vector<int64_t>>(findStoredTweetKeys(*stored, query));
   }
-  auto keys = std::make_shared<const std::vector<int64_t>>(std::move(found));
   hits.count = static_cast<qsizetype>(keys->size());
   // The store is asked again for each part read here: it is the one of the
   // moment, never one gone meanwhile.

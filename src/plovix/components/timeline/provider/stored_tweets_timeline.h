@@ -50,7 +50,8 @@ class StoredTweetsTimelineNotifier : public TimelineNotifier {
   virtual QCoro::Task<TimelinePage> fetch(std::optional<QString> cursor) = 0;
   QCoro::Task<TimelinePage> request(std::optional<QString> cursor,
                                     QList<QString> visibleTweetIds) override;
-  QCoro::Task<LocalSearchHits> search_local_db(QString query) override;
+  QCoro::Task<LocalSearchHits> search_local_db(QString query,
+                                               LocalSearchHits::Ahead ahead) override;
 
  private:
   void keep(const TimelinePage& page) const;

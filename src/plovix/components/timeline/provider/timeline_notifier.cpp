@@ -77,7 +77,7 @@ std::optional<QVariant> TimelineNotifier::buildCustomData(const QList<LegacyTwee
   return std::nullopt;
 }
 
-QCoro::Task<LocalSearchHits> TimelineNotifier::search_local_db(QString) {
+QCoro::Task<LocalSearchHits> TimelineNotifier::search_local_db(QString, LocalSearchHits::Ahead) {
   co_return LocalSearchHits{};
 }
 
@@ -331,20 +331,6 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   log().fine(QStringLiteral("loading searchLocalTweets timeline"));
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
-  // The match starts (on a worker, for a store in a file) before the window
-  // shows the loading state, which takes the window's thread a while.
-  auto found = search_local_db(query);
-  setState(TimelineState::loading());
-  LocalSearchHits hits;
-  try {
-    hits = co_await found;
-  } catch (...) {
-    if (!ticket) co_return;
-    twitterErrorHandler(ref_, std::current_exception());
-    setState(TimelineState::error());
-    co_return;
-  }
-  if (!ticket) co_return;
   // The hits are read and converted a part at a time, several parts at once,
   // and shown in order as they come: the first screen does not wait for
   // thousands of tweets behind it. Once all are in, the state is the one a
@@ -367,18 +353,40 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     return part;
   };
   const qsizetype inFlight = std::max(1, QThread::idealThreadCount());
-  std::deque<QCoro::Task<LocalSearchHits::Part>> parts;
+  // The first screen in small parts side by side, asked for with the match:
+  // a store in a file reads them as soon as the hits are known, without
+  // waiting for the window's thread, which is showing the loading state
+  // meanwhile. The rest only once the first screen is in, or its parts would
+  // hold the workers the first screen waits for.
+  const qsizetype firstPart =
+      std::max((kFirstLocalPart + inFlight - 1) / inFlight, kSmallestLocalPart);
+  LocalSearchHits::Ahead ahead{convert, {}};
+  for (qsizetype at = 0; at < kFirstLocalPart; at += firstPart)
+    ahead.sizes.push_back(std::min(firstPart, kFirstLocalPart - at));
+  auto found = search_local_db(query, std::move(ahead));
+  setState(TimelineState::loading());
+  LocalSearchHits hits;
+  try {
+    hits = co_await found;
+  } catch (...) {
+    if (!ticket) co_return;
+    twitterErrorHandler(ref_, std::current_exception());
+    setState(TimelineState::error());
+    co_return;
+  }
+  if (!ticket) co_return;
+  std::deque<QCoro::Task<LocalSearchHits::Part>> parts = std::move(hits.ahead);
   qsizetype next = 0;
   auto startPart = [&](qsizetype size) {
     const qsizetype n = std::min(size, hits.count - next);
     parts.push_back(hits.read(next, n, convert));
     next += n;
   };
-  // The first screen in small parts side by side; the rest only once it is
-  // in, or its parts would hold the workers the first screen waits for.
   const qsizetype firstScreen = std::min(hits.count, kFirstLocalPart);
-  const qsizetype firstPart = (firstScreen + inFlight - 1) / std::max<qsizetype>(1, inFlight);
-  while (next < firstScreen) startPart(std::max(firstPart, kSmallestLocalPart));
+  if (!parts.empty())
+    next = firstScreen;
+  else
+    while (next < firstScreen) startPart(firstPart);
   QList<LegacyTweetData> tweets;
   qsizetype blocked = 0;
   while (!parts.empty()) {

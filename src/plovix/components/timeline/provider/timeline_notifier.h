@@ -18,10 +18,12 @@
 #include <QCoroTask>
 #include <QSet>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace plovix {
 
@@ -46,6 +48,15 @@ struct LocalSearchHits {
   // Hits [from, from + n) read and converted; fails when one of them cannot
   // be read.
   std::function<QCoro::Task<Part>(qsizetype from, qsizetype n, Convert convert)> read;
+  // The first parts, asked for with the search: hits [0, sizes[0]), then
+  // the next sizes[1], and so on, each read as soon as the hits are known.
+  struct Ahead {
+    Convert convert;
+    std::vector<qsizetype> sizes;
+  };
+  // Those parts, in order, where the search started them; a part past the
+  // last hit is empty.
+  std::deque<QCoro::Task<Part>> ahead;
 };
 
 struct TimelineLoadOptions {
@@ -110,7 +121,7 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   virtual qint64 restoredTweetId() const { return 0; }
   virtual QString topCursor() const { return {}; }
   // The stored tweets whose text contains the query; none by default.
-  virtual QCoro::Task<LocalSearchHits> search_local_db(QString query);
+  virtual QCoro::Task<LocalSearchHits> search_local_db(QString query, LocalSearchHits::Ahead ahead);
 
   const platform::state::Ref& ref() const { return ref_; }
   const platform::Preferences& preferences() const { return prefs_; }
