@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   }
   if (ratios.empty()) std::printf("no captured answers under %s\n", PLOVIX_FIXTURES_DIR);
   benchmark::RunSpecifiedBenchmarks();
-  for (auto& r : ratios) std::printf("flatten / bare parse, %s: %.1fx\n", r.name.c_str(), r.ratio);
+  for (auto& r : ratios) std::printf("flatten / bare parse, %s: %.2fx\n", r.name.c_str(), r.ratio);
   benchmark::Shutdown();
   return 0;
 }
