@@ -403,7 +403,11 @@ kept_once() {
   # The probe presses the return key itself and tells when.
   "$card_probe" 60 300 2 Return > "$out/kept_probe.txt" 2>&1 &
   local probe_pid=$!
-  wait_for "$out/kept_probe.txt" 100 "^key" || echo "# the probe did not press the key"
+  if ! wait_for "$out/kept_probe.txt" 100 "^key"; then
+    echo "# kept search: the probe did not press the key: $(head -c 200 "$out/kept_probe.txt")"
+    stop $probe_pid $program $service_pid
+    return 1
+  fi
   local began; began=$(sed -n 's/^key //p' "$out/kept_probe.txt")
   wait_for "$out/kept_probe.txt" 1400 "^(last_change|no marker)"
   local marker last

@@ -806,14 +806,18 @@ void TextReader::openSpareLane() const {
     if (open_ >= most_) return;
     ++open_;
   }
-  auto lane = openLane();
-  QMutexLocker hold(&mutex_);
-  // One that cannot be opened now is tried again by the read itself.
-  if (!lane) {
-    --open_;
-    return;
+  std::unique_ptr<Lane> lane;
+  try {
+    lane = openLane();
+  } catch (...) {
+    // As one that cannot be opened: the read itself tries again.
   }
-  idle_.push_back(std::move(lane));
+  QMutexLocker hold(&mutex_);
+  if (lane)
+    idle_.push_back(std::move(lane));
+  else
+    --open_;
+  // A read waiting for a lane takes this one, or opens one in its place.
   freed_.wakeOne();
 }
 

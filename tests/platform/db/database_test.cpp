@@ -195,8 +195,9 @@ TEST_F(DatabaseTest, TextSearchMatchesCharactersAlikeOnAReader) {
 
 // A reader gives each text as the database does, in the keys' order: a gone
 // row is left out, an absent text is empty, a text of many pages is whole.
-// Calls overlapping on several threads each read all of theirs, and a call
-// whose receiver throws leaves the reader as it was.
+// Calls overlapping on several threads each read all of theirs, beside
+// spare connections asked for past the reader's number, and a call whose
+// receiver throws leaves the reader as it was.
 TEST_F(DatabaseTest, AReaderGivesTheTextsAsTheDatabaseDoesFromAnyThread) {
   QString large;
   for (int i = 0; large.size() < 300 * 1024; ++i)
@@ -215,6 +216,8 @@ TEST_F(DatabaseTest, AReaderGivesTheTextsAsTheDatabaseDoesFromAnyThread) {
   std::vector<std::thread> threads;
   for (auto& out : got)
     threads.emplace_back([&reader, &keys, &out] {
+      reader->openSpareLane();
+      reader->openSpareLane();
       for (int round = 0; round < 5; ++round) {
         out.clear();
         reader->forEachUtf8Value(keys, [&out](std::string_view text) { out.emplace_back(text); });

@@ -10,6 +10,7 @@
 #include "plovix/db/stored_tweets.h"
 
 #include <QCoroFuture>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
 #include <chrono>
@@ -20,8 +21,8 @@ namespace {
 constexpr auto kGetAllPause = std::chrono::seconds(5);
 }  // namespace
 
-// The pool's end waits for the parts still running; they hold nothing of
-// the container's.
+// The pool's end waits for the parts still running, and for the match the
+// first screen's parts wait for; they hold nothing of the container's.
 const platform::state::Provider<std::shared_ptr<QThreadPool>> localSearchWorkersProvider(
     [](const platform::state::Ref&) { return std::make_shared<QThreadPool>(); });
 
@@ -98,6 +99,14 @@ struct Converted {
   std::exception_ptr error;
 };
 
+// Hits [from, from + n) of `keys`, cut at their end.
+std::vector<int64_t> sliceOf(const std::vector<int64_t>& keys, qsizetype from, qsizetype n) {
+  const qsizetype count = static_cast<qsizetype>(keys.size());
+  if (from >= count) return {};
+  const auto begin = keys.begin() + from;
+  return std::vector<int64_t>(begin, begin + std::min(n, count - from));
+}
+
 // Hits read from the store's file, rebuilt, converted and dropped on the
 // worker that runs this. A tweet at a time: its records are dropped before
 // the next is read, which reuses their memory.
@@ -158,17 +167,25 @@ QFuture<Converted> readAhead(QThreadPool* workers,
                              std::shared_ptr<const platform::db::TextReader> reader,
                              QFuture<Found> finding, qsizetype from, qsizetype n,
                              LocalSearchHits::Convert convert) {
-  return QtConcurrent::run(workers, [reader = std::move(reader), finding, from, n,
+  return QtConcurrent::run(workers, [workers, reader = std::move(reader), finding, from, n,
                                      convert = std::move(convert)]() mutable {
-    reader->openSpareLane();
-    finding.waitForFinished();
-    const Found found = finding.result();
-    // The match's failure is told by the match.
-    if (found.error || !found.keys) return Converted{};
-    const qsizetype count = static_cast<qsizetype>(found.keys->size());
-    if (from >= count) return Converted{};
-    const auto begin = found.keys->begin() + from;
-    const std::vector<int64_t> keys(begin, begin + std::min(n, count - from));
+    std::vector<int64_t> keys;
+    try {
+      reader->openSpareLane();
+      // Asleep meanwhile, it leaves its place in the pool to another search.
+      workers->releaseThread();
+      {
+        const auto back = qScopeGuard([workers] { workers->reserveThread(); });
+        finding.waitForFinished();
+      }
+      const Found found = finding.result();
+      // The match's failure is told by the match.
+      if (found.error || !found.keys) return Converted{};
+      keys = sliceOf(*found.keys, from, n);
+    } catch (...) {
+      return Converted{{}, std::current_exception()};
+    }
+    if (keys.empty()) return Converted{};
     return readAndConvert(reader.get(), {}, keys, convert);
   });
 }
@@ -217,12 +234,11 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(
   // moment, never one gone meanwhile.
   hits.read = [alive, this, keys, reader, onDamage](qsizetype from, qsizetype n,
                                                     LocalSearchHits::Convert convert) {
-    const auto begin = keys->begin() + from;
     // Nothing is read for a notifier gone meanwhile.
     auto store = alive ? collection() : std::nullopt;
     QThreadPool* workers = alive ? ref().read(localSearchWorkersProvider).get() : nullptr;
-    return readHits(workers, reader ? std::nullopt : store, reader,
-                    std::vector<int64_t>(begin, begin + n), std::move(convert), onDamage);
+    return readHits(workers, reader ? std::nullopt : store, reader, sliceOf(*keys, from, n),
+                    std::move(convert), onDamage);
   };
   co_return hits;
 }

@@ -360,10 +360,10 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   // hold the workers the first screen waits for.
   const qsizetype firstPart =
       std::max((kFirstLocalPart + inFlight - 1) / inFlight, kSmallestLocalPart);
-  LocalSearchHits::Ahead ahead{convert, {}};
+  std::vector<qsizetype> firstSizes;
   for (qsizetype at = 0; at < kFirstLocalPart; at += firstPart)
-    ahead.sizes.push_back(std::min(firstPart, kFirstLocalPart - at));
-  auto found = search_local_db(query, std::move(ahead));
+    firstSizes.push_back(std::min(firstPart, kFirstLocalPart - at));
+  auto found = search_local_db(query, {convert, firstSizes});
   setState(TimelineState::loading());
   LocalSearchHits hits;
   try {
@@ -386,7 +386,8 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   if (!parts.empty())
     next = firstScreen;
   else
-    while (next < firstScreen) startPart(firstPart);
+    for (const qsizetype n : firstSizes)
+      if (next < firstScreen) startPart(n);
   QList<LegacyTweetData> tweets;
   qsizetype blocked = 0;
   while (!parts.empty()) {
