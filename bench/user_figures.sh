@@ -363,9 +363,9 @@ scroll_run() {
 }
 
 # The bookmark edition over a large kept set: "often" typed into the search
-# field of its home page, then the return key (pressed by the probe), timed to the first hit's
-# author picture on the screen and to the last change of the screen after
-# it. The kept set is made once, its pictures at the bench service's fixed
+# field of its home page, then the return key (pressed by the probe), timed
+# to the first hit's author picture on the screen and to the last change of
+# the screen after it. The kept set is made once, its pictures at the bench service's fixed
 # port, and each run starts on it (it is too large to copy each time).
 kept_port=""
 kept_once() {
