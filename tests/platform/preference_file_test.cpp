@@ -165,6 +165,97 @@ TEST_F(PreferenceFile, ADamagedFileIsMovedAsideAndTold) {
   }
 }
 
+// A damaged file holding a credential: the copy kept never holds it, in
+// whatever shape the damage left it; a value that reads is handed to the
+// program (with the other values asked for), one that does not is said to
+// be lost. The rest of the copy is as it was.
+TEST_F(PreferenceFile, ADamagedFileIsKeptWithoutItsSecrets) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    std::optional<QString> cookie;  // read out of it
+    QByteArray keptPart;            // still in the copy
+  };
+  const Case cases[] = {
+      {"cut off after it", "{\n  \"cookie\": \"ct0=a; auth_token=SECRET\",\n  \"theme\": \"da",
+       "ct0=a; auth_token=SECRET", "\"theme\": \"da"},
+      {"escapes in it",
+       "{\n  \"cookie\": \"ct0=\\\"q\\\"; auth_token=SECRET\\u0041\",\n  \"userId\": \"2\",\n  [",
+       "ct0=\"q\"; auth_token=SECRETA", "\"userId\": \"2\""},
+      {"cut off inside it", "{\n  \"theme\": \"dark\",\n  \"cookie\": \"ct0=a; auth_token=SEC",
+       std::nullopt, "\"theme\": \"dark\""},
+      {"a broken byte inside it",
+       "{\n  \"cookie\": \"ct0=a;\x01 auth_token=SECRET\",\n  \"theme\": \"dark\"\n", std::nullopt,
+       "\"theme\": \"dark\""},
+      {"its quote lost", "{\n  \"cookie\": ct0=a; auth_token=SECRET\",\n  \"theme\": \"dark\"\n",
+       std::nullopt, "\"theme\": \"dark\""},
+      {"twice, and as a value",
+       "{\"note\": \"cookie\", \"cookie\" : \"old SECRET\", \"cookie\":\"auth_token=SECRET\"",
+       "auth_token=SECRET", "\"note\": \"cookie\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& name : files()) QFile::remove(dir.filePath(name));
+    notices.clear();
+    writeAll(path(), c.bytes);
+    PreferenceStore store(path(), {}, {{"cookie"}, {"userId"}});
+    store.setNoticeHandler([this](const Notice& n) { notices.push_back(n); });
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, Notice::Kind::damagedKept);
+    const QByteArray kept = readAll(notices[0].keptAs);
+    EXPECT_FALSE(kept.contains("SECRET")) << kept.toStdString();
+    EXPECT_FALSE(kept.contains("SEC")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(c.keptPart)) << kept.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(store.contains("cookie"));
+    EXPECT_EQ(store.salvaged().unreadable.contains("cookie"), !c.cookie);
+    EXPECT_FALSE(store.salvaged().secretsLeftInFile);
+    EXPECT_EQ(store.takeSalvaged("cookie"), c.cookie);
+    EXPECT_EQ(store.takeSalvaged("cookie"), std::nullopt);  // handed out once
+    // Nothing of it reaches the new file.
+    EXPECT_TRUE(store.setString("theme", "light"));
+    EXPECT_FALSE(readAll(path()).contains("SEC"));
+  }
+  EXPECT_EQ(PreferenceStore(path(), {}, {{"cookie"}, {"userId"}}).salvaged().values.size(), 0u);
+  // The other values asked for come out as well.
+  writeAll(path(), cases[1].bytes);
+  PreferenceStore again(path(), {}, {{"cookie"}, {"userId"}});
+  EXPECT_EQ(again.takeSalvaged("userId"), "2");
+
+  // Damaged while the program runs (by hand, by another program): the same.
+  for (const QString& name : files()) QFile::remove(dir.filePath(name));
+  notices.clear();
+  PreferenceStore running(path(), {}, {{"cookie"}, {}});
+  running.setNoticeHandler([this](const Notice& n) { notices.push_back(n); });
+  writeAll(path(), cases[0].bytes);
+  EXPECT_TRUE(running.setString("theme", "dark"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, Notice::Kind::damagedKept);
+  EXPECT_FALSE(readAll(notices[0].keptAs).contains("SECRET"));
+  EXPECT_FALSE(readAll(path()).contains("SECRET"));
+}
+
+// A damaged file with a credential that cannot be replaced by a copy
+// without it (every write fails here): it stays as it is, the store says that
+// its secrets stay in it and why, and nothing is saved over it.
+TEST_F(PreferenceFile, ADamagedFileThatCannotBeKeptSaysItsSecretsStay) {
+  const QByteArray bytes = "{\n  \"cookie\": \"auth_token=SECRET\",\n  \"theme\": \"da";
+  writeAll(path(), bytes);
+  PreferenceStore store(path(), [](QIODevice&, const QByteArray&) { return false; },
+                        {{"cookie"}, {}});
+  store.setNoticeHandler([this](const Notice& n) { notices.push_back(n); });
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, Notice::Kind::cannotRead);
+  EXPECT_TRUE(store.salvaged().secretsLeftInFile);
+  EXPECT_EQ(store.takeSalvaged("cookie"), "auth_token=SECRET");
+  EXPECT_EQ(readAll(path()), bytes);
+  EXPECT_EQ(files(), QStringList{"shared_preferences.json"});
+  EXPECT_FALSE(store.setString("theme", "light"));
+  EXPECT_EQ(store.lastWriteFailure(), FileWriteFailure::notWritable);
+  EXPECT_EQ(store.writeBlocked(), FileWriteFailure::notWritable);
+  EXPECT_EQ(readAll(path()), bytes);
+}
+
 // Values the store does not read (null, objects, numbers beyond 64 bits,
 // lists of numbers) are written back as they were read.
 TEST_F(PreferenceFile, ValuesOfUnknownKindsAreWrittenBackAsRead) {

@@ -144,13 +144,18 @@ FileWriteResult replaceFileAtomically(const QString& linkOrPath, const QByteArra
   return {};
 }
 
-std::optional<QString> moveFileAside(const QString& linkOrPath, const QDateTime& when) {
-  const QString path = resolvedFilePath(linkOrPath);
-  if (path.isEmpty()) return std::nullopt;
+QString asidePathOf(const QString& path, const QDateTime& when) {
   const QString base =
       path + QStringLiteral(".damaged-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString target = base;
   for (int n = 2; QFileInfo::exists(target); ++n) target = base + QStringLiteral("-%1").arg(n);
+  return target;
+}
+
+std::optional<QString> moveFileAside(const QString& linkOrPath, const QDateTime& when) {
+  const QString path = resolvedFilePath(linkOrPath);
+  if (path.isEmpty()) return std::nullopt;
+  const QString target = asidePathOf(path, when);
   // A folder in the file's place moves as well.
   if (!QDir().rename(path, target)) return std::nullopt;
   syncFolderOf(path);

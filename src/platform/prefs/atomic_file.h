@@ -47,6 +47,8 @@ FileWriteResult replaceFileAtomically(const QString& path, const QByteArray& byt
 // when that name is taken; a link's target, the link staying): the new
 // path, or nothing when it stays.
 std::optional<QString> moveFileAside(const QString& path, const QDateTime& when);
+// The free name moveFileAside gives the file `resolvedPath` names.
+QString asidePathOf(const QString& resolvedPath, const QDateTime& when);
 
 // Removes what an interrupted write left beside the file: the temporary
 // files this program makes, and nothing else.

@@ -1,6 +1,7 @@
 #include "platform/prefs/preference_store.h"
 
 #include "platform/logging/logger.h"
+#include "platform/prefs/damaged_file.h"
 #include "platform/prefs/preference_json.h"
 
 #include <QDateTime>
@@ -60,8 +61,8 @@ PreferenceTypeError::PreferenceTypeError(const QString& key, PreferenceKind expe
       expected_(expected),
       actual_(actual) {}
 
-PreferenceStore::PreferenceStore(QString filePath, Writer writer)
-    : filePath_(std::move(filePath)), writer_(std::move(writer)) {
+PreferenceStore::PreferenceStore(QString filePath, Writer writer, Salvage salvage)
+    : filePath_(std::move(filePath)), writer_(std::move(writer)), salvage_(std::move(salvage)) {
   QLockFile lock(lockPathOf(filePath_));
   lock.setStaleLockTime(kStaleLock);
   // Without the lock another program may be mid-write: its temporary file
@@ -80,26 +81,97 @@ PreferenceStore::PreferenceStore(QString filePath, Writer writer)
     return;
   }
   QString error;
-  auto parsed = parsePreferenceJson(file.readAll(), &error);
+  const QByteArray bytes = file.readAll();
+  auto parsed = parsePreferenceJson(bytes, &error);
   file.close();
   if (parsed) {
     values_ = std::move(*parsed);
     return;
   }
-  const auto keptAs =
-      locked ? moveFileAside(filePath_, QDateTime::currentDateTime()) : std::nullopt;
+  const auto keptAs = keepDamaged(bytes, error, locked);
   if (!keptAs) {
     storeLog().warning(
         QStringLiteral("the preference file is damaged (%1) and cannot be moved aside; nothing is "
-                       "saved")
-            .arg(error));
+                       "saved%2")
+            .arg(error, salvaged_.secretsLeftInFile ? QStringLiteral("; its credentials stay in it")
+                                                    : QString()));
     unreadable_ = true;
     notify({Notice::Kind::cannotRead});
     return;
   }
-  storeLog().warning(QStringLiteral("the preference file is damaged (%1); it is kept as %2")
-                         .arg(error, QFileInfo(*keptAs).fileName()));
   notify({Notice::Kind::damagedKept, FileWriteFailure::none, *keptAs});
+}
+
+std::optional<QString> PreferenceStore::keepDamaged(const QByteArray& bytes, const QString& error,
+                                                    bool move) {
+  const DamagedFileSalvage found =
+      salvageDamagedFile(bytes, salvage_.secretKeys, salvage_.textKeys);
+  for (const auto& [key, value] : found.values) salvaged_.values[key] = value;
+  for (const QString& key : found.unreadable)
+    if (!salvaged_.unreadable.contains(key)) salvaged_.unreadable.append(key);
+  const auto fail = [&](FileWriteFailure reason) -> std::optional<QString> {
+    if (found.heldSecrets) {
+      salvaged_.secretsLeftInFile = true;
+      salvaged_.why = reason;
+    }
+    return std::nullopt;
+  };
+  // Another program may be writing it: it is only read.
+  if (!move) return fail(FileWriteFailure::busy);
+  const QDateTime now = QDateTime::currentDateTime();
+  if (!found.heldSecrets) {
+    auto keptAs = moveFileAside(filePath_, now);
+    if (!keptAs) return fail(FileWriteFailure::notWritable);
+    storeLog().warning(QStringLiteral("the preference file is damaged (%1); it is kept as %2")
+                           .arg(error, QFileInfo(*keptAs).fileName()));
+    return keptAs;
+  }
+  // The copy is written whole before the file goes: the credentials are
+  // never in a file of their own name, nor lost with the file.
+  const QString path = resolvedFilePath(filePath_);
+  if (path.isEmpty()) return fail(FileWriteFailure::notWritable);
+  const QString keptAs = asidePathOf(path, now);
+  const FileWriteResult written = replaceFileAtomically(keptAs, found.kept, writer_);
+  if (!written.ok()) return fail(written.failure);
+  QFile::setPermissions(keptAs, QFileInfo(path).permissions());
+  if (!QFile::remove(path)) {
+    QFile::remove(keptAs);
+    return fail(FileWriteFailure::notWritable);
+  }
+  storeLog().warning(
+      QStringLiteral("the preference file is damaged (%1); it is kept as %2, without its "
+                     "credentials")
+          .arg(error, QFileInfo(keptAs).fileName()));
+  return keptAs;
+}
+
+std::optional<QString> PreferenceStore::takeSalvaged(const QString& key) {
+  auto it = salvaged_.values.find(key);
+  if (it == salvaged_.values.end()) return std::nullopt;
+  QString value = std::move(it->second);
+  salvaged_.values.erase(it);
+  return value;
+}
+
+FileWriteFailure PreferenceStore::writeBlocked() const {
+  if (unreadable_) return FileWriteFailure::notWritable;
+  if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) return FileWriteFailure::notWritable;
+  QLockFile lock(lockPathOf(filePath_));
+  lock.setStaleLockTime(kStaleLock);
+  if (!lock.tryLock(kLockWait)) {
+    return lock.error() == QLockFile::LockFailedError ? FileWriteFailure::busy
+           : lowOnSpace(filePath_, 0)                 ? FileWriteFailure::diskFull
+                                                      : FileWriteFailure::notWritable;
+  }
+  // A write makes a file beside the one it replaces, then renames it.
+  const QString path = resolvedFilePath(filePath_);
+  if (path.isEmpty() || QFileInfo(path).isDir()) return FileWriteFailure::notWritable;
+  QFile probe(temporaryPathOf(path));
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return lowOnSpace(path, 0) ? FileWriteFailure::diskFull : FileWriteFailure::notWritable;
+  probe.close();
+  probe.remove();
+  return FileWriteFailure::none;
 }
 
 void PreferenceStore::setNoticeHandler(NoticeHandler handler) {
@@ -213,19 +285,23 @@ std::optional<std::map<QString, PreferenceStore::Value>> PreferenceStore::readFi
   QFile file(filePath_);
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
   QString error;
-  auto parsed = parsePreferenceJson(file.readAll(), &error);
+  const QByteArray bytes = file.readAll();
+  auto parsed = parsePreferenceJson(bytes, &error);
   file.close();
   if (parsed) return parsed;
   // Damaged since it was read (by another program, or by hand): kept too.
-  if (const auto keptAs = moveFileAside(filePath_, QDateTime::currentDateTime())) {
-    storeLog().warning(QStringLiteral("the preference file is damaged (%1); it is kept as %2")
-                           .arg(error, QFileInfo(*keptAs).fileName()));
+  // Left where it is, it is replaced by the write that follows.
+  const bool leftBefore = salvaged_.secretsLeftInFile;
+  if (const auto keptAs = keepDamaged(bytes, error, true)) {
     notify({Notice::Kind::damagedKept, FileWriteFailure::none, *keptAs});
+  } else {
+    salvaged_.secretsLeftInFile = leftBefore;
   }
   return std::nullopt;
 }
 
 bool PreferenceStore::failSave(FileWriteFailure reason, const QString& detail) {
+  lastFailure_ = reason;
   storeLog().warning(QStringLiteral("cannot save the preferences: %1").arg(detail));
   if (!saveFailureTold_) {
     saveFailureTold_ = true;
@@ -235,7 +311,10 @@ bool PreferenceStore::failSave(FileWriteFailure reason, const QString& detail) {
 }
 
 bool PreferenceStore::persist() {
-  if (unreadable_) return false;
+  if (unreadable_) {
+    lastFailure_ = FileWriteFailure::notWritable;
+    return false;
+  }
   if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
     return failSave(FileWriteFailure::notWritable,
                     QStringLiteral("cannot create the folder of the preference file"));
@@ -272,6 +351,7 @@ bool PreferenceStore::persist() {
   changed_.clear();
   cleared_ = false;
   saveFailureTold_ = false;
+  lastFailure_ = FileWriteFailure::none;
   return true;
 }
 

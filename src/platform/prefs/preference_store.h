@@ -4,7 +4,9 @@
 // Several programs may share the file: each write, under a lock file, takes
 // the file as it is on disk and applies only the keys this store changed.
 // What the user must learn (settings that cannot be saved, a damaged file
-// kept aside) goes to the notice handler.
+// kept aside) goes to the notice handler. A damaged file is kept without the
+// values of its secret keys (credentials), which are read out of it for the
+// program to put where they belong.
 
 #include "platform/prefs/atomic_file.h"
 
@@ -68,9 +70,27 @@ class PreferenceStore {
   };
   using NoticeHandler = std::function<void(const Notice&)>;
 
+  // The values read out of a damaged file, by their text.
+  struct Salvage {
+    // Credentials: never left in the copy kept of a damaged file.
+    QStringList secretKeys;
+    // Other text values worth reading out of it.
+    QStringList textKeys;
+  };
+  struct Salvaged {
+    std::map<QString, QString> values;
+    // Secret keys the damaged file held with a value that did not read.
+    QStringList unreadable;
+    // The damaged file could not be replaced by a copy without its secrets:
+    // they stay in it, in clear text, for `why`.
+    bool secretsLeftInFile = false;
+    FileWriteFailure why = FileWriteFailure::none;
+  };
+
   // Reads the file when it exists, after removing what an interrupted write
-  // left. A damaged file is moved aside and the store starts empty.
-  explicit PreferenceStore(QString filePath, Writer writer = {});
+  // left. A damaged file is moved aside (its secrets taken out) and the
+  // store starts empty.
+  explicit PreferenceStore(QString filePath, Writer writer = {}, Salvage salvage = {});
 
   const QString& filePath() const { return filePath_; }
 
@@ -106,6 +126,16 @@ class PreferenceStore {
   // The file form of the current values (keys in byte order).
   QByteArray toJson() const;
 
+  // What was read out of a damaged file.
+  const Salvaged& salvaged() const { return salvaged_; }
+  // Hands out a value read out of a damaged file, once.
+  std::optional<QString> takeSalvaged(const QString& key);
+  // Why a write could not replace the file now (none when it could),
+  // found without writing it and without telling the user.
+  FileWriteFailure writeBlocked() const;
+  // Why the last write failed; none after a good one.
+  FileWriteFailure lastWriteFailure() const { return lastFailure_; }
+
  private:
   bool set(const QString& key, Value value);
   bool persist();
@@ -113,6 +143,10 @@ class PreferenceStore {
   // The file's values as they are on disk now; nothing when it is missing,
   // unreadable or damaged (a damaged one is moved aside).
   std::optional<std::map<QString, Value>> readFile();
+  // Reads what is asked for out of the damaged file and, with `move`, moves
+  // it aside; with secrets in it, the copy is written without them and the
+  // file removed. The path kept, or nothing.
+  std::optional<QString> keepDamaged(const QByteArray& bytes, const QString& error, bool move);
   void notify(const Notice& notice);
   template <class T>
   std::optional<T> get(const QString& key, PreferenceKind kind) const;
@@ -125,6 +159,9 @@ class PreferenceStore {
   bool cleared_ = false;
   bool unreadable_ = false;
   bool saveFailureTold_ = false;
+  FileWriteFailure lastFailure_ = FileWriteFailure::none;
+  Salvage salvage_;
+  Salvaged salvaged_;
   NoticeHandler noticeHandler_;
   std::vector<Notice> heldNotices_;
 };
