@@ -1,9 +1,13 @@
 #include "platform/db/database.h"
 
 #include "platform/async/clock.h"
+#include "platform/db/kept_writes.h"
 #include "platform/logging/logger.h"
+#include "platform/prefs/atomic_file.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
@@ -163,6 +167,7 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
   db->path_ = options.inMemory ? QStringLiteral(":memory:") : file;
   db->schemas_ = std::move(schemas);
   db->changed_.assign(db->schemas_.size(), false);
+  db->closeWaitMs_ = options.closeBusyTimeoutMs;
   const int rc = sqlite3_open_v2(db->path_.toUtf8().constData(), &db->db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -202,6 +207,8 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
       }
     }
   });
+  // While the open may still wait for the file.
+  if (!options.inMemory) db->applyKeptWrites();
   // Reads wait briefly for another process (in WAL mode they seldom must);
   // writes from now on never do.
   sqlite3_busy_timeout(db->db_, 2000);
@@ -424,12 +431,13 @@ void Database::retryWaiting() {
 }
 
 // At close the window is gone: the file is waited for once, briefly, so
-// that what waited is not lost when the other program lets go in time.
+// that what waited is written now when the other program lets go in time;
+// otherwise it is kept for the next open.
 void Database::flushWaitingAtClose() {
   if (!waiting_ || waiting_->writes.empty()) return;
   watchers_.clear();
   auto writes = std::move(waiting_->writes);
-  beginWaitMs_ = 2000;
+  beginWaitMs_ = closeWaitMs_;
   try {
     writeTxn([&] {
       for (auto& write : writes) {
@@ -440,11 +448,200 @@ void Database::flushWaitingAtClose() {
         }
       }
     });
+    return;
   } catch (const std::exception& e) {
+    databaseLog().info(QStringLiteral("%1 writes still wait for the database at close: %2")
+                           .arg(writes.size())
+                           .arg(QString::fromUtf8(e.what())));
+  }
+  std::vector<std::function<void()>> bodies;
+  for (auto& write : writes) bodies.push_back(std::move(write.body));
+  keepForNextOpen(std::move(bodies));
+}
+
+namespace {
+
+// A private copy of the database as it stands, read while another program
+// holds it for writing (readers are never held back in WAL mode); null when
+// it cannot be made.
+sqlite3* privateCopyOf(sqlite3* db) {
+  sqlite3* copy = nullptr;
+  // An empty name: a temporary database of this connection alone.
+  if (sqlite3_open_v2("", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+          SQLITE_OK ||
+      addFunctions(copy) != SQLITE_OK) {
+    sqlite3_close_v2(copy);
+    return nullptr;
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+  const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+  if (backup) sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) {
+    sqlite3_close_v2(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+}  // namespace
+
+void Database::keepForNextOpen(std::vector<std::function<void()>> writes) {
+  if (path_ == QStringLiteral(":memory:")) return;  // nothing is kept: the user knows
+  KeptWritesFile file;
+  const QString path = keptWritesPathOf(path_);
+  // An earlier close's writes that no open has taken yet come first.
+  QFile earlier(path);
+  if (earlier.exists()) {
+    std::optional<KeptWritesFile> before;
+    if (earlier.open(QIODevice::ReadOnly)) before = readKeptWrites(earlier.readAll());
+    earlier.close();
+    if (before) {
+      file = *before;
+    } else {
+      file.lost += 1;  // it counted at least one
+    }
+  }
+  sqlite3_session* session = nullptr;
+  sqlite3* copy = privateCopyOf(db_);
+  if (copy && sqlite3session_create(copy, "main", &session) == SQLITE_OK &&
+      sqlite3session_attach(session, nullptr) == SQLITE_OK) {
+    // The writes run on the copy as they would have on the file, each all
+    // or nothing; the session records what they change.
+    sqlite3* own = std::exchange(db_, copy);
+    auto ownStatements = std::exchange(statements_, {});
+    int64_t kept = 0;
+    for (auto& write : writes) {
+      try {
+        writeTxn(write);
+        ++kept;
+      } catch (const std::exception& e) {
+        databaseLog().warning(QStringLiteral("a write that waited for the database failed: %1")
+                                  .arg(QString::fromUtf8(e.what())));
+        ++file.lost;
+      }
+    }
+    for (auto* stmt : statements_) sqlite3_finalize(stmt);
+    statements_ = std::move(ownStatements);
+    db_ = own;
+    int size = 0;
+    void* changes = nullptr;
+    if (sqlite3session_changeset(session, &size, &changes) == SQLITE_OK) {
+      QByteArray recorded(static_cast<const char*>(changes), size);
+      if (!file.changes.isEmpty() && !recorded.isEmpty()) {
+        int joinedSize = 0;
+        void* joined = nullptr;
+        if (sqlite3changeset_concat(int(file.changes.size()), file.changes.data(), size, changes,
+                                    &joinedSize, &joined) == SQLITE_OK) {
+          file.changes = QByteArray(static_cast<const char*>(joined), joinedSize);
+          file.kept += kept;
+        } else {
+          file.lost += kept;
+        }
+        sqlite3_free(joined);
+      } else {
+        if (!recorded.isEmpty()) file.changes = recorded;
+        file.kept += kept;
+      }
+    } else {
+      file.lost += kept;
+    }
+    sqlite3_free(changes);
+  } else {
+    file.lost += int64_t(writes.size());
+  }
+  if (session) sqlite3session_delete(session);
+  sqlite3_close_v2(copy);
+
+  const FileWriteResult written = replaceFileAtomically(path, writeKeptWrites(file));
+  if (written.ok()) {
+    databaseLog().warning(QStringLiteral("another program holds the database at close: %1 writes "
+                                         "are kept for the next start, %2 lost")
+                              .arg(file.kept)
+                              .arg(file.lost));
+  } else {
     databaseLog().warning(QStringLiteral("%1 writes that waited for the database are lost: %2")
                               .arg(writes.size())
-                              .arg(QString::fromUtf8(e.what())));
+                              .arg(written.detail));
   }
+}
+
+namespace {
+
+struct ApplyCounts {
+  int64_t dropped = 0;
+};
+
+// The kept writes are the latest: a row changed since gets their values;
+// a change to a row that is gone is dropped (a removal of one is done).
+int onKeptWriteConflict(void* context, int kind, sqlite3_changeset_iter* change) {
+  auto* counts = static_cast<ApplyCounts*>(context);
+  if (kind == SQLITE_CHANGESET_DATA || kind == SQLITE_CHANGESET_CONFLICT)
+    return SQLITE_CHANGESET_REPLACE;
+  const char* table = nullptr;
+  int columns = 0, op = 0, indirect = 0;
+  sqlite3changeset_op(change, &table, &columns, &op, &indirect);
+  if (!(kind == SQLITE_CHANGESET_NOTFOUND && op == SQLITE_DELETE)) ++counts->dropped;
+  return SQLITE_CHANGESET_OMIT;
+}
+
+// The kept changes did not apply, for themselves, not for the file.
+struct KeptChangesRefused {
+  int rc;
+};
+
+}  // namespace
+
+void Database::applyKeptWrites() {
+  const QString path = keptWritesPathOf(path_);
+  QFile kept(path);
+  if (!kept.exists()) return;
+  if (!kept.open(QIODevice::ReadOnly)) {
+    databaseLog().warning(QStringLiteral("the writes kept at the last close cannot be read: %1")
+                              .arg(kept.errorString()));
+    keptWrites_.stillWaiting = true;
+    return;
+  }
+  const std::optional<KeptWritesFile> file = readKeptWrites(kept.readAll());
+  kept.close();
+  // What cannot be applied is kept aside, never removed.
+  const auto keepAside = [&](const QString& why) {
+    databaseLog().warning(
+        QStringLiteral("the writes kept at the last close cannot be applied: %1").arg(why));
+    keptWrites_.lost = file ? file->kept + file->lost : 1;
+    if (!moveFileAside(path, QDateTime::currentDateTime())) QFile::remove(path);
+  };
+  if (!file) {
+    keepAside(QStringLiteral("the file is damaged"));
+    return;
+  }
+  ApplyCounts counts;
+  try {
+    writeTxn([&] {
+      if (file->changes.isEmpty()) return;
+      QByteArray changes = file->changes;
+      const int rc = sqlite3changeset_apply(db_, int(changes.size()), changes.data(), nullptr,
+                                            onKeptWriteConflict, &counts);
+      if (rc != SQLITE_OK) throw KeptChangesRefused{rc};
+    });
+  } catch (const KeptChangesRefused& refused) {
+    keepAside(QStringLiteral("its changes do not read (%1)")
+                  .arg(QString::fromUtf8(sqlite3_errstr(refused.rc))));
+    return;
+  } catch (const DatabaseError& e) {
+    // A damaged file is the open's to handle; the kept file waits for the
+    // one that replaces it.
+    if (e.kind() == DatabaseErrorKind::damaged) throw;
+    // The file itself refused (held, full): they wait for a later open.
+    databaseLog().warning(QStringLiteral("the writes kept at the last close wait: %1")
+                              .arg(QString::fromUtf8(e.what())));
+    keptWrites_.stillWaiting = true;
+    return;
+  }
+  QFile::remove(path);
+  keptWrites_.saved = file->kept;
+  keptWrites_.lost = file->lost;
+  keptWrites_.dropped = counts.dropped;
+  databaseLog().info(QStringLiteral("applied %1 writes kept at the last close").arg(file->kept));
 }
 
 void Database::ownTxn(const std::function<void()>& body) {

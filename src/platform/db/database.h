@@ -5,7 +5,9 @@
 // watchers of a collection are told after a commit that changed it.
 // Every value is a bound parameter. UI-thread only: a write never waits for
 // another program holding the file (that would hold the window); writeSoon
-// keeps such a write and tries it again later on the clock.
+// keeps such a write and tries it again later on the clock. What still
+// waits when the database closes is kept in a file beside it (its changes,
+// made on a private copy) and applied when the file is next opened.
 
 #include "platform/async/lifetime.h"
 #include "platform/db/schema.h"
@@ -48,6 +50,9 @@ struct OpenOptions {
   int64_t maxSizeBytes = 128ll * 1024 * 1024;
   // How long the open waits for another process holding the file.
   int openBusyTimeoutMs = 2000;
+  // How long the close waits for it before it keeps what still waits for
+  // the next open.
+  int closeBusyTimeoutMs = 2000;
   // Kept in memory only, nothing written to the folder; with `seedFromFile`
   // it starts with what the file holds, when it can be read.
   bool inMemory = false;
@@ -110,6 +115,16 @@ class TextReader {
   mutable size_t open_ = 0;
 };
 
+// What the open made of the writes a close kept for it.
+struct KeptWrites {
+  int64_t saved = 0;    // writes kept, now in the database
+  int64_t lost = 0;     // writes that could not be kept
+  int64_t dropped = 0;  // changes of the kept writes that no longer applied
+  // The database took none of them (held, full): they wait for a later open.
+  bool stillWaiting = false;
+  bool any() const { return saved || lost || dropped || stillWaiting; }
+};
+
 class Database {
  public:
   // Opens (creating when missing) <directory>/<name>.sqlite with the
@@ -148,6 +163,8 @@ class Database {
   bool writeSoon(std::function<void()> body, LaterFailure failedLater = {});
   // Writes kept for a held file, not written yet.
   size_t waitingWrites() const;
+  // What this open did with the writes the last close kept.
+  const KeptWrites& keptWritesAtOpen() const { return keptWrites_; }
   // The clock of the tries again; the system's when none.
   void setClock(Clock* clock);
 
@@ -192,6 +209,10 @@ class Database {
   void retryWaiting();
   void scheduleRetry();
   void flushWaitingAtClose();
+  // The writes still waiting at close, run on a private copy of the file:
+  // their changes go to the kept-writes file.
+  void keepForNextOpen(std::vector<std::function<void()>> writes);
+  void applyKeptWrites();
 
   sqlite3* db_ = nullptr;
   mutable QHash<QString, sqlite3_stmt*> statements_;
@@ -211,8 +232,10 @@ class Database {
   // How long BEGIN IMMEDIATE waits for another connection: only while the
   // file is opened, before any window shows.
   int beginWaitMs_ = 0;
+  int closeWaitMs_ = 2000;
   struct Waiting;
   std::unique_ptr<Waiting> waiting_;
+  KeptWrites keptWrites_;
   platform::Lifetime lifetime_;  // a subscription outliving the database does nothing
 };
 

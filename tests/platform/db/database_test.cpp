@@ -1,6 +1,10 @@
 #include "platform/async/clock.h"
 #include "platform/db/collection.h"
+#include "platform/db/kept_writes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -388,6 +392,150 @@ TEST_F(DatabaseTest, WritesStillWaitingAreWrittenAtClose) {
   sqlite3_close(other);
   reopen();
   EXPECT_EQ(notes->get("late")->text, "kept");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's hold on the database file, for as long as it lives.
+class HeldFile {
+ public:
+  explicit HeldFile(const QString& path) {
+    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &other_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~HeldFile() {
+    sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other_);
+  }
+
+ private:
+  sqlite3* other_ = nullptr;
+};
+
+class KeptWritesTest : public DatabaseTest {
+ protected:
+  // Opened as the program does, without the close's wait.
+  void open() {
+    notes.reset();
+    db.reset();
+    OpenOptions options{dir.path()};
+    options.closeBusyTimeoutMs = 0;
+    db = Database::open(
+        options, {noteSchema(), CollectionSchema{QStringLiteral("Other"),
+                                                 {{QStringLiteral("id"), PropertyType::string}}}});
+    db->setClock(&clock);
+    notes.emplace(*db, 0);
+  }
+  void close() {
+    notes.reset();
+    db.reset();
+  }
+  QString keptFile() const { return db ? keptWritesPathOf(db->path()) : path + ".kept-writes"; }
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+  // Each write as the program makes them: a put, a removal, a write that
+  // reads what an earlier one left, and one that fails on its own.
+  void writeWhileHeld() {
+    EXPECT_FALSE(db->writeSoon([this] { notes->put(note("new", "kept")); }));
+    EXPECT_FALSE(db->writeSoon([this] { notes->remove("gone"); }));
+    EXPECT_FALSE(db->writeSoon([this] {
+      const auto seen = notes->get("new");
+      notes->put(note("derived", seen ? "saw the earlier write" : "saw nothing"));
+    }));
+    EXPECT_FALSE(db->writeSoon([this] { notes->put(note("changed", "after")); }));
+    EXPECT_FALSE(db->writeSoon([] { throw std::runtime_error("cannot"); }));
+  }
+
+  platform::VirtualClock clock;
+  QString path;
+};
+
+// Closing while another program holds the file: what waited is not lost.
+// It runs on a copy at close, its changes go to a file beside the database,
+// and the next open applies them, removes the file and says what it did.
+// Changes of the other program stay unless a kept write changed them too.
+TEST_F(KeptWritesTest, WritesWaitingAtCloseAreAppliedAtTheNextOpen) {
+  open();
+  path = db->path();
+  notes->put(note("gone", "before"));
+  notes->put(note("changed", "before"));
+  {
+    HeldFile other(path);
+    writeWhileHeld();
+    EXPECT_EQ(db->waitingWrites(), 5u);
+    close();
+    ASSERT_TRUE(QFileInfo::exists(keptFile())) << files().join(' ').toStdString();
+  }
+  // Nothing reached the database itself.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &reader), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM Note", -1, &rows, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(rows, 0), 2);
+  sqlite3_finalize(rows);
+  sqlite3_close(reader);
+
+  open();
+  EXPECT_EQ(notes->get("new")->text, "kept");
+  EXPECT_EQ(notes->get("derived")->text, "saw the earlier write");
+  EXPECT_EQ(notes->get("changed")->text, "after");
+  EXPECT_FALSE(notes->get("gone"));
+  EXPECT_EQ(db->keptWritesAtOpen().saved, 4);
+  EXPECT_EQ(db->keptWritesAtOpen().lost, 1);
+  EXPECT_FALSE(QFileInfo::exists(keptFile()));
+  // Taken once.
+  open();
+  EXPECT_FALSE(db->keptWritesAtOpen().any());
+}
+
+// A close that finds a file of kept writes no open has taken yet (the
+// database was held at that open too) adds its own after them; a damaged
+// file is kept aside, said to be lost, and the database opens.
+TEST_F(KeptWritesTest, KeptWritesAddUpAndADamagedFileIsKeptAside) {
+  open();
+  path = db->path();
+  notes->put(note("changed", "before"));
+  {
+    HeldFile other(path);
+    writeWhileHeld();
+    close();
+  }
+  const QString earlier = path + ".earlier";
+  ASSERT_TRUE(QFile::rename(path + ".kept-writes", earlier));
+  open();
+  {
+    HeldFile other(path);
+    EXPECT_FALSE(db->writeSoon([this] { notes->put(note("changed", "latest")); }));
+    EXPECT_FALSE(db->writeSoon([this] { notes->put(note("second", "kept")); }));
+    ASSERT_TRUE(QFile::rename(earlier, keptFile()));
+    close();
+  }
+  open();
+  EXPECT_EQ(db->keptWritesAtOpen().saved, 6);
+  EXPECT_EQ(db->keptWritesAtOpen().lost, 1);
+  EXPECT_EQ(notes->get("changed")->text, "latest");
+  EXPECT_EQ(notes->get("second")->text, "kept");
+  EXPECT_EQ(notes->get("new")->text, "kept");
+
+  close();
+  for (const QByteArray& damaged :
+       {QByteArray("plovix kept writes 1\n1\n0\n99\nshort"), QByteArray("\x01\x02"),
+        QByteArray("plovix kept writes 1\n1\n0\n4\nxxxx")}) {
+    SCOPED_TRACE(damaged.toStdString());
+    QFile file(path + ".kept-writes");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+    open();
+    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
+    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
+    EXPECT_EQ(notes->get("second")->text, "kept");
+    EXPECT_FALSE(QFileInfo::exists(keptFile()));
+    close();
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({"default.sqlite.kept-writes.damaged-*"}).size(), 3);
 }
 
 }  // namespace
