@@ -151,6 +151,7 @@ void DownloadManager::stop(int id, bool discard, const QString& reason) {
   Task& task = it->second;
   if (task.worker) {
     task.stall.cancel();
+    if (discard) task.discarding = true;
     auto* worker = task.worker;
     QMetaObject::invokeMethod(
         worker, [worker, id, discard, reason] { worker->stop(id, discard, reason); },
@@ -160,18 +161,23 @@ void DownloadManager::stop(int id, bool discard, const QString& reason) {
   // Not running: nothing of it is on the way.
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), id), waiting_.end());
   if (discard) {
-    QFile::remove(partPath(task.path));
-    QFile::remove(validatorPath(task.path));
-    DownloadProgress last = task.progress;
-    last.state = DownloadState::cancelled;
-    tasks_.erase(it);
-    emit changed(last);
+    discardTask(it);
     return;
   }
   if (task.progress.state == DownloadState::queued) {
     task.progress.state = DownloadState::paused;
     emit changed(task.progress);
   }
+}
+
+void DownloadManager::discardTask(std::map<int, Task>::iterator it) {
+  Task& task = it->second;
+  QFile::remove(partPath(task.path));
+  QFile::remove(validatorPath(task.path));
+  DownloadProgress last = task.progress;
+  last.state = DownloadState::cancelled;
+  tasks_.erase(it);
+  emit changed(last);
 }
 
 void DownloadManager::resume(int id) {
@@ -193,6 +199,15 @@ void DownloadManager::onWorkerProgress(const DownloadProgress& progress) {
   Task& task = it->second;
   // A late word of a worker the task has already left.
   if (!task.worker) return;
+  if (task.discarding && progress.state != DownloadState::queued &&
+      progress.state != DownloadState::running) {
+    // Finished before the cancel reached the worker: the file goes too.
+    release(task);
+    if (progress.state == DownloadState::completed) QFile::remove(task.path);
+    discardTask(it);
+    pump();
+    return;
+  }
   task.progress = progress;
   switch (progress.state) {
     case DownloadState::queued:

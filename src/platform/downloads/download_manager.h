@@ -65,7 +65,8 @@ class DownloadManager : public QObject {
   void pause(int id);
   // Continues from the bytes already saved.
   void resume(int id);
-  // Stops and removes what was saved.
+  // Stops and removes what was saved, also a file the worker finishes
+  // before the stop reaches it.
   void cancel(int id);
   // Nothing once the download is over (completed or cancelled): finished
   // downloads leave the manager.
@@ -81,6 +82,8 @@ class DownloadManager : public QObject {
     QString path;
     DownloadWorker* worker = nullptr;  // while it runs
     DownloadProgress progress;
+    // Cancelled while it ran: whatever the worker says next ends it.
+    bool discarding = false;
     TimerHandle stall;
   };
   void onWorkerProgress(const platform::downloads::DownloadProgress& progress);
@@ -89,6 +92,8 @@ class DownloadManager : public QObject {
   void armStall(int id);
   void release(Task& task);
   void stop(int id, bool discard, const QString& reason = {});
+  // Removes what the task saved and ends it as cancelled.
+  void discardTask(std::map<int, Task>::iterator it);
 
   QString directory_;
   Clock* clock_ = nullptr;

@@ -3,10 +3,12 @@
 #include "fake_server.h"
 #include "platform/async/run_task.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace platform::downloads;
@@ -220,6 +222,25 @@ TEST_F(Downloads, AStalledTransferTimesOutAndItsRetryCompletes) {
   EXPECT_EQ(manager.start(url("/s.mp4"), "s.mp4"), id);
   platform::waitUntil([&] { return stateOf(id) == DownloadState::completed; });
   EXPECT_EQ(contents("s.mp4"), "fresh");
+}
+
+// A cancel that reaches the worker only after it finished (its last word
+// still on the way to the manager) removes the finished file as well, and
+// the download ends as cancelled, never as completed.
+TEST_F(Downloads, ACancelThatMeetsAFinishedTransferRemovesItsFile) {
+  server.reply("/done.mp4", {200, {}, {}, "complete", "video/mp4"});
+  const int id = manager.start(url("/done.mp4"), "done.mp4");
+  const QString file = QDir(dir.path()).filePath("done.mp4");
+  // The worker saves it in its own thread while this one hears nothing.
+  QDeadlineTimer deadline(20000);
+  while (!QFileInfo::exists(file) && !deadline.hasExpired()) QThread::yieldCurrentThread();
+  ASSERT_TRUE(QFileInfo::exists(file));
+  ASSERT_TRUE(manager.progress(id).has_value());
+  manager.cancel(id);
+  platform::waitUntil([&] { return manager.taskCount() == 0; });
+  EXPECT_EQ(stateOf(id), DownloadState::cancelled);
+  for (const auto& p : seen) EXPECT_NE(p.state, DownloadState::completed);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(Downloads, OneFileHasOneRequest) {
