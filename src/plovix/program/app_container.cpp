@@ -126,7 +126,8 @@ std::vector<StartUpStep> AppContainer::startUpSteps() {
       {QStringLiteral("preferences"),
        [this] {
          store_ = std::make_shared<platform::PreferenceStore>(
-             QDir(globals_.dataDirectory).filePath(QStringLiteral("shared_preferences.json")));
+             QDir(globals_.dataDirectory).filePath(QStringLiteral("shared_preferences.json")),
+             platform::PreferenceStore::Writer(), loginSalvage());
        }},
       {QStringLiteral("provider container"), [this] { buildContainer(); }},
       {QStringLiteral("root view"), [this] { buildRootView(); }},

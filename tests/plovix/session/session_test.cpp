@@ -5,9 +5,16 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 #include <coroutine>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -538,5 +545,145 @@ TEST_F(Session, TheKeyringIsReadBehindTheSplashForAsLongAsItTakes) {
   EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
   EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
 }
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A damaged preference file holding the sign-in: the copy kept holds none
+// of it, the sign-in moves on as from a clean file (into the keyring, or
+// memory without one) with its user, and the user learns what became of
+// it. A sign-in that does not read, or comes without its user, is said to
+// be lost, and nobody is signed in.
+TEST_F(Session, ADamagedFileGivesUpItsSignInAndKeepsNoneOfIt) {
+  const QByteArray cookie = kCookie.toUtf8();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool keyring;
+    bool signedIn;
+    QStringList told;
+  };
+  const QByteArray whole = "{\n  \"cookie\": \"" + cookie +
+                           "\",\n  \"theme\": 3,\n  \"userId\": \"2\",\n  \"userName\": \"Fir";
+  const Case cases[] = {
+      {"whole", whole, true, true, {cookieTakenFromDamagedFileText(true)}},
+      {"whole, no keyring",
+       whole,
+       false,
+       true,
+       {cookieTakenFromDamagedFileText(false), memoryOnlySignInText()}},
+      {"cut inside the cookie",
+       "{\n  \"userId\": \"2\",\n  \"cookie\": \"ct0=csrf123; auth_tok",
+       true,
+       false,
+       {cookieLostWithDamagedFileText()}},
+      {"without its user",
+       "{\n  \"cookie\": \"" + cookie + "\",\n  \"the",
+       true,
+       false,
+       {cookieLostWithDamagedFileText()}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath("prefs.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    store = std::make_shared<platform::PreferenceStore>(path, platform::PreferenceStore::Writer(),
+                                                        loginSalvage());
+    credentials = c.keyring ? std::make_shared<platform::MemoryCredentialStore>(true)
+                            : std::shared_ptr<platform::CredentialStore>(
+                                  std::make_shared<platform::FallbackCredentialStore>(
+                                      std::make_unique<NoKeyring>()));
+    navigator->snackBars.clear();
+    start();
+    const QStringList kept = QDir(folder).entryList({"prefs.json.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+      EXPECT_FALSE(fileBytes(QDir(folder).filePath(name)).contains("secretTok"))
+          << name.toStdString();
+      EXPECT_FALSE(fileBytes(QDir(folder).filePath(name)).contains("csrf123"))
+          << name.toStdString();
+    }
+    const QStringList texts = snackBarTexts().join('\n').split('\n');
+    for (const QString& text : c.told) EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    EXPECT_EQ(container->read(authPreferencesProvider).isValid(), c.signedIn);
+    if (!c.signedIn) continue;
+    EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+    EXPECT_EQ(store->getString("userId"), "2");
+    EXPECT_TRUE(fileBytes(path).contains("\"userId\": \"2\""));
+    if (c.keyring) {
+      EXPECT_EQ(storedCookie(), kCookie);
+    }
+    platform::runTask(auth().restoreSession());
+    EXPECT_EQ(state().kind(), AuthenticationState::Kind::authenticated);
+  }
+}
+
+#ifdef Q_OS_UNIX
+// The folder and the file in it cannot be written for the time it lives
+// (for root, by acting as an unprivileged user meanwhile).
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    ::chmod(folder_.constData(), 0555);
+    if (::geteuid() == 0) asRoot_ = ::seteuid(65534) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (asRoot_) (void)::seteuid(0);
+    ::chmod(folder_.constData(), 0755);
+  }
+
+ private:
+  QByteArray folder_;
+  bool asRoot_ = false;
+};
+
+// A cookie in a preference file that cannot be written stays there, and
+// signs in again at every start: the user is told so and why, nothing says
+// it was removed or lasts only for the run, and no credential store gets a
+// copy of it.
+TEST_F(Session, ACookieInAFileThatCannotBeWrittenIsSaidToStay) {
+  const QString path = dir.filePath("prefs.json");
+  store->setString("cookie", kCookie);
+  store->setString("userId", "2");
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  ::chmod(QFile::encodeName(path).constData(), 0644);
+  for (bool keyring : {true, false}) {
+    SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+    std::vector<platform::LogRecord> records;
+    auto sub = platform::Logger::root().onRecord(
+        [&](const platform::LogRecord& r) { records.push_back(r); });
+    auto memory = std::make_shared<platform::MemoryCredentialStore>(true);
+    credentials =
+        keyring
+            ? std::shared_ptr<platform::CredentialStore>(memory)
+            : std::make_shared<platform::FallbackCredentialStore>(std::make_unique<NoKeyring>());
+    navigator->snackBars.clear();
+    {
+      ReadOnlyFolder readOnly(dir.path());
+      store = std::make_shared<platform::PreferenceStore>(path, platform::PreferenceStore::Writer(),
+                                                          loginSalvage());
+      start();
+    }
+    EXPECT_EQ(snackBarTexts(),
+              QStringList{cookieLeftInFileText(platform::FileWriteFailure::notWritable)});
+    EXPECT_TRUE(fileBytes(path).contains("secretTok"));
+    EXPECT_TRUE(container->read(authPreferencesProvider).isValid());
+    EXPECT_EQ(container->read(authPreferencesProvider).cookie, kCookie);
+    EXPECT_EQ(platform::runTask(memory->read(kCookieKey)), std::nullopt);
+    for (const auto& r : records) {
+      EXPECT_FALSE(r.message.contains("removed the session cookie")) << r.message.toStdString();
+      EXPECT_FALSE(r.message.contains("secretTok")) << r.message.toStdString();
+    }
+  }
+}
+#endif
 
 }  // namespace

@@ -47,6 +47,80 @@ void logFailure(const QString& what, const std::exception& e) {
 
 }  // namespace
 
+namespace {
+
+// Why the file cannot be written, in the user's words.
+QString whyNotWritten(platform::FileWriteFailure reason) {
+  switch (reason) {
+    case platform::FileWriteFailure::diskFull:
+      return QStringLiteral("the disk is full");
+    case platform::FileWriteFailure::busy:
+      return QStringLiteral("another program holds it");
+    default:
+      return QStringLiteral("it or its folder is read-only");
+  }
+}
+
+// Where a cookie of the preference file comes from: the clean file, or a
+// damaged one it was read out of at start.
+struct PlainCookie {
+  QString value;
+  bool fromDamagedFile = false;
+  // Whole enough to sign in with: the user's id came out of the damaged
+  // file too.
+  bool complete = true;
+};
+
+std::optional<PlainCookie> plainCookieOf(platform::Preferences& prefs, const QString& key) {
+  platform::PreferenceStore& store = *prefs.store();
+  if (store.contains(prefs.buildKey(key)))
+    return PlainCookie{prefs::readString(prefs, key, QString())};
+  auto salvaged = store.takeSalvaged(prefs.buildKey(key));
+  const QString idKey = QStringLiteral("userId");
+  const QString nameKey = QStringLiteral("userName");
+  auto userId = store.takeSalvaged(prefs.buildKey(idKey));
+  auto userName = store.takeSalvaged(prefs.buildKey(nameKey));
+  const bool unreadable = store.salvaged().unreadable.contains(prefs.buildKey(key));
+  if (!unreadable && (!salvaged || salvaged->isEmpty())) return std::nullopt;
+  PlainCookie cookie{salvaged.value_or(QString()), true};
+  cookie.complete = !cookie.value.isEmpty() && userId && !userId->isEmpty();
+  // The rest of the sign-in goes back where it was; without it the cookie
+  // signs nobody in and is not kept.
+  if (cookie.complete && !store.contains(prefs.buildKey(idKey)))
+    prefs.update({{idKey, *userId}, {nameKey, userName.value_or(QString())}});
+  if (!cookie.complete) cookie.value.clear();
+  return cookie;
+}
+
+}  // namespace
+
+platform::PreferenceStore::Salvage loginSalvage() {
+  return {{QString::fromLatin1(kCookieKey)},
+          {QStringLiteral("userId"), QStringLiteral("userName")}};
+}
+
+QString cookieLeftInFileText(platform::FileWriteFailure reason) {
+  return QStringLiteral(
+             "The sign-in stays in clear text in the settings file, which cannot be written (%1). "
+             "Once it can, Plovix takes the sign-in out of it at the next start.")
+      .arg(whyNotWritten(reason));
+}
+
+QString cookieTakenFromDamagedFileText(bool keyring) {
+  return keyring ? QStringLiteral(
+                       "The damaged settings file's copy holds no sign-in: the sign-in was taken "
+                       "out of it and moved to the keyring.")
+                 : QStringLiteral(
+                       "The damaged settings file's copy holds no sign-in: the sign-in was taken "
+                       "out of it.");
+}
+
+QString cookieLostWithDamagedFileText() {
+  return QStringLiteral(
+      "The sign-in in the damaged settings file could not be read, and the copy kept holds none "
+      "of it: please sign in again.");
+}
+
 QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
                                                  std::shared_ptr<platform::CredentialStore> store,
                                                  TellUser tell) {
@@ -54,19 +128,26 @@ QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
   const auto say = [&tell](const QString& text) {
     if (tell) tell(text);
   };
-  // The file never keeps a credential past the start: a cookie an older
-  // version left there goes into the credential store, and leaves the file
-  // even when that store keeps it only for this run (no keyring) or refuses
-  // it; the run then signs in with it from memory.
-  QString keptForRun;
-  if (prefs.store()->contains(prefs.buildKey(key))) {
-    const QString plain = prefs::readString(prefs, key, QString());
-    bool kept = plain.isEmpty();
-    if (!kept) {
+  // The file never keeps a credential past the start when it can be
+  // written: a cookie an older version left there, or one read out of a
+  // damaged file, goes into the credential store and leaves the file, even
+  // when that store keeps it only for this run (no keyring) or refuses it;
+  // the run then signs in with it from memory. A file that cannot be
+  // written keeps it, and the user learns so.
+  std::optional<QString> plainForRun;
+  if (auto plain = plainCookieOf(prefs, key)) {
+    platform::PreferenceStore& file = *prefs.store();
+    const platform::PreferenceStore::Salvaged& damage = file.salvaged();
+    const platform::FileWriteFailure blocked =
+        plain->fromDamagedFile
+            ? (damage.secretsLeftInFile ? damage.why : platform::FileWriteFailure::none)
+            : file.writeBlocked();
+    bool moved = false;
+    if (blocked == platform::FileWriteFailure::none && !plain->value.isEmpty()) {
       try {
-        auto moving = store->write(key, plain);
+        auto moving = store->write(key, plain->value);
         co_await moving;
-        kept = true;
+        moved = true;
         logger().info(store->keepsValues()
                           ? QStringLiteral("moved the session cookie into the credential store")
                           : QStringLiteral("the session cookie is kept in memory for this run"));
@@ -76,9 +157,27 @@ QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
         say(cookieNotStoredText());
       }
     }
-    if (!kept) keptForRun = plain;
-    prefs.remove(key);
-    logger().info(QStringLiteral("removed the session cookie from the preference file"));
+    platform::FileWriteFailure left = blocked;
+    if (!plain->fromDamagedFile && blocked == platform::FileWriteFailure::none) {
+      if (prefs.remove(key)) {
+        logger().info(QStringLiteral("removed the session cookie from the preference file"));
+      } else {
+        left = file.lastWriteFailure();
+      }
+    }
+    if (left != platform::FileWriteFailure::none) {
+      logger().warning(QStringLiteral(
+          "the session cookie stays in the preference file, which cannot be written"));
+      say(cookieLeftInFileText(left));
+    } else if (plain->fromDamagedFile) {
+      logger().info(
+          plain->complete
+              ? QStringLiteral("took the session cookie out of the damaged preference file")
+              : QStringLiteral("the damaged preference file's session cookie is lost"));
+      say(plain->complete ? cookieTakenFromDamagedFileText(moved && store->keepsValues())
+                          : cookieLostWithDamagedFileText());
+    }
+    if (!plain->value.isEmpty()) plainForRun = plain->value;
   }
   AuthPreferences record;
   if (prefs::readBool(prefs, QString::fromLatin1(kCookieRemovalPendingKey), false)) {
@@ -91,14 +190,16 @@ QCoro::Task<AuthPreferences> loadAuthPreferences(platform::Preferences prefs,
       logFailure(QStringLiteral("unable to remove the session cookie"), e);
       say(cookieNotRemovedText());
     }
+  } else if (plainForRun) {
+    // What the file held is this run's sign-in, wherever it went.
+    record.cookie = *plainForRun;
   } else {
     try {
       auto reading = store->read(key);
-      record.cookie = (co_await reading).value_or(keptForRun);
+      record.cookie = (co_await reading).value_or(QString());
     } catch (const std::exception& e) {
       logFailure(QStringLiteral("unable to read the session cookie"), e);
-      record.cookie = keptForRun;
-      if (keptForRun.isEmpty()) say(cookieNotReadText());
+      say(cookieNotReadText());
     }
   }
   record.userId = prefs::readString(prefs, "userId", QString());

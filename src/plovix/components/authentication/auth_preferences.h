@@ -44,13 +44,25 @@ inline constexpr const char* kCookieRemovalPendingKey = "cookieRemovalPending";
 QString cookieNotRemovedText();
 QString cookieNotStoredText();
 QString cookieNotReadText();
+// The preference file cannot be written, so the cookie stays in it.
+QString cookieLeftInFileText(platform::FileWriteFailure reason);
+// The cookie of a damaged preference file: taken out of it (and, `keyring`,
+// moved to the keyring), or lost with it.
+QString cookieTakenFromDamagedFileText(bool keyring);
+QString cookieLostWithDamagedFileText();
+
+// What the preference store reads out of a damaged file for the login
+// record: the cookie, never left in the copy it keeps, and the user.
+platform::PreferenceStore::Salvage loginSalvage();
 
 using TellUser = std::function<void(const QString&)>;
 
 // Reads the stored record. A cookie left in the plain preference store by an
-// older version moves into the credential store and always leaves the file:
-// without a keyring it lasts for this run only, as the store's notice says,
-// and a keyring that refuses it is told and leaves it in memory for the run.
+// older version, or read out of a damaged one, moves into the credential
+// store and leaves the file: without a keyring it lasts for this run only,
+// as the store's notice says, and a keyring that refuses it is told and
+// leaves it in memory for the run. A file that cannot be written keeps it
+// (and signs in with it at every start): the user is told why.
 // A removal left pending at sign-out is tried again first. Failures of the
 // credential store are told through `tell` and give a record without a
 // cookie.
