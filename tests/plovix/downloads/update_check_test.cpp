@@ -38,6 +38,9 @@ ChangelogData record(const char* version, std::optional<QString> windowsVersion,
   return d;
 }
 
+const UpdateTarget kWindows{true, QStringLiteral("https://plovix.example/releases")};
+const UpdateTarget kLinux{false, QStringLiteral("https://plovix.example/releases")};
+
 TEST(UpdateCheck, VersionsAreComparedNumberByNumber) {
   struct Case {
     const char* installed;
@@ -58,14 +61,51 @@ TEST(UpdateCheck, VersionsAreComparedNumberByNumber) {
   for (const Case& c : cases) {
     DeviceInfo device;
     device.version = QString::fromLatin1(c.installed);
-    EXPECT_EQ(shouldShowChangelogDialog(device, record("9", c.available)).show, c.show)
+    EXPECT_EQ(shouldShowChangelogDialog(device, record("9", c.available), kWindows).show, c.show)
         << c.installed << " vs " << c.available.value_or("<none>").toStdString();
   }
   ChangelogData forced = record("9", "2.0.0");
   forced.windowsForceUpgrade = true;
-  EXPECT_TRUE(shouldShowChangelogDialog({}, forced).forced);
+  EXPECT_TRUE(shouldShowChangelogDialog({}, forced, kWindows).forced);
   EXPECT_EQ(compareVersions("1.10.0", "1.9.9"), 1);
   EXPECT_FALSE(versionNumbers(" "));
+}
+
+// Off Windows the Windows release is not this system's: the record's Linux
+// release counts (its version when it names none), the update opens the
+// release page, and nothing is forced, whatever the record says.
+TEST(UpdateCheck, OffWindowsTheLinuxReleaseCountsAndNothingIsForced) {
+  struct Case {
+    const char* name;
+    std::optional<QString> linuxVersion;
+    const char* version;
+    bool show;
+  };
+  const Case cases[] = {
+      {"a newer Linux release", "1.3.7", "1.3.6", true},
+      {"the Linux release runs, Windows moved on", "1.3.6", "1.4.0", false},
+      {"no Linux release named: the record's version", std::nullopt, "1.3.7", true},
+      {"no Linux release named, the same version", std::nullopt, "1.3.6", false},
+  };
+  DeviceInfo device;
+  device.version = QStringLiteral("1.3.6");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangelogData data = record(c.version, "9.9.9", "https://plovix.example/setup.exe");
+    data.linuxVersion = c.linuxVersion;
+    data.windowsForceUpgrade = true;
+    data.linuxForceUpgrade = true;
+    const ChangelogOffer offer = shouldShowChangelogDialog(device, data, kLinux);
+    EXPECT_EQ(offer.show, c.show);
+    EXPECT_FALSE(offer.forced);
+    EXPECT_EQ(updateAddress(data, kLinux), "https://plovix.example/releases");
+    EXPECT_TRUE(shouldShowChangelogDialog(device, data, kWindows).forced);
+  }
+  // Only an https release page is offered.
+  for (const char* page : {"http://plovix.example/releases", "", "javascript:alert(1)"})
+    EXPECT_FALSE(updateAddress(record("1", "2", "https://plovix.example/setup.exe"),
+                               UpdateTarget{false, QString::fromLatin1(page)}))
+        << page;
 }
 
 TEST(UpdateCheck, OnlyHttpsDownloadAddressesAreOffered) {
@@ -78,39 +118,49 @@ TEST(UpdateCheck, OnlyHttpsDownloadAddressesAreOffered) {
       {std::nullopt, false},
   };
   for (const auto& [url, offered] : cases)
-    EXPECT_EQ(updateAddress(record("1", "2", url)).has_value(), offered)
+    EXPECT_EQ(updateAddress(record("1", "2", url), kWindows).has_value(), offered)
         << url.value_or("<none>").toStdString();
 }
 
-// The dialog shows what the record has and no button that cannot work.
+// The dialog shows what the record has for this system and no button that
+// cannot work; off Windows it is never forced and opens the release page.
 TEST(UpdateCheck, TheDialogOffersWhatTheRecordAllows) {
   struct Case {
+    const UpdateTarget* target;
     bool forced;
     std::optional<QString> url;
-    bool cancel, update;
+    bool cancel;
+    std::optional<QString> opens;
   };
   const Case cases[] = {
-      {false, "https://plovix.example/setup.exe", true, true},
-      {true, "https://plovix.example/setup.exe", false, true},
-      {false, "http://plovix.example/setup.exe", true, false},
-      {true, std::nullopt, true, false},  // forced, but nothing to update with
+      {&kWindows, false, "https://plovix.example/setup.exe", true,
+       "https://plovix.example/setup.exe"},
+      {&kWindows, true, "https://plovix.example/setup.exe", false,
+       "https://plovix.example/setup.exe"},
+      {&kWindows, false, "http://plovix.example/setup.exe", true, std::nullopt},
+      {&kWindows, true, std::nullopt, true, std::nullopt},  // forced, but nothing to update with
+      {&kLinux, true, "https://plovix.example/setup.exe", true, "https://plovix.example/releases"},
+      {&kLinux, false, std::nullopt, true, "https://plovix.example/releases"},
   };
   for (const Case& c : cases) {
     ChangelogData data = record("1.4.0", "1.4.0", c.url);
     data.updateDesc = QStringLiteral("<b>Faster</b> timelines");
     std::vector<QString> opened;
     ChangelogDialog dialog(
-        data, c.forced, [](QVariant) {}, [&](const QString& url) { opened.push_back(url); });
+        data, c.forced, [](QVariant) {}, [&](const QString& url) { opened.push_back(url); },
+        *c.target);
     EXPECT_EQ(dialog.cancelButton() != nullptr, c.cancel);
-    ASSERT_EQ(dialog.updateButton() != nullptr, c.update);
-    if (c.update) {
+    ASSERT_EQ(dialog.updateButton() != nullptr, c.opens.has_value());
+    if (c.opens) {
       dialog.updateButton()->click();
-      EXPECT_EQ(opened, std::vector<QString>{*c.url});
+      EXPECT_EQ(opened, std::vector<QString>{*c.opens});
     }
   }
   ChangelogData partial;
   partial.windowsUpdateDesc = QStringLiteral("Windows only");
-  EXPECT_EQ(ChangelogWidget::text(partial), "\nWindows only\n");
+  partial.linuxUpdateDesc = QStringLiteral("Linux only");
+  EXPECT_EQ(ChangelogWidget::text(partial, kWindows), "\nWindows only\n");
+  EXPECT_EQ(ChangelogWidget::text(partial, kLinux), "\nLinux only\n");
 }
 
 class AppInfoFetch : public ::testing::Test {
@@ -164,9 +214,12 @@ TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
                          {},
                          R"({"data":{"version":"1.3.7","windowsVersion":"1.3.7",)"
                          R"("windowsUrl":"https://plovix.example/setup.exe",)"
-                         R"("updateDesc":"Faster timelines"}})",
+                         R"("windowsForceUpgrade":true,"updateDesc":"Faster timelines"}})",
                          "application/json"};
   };
+  // Off Windows the installer is of no use: the release page is offered,
+  // and the update is not forced.
+  const bool windows = UpdateTarget::running().windows;
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));
   t.waitForPage(QStringLiteral("home"));
   auto& c = t.container();
@@ -180,15 +233,20 @@ TEST(UpdateCheckInTheProgram, OffersTheUpdateAndRecordsTheBuild) {
   t.settle();
   auto* dialog = t.app->window()->findChild<ChangelogDialog*>();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_NE(dialog->cancelButton(), nullptr);
+  EXPECT_EQ(dialog->cancelButton() != nullptr, !windows);
   ASSERT_NE(dialog->updateButton(), nullptr);
   t.app->window()->resize(800, 980);
   t.settle();
   QDir().mkpath(PLOVIX_RENDER_DIR);
   EXPECT_TRUE(t.app->window()->grab().save(PLOVIX_RENDER_DIR "/changelog_dialog.png"));
   dialog->updateButton()->click();
-  EXPECT_EQ(t.opened, std::vector<QString>{"https://plovix.example/setup.exe"});
+  EXPECT_EQ(t.opened, std::vector<QString>{windows ? "https://plovix.example/setup.exe"
+                                                   : c.read(makerAddressesProvider).websiteUrl});
   EXPECT_EQ(c.read(generalPreferencesProvider).lastShownVersion, 2024041801);
+  if (windows) {
+    QCoreApplication::setApplicationVersion(QString());
+    return;
+  }
   dialog->cancelButton()->click();
   t.settle();
 

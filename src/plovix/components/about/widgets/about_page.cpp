@@ -187,18 +187,24 @@ void AboutPage::showChangelog() {
   }
   const Launcher launcher = container_.read(launcherProvider);
   const ChangelogData data = *record;
+  const UpdateTarget target = container_.read(updateTargetProvider);
   // An update is offered only when the record is newer than what runs.
-  const bool newer = shouldShowChangelogDialog(container_.read(deviceInfoProvider), data).show;
+  const bool newer =
+      shouldShowChangelogDialog(container_.read(deviceInfoProvider), data, target).show;
   try {
-    container_.read(messageServiceProvider).showDialogRaw([data, launcher, newer](auto close) {
-      if (!newer) return ChangelogDialog::notes(data, std::move(close));
-      return new ChangelogDialog(data, false, std::move(close), [launcher](const QString& url) {
-        try {
-          launcher(url, true);
-        } catch (const std::exception&) {
-        }
-      });
-    });
+    container_.read(messageServiceProvider)
+        .showDialogRaw([data, launcher, newer, target](auto close) {
+          if (!newer) return ChangelogDialog::notes(data, std::move(close), target);
+          return new ChangelogDialog(
+              data, false, std::move(close),
+              [launcher](const QString& url) {
+                try {
+                  launcher(url, true);
+                } catch (const std::exception&) {
+                }
+              },
+              target);
+        });
   } catch (const NoNavigatorError&) {
   }
 }

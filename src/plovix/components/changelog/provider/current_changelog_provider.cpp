@@ -91,21 +91,25 @@ std::optional<ChangelogData> newestStoredChangelog(const LocalDatabase& database
   }
 }
 
-ChangelogOffer shouldShowChangelogDialog(const DeviceInfo& device, const ChangelogData& record) {
+const platform::state::Provider<UpdateTarget> updateTargetProvider(
+    [](const platform::state::Ref& ref) {
+      UpdateTarget target = UpdateTarget::running();
+      target.releasePage = ref.watch(makerAddressesProvider).websiteUrl;
+      return target;
+    });
+
+ChangelogOffer shouldShowChangelogDialog(const DeviceInfo& device, const ChangelogData& record,
+                                         const UpdateTarget& target) {
   ChangelogOffer offer;
-  const QString available = record.windowsVersion.value_or(QString());
+  const QString available = target.availableVersion(record).value_or(QString());
   // A version that does not read is never newer.
   offer.show = versionNumbers(available) && compareVersions(device.version, available) < 0;
-  offer.forced = record.windowsForceUpgrade.value_or(false);
+  offer.forced = target.forced(record);
   return offer;
 }
 
-std::optional<QString> updateAddress(const ChangelogData& record) {
-  if (!record.windowsUrl) return std::nullopt;
-  const QUrl url(record.windowsUrl->trimmed(), QUrl::StrictMode);
-  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-    return std::nullopt;
-  return url.toString();
+std::optional<QString> updateAddress(const ChangelogData& record, const UpdateTarget& target) {
+  return target.address(record);
 }
 
 const platform::state::StateNotifierProvider<CurrentChangelogNotifier> currentChangelogProvider(
@@ -125,6 +129,7 @@ namespace {
 struct ShowInputs {
   std::shared_ptr<GeneralPreferencesNotifier> general;
   DeviceInfo device;
+  UpdateTarget target;
   std::shared_ptr<CurrentChangelogNotifier> changelog;
   MessageService dialogs;
   Launcher launcher;
@@ -132,8 +137,11 @@ struct ShowInputs {
 
 template <class Reader>
 ShowInputs inputsOf(const Reader& r) {
-  return {r.read(generalPreferencesProvider.notifier()), r.read(deviceInfoProvider),
-          r.read(currentChangelogProvider.notifier()), r.read(messageServiceProvider),
+  return {r.read(generalPreferencesProvider.notifier()),
+          r.read(deviceInfoProvider),
+          r.read(updateTargetProvider),
+          r.read(currentChangelogProvider.notifier()),
+          r.read(messageServiceProvider),
           r.read(launcherProvider)};
 }
 
@@ -141,20 +149,23 @@ QCoro::Task<void> maybeShowWith(ShowInputs in) {
   auto pending = in.changelog->getLastChangelogData();
   const std::optional<ChangelogData> record = co_await pending;
   if (!record) co_return;
-  const ChangelogOffer offer = shouldShowChangelogDialog(in.device, *record);
+  const ChangelogOffer offer = shouldShowChangelogDialog(in.device, *record, in.target);
   if (offer.show) {
     const ChangelogData data = *record;
     const Launcher launcher = in.launcher;
+    const UpdateTarget target = in.target;
     try {
       // Not awaited: the dialog stays as long as the user wants it.
-      in.dialogs.showDialogRaw([data, offer, launcher](auto close) {
-        return new ChangelogDialog(data, offer.forced, std::move(close),
-                                   [launcher](const QString& url) {
-                                     try {
-                                       launcher(url, true);
-                                     } catch (const std::exception&) {
-                                     }
-                                   });
+      in.dialogs.showDialogRaw([data, offer, launcher, target](auto close) {
+        return new ChangelogDialog(
+            data, offer.forced, std::move(close),
+            [launcher](const QString& url) {
+              try {
+                launcher(url, true);
+              } catch (const std::exception&) {
+              }
+            },
+            target);
       });
     } catch (const NoNavigatorError&) {
     }

@@ -5,6 +5,7 @@
 
 #include "platform/state/providers.h"
 #include "plovix/components/changelog/model/changelog_data.h"
+#include "plovix/components/changelog/model/update_target.h"
 #include "plovix/core/services/device_info.h"
 
 #include <QCoroTask>
@@ -49,16 +50,22 @@ extern const platform::state::StateNotifierProvider<CurrentChangelogNotifier>
 // when none is stored or the read fails.
 std::optional<ChangelogData> newestStoredChangelog(const LocalDatabase& database);
 
+// This system's update target, with the maker's release page of the
+// settings; tests choose the system here.
+extern const platform::state::Provider<UpdateTarget> updateTargetProvider;
+
 struct ChangelogOffer {
   bool show = false;
   bool forced = false;
 };
-// Offered when the record's Windows version is newer, number by number,
-// than the installed one.
-ChangelogOffer shouldShowChangelogDialog(const DeviceInfo& device, const ChangelogData& record);
+// Offered when the target's release is newer, number by number, than the
+// installed one; forced only where the target says so.
+ChangelogOffer shouldShowChangelogDialog(const DeviceInfo& device, const ChangelogData& record,
+                                         const UpdateTarget& target = UpdateTarget::running());
 
-// The download address the update button opens: https only.
-std::optional<QString> updateAddress(const ChangelogData& record);
+// The address the update button opens: https only.
+std::optional<QString> updateAddress(const ChangelogData& record,
+                                     const UpdateTarget& target = UpdateTarget::running());
 
 namespace ChangelogDialogActions {
 // Reads the newest stored record and, when it is newer, shows the update

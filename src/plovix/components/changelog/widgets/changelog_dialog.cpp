@@ -1,6 +1,5 @@
 #include "plovix/components/changelog/widgets/changelog_dialog.h"
 
-#include "plovix/components/changelog/provider/current_changelog_provider.h"
 #include "qel/widgets/qel_button.h"
 
 #include <QLabel>
@@ -18,17 +17,19 @@ qel::QelButton* button(const QString& label, std::function<void()> onTap) {
 
 }  // namespace
 
-QString ChangelogWidget::text(const ChangelogData& record) {
+QString ChangelogWidget::text(const ChangelogData& record, const UpdateTarget& target) {
   QString text = QStringLiteral("\n");
-  for (const auto& part : {record.updateDesc, record.windowsUpdateDesc}) {
+  for (const auto& part : {record.updateDesc, target.notes(record)}) {
     if (part && !part->isEmpty()) text += *part + QStringLiteral("\n");
   }
   return text;
 }
 
-ChangelogWidget::ChangelogWidget(const ChangelogData& record, QWidget* parent) : QWidget(parent) {
+ChangelogWidget::ChangelogWidget(const ChangelogData& record, const UpdateTarget& target,
+                                 QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("ChangelogWidget"));
-  auto* label = new QLabel(text(record).trimmed());
+  auto* label = new QLabel(text(record, target).trimmed());
   label->setObjectName(QStringLiteral("changelogText"));
   // The maker's text is shown as it is, never as markup.
   label->setTextFormat(Qt::PlainText);
@@ -43,24 +44,30 @@ ChangelogWidget::ChangelogWidget(const ChangelogData& record, QWidget* parent) :
 }
 
 ChangelogDialog::ChangelogDialog(const ChangelogData& record, bool forced,
-                                 std::function<void(QVariant)> close, Open open, QWidget* parent)
-    : ChangelogDialog(
-          {QStringLiteral("New Update Available"), nullptr, new ChangelogWidget(record), {}},
-          forced && updateAddress(record)
-              ? nullptr
-              : button(QStringLiteral("cancel"), [close] { close(QVariant()); }),
-          // Without an https address there is nothing to open: no button.
-          updateAddress(record) ? button(QStringLiteral("update"),
-                                         [open, url = *updateAddress(record)] {
-                                           if (open) open(url);
-                                         })
-                                : nullptr,
-          parent) {}
+                                 std::function<void(QVariant)> close, Open open,
+                                 const UpdateTarget& target, QWidget* parent)
+    : ChangelogDialog({QStringLiteral("New Update Available"),
+                       nullptr,
+                       new ChangelogWidget(record, target),
+                       {}},
+                      // Forced only where the update can be installed: elsewhere the
+                      // user can always go on.
+                      forced && target.windows && target.address(record)
+                          ? nullptr
+                          : button(QStringLiteral("cancel"), [close] { close(QVariant()); }),
+                      // Without an https address there is nothing to open: no button.
+                      target.address(record) ? button(QStringLiteral("update"),
+                                                      [open, url = *target.address(record)] {
+                                                        if (open) open(url);
+                                                      })
+                                             : nullptr,
+                      parent) {}
 
 ChangelogDialog* ChangelogDialog::notes(const ChangelogData& record,
-                                        std::function<void(QVariant)> close, QWidget* parent) {
+                                        std::function<void(QVariant)> close,
+                                        const UpdateTarget& target, QWidget* parent) {
   return new ChangelogDialog(
-      {QStringLiteral("Update notes"), nullptr, new ChangelogWidget(record), {}},
+      {QStringLiteral("Update notes"), nullptr, new ChangelogWidget(record, target), {}},
       button(QStringLiteral("cancel"), [close] { close(QVariant()); }), nullptr, parent);
 }
 
