@@ -1,5 +1,6 @@
 #include "plovix/components/download/widgets/download_page.h"
 
+#include "manual_peer.h"
 #include "platform/async/run_task.h"
 #include "platform/state/container.h"
 #include "plovix/db/local_database.h"
@@ -292,6 +293,59 @@ TEST_F(DownloadPageTest, ASwipeTowardsTheStartAsksBeforeDeleting) {
   t.settle();
   EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("ok.mp4")));
   EXPECT_FALSE(t.container().read(localDatabaseProvider)->downloads().get("ok.mp4"));
+  EXPECT_EQ(page->items().size(), 1);
+}
+
+// Deleting a download while it downloads, by the swipe or by the menu's
+// question: the transfer stops, so what the peer sends afterwards reaches
+// no file; the part file and its tag go, and no row or file of it is left.
+TEST_F(DownloadPageTest, DeletingWhileItDownloadsStopsItAndLeavesNothing) {
+  plovix_test::ManualPeer bySwipe, byMenu;
+  put({row("swiped.mp4", bySwipe.url("/media/swiped.mp4")),
+       row("asked.mp4", byMenu.url("/media/asked.mp4")), row("ok.mp4", media("ok.mp4"))});
+  DownloadPage* page = open();
+  ASSERT_NE(page, nullptr);
+  // Each peer answers with a third of the file, then waits.
+  for (auto* peer : {&bySwipe, &byMenu}) {
+    peer->socket();
+    platform::waitUntil([&] { return peer->drain() > 0 || peer->received() > 0; });
+    peer->write(
+        "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: 90000\r\n"
+        "ETag: \"v1\"\r\n\r\n" +
+        QByteArray(30000, 'v'));
+  }
+  for (const char* id : {"swiped.mp4", "asked.mp4"}) {
+    waitForText(page, id, "Downloading 33%");
+    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath(QString(id) + ".part")));
+  }
+  waitForText(page, "ok.mp4", "Downloaded");
+
+  DownloadItem* swiped = page->item("swiped.mp4");
+  drag(swiped->card(), swiped->card()->rect().center(), QPoint(-swiped->width() * 6 / 10, 0));
+  platform::waitUntil([&] { return dialogNamed(t, "DeleteDialog") != nullptr; });
+  QTest::mouseClick(dialogNamed(t, "DeleteDialog")->findChild<QWidget*>("Delete"), Qt::LeftButton);
+  // The menu's "Delete" asks the same question.
+  platform::waitUntil([&] { return dialogNamed(t, "DeleteDialog") == nullptr; });
+  page->item("asked.mp4")->askDelete();
+  platform::waitUntil([&] { return dialogNamed(t, "DeleteDialog") != nullptr; });
+  QTest::mouseClick(dialogNamed(t, "DeleteDialog")->findChild<QWidget*>("Delete"), Qt::LeftButton);
+
+  const auto manager = t.container().read(downloadManagerProvider);
+  platform::waitUntil([&] { return manager->taskCount() == 0; });
+  // The rest of the files arrives after the deletion and is kept nowhere.
+  for (auto* peer : {&bySwipe, &byMenu}) {
+    peer->write(QByteArray(60000, 'w'));
+    platform::waitUntil([&] { return peer->socket().bytesToWrite() == 0; });
+  }
+  t.settle();
+  for (const char* id : {"swiped.mp4", "asked.mp4"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(page->item(id), nullptr);
+    EXPECT_FALSE(t.container().read(localDatabaseProvider)->downloads().get(id));
+  }
+  EXPECT_EQ(manager->taskCount(), 0u);
+  // Only the other download is left in the folder.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"ok.mp4"});
   EXPECT_EQ(page->items().size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/logging/logger.h"
 #include "platform/state/container.h"
 #include "plovix/components/desktop/rail_icons.h"
+#include "plovix/components/download/model/download_deletion.h"
 #include "plovix/components/tweet/provider/app_routes.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/core/misc/language_change.h"
@@ -462,24 +463,17 @@ void DownloadItem::askDelete(std::function<void()> answered) {
 }
 
 void DownloadItem::deleteNow() {
-  if (manager_ && requestId_ > 0) manager_->pause(requestId_);
-  const QString path = filePath();
-  if (auto database = container_.read(localDatabaseProvider)) {
-    const QString id = row_.id;
-    // The row leaves the list when the record does; a held database takes
-    // the removal once it lets go.
-    try {
-      if (!database->database().writeSoon(
-              [downloads = database->downloads(), id]() mutable { downloads.remove(id); }))
-        container_.read(messageServiceProvider).showText(downloadsWaitingText());
-    } catch (const std::exception&) {
-      log().warning(QStringLiteral("unable to delete a download's record"),
-                    std::current_exception());
+  auto database = container_.read(localDatabaseProvider);
+  switch (deleteDownload(manager_.get(), requestId_, database.get(), row_.id, filePath())) {
+    case DownloadDeleted::done:
+      break;
+    case DownloadDeleted::rowWaits:
+      container_.read(messageServiceProvider).showText(downloadsWaitingText());
+      break;
+    case DownloadDeleted::failed:
       container_.read(messageServiceProvider).showText(QStringLiteral("unable to save the change"));
-      return;
-    }
+      break;
   }
-  if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
 }
 
 DownloadPage::DownloadPage(ProviderContainer& container, QWidget* parent)
