@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace plovix {
 
 namespace {
@@ -87,10 +89,37 @@ void LocalDatabase::markDamageIn(const QString& marker) {
   });
 }
 
+QString keptWritesText(const platform::db::KeptWrites& kept) {
+  const QString waited =
+      QStringLiteral("that waited for the local database when Plovix last closed");
+  if (kept.stillWaiting)
+    return QStringLiteral("The changes %1 still wait: Plovix saves them at a later start.")
+        .arg(waited);
+  if (kept.lost == 0 && kept.dropped == 0) {
+    if (kept.saved == 0) return {};
+    return kept.saved == 1
+               ? QStringLiteral("The change %1 is saved now.").arg(waited)
+               : QStringLiteral("The %1 changes %2 are saved now.").arg(kept.saved).arg(waited);
+  }
+  if (kept.saved == 0) return QStringLiteral("The changes %1 could not be kept.").arg(waited);
+  return QStringLiteral("Some of the changes %1 could not be kept; the other %2 are saved now.")
+      .arg(waited)
+      .arg(kept.saved);
+}
+
+namespace {
+QStringList keptWritesNotices(const LocalDatabase& database) {
+  const QString text = keptWritesText(database.database().keptWritesAtOpen());
+  return text.isEmpty() ? QStringList() : QStringList{text};
+}
+}  // namespace
+
 LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
                                             const LocalDatabaseStartOptions& options) {
   platform::db::OpenOptions open{directory, QStringLiteral("default"), options.maxSizeBytes};
   open.openBusyTimeoutMs = options.busyWaitMs;
+  // The close waits a little for the file too, never longer than the start.
+  open.closeBusyTimeoutMs = std::min(options.busyWaitMs, 2000);
   const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
   // Left by a run that met damage inside the file.
   const QString damageMarker = file + QStringLiteral(".damage-seen");
@@ -153,7 +182,7 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
       QFile::remove(damageMarker);
     }
     database->markDamageIn(damageMarker);
-    return {database, {}};
+    return {database, keptWritesNotices(*database)};
   } catch (const DatabaseError& e) {
     databaseLog().warning(
         QStringLiteral("the database cannot be opened: %1").arg(QString::fromUtf8(e.what())));
@@ -168,11 +197,12 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
         databaseLog().warning(QStringLiteral("the damaged database is kept as %1").arg(*kept));
         auto fresh = attempt(open);
         fresh->markDamageIn(damageMarker);
-        return {
-            std::move(fresh),
-            {QStringLiteral("The local database was damaged. It is kept as \"%1\" in \"%2\", and "
-                            "a new one was made.")
-                 .arg(QFileInfo(*kept).fileName(), QDir::toNativeSeparators(directory))}};
+        QStringList notices{
+            QStringLiteral("The local database was damaged. It is kept as \"%1\" in \"%2\", and "
+                           "a new one was made.")
+                .arg(QFileInfo(*kept).fileName(), QDir::toNativeSeparators(directory))};
+        notices += keptWritesNotices(*fresh);
+        return {std::move(fresh), notices};
       }
       case Kind::busy: {
         if (!options.whenBusy) throw;

@@ -69,6 +69,11 @@ struct LocalDatabaseStart {
   QStringList notices;
 };
 
+// What the user learns at start of the writes the last close kept for a
+// held database: saved now, some or all lost, or still waiting; empty when
+// there were none.
+QString keptWritesText(const platform::db::KeptWrites& kept);
+
 // Opens the database at start with the card heights cleared. What it
 // cannot use never stops the start: a damaged file is moved aside under a
 // dated name and a new one made; a read-only folder or a full disk gives a

@@ -4,6 +4,7 @@
 #include "app_under_test.h"
 #include "captured_log.h"
 #include "plovix/components/application/message_host.h"
+#include "plovix/db/app_records.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -317,6 +318,36 @@ TEST(DatabaseAtStart, QuittingStopsTheStartWithoutAnError) {
   EXPECT_EQ(status, kStartUpQuit);
   EXPECT_TRUE(ran.isEmpty());
   EXPECT_TRUE(error.isEmpty());
+}
+
+// Closed while another program holds the database: the downloads queued
+// meanwhile were promised, so the close keeps them beside the database and
+// the next start saves them and says so; the file of them is gone then.
+TEST(DatabaseAtStart, WritesWaitingAtCloseAreSavedAtTheNextStart) {
+  plovix_test::CapturedLog quiet;
+  AppUnderTest app(false);
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(databaseFile(app).toUtf8().constData(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto& db = *app.app->globals().localDatabase;
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+    EXPECT_EQ(queueDownload(db, {QStringLiteral("https://video.example/") + name, {}, 130},
+                            platform::Clock::system()),
+              QueueResult::waiting);
+  app.stop();
+  const QString kept = databaseFile(app) + QStringLiteral(".kept-writes");
+  EXPECT_TRUE(QFileInfo::exists(kept));
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  EXPECT_EQ(app.app->globals().localDatabase->downloads().count(), 3);
+  EXPECT_TRUE(shownMessage(app).contains(
+      "The 3 changes that waited for the local database when Plovix last closed are saved now."))
+      << shownMessage(app).toStdString();
+  EXPECT_FALSE(QFileInfo::exists(kept));
+  app.stop();
 }
 
 }  // namespace
