@@ -2,6 +2,8 @@
 
 #include "platform/prefs/preference_json.h"
 
+#include <algorithm>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -10,6 +12,11 @@ namespace platform {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+qsizetype skipBlanks(const QByteArray& bytes, qsizetype i) {
+  while (i < bytes.size() && isBlank(bytes[i])) ++i;
+  return i;
+}
 
 // One member of a key: where its value starts and ends in the bytes, and
 // the value when it is a whole string.
@@ -36,12 +43,6 @@ qsizetype stringEnd(const QByteArray& bytes, qsizetype quote) {
   return -1;
 }
 
-qsizetype lineEnd(const QByteArray& bytes, qsizetype from) {
-  for (qsizetype i = from; i < bytes.size(); ++i)
-    if (bytes[i] == '\n' || bytes[i] == '\r') return i;
-  return bytes.size();
-}
-
 std::optional<QString> decodeString(const QByteArray& literal) {
   QString error;
   auto parsed = parsePreferenceJson("{\"v\":" + literal + "}", &error);
@@ -52,18 +53,32 @@ std::optional<QString> decodeString(const QByteArray& literal) {
   return std::nullopt;
 }
 
+// Whether the string literal names `key`, in whatever escapes it is
+// written ("c\u006fokie" is the key "cookie" to a reader of JSON).
+bool namesKey(const QByteArray& literal, const QByteArray& quoted, const QString& key) {
+  if (literal == quoted) return true;
+  // At most twelve bytes a character (a pair of \u escapes).
+  if (!literal.contains('\\') || literal.size() > quoted.size() * 12) return false;
+  return decodeString(literal) == key;
+}
+
 std::vector<Member> membersOf(const QByteArray& bytes, const QString& key) {
   const QByteArray quoted = jsonQuote(key);
   std::vector<Member> out;
-  for (qsizetype at = bytes.indexOf(quoted); at >= 0; at = bytes.indexOf(quoted, at + 1)) {
-    qsizetype i = at + quoted.size();
-    while (i < bytes.size() && isBlank(bytes[i])) ++i;
+  for (qsizetype at = bytes.indexOf('"'); at >= 0; at = bytes.indexOf('"', at + 1)) {
+    const qsizetype keyEnd = stringEnd(bytes, at);
+    if (keyEnd < 0 || !namesKey(bytes.mid(at, keyEnd - at), quoted, key)) continue;
+    qsizetype i = skipBlanks(bytes, keyEnd);
     if (i >= bytes.size() || bytes[i] != ':') continue;  // a value, not a key
-    ++i;
-    while (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r' && isBlank(bytes[i])) ++i;
-    Member member{i, lineEnd(bytes, i), std::nullopt};
+    i = skipBlanks(bytes, i + 1);
+    // A value whose end is not certain is taken to run to the end of the
+    // bytes: nothing of it may stay behind.
+    Member member{i, bytes.size(), std::nullopt};
     if (i < bytes.size() && bytes[i] == '"') {
-      if (const qsizetype end = stringEnd(bytes, i); end > 0) {
+      const qsizetype end = stringEnd(bytes, i);
+      // Whole only when what follows could follow a member.
+      const qsizetype next = end > 0 ? skipBlanks(bytes, end) : -1;
+      if (end > 0 && (next >= bytes.size() || bytes[next] == ',' || bytes[next] == '}')) {
         member.to = end;
         member.text = decodeString(bytes.mid(i, end - i));
       }
@@ -85,12 +100,13 @@ std::optional<QString> lastText(const std::vector<Member>& members) {
 DamagedFileSalvage salvageDamagedFile(const QByteArray& bytes, const QStringList& secretKeys,
                                       const QStringList& textKeys) {
   DamagedFileSalvage out;
-  out.kept = bytes;
   for (const QString& key : textKeys)
     if (auto text = lastText(membersOf(bytes, key))) out.values[key] = *text;
+  // Every secret value's place in the bytes as read; places that overlap
+  // (a value cut off runs over the next) are blanked as one.
+  std::vector<std::pair<qsizetype, qsizetype>> blanks;
   for (const QString& key : secretKeys) {
-    // From the end, so the places found before stay where they are.
-    const std::vector<Member> members = membersOf(out.kept, key);
+    const std::vector<Member> members = membersOf(bytes, key);
     if (members.empty()) continue;
     out.heldSecrets = true;
     if (auto text = lastText(members)) {
@@ -98,9 +114,19 @@ DamagedFileSalvage salvageDamagedFile(const QByteArray& bytes, const QStringList
     } else {
       out.unreadable.append(key);
     }
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-      out.kept.replace(it->from, it->to - it->from, "\"\"");
+    for (const Member& member : members) blanks.emplace_back(member.from, member.to);
   }
+  std::sort(blanks.begin(), blanks.end());
+  out.kept.reserve(bytes.size());
+  qsizetype copied = 0;
+  for (const auto& [from, to] : blanks) {
+    if (from >= copied) {
+      out.kept += bytes.mid(copied, from - copied);
+      out.kept += "\"\"";
+    }
+    copied = std::max(copied, to);
+  }
+  out.kept += bytes.mid(copied);
   return out;
 }
 

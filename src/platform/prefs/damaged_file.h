@@ -1,10 +1,10 @@
 #pragma once
 // Reading a few values out of a preference file that no longer parses, and
 // taking credentials out of what is kept of it. A member is found by its
-// text: the quoted key, a colon, and a value. A value that is a whole JSON
-// string is read and blanked to ""; any other value of a secret key is
-// blanked to the end of its line (the store writes one member a line), so
-// nothing of it stays even when the damage is inside it.
+// text: the key as a JSON string (in any escapes), a colon, and a value. A
+// value that is a whole JSON string followed by what may follow a member is
+// read and blanked to ""; any other value of a secret key is blanked to the
+// end of the bytes, so nothing of it stays wherever the damage put its end.
 
 #include <QByteArray>
 #include <QString>
