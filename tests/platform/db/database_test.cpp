@@ -539,3 +539,39 @@ TEST_F(KeptWritesTest, KeptWritesAddUpAndADamagedFileIsKeptAside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start that ends between saving the kept writes and removing their file
+// applies them again at the next: the database ends as after one.
+TEST_F(KeptWritesTest, KeptWritesAppliedTwiceLeaveTheSameRows) {
+  open();
+  path = db->path();
+  notes->put(note("gone", "before"));
+  notes->put(note("changed", "before"));
+  {
+    HeldFile other(path);
+    writeWhileHeld();
+    close();
+  }
+  const QString copy = path + ".copy";
+  ASSERT_TRUE(QFile::copy(path + ".kept-writes", copy));
+  open();
+  const auto rowsNow = [this] {
+    QStringList rows;
+    for (const char* id : {"new", "derived", "changed", "gone"}) {
+      const auto n = notes->get(id);
+      rows << (n ? n->text.value_or("-") : QStringLiteral("none"));
+    }
+    return rows;
+  };
+  const QStringList once = rowsNow();
+  close();
+  ASSERT_TRUE(QFile::rename(copy, path + ".kept-writes"));
+  open();
+  EXPECT_EQ(rowsNow(), once);
+  EXPECT_EQ(db->keptWritesAtOpen().saved, 4);
+  EXPECT_FALSE(QFileInfo::exists(keptFile()));
+}
+
+}  // namespace
