@@ -66,11 +66,11 @@ size_t tweetsIn(const ketrion::TweetApiUtils::Ptr& item) {
 }
 
 size_t tweetsOf(const std::string& timelineText) {
-  size_t n = 0;
   const auto timeline = kg::Timeline::fromJson(timelineText);
-  for (const auto& item :
-       *ketrion::tweetEntriesConverter(ketrion::instructionToEntry(timeline->instructions())))
-    n += tweetsIn(item);
+  const auto page =
+      ketrion::tweetEntriesConverter(ketrion::instructionToEntry(timeline->instructions()));
+  size_t n = 0;
+  for (const auto& item : *page) n += tweetsIn(item);
   return n;
 }
 
