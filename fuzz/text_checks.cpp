@@ -7,7 +7,9 @@
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/logging/logger.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fuzzing {
@@ -48,6 +50,66 @@ void findTimelines(const kg::JsonValue& v, std::vector<const kg::JsonValue*>& ou
   }
 }
 
+void require(bool holds, const std::string& rule) {
+  if (!holds) throw Broken(rule);
+}
+
+// The tweets a flattened page shows: each item's, its quote's, its
+// retweet's and its replies'.
+size_t tweetsIn(const ketrion::TweetApiUtils::Ptr& item) {
+  if (!item) return 0;
+  size_t n = item->tweet() ? 1 : 0;
+  n += tweetsIn(item->quoted()) + tweetsIn(item->retweeted());
+  if (item->reply())
+    for (const auto& r : *item->reply()) n += tweetsIn(r);
+  return n;
+}
+
+size_t tweetsOf(const std::string& timelineText) {
+  const auto timeline = kg::Timeline::fromJson(timelineText);
+  const auto page =
+      ketrion::tweetEntriesConverter(ketrion::instructionToEntry(timeline->instructions()));
+  size_t n = 0;
+  for (const auto& item : *page) n += tweetsIn(item);
+  return n;
+}
+
+size_t membersNamed(const kg::JsonValue& object, std::string_view key) {
+  return static_cast<size_t>(std::count_if(object.members().begin(), object.members().end(),
+                                           [&](const auto& m) { return m.first == key; }));
+}
+
+// One entry that does not read costs itself only: the page shows at least
+// the tweets its entries show each alone.
+void checkConfined(const kg::JsonValue& timeline) {
+  if (membersNamed(timeline, "instructions") != 1) return;
+  size_t parts = 0;
+  for (const auto& instruction : timeline.find("instructions")->items()) {
+    if (instruction.kind() != kg::JsonValue::Kind::Object) continue;
+    const auto* type = instruction.find("type");
+    const auto* entries = instruction.find("entries");
+    if (membersNamed(instruction, "type") != 1 || membersNamed(instruction, "entries") != 1 ||
+        type->kind() != kg::JsonValue::Kind::String || type->asString() != "TimelineAddEntries" ||
+        entries->kind() != kg::JsonValue::Kind::Array)
+      continue;
+    for (const auto& entry : entries->items()) {
+      const auto alone = kg::JsonValue::object(
+          {{"instructions", kg::JsonValue::array({kg::JsonValue::object(
+                                {{"type", kg::JsonValue(std::string("TimelineAddEntries"))},
+                                 {"entries", kg::JsonValue::array({entry})}})})}});
+      attempt([&] { parts += tweetsOf(alone.toJson()); });
+    }
+  }
+  size_t whole = 0;
+  try {
+    whole = tweetsOf(timeline.toJson());
+  } catch (const std::runtime_error& e) {
+    throw Broken(std::string("a page fails as a whole: ") + e.what());
+  }
+  require(whole >= parts, "a page shows " + std::to_string(whole) + " tweets, its entries alone " +
+                              std::to_string(parts));
+}
+
 void flatten(const ketrion::InstructionList& instructions) {
   ketrion::EntryList entries;
   attempt([&] { entries = ketrion::instructionToEntry(instructions); });
@@ -78,6 +140,7 @@ void checkFlattening(std::string_view input) {
   findTimelines(answer, timelines);
   for (const auto* timeline : timelines) {
     attempt([&] { flatten(kg::Timeline::fromJson(timeline->toJson())->instructions()); });
+    checkConfined(*timeline);
   }
 }
 

@@ -138,7 +138,7 @@ def today_path(owner, text):
 class Field:
     def __init__(self, owner, d, schema):
         for k in d:
-            if k not in ("key", "name", "cpp", "type", "presence", "default", "today"):
+            if k not in ("key", "name", "cpp", "type", "presence", "default", "today", "confine"):
                 fail("%s: unknown field attribute %s" % (owner, k))
         self.key = d["key"]
         self.name = d.get("name") or field_name_from_key(self.key)
@@ -154,6 +154,12 @@ class Field:
         self.default = d.get("default")
         if self.has_default and self.type.kind not in ("scalar", "enum"):
             fail("%s.%s: only scalars and enums take presets" % (owner, self.name))
+        # One element the service sends in a shape not known here (a kind, an
+        # enum value or a required key): a list skips that item, an optional
+        # record is left unset; the rest of the answer reads.
+        self.confine = bool(d.get("confine"))
+        if self.confine and self.type.kind != "list" and not (self.type.kind == "record" and not self.required):
+            fail("%s.%s: only a list or an optional record is confined" % (owner, self.name))
         # Where today's service sends the value when the key above is absent:
         # a dotted path in the same object, or for a nested record a path per
         # key of that record. Read only, never written.
@@ -166,6 +172,17 @@ class Field:
             self.today = {k: today_path(owner, v) for k, v in self.today.items()}
         elif self.today is not None:
             fail("%s.%s: today must be a path or a map of paths" % (owner, self.name))
+
+    def read_expr(self, src, owner):
+        """How the member loop reads this field's value from src."""
+        if self.confine and self.type.kind == "list":
+            return "dom::readSkipping<%s>(%s)" % (self.type.item.cpp(), src)
+        if self.confine:
+            return "dom::readOrNone<%s>(%s)" % (self.type.text, src)
+        if self.type.kind == "enum" and not self.required:
+            # A value not known here reads as none: the field is only carried.
+            return "dom::readKnown(%s, dom::Tag<%s>{}, \"%s.%s\")" % (src, self.type.text, owner, self.name)
+        return "dom::read<%s>(%s)" % (self.type.cpp(), src)
 
     def storage(self):
         t = self.type.cpp()
@@ -233,8 +250,9 @@ class Schema:
                 self.enums[e["name"]] = e
             for u in d.get("unions", []):
                 claim(u["name"], fn)
-                if u.get("unknownKinds", "fail") not in ("fail", "skip"):
-                    fail("%s: unknownKinds of %s is \"fail\" or \"skip\"" % (fn, u["name"]))
+                for k in u:
+                    if k not in ("name", "discriminator", "alternatives", "comment"):
+                        fail("%s: unknown union attribute %s of %s" % (fn, k, u["name"]))
                 self.unions[u["name"]] = u
             for r in d.get("records", []):
                 claim(r["name"], fn)
@@ -344,6 +362,12 @@ def gen_enum(e):
     c.append("  for (auto& row : k%sTable)\n    if (row.wire == s) return row.value;" % name)
     c.append("  try {\n    return valueOf<%s>(s);" % name)
     c.append("  } catch (const std::exception& err) {\n    throw DeserializationError(\"%s\", err.what());\n  }\n}" % name)
+    c.append("std::optional<%s> readKnown(Element e, Tag<%s>, std::string_view field) {" % (name, name))
+    c.append("  std::string_view s;")
+    c.append("  if (e.get_string().get(s)) return readValue(e, Tag<%s>{});" % name)
+    c.append("  for (auto& row : k%sTable)\n    if (row.wire == s) return row.value;" % name)
+    c.append("  for (auto& row : k%sTable)\n    if (row.name == s) return row.value;" % name)
+    c.append("  noteSkipped(field, unknownValueOf(\"%s\", s));\n  return std::nullopt;\n}" % name)
     c.append("}  // namespace dom\n")
     c.append("}  // namespace ketrion_generated")
     return "\n".join(h), "\n".join(c)
@@ -756,7 +780,7 @@ def gen_record(r, schema):
                         body.append("%sHas = true;" % v)
                     body += in_loop.get(key, [])
                     if not isinstance(f, str):
-                        body.append(assign(f, "dom::read<%s>(member.value)" % f.type.cpp()))
+                        body.append(assign(f, f.read_expr("member.value", name)))
                     body.append("continue;")
                     loop.append("          if (std::memcmp(k.data(), %s, %d) == 0) {" % (json.dumps(key), ln))
                     loop += ["            " + line for line in body]
@@ -831,7 +855,6 @@ def gen_record(r, schema):
     c.append("namespace dom {")
     c.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>) {" % (name, name))
     c.append("  try {\n    return %sAccess::read(e);" % name)
-    c.append("  } catch (const UnknownKindError&) {\n    throw;  // for the nearest list to skip")
     c.append("  } catch (const std::exception& err) {\n    throw DeserializationError(\"%s\", err.what());\n  }\n}" % name)
     c.append("}  // namespace dom\n")
     c.append("}  // namespace ketrion_generated")
@@ -916,11 +939,7 @@ def gen_union(u, schema):
     for i, a in enumerate(alts):
         c.append("    if (value == %s) {" % json.dumps(a))
         c.append("      return makeShared<%s>(%s::Private{}, %s::of(read<std::shared_ptr<const %s>>(e)));\n    }" % (name, name, name, a))
-    if u.get("unknownKinds") == "skip":
-        c.append("    throw UnknownKindError(%s::kWireName, value);" % name)
-        c.append("  } catch (const UnknownKindError&) {\n    throw;  // for the nearest list to skip")
-    else:
-        c.append("    throw NoMatchError(value);")
+    c.append("    throw NoMatchError(value);")
     c.append("  } catch (const std::exception& err) {\n    throw DeserializationError(\"%s\", err.what());\n  }\n}" % name)
     c.append("}  // namespace dom\n")
     c.append("}  // namespace ketrion_generated")
@@ -950,6 +969,7 @@ def gen_dom_readers(schema):
     for n in schema.all_names():
         if n in schema.enums:
             out.append("%s readValue(Element e, Tag<%s>);" % (n, n))
+            out.append("std::optional<%s> readKnown(Element e, Tag<%s>, std::string_view field);" % (n, n))
             out.append("template <>\nstruct TypeLabel<%s> {\n  static std::string name() { return \"%s\"; }\n};" % (n, n))
         else:
             out.append("std::shared_ptr<const %s> readValue(Element e, Tag<std::shared_ptr<const %s>>);" % (n, n))

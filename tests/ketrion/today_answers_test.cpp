@@ -6,15 +6,11 @@
 #include "fixture_file.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/models.h"
-#include "ketrion_generated/runtime/json_parse.h"
 #include "timeline_json.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 using namespace ketrion;
 using namespace ketrion_test;
@@ -229,10 +225,12 @@ TEST(TodayShapes, KindsNotKnownHereCostThemselvesOnly) {
                 lines.begin(), lines.end(),
                 [](const std::string& l) { return l.find("TimelineTrend") != std::string::npos; }),
             1);
-  // Other unions keep failing the whole answer.
+  // A tweet result of a kind not known here is no tweet, as a tombstone is.
   const std::string gone = timelineTweet(R"({"result":{"__typename":"TweetGone"}})");
-  EXPECT_ANY_THROW(
-      kg::Timeline::fromJson(timeline({addEntries({entry("tweet-6", itemContent(gone))})})));
+  auto withGone = kg::Timeline::fromJson(timeline({addEntries(
+      {entry("tweet-6", itemContent(gone)), entry("tweet-7", itemContent(tweetItem("7")))})}));
+  EXPECT_EQ(idsOf(tweetEntriesConverter(instructionToEntry(withGone->instructions()))),
+            (std::vector<std::string>{"7"}));
 }
 
 // A kind's name is the service's text: it is logged on one short line.
@@ -253,44 +251,6 @@ TEST(TodayShapes, AnUnknownKindsNameIsLoggedShortAndOnOneLine) {
   EXPECT_EQ(line->find('\n'), std::string::npos);
   EXPECT_EQ(line->find("forged line"), line->find("TimelineOdd?") + 12);
   EXPECT_LT(line->size(), 200u);
-}
-
-// Every captured answer holding a kind of item not known here reads whole:
-// the tweets beside it are all there.
-TEST(TodayPages, CapturedAnswersWithNewsItemsKeepTheirTweets) {
-  const std::filesystem::path folder(PLOVIX_FIXTURES_DIR);
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no captured answers";
-  plovix_test::CapturedLog quiet;
-  int read = 0;
-  for (const auto& file : std::filesystem::directory_iterator(folder)) {
-    if (file.path().extension() != ".json") continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (text.str().find("\"TimelineTrend\"") == std::string::npos) continue;
-    SCOPED_TRACE(file.path().filename().string());
-    // The timeline is wherever the answer holds its instructions.
-    std::function<const kg::JsonValue*(const kg::JsonValue&)> timelineIn =
-        [&](const kg::JsonValue& v) -> const kg::JsonValue* {
-      if (v.kind() == kg::JsonValue::Kind::Object) {
-        if (v.find("instructions")) return &v;
-        for (auto& m : v.members())
-          if (auto found = timelineIn(m.second)) return found;
-      }
-      return nullptr;
-    };
-    const auto whole = kg::parseJson(text.str());
-    const auto* found = timelineIn(whole);
-    ASSERT_TRUE(found);
-    std::shared_ptr<const kg::Timeline> t;
-    ASSERT_NO_THROW(t = kg::Timeline::fromJsonValue(*found));
-    size_t tweets = 0;
-    for (auto& item : *tweetEntriesConverter(instructionToEntry(t->instructions())))
-      eachTweet(item, [&](const TweetApiUtils&) { ++tweets; });
-    EXPECT_GT(tweets, 0u);
-    ++read;
-  }
-  if (read == 0) GTEST_SKIP() << "no captured answer holds a news module";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ketrion_generated/model/pet_union.h"
 #include "ketrion_generated/model/retweet.h"
 #include "ketrion_generated/model/type_name.h"
+#include "ketrion_generated/runtime/serializers.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -183,9 +184,9 @@ TEST(Enums, ReadByWireValueOrValueName) {
       {R"("Cat")", "cat"},
       {R"("cat")", "cat"},
       {R"("Dog")", "dog"},
-      {R"("CAT")",
-       "ERROR Deserializing to 'PetOwner' failed due to: Deserializing to 'PetKind' failed due "
-       "to: Invalid argument(s): CAT"},
+      // A value not known here leaves the optional field unset; read as the
+      // enum itself it fails (below).
+      {R"("CAT")", "unset"},
       {R"(1)",
        "ERROR Deserializing to 'PetOwner' failed due to: Deserializing to 'PetKind' failed due "
        "to: Invalid argument(s): "},
@@ -194,13 +195,18 @@ TEST(Enums, ReadByWireValueOrValueName) {
     std::string got;
     try {
       auto o = PetOwner::fromJson("{" + kHome + R"(,"_kind":)" + c.json + "}");
-      got = std::string(valueName(*o->kind()));
+      got = o->kind() ? std::string(valueName(*o->kind())) : "unset";
       EXPECT_EQ(o->toJson().find(R"("_kind":"Cat")") != std::string::npos, got == "cat");
     } catch (const std::exception& e) {
       got = std::string("ERROR ") + e.what();
     }
     EXPECT_EQ(got, c.expected) << c.json;
   }
+  EXPECT_EQ(errorOf([] {
+              standardSerializers().deserialize(std::string_view(R"("TWEET")"),
+                                                FullType("TypeName"));
+            }),
+            "Deserializing to 'TypeName' failed due to: Invalid argument(s): TWEET");
   EXPECT_EQ(valueOf<TypeName>("timelineTweet"), TypeName::timelineTweet);
   EXPECT_EQ(wireValue(TypeName::timelineTwitterList), "TimelineTwitterList");
   EXPECT_EQ(errorOf([] { valueOf<TypeName>("TimelineTweet"); }),

@@ -40,8 +40,9 @@ const Case kCases[] = {
      R"(Deserializing to 'FollowResponse' failed due to: Deserializing to 'FollowResponseData' failed due to: )"
      R"(Deserializing to 'FollowResponseUser' failed due to: Deserializing to 'FollowResponseResult' failed due to: )"
      R"(Tried to construct class "FollowResponseResult" with null for non-nullable field "typename".)"},
-    {"ItemResult", "{\"result\":" TWEET_WITHOUT_REST_ID "}",
-     R"(Deserializing to 'ItemResult' failed due to: Deserializing to 'TweetUnion' failed due to: )"
+    // Under an item result the same tweet is none (see below).
+    {"TweetUnion", TWEET_WITHOUT_REST_ID,
+     R"(Deserializing to 'TweetUnion' failed due to: )"
      R"(Deserializing to 'Tweet' failed due to: Tried to construct class "Tweet" with null for non-nullable field "restId".)"},
     {"CreateRetweetResponse", "{}",
      R"(Deserializing to 'CreateRetweetResponse' failed due to: )"
@@ -80,18 +81,10 @@ const Case kCases[] = {
      R"(Tried to build class "UserResponseData" but nested builder for field "user" threw: )"
      R"(Tried to build class "UserResults" but nested builder for field "result" threw: )"
      R"(Tried to construct class "User" with null for non-nullable field "typename".)"},
-    {"TimelineResponse",
-     R"({"data":{"home":{"home_timeline_urt":{"instructions":[{"type":"TimelineAddEntries","entries":[)"
+    // Inside a page the same entry costs itself only (see below).
+    {"TimelineAddEntry",
      R"({"entryId":"e","sortIndex":"1","content":{"entryType":"TimelineTimelineItem","__typename":"Timeline_Item",)"
-     R"("itemContent":{"itemType":"TimelinePrompt"}}}]}]}}}})",
-     "Deserializing to 'TimelineResponse' failed due to: Deserializing to "
-     "'HomeTimelineResponseData' failed due to: "
-     "Deserializing to 'HomeTimelineHome' failed due to: Deserializing to 'Timeline' failed due "
-     "to: "
-     "Deserializing to 'List<InstructionUnion>' failed due to: Deserializing to 'InstructionUnion' "
-     "failed due to: "
-     "Deserializing to 'TimelineAddEntries' failed due to: Deserializing to "
-     "'List<TimelineAddEntry>' failed due to: "
+     R"("itemContent":{"itemType":"TimelinePrompt"}}})",
      "Deserializing to 'TimelineAddEntry' failed due to: Deserializing to 'ContentUnion' failed "
      "due to: "
      "Deserializing to 'TimelineTimelineItem' failed due to: Deserializing to 'TypeName' failed "
@@ -113,4 +106,26 @@ TEST(ResponseErrors, FollowResponseWithoutResultReads) {
   const auto& s = standardSerializers();
   auto v = s.deserialize(std::string_view("{}"), FullType("FollowResponse"));
   EXPECT_EQ(s.serialize(v, FullType("FollowResponse")), R"({"data":{"user":{}}})");
+}
+
+// What fails above costs only its element inside an answer: the entry is
+// left out, the tweet is none.
+TEST(ResponseErrors, InsideAnAnswerAnElementCostsItselfOnly) {
+  const auto& s = standardSerializers();
+  auto page = s.deserialize(
+      std::string_view(
+          R"({"data":{"home":{"home_timeline_urt":{"instructions":[{"type":"TimelineAddEntries","entries":[)"
+          R"({"entryId":"e","sortIndex":"1","content":{"entryType":"TimelineTimelineItem","__typename":"Timeline_Item",)"
+          R"("itemContent":{"itemType":"TimelinePrompt"}}},)"
+          R"({"entryId":"f","sortIndex":"1","content":{"entryType":"TimelineTimelineItem",)"
+          R"("__typename":"TimelineTimelineItem","itemContent":{"itemType":"TimelinePrompt"}}}]}]}}}})"),
+      FullType("TimelineResponse"));
+  EXPECT_EQ(s.serialize(page, FullType("TimelineResponse")),
+            R"({"data":{"home":{"home_timeline_urt":{"instructions":[{"entries":[)"
+            R"({"content":{"__typename":"TimelineTimelineItem","entryType":"TimelineTimelineItem",)"
+            R"("itemContent":{"itemType":"TimelinePrompt"}},"entryId":"f","sortIndex":"1"}],)"
+            R"("type":"TimelineAddEntries"}]}}}})");
+  auto result = s.deserialize(std::string_view("{\"result\":" TWEET_WITHOUT_REST_ID "}"),
+                              FullType("ItemResult"));
+  EXPECT_EQ(s.serialize(result, FullType("ItemResult")), "{}");
 }

@@ -183,15 +183,23 @@ TEST(TodayAnswers, FollowerPageWithAnUnavailableUserReadsWhole) {
   EXPECT_EQ(*FollowResponse::fromJson(written), *r);
 }
 
-TEST(TodayAnswers, OtherUnknownKindsStillFailTheAnswer) {
+// A user the records cannot read (a kind not known here, a key of the wrong
+// kind) costs its entry only.
+TEST(TodayAnswers, AnUnreadableUserCostsItsEntryOnly) {
   const std::string gone = R"({"__typename":"UserGone","reason":"Suspended"})";
-  EXPECT_NE(errorOf([&] {
-              FollowResponse::fromJson(page({kPartsUser, gone}));
-            }).find(R"(UserGone)"),
-            std::string::npos);
-  // A today's key of the wrong kind fails like the tables' own key.
   const std::string badCore = R"({"__typename":"User","id":"i","rest_id":"3","core":{"name":7}})";
-  EXPECT_NE(errorOf([&] { FollowResponse::fromJson(page({badCore})); }), "");
+  for (auto& odd : {gone, badCore}) {
+    SCOPED_TRACE(odd);
+    std::shared_ptr<const FollowResponse> r;
+    ASSERT_EQ(errorOf([&] {
+                r = FollowResponse::fromJson(page({kPartsUser, odd, kTodayUser}));
+              }),
+              "");
+    auto users = usersOf(*r);
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0]->legacy()->screenName(), "one");
+    EXPECT_EQ(users[1]->legacy()->screenName(), "two");
+  }
 }
 
 TEST(TodayAnswers, TheTablesKeysWinOverTodays) {

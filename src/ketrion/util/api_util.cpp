@@ -28,10 +28,11 @@ namespace ketrion {
 
 namespace {
 
-// The service adds kinds of instructions, entries and items without notice:
-// the reader skips what it does not know, and the log says so once a kind.
-void logUnknownKind(std::string_view unionName, std::string_view kind) {
-  // The kind is the service's text: one short line, whatever it holds.
+// The service adds kinds, values and keys without notice: the reader leaves
+// out the one entry, item, instruction or tweet it cannot read, and the log
+// says so once a kind.
+void logSkipped(std::string_view where, std::string_view kind) {
+  // The kind holds the service's text: one short line, whatever it holds.
   constexpr qsizetype kShown = 80;
   QString shown = QString::fromUtf8(kind.data(), qsizetype(kind.size()));
   if (shown.size() > kShown) shown = shown.left(kShown) + QStringLiteral("...");
@@ -41,10 +42,10 @@ void logUnknownKind(std::string_view unionName, std::string_view kind) {
       c = QLatin1Char('?');
   }
   platform::Logger::get(QStringLiteral("ApiUtil"))
-      .info(QStringLiteral("skipped what the reader does not know: %1 \"%2\"")
-                .arg(QString::fromUtf8(unionName.data(), qsizetype(unionName.size())), shown));
+      .info(QStringLiteral("left out a %1 the reader does not know: %2")
+                .arg(QString::fromUtf8(where.data(), qsizetype(where.size())), shown));
 }
-[[maybe_unused]] const bool unknownKindsLogged = (kg::setUnknownKindHandler(&logUnknownKind), true);
+[[maybe_unused]] const bool skippedLogged = (kg::setSkippedHandler(&logSkipped), true);
 
 // An item added to a module already on screen stands as an entry of its
 // own: the module's head came with an earlier answer.

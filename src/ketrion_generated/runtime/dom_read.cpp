@@ -64,10 +64,6 @@ bool cleanable(simdjson::error_code code) {
 
 }  // namespace
 
-DeserializationError wholeFailure(const UnknownKindError& e) {
-  return DeserializationError(e.unionName(), e.what());
-}
-
 void releaseThreadParser() noexcept {
   if (!tlsParserBusy) resetThreadParser();  // else a document still reads from it
 }

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace ketrion_generated::dom {
 
@@ -53,9 +55,6 @@ void endHoldThreadParser() noexcept;
 bool threadParserHeld() noexcept;
 
 std::string_view kindName(Element e);
-// An unknown kind that no list took: it fails the whole read as the union's
-// read fails.
-DeserializationError wholeFailure(const UnknownKindError& e);
 [[noreturn]] void mismatch(std::string_view expected, Element e);
 Object expectObject(Element e);
 JsonValue toJsonValue(Element e);
@@ -122,32 +121,60 @@ inline bool readValue(Element e, Tag<bool>) {
 
 JsonValue readValue(Element e, Tag<JsonValue>);
 
+// Every item of an array, or the first failure.
+template <class T>
+List<T> readItems(simdjson::dom::array arr) {
+  auto item = arr.begin();
+  return List<T>::make(arr.size(), [&](T* slot, size_t) {
+    new (slot) T(readValue(*item, Tag<T>{}));
+    ++item;
+  });
+}
+
 template <class T>
 List<T> readValue(Element e, Tag<List<T>>) {
   try {
     simdjson::dom::array arr;
     if (e.get_array().get(arr)) mismatch("array", e);
-    try {
-      auto item = arr.begin();
-      return List<T>::make(arr.size(), [&](T* slot, size_t) {
-        new (slot) T(readValue(*item, Tag<T>{}));
-        ++item;
-      });
-    } catch (const UnknownKindError&) {
-    }
-    // An element of a kind not known here costs that element only.
-    std::vector<T> known;
-    known.reserve(arr.size());
-    for (auto item : arr) {
-      try {
-        known.push_back(readValue(item, Tag<T>{}));
-      } catch (const UnknownKindError& unknown) {
-        noteUnknownKind(unknown);
-      }
-    }
-    return List<T>(std::move(known));
+    return readItems<T>(arr);
   } catch (const std::exception& err) {
     throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
+  }
+}
+
+// A list of entries, items or instructions: an element that does not read
+// costs that element only. The whole list is read at once first; only when
+// an element fails is it read again, element by element.
+template <class T>
+List<T> readSkipping(Element e) {
+  simdjson::dom::array arr;
+  try {
+    if (e.get_array().get(arr)) mismatch("array", e);
+    return readItems<T>(arr);
+  } catch (const RecordError& err) {
+    if (!e.is_array()) throw DeserializationError(TypeLabel<List<T>>::name(), err.what());
+  }
+  std::vector<T> known;
+  known.reserve(arr.size());
+  for (auto item : arr) {
+    try {
+      known.push_back(readValue(item, Tag<T>{}));
+    } catch (const RecordError& err) {
+      noteSkipped(TypeLabel<T>::name(), skippedKind(err.what()));
+    }
+  }
+  return List<T>(std::move(known));
+}
+
+// An optional record that does not read is none (a tweet the service sends
+// in a shape not known here is no tweet, as a tombstone is).
+template <class R>
+std::shared_ptr<const R> readOrNone(Element e) {
+  try {
+    return readValue(e, Tag<std::shared_ptr<const R>>{});
+  } catch (const RecordError& err) {
+    noteSkipped(R::kWireName, skippedKind(err.what()));
+    return nullptr;
   }
 }
 
@@ -178,11 +205,7 @@ template <class R>
 std::shared_ptr<const R> readTop(std::string_view text) {
   Document doc(text);
   if (doc.root().is_null()) return nullptr;
-  try {
-    return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
-  } catch (const UnknownKindError& e) {
-    throw wholeFailure(e);
-  }
+  return readValue(doc.root(), Tag<std::shared_ptr<const R>>{});
 }
 
 }  // namespace ketrion_generated::dom

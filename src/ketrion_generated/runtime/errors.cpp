@@ -1,6 +1,7 @@
 #include "errors.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -37,26 +38,70 @@ NoMatchError::NoMatchError(std::string_view discriminatorValue)
     : RecordError(concat(
           {"Couldn't deserialize oneOf for the discriminator value: ", discriminatorValue})) {}
 
-UnknownKindError::UnknownKindError(std::string_view unionName, std::string_view kind)
-    : NoMatchError(kind), unionName_(unionName), kind_(kind) {}
-
 namespace {
-std::atomic<UnknownKindHandler> unknownKindHandler{nullptr};
-std::mutex unknownKindsLock;
-std::set<std::pair<std::string, std::string>> unknownKindsSeen;
-// The names come from the service: a flood of made-up kinds stays bounded.
-constexpr size_t kUnknownKindsNoted = 64;
+std::atomic<SkippedHandler> skippedHandler{nullptr};
+std::mutex skippedLock;
+std::set<std::string, std::less<>> skippedSeen;
+// The kinds come from the service: a flood of made-up kinds stays bounded.
+constexpr size_t kSkippedNoted = 64;
+
+constexpr std::string_view kWrapped = "Deserializing to '";
+constexpr std::string_view kWrappedRest = "' failed due to: ";
+constexpr std::string_view kNested = "Tried to build class \"";
+constexpr std::string_view kNestedRest = "\" threw: ";
+constexpr std::string_view kNoMatch = "Couldn't deserialize oneOf for the discriminator value: ";
+constexpr std::string_view kInvalid = "Invalid argument(s): ";
+constexpr std::string_view kNullField = "Tried to construct class \"";
+constexpr std::string_view kNullFieldRest = "\" with null for non-nullable field \"";
 }  // namespace
 
-void setUnknownKindHandler(UnknownKindHandler handler) { unknownKindHandler = handler; }
+void setSkippedHandler(SkippedHandler handler) { skippedHandler = handler; }
 
-void noteUnknownKind(const UnknownKindError& error) {
+void noteSkipped(std::string_view where, std::string_view kind) {
   {
-    std::lock_guard<std::mutex> hold(unknownKindsLock);
-    if (unknownKindsSeen.size() >= kUnknownKindsNoted) return;
-    if (!unknownKindsSeen.emplace(error.unionName(), error.kind()).second) return;
+    std::lock_guard<std::mutex> hold(skippedLock);
+    if (skippedSeen.size() >= kSkippedNoted) return;
+    if (!skippedSeen.emplace(kind).second) return;
   }
-  if (auto handler = unknownKindHandler.load()) handler(error.unionName(), error.kind());
+  if (auto handler = skippedHandler.load()) handler(where, kind);
+}
+
+std::string unknownValueOf(std::string_view enumName, std::string_view value) {
+  return concat({enumName, ": unknown value \"", value, "\""});
+}
+
+std::string skippedKind(std::string_view text) {
+  // Peel the wrappers each level added, keeping the innermost type named.
+  std::string_view type;
+  for (;;) {
+    if (text.starts_with(kWrapped)) {
+      auto end = text.find(kWrappedRest);
+      if (end == std::string_view::npos) break;
+      type = text.substr(kWrapped.size(), end - kWrapped.size());
+      text.remove_prefix(end + kWrappedRest.size());
+    } else if (text.starts_with(kNested)) {
+      auto end = text.find(kNestedRest);
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + kNestedRest.size());
+    } else {
+      break;
+    }
+  }
+  if (text.starts_with(kNoMatch))
+    return concat({type, ": unknown kind \"", text.substr(kNoMatch.size()), "\""});
+  if (text.starts_with(kInvalid))
+    return concat({type, ": unknown value \"", text.substr(kInvalid.size()), "\""});
+  if (text.starts_with(kNullField)) {
+    auto rest = text.substr(kNullField.size());
+    auto mid = rest.find(kNullFieldRest);
+    if (mid != std::string_view::npos && rest.ends_with("\".")) {
+      auto field = rest.substr(mid + kNullFieldRest.size());
+      field.remove_suffix(2);
+      return concat({rest.substr(0, mid), ": no \"", field, "\""});
+    }
+  }
+  if (type.empty()) return std::string(text);
+  return concat({type, ": ", text});
 }
 
 TypeMismatchError::TypeMismatchError(std::string_view expected, std::string_view found)

@@ -47,26 +47,19 @@ class NoMatchError : public RecordError {
   explicit NoMatchError(std::string_view discriminatorValue);
 };
 
-// A discriminator naming none of the alternatives of a union whose service
-// adds kinds without notice: the nearest list skips the element holding it,
-// so the rest of the answer still reads. Passes through the records around
-// it unwrapped.
-class UnknownKindError : public NoMatchError {
- public:
-  UnknownKindError(std::string_view unionName, std::string_view kind);
-  const std::string& unionName() const { return unionName_; }
-  const std::string& kind() const { return kind_; }
-
- private:
-  std::string unionName_;
-  std::string kind_;
-};
-
-// Hears each union and kind skipped, once per run: the records know nothing
-// of logging. Safe from any thread.
-using UnknownKindHandler = void (*)(std::string_view unionName, std::string_view kind);
-void setUnknownKindHandler(UnknownKindHandler handler);
-void noteUnknownKind(const UnknownKindError& error);
+// The service adds kinds, values and keys without notice: one entry, item,
+// instruction or tweet that does not read is left out, and the rest of the
+// answer reads. The handler hears each kind left out once per run, with the
+// place it first cost: the records know nothing of logging. Safe from any
+// thread.
+using SkippedHandler = void (*)(std::string_view where, std::string_view kind);
+void setSkippedHandler(SkippedHandler handler);
+// `kind` is a short text naming what was not known (see skippedKind).
+void noteSkipped(std::string_view where, std::string_view kind);
+// The short kind of a failed read: the innermost failure, with the type that
+// reported it ("TweetUnion: unknown kind \"TweetUnavailable\"").
+std::string skippedKind(std::string_view errorText);
+std::string unknownValueOf(std::string_view enumName, std::string_view value);
 
 // A JSON value of the wrong kind for the expected type.
 class TypeMismatchError : public RecordError {

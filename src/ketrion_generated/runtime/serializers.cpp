@@ -53,11 +53,7 @@ std::any Serializers::deserialize(std::string_view json, const FullType& type) c
   dom::Document doc(json);
   dom::Element root = doc.root();
   if (root.is_null()) return {};
-  try {
-    return entry.read(&root);
-  } catch (const UnknownKindError& e) {
-    throw dom::wholeFailure(e);
-  }
+  return entry.read(&root);
 }
 
 std::any Serializers::deserialize(const JsonValue& json, const FullType& type) const {

@@ -2,6 +2,11 @@
 // tweets no other page has and a last page, and addresses of its own.
 #include "fake_service.h"
 
+#include "ketrion/util/api_util.h"
+#include "ketrion_generated/model/timeline_response.h"
+#include "ketrion_generated/model/tweet_detail_response.h"
+#include "ketrion_generated/models.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +175,50 @@ TEST(FakeService, ConversationsPageByTheShowMoreThreadsItem) {
   EXPECT_GT(rest.size(), 20);
   EXPECT_FALSE(rest.contains("tweet"));
   EXPECT_FALSE(rest.join(',').contains("="));
+}
+
+// Asked to, the service puts what it answers for a gone tweet among the
+// readable ones; the pages read with every readable tweet.
+TEST(FakeService, ServesUnavailableTweetsAmongReadableOnes) {
+  if (!QDir(PLOVIX_FIXTURES_DIR).exists("raw_user_tweets.json") ||
+      !QDir(PLOVIX_FIXTURES_DIR).exists("raw_tweet_details.json"))
+    GTEST_SKIP() << "captured answers absent";
+  FakeService plain(PLOVIX_FIXTURES_DIR, kBase);
+  FakeService service(PLOVIX_FIXTURES_DIR, kBase);
+  service.serveUnavailableTweets(true);
+  auto page = [](const FakeService& s, const char* operation) {
+    const auto reply =
+        s.answer({"POST", std::string("/i/api/graphql/q/") + operation, {}, R"({"variables":{}})"});
+    EXPECT_EQ(reply.status, 200);
+    return reply.body;
+  };
+  const auto home = page(service, "HomeTimeline");
+  EXPECT_NE(home.find("TweetUnavailable"), std::string::npos);
+  auto read = ketrion_generated::TimelineResponse::fromJson(home);
+  auto items = ketrion::tweetEntriesConverter(
+      ketrion::instructionToEntry(read->data()->home()->homeTimelineUrt()->instructions()));
+  auto plainRead = ketrion_generated::TimelineResponse::fromJson(page(plain, "HomeTimeline"));
+  auto plainItems = ketrion::tweetEntriesConverter(
+      ketrion::instructionToEntry(plainRead->data()->home()->homeTimelineUrt()->instructions()));
+  ASSERT_EQ(items->size(), plainItems->size());
+  // The second tweet quotes the gone one and shows without it.
+  EXPECT_TRUE((*items)[1]->tweet()->legacy()->isQuoteStatus());
+  EXPECT_FALSE((*items)[1]->quoted());
+
+  auto replies = [&](const FakeService& s) {
+    auto detail = ketrion_generated::TweetDetailResponse::fromJson(page(s, "TweetDetail"));
+    auto all = ketrion::tweetEntriesConverter(ketrion::instructionToEntry(
+        detail->data()->threadedConversationWithInjectionsV2()->instructions()));
+    std::vector<size_t> out;
+    for (auto& item : *all) out.push_back(1 + item->reply()->size());
+    return out;
+  };
+  const auto gone = replies(service), whole = replies(plain);
+  ASSERT_EQ(gone.size(), whole.size());
+  ASSERT_GT(whole.size(), 1u);
+  // The first thread lost its first reply only.
+  EXPECT_EQ(gone[1] + 1, whole[1]);
+  EXPECT_TRUE(std::equal(gone.begin() + 2, gone.end(), whole.begin() + 2));
 }
 
 // The server answers uncompressed unless asked to compress, whatever the

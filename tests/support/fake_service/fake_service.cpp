@@ -35,6 +35,61 @@ QJsonObject wrap(const QStringList& keys, QJsonValue inner) {
   return inner.toObject();
 }
 
+// The service's answer for a tweet that is gone, as a tweet result.
+QJsonObject unavailableResult() {
+  return QJsonObject{
+      {"result", QJsonObject{{"__typename", "TweetUnavailable"}, {"reason", "Suspended"}}}};
+}
+
+// A timeline item holding a gone tweet.
+QJsonObject unavailableEntry(const QString& id) {
+  return QJsonObject{
+      {"entryId", id},
+      {"sortIndex", "1"},
+      {"content",
+       QJsonObject{{"__typename", "TimelineTimelineItem"},
+                   {"entryType", "TimelineTimelineItem"},
+                   {"itemContent", QJsonObject{{"__typename", "TimelineTweet"},
+                                               {"itemType", "TimelineTweet"},
+                                               {"tweetDisplayType", "Tweet"},
+                                               {"tweet_results", unavailableResult()}}}}}};
+}
+
+// The tweet of an item entry quotes a gone tweet.
+QJsonObject quotingAGoneTweet(QJsonObject entry) {
+  QJsonObject content = entry["content"].toObject();
+  QJsonObject item = content["itemContent"].toObject();
+  QJsonObject results = item["tweet_results"].toObject();
+  QJsonObject tweet = results["result"].toObject();
+  if (tweet.contains(QStringLiteral("tweet"))) return entry;  // under visibility results
+  tweet["quoted_status_result"] = unavailableResult();
+  QJsonObject legacy = tweet["legacy"].toObject();
+  legacy["is_quote_status"] = true;
+  tweet["legacy"] = legacy;
+  results["result"] = tweet;
+  item["tweet_results"] = results;
+  content["itemContent"] = item;
+  entry["content"] = content;
+  return entry;
+}
+
+// A conversation thread whose first reply is gone; the replies after it stay.
+QJsonObject firstReplyGone(QJsonObject entry) {
+  QJsonObject content = entry["content"].toObject();
+  QJsonArray items = content["items"].toArray();
+  if (items.size() < 2) return entry;
+  QJsonObject first = items[0].toObject();
+  QJsonObject item = first["item"].toObject();
+  QJsonObject tweet = item["itemContent"].toObject();
+  tweet["tweet_results"] = unavailableResult();
+  item["itemContent"] = tweet;
+  first["item"] = item;
+  items[0] = first;
+  content["items"] = items;
+  entry["content"] = content;
+  return entry;
+}
+
 // The name after the last slash: GraphQL paths end in the operation.
 std::string operationOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -142,8 +197,15 @@ QJsonObject FakeService::timelinePage(int page) const {
     if (instruction.value(QStringLiteral("type")).toString() != QLatin1String("TimelineAddEntries"))
       continue;
     QJsonArray entries;
+    int tweets = 0;
     for (const QJsonValue& e : instruction["entries"].toArray()) {
       QJsonObject entry = e.toObject();
+      if (unavailable_ && entry["entryId"].toString().startsWith(QLatin1String("tweet-"))) {
+        if (++tweets == 2) {
+          entries.append(unavailableEntry(QStringLiteral("tweet-unavailable-%1").arg(page)));
+          entry = quotingAGoneTweet(entry);
+        }
+      }
       QJsonObject content = entry["content"].toObject();
       const QString cursorType = content.value(QStringLiteral("cursorType")).toString();
       if (cursorType == QLatin1String("Bottom")) {
@@ -506,8 +568,10 @@ Reply FakeService::conversationAnswer(const Request& r) const {
       const QString id = e.toObject()["entryId"].toString();
       if (id.startsWith(QLatin1String("cursor-"))) continue;  // no bottom cursor today
       const bool thread = id.startsWith(QLatin1String("conversationthread-"));
+      const bool firstThread = thread && threads == 0;
       const bool first = !thread || threads++ < 3;
-      if (first != more) kept.append(e);
+      if (first == more) continue;
+      kept.append(firstThread && unavailable_ ? firstReplyGone(e.toObject()) : e.toObject());
     }
     if (!more)
       kept.append(QJsonObject{

@@ -56,6 +56,12 @@ class FakeService {
   // The preference file that points the app's hosts here.
   std::string preferencesJson() const;
 
+  // With this on, what the service answers for a deleted or suspended tweet
+  // stands among the readable ones: an item of its own on every home page,
+  // the quoted tweet of that page's second tweet, and a reply in the first
+  // thread of a conversation.
+  void serveUnavailableTweets(bool on) { unavailable_ = on; }
+
  private:
   std::optional<std::string> fixture(const char* name) const;
   std::string ownAddresses(std::string text) const;
@@ -94,6 +100,7 @@ class FakeService {
   QByteArray userTweets_;
   QByteArray search_;
   QByteArray followers_;
+  bool unavailable_ = false;
 };
 
 // The cursor variable of a GraphQL request: from the POST body's

@@ -2,7 +2,7 @@
 // "Trying it with the fake service".
 //
 //   plovix_fake_service [--port N] [--fixtures DIR] [--preferences FILE] [--video FILE]
-//                       [--compress] [--refuse-sign-in]
+//                       [--compress] [--refuse-sign-in] [--unavailable-tweets]
 //
 // It prints "fake service listening on http://127.0.0.1:PORT" once it
 // accepts connections, then one line per request, and stops on SIGINT or
@@ -11,7 +11,8 @@
 // address answers that file, so videos play. Answers go out uncompressed
 // unless --compress is given (then as the client accepts them). With
 // --refuse-sign-in the home page answers 403, as the service does to a
-// cookie it does not accept.
+// cookie it does not accept. With --unavailable-tweets the pages hold what the
+// service answers for a deleted or suspended tweet among readable ones.
 
 #include "fake_service.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   std::string videoFile;
   bool compress = false;
   bool refuseSignIn = false;
+  bool unavailable = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--compress") {
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--refuse-sign-in") {
       refuseSignIn = true;
+      continue;
+    }
+    if (flag == "--unavailable-tweets") {
+      unavailable = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -83,6 +89,7 @@ int main(int argc, char** argv) {
   }
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
   plovix_fake::FakeService service(QString::fromStdString(fixtures), base);
+  service.serveUnavailableTweets(unavailable);
   if (!preferences.empty()) {
     QFile file(QString::fromStdString(preferences));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
