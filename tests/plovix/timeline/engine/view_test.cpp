@@ -453,6 +453,12 @@ TEST_F(View, TheBodiesFadeThroughTheSwitcherAndTheFirstTweetsShowAtOnce) {
   ASSERT_TRUE(switcher->fadeIn());
   EXPECT_EQ(view->list(), list);
   EXPECT_EQ(switcher->child(), body);
+  // The old look is a picture over the list, fading out on its own clock.
+  for (auto* look : switcher->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (look == body) continue;
+    EXPECT_TRUE(look->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (auto* a : look->findChildren<QVariantAnimation*>()) a->setCurrentTime(a->duration());
+  }
   switcher->fadeIn()->setCurrentTime(250);
   settle();
   EXPECT_FALSE(switcher->fading());
@@ -471,7 +477,7 @@ TEST_F(View, TheBodiesFadeThroughTheSwitcherAndTheFirstTweetsShowAtOnce) {
     for (auto* t : w->findChildren<qel::ElidedText*>()) out << t->text();
     return out;
   };
-  EXPECT_TRUE(texts(error).contains(QStringLiteral("خطأ في التحميل"))) << texts(error).join('|');
+  EXPECT_TRUE(texts(error).contains(QStringLiteral("خطأ في التحميل"))) << texts(error).join(QChar(0x7c)).toStdString();
   qel::S::load(qel::Locale{QStringLiteral("en"), std::nullopt, QStringLiteral("US")});
   switcher->finish();
   settle();
