@@ -477,7 +477,8 @@ TEST_F(View, TheBodiesFadeThroughTheSwitcherAndTheFirstTweetsShowAtOnce) {
     for (auto* t : w->findChildren<qel::ElidedText*>()) out << t->text();
     return out;
   };
-  EXPECT_TRUE(texts(error).contains(QStringLiteral("خطأ في التحميل"))) << texts(error).join(QChar(0x7c)).toStdString();
+  EXPECT_TRUE(texts(error).contains(QStringLiteral("خطأ في التحميل")))
+      << texts(error).join(QChar(0x7c)).toStdString();
   qel::S::load(qel::Locale{QStringLiteral("en"), std::nullopt, QStringLiteral("US")});
   switcher->finish();
   settle();
