@@ -307,7 +307,15 @@ bool QelAnimatedSwitcher::fading() const {
   return false;
 }
 
-QSize QelAnimatedSwitcher::sizeHint() const { return current_ ? current_->sizeHint() : QSize(); }
+// A child still fading out keeps its room until it has gone, as the new one
+// may be smaller (or none at all).
+QSize QelAnimatedSwitcher::sizeHint() const {
+  QSize hint = current_ ? current_->sizeHint() : QSize();
+  for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w != current_ && !w->isHidden()) hint = hint.expandedTo(w->sizeHint());
+  }
+  return hint;
+}
 
 QSize QelAnimatedSwitcher::minimumSizeHint() const {
   return current_ ? current_->minimumSizeHint() : QSize();
@@ -379,9 +387,10 @@ void QelAnimatedSwitcher::fadeOut(QWidget* leaving, double from) {
     if (picture) picture->setOpacity(v.toDouble());
     if (effect) effect->setOpacity(v.toDouble());
   });
-  connect(a, &QVariantAnimation::finished, leaving, [leaving] {
+  connect(a, &QVariantAnimation::finished, leaving, [this, leaving] {
     leaving->hide();
     leaving->deleteLater();
+    updateGeometry();
   });
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
