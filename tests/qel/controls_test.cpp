@@ -20,11 +20,13 @@
 #include "widget_support.h"
 
 #include <QCoro/QCoroSignal>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -759,4 +761,72 @@ TEST(ThemedWidget, FollowsTheThemeOfTheRootAnAncestorIsMovedUnder) {
   EXPECT_EQ(probe->applied, Brightness::light);
   EXPECT_EQ(probe->applies, applies + 1) << "one theme change, one apply";
   EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::black));
+}
+
+// The switcher: a new child fades in over the old one fading out, which then
+// goes; the child shown again, or a hidden switcher, changes at once; a child
+// that stays fades from a picture of its old look. No effect is left behind.
+TEST(AnimatedSwitcherWidget, FadesBetweenChildrenAndLeavesNoEffect) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* first = new QLabel(QStringLiteral("first"));
+  auto* switcher = new QelAnimatedSwitcher(first);
+  column->addWidget(switcher);
+  window.resize(300, 200);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(switcher->fading());
+  EXPECT_FALSE(first->graphicsEffect());
+
+  switcher->setChild(first);
+  EXPECT_FALSE(switcher->fading()) << "the child shown faded again";
+
+  QPointer<QLabel> old = first;
+  auto* second = new QLabel(QStringLiteral("second"));
+  switcher->setChild(second);
+  EXPECT_EQ(switcher->child(), second);
+  ASSERT_TRUE(switcher->fadeIn());
+  EXPECT_EQ(switcher->fadeIn()->duration(), 250);
+  auto* out = old->findChild<QVariantAnimation*>();
+  ASSERT_TRUE(out);
+  switcher->fadeIn()->setCurrentTime(125);
+  out->setCurrentTime(125);
+  const auto opacity = [](QWidget* w) {
+    return qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->opacity();
+  };
+  // Ease-in in, ease-out out: at half time the new child is below a half,
+  // the old one already below it too.
+  EXPECT_LT(opacity(second), 0.5);
+  EXPECT_LT(opacity(old), 0.5);
+  EXPECT_TRUE(old->testAttribute(Qt::WA_TransparentForMouseEvents));
+  switcher->fadeIn()->setCurrentTime(250);
+  out->setCurrentTime(250);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(old) << "the old child kept";
+  EXPECT_FALSE(second->graphicsEffect());
+  EXPECT_FALSE(switcher->fading());
+
+  // A child that stays: the new look comes in, a picture of the old goes.
+  bool changed = false;
+  switcher->crossFade([&] {
+    changed = true;
+    second->setText(QStringLiteral("third"));
+  });
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(switcher->child(), second);
+  EXPECT_TRUE(switcher->fading());
+  ASSERT_TRUE(second->graphicsEffect());
+  switcher->finish();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(switcher->fading());
+  EXPECT_FALSE(second->graphicsEffect());
+  EXPECT_EQ(switcher->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+  // Hidden, the switch is at once.
+  window.hide();
+  switcher->crossFade([&] { second->setText(QStringLiteral("fourth")); });
+  switcher->setChild(new QLabel(QStringLiteral("fifth")));
+  EXPECT_FALSE(switcher->fadeIn());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(switcher->fading());
 }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace qel {
 
 namespace {
@@ -258,53 +260,197 @@ void QelAnimatedSize::placeChild() {
   child_->setGeometry(0, y, width(), h);
 }
 
+namespace {
+// The old look of a child that stays, drawn over it while it fades out.
+class LookPicture : public QWidget {
+ public:
+  LookPicture(QPixmap picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  void setOpacity(double o) {
+    opacity_ = o;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setOpacity(opacity_);
+    p.drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  QPixmap picture_;
+  double opacity_ = 1;
+};
+
+double opacityOf(const QWidget* w) {
+  auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+  return e ? e->opacity() : 1.0;
+}
+}  // namespace
+
 QelAnimatedSwitcher::QelAnimatedSwitcher(QWidget* child, int durationMs, QWidget* parent)
     : QWidget(parent), durationMs_(durationMs) {
-  if (child) setChild(child);
+  if (child) setChild(child, false);
 }
 
-QSize QelAnimatedSwitcher::sizeHint() const { return current_ ? current_->sizeHint() : QSize(); }
+int QelAnimatedSwitcher::durationMs() const {
+  return std::max(1, durationMs_ >= 0 ? durationMs_ : animationOf(this).shortMs());
+}
+
+bool QelAnimatedSwitcher::fading() const {
+  if (in_) return true;
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != current_ && !w->isHidden()) return true;
+  return false;
+}
+
+// A child still fading out keeps its room until it has gone, as the new one
+// may be smaller (or none at all).
+QSize QelAnimatedSwitcher::sizeHint() const {
+  QSize hint = current_ ? current_->sizeHint() : QSize();
+  for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w != current_ && !w->isHidden()) hint = hint.expandedTo(w->sizeHint());
+  }
+  return hint;
+}
+
+QSize QelAnimatedSwitcher::minimumSizeHint() const {
+  return current_ ? current_->minimumSizeHint() : QSize();
+}
+
+bool QelAnimatedSwitcher::hasHeightForWidth() const {
+  return current_ && current_->hasHeightForWidth();
+}
+
+int QelAnimatedSwitcher::heightForWidth(int w) const {
+  return current_ ? current_->heightForWidth(w) : -1;
+}
 
 void QelAnimatedSwitcher::resizeEvent(QResizeEvent*) {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setGeometry(rect());
 }
 
-void QelAnimatedSwitcher::setChild(QWidget* child) {
-  const int ms = durationMs_ >= 0 ? durationMs_ : animationOf(this).shortMs();
+bool QelAnimatedSwitcher::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == current_ && e->type() == QEvent::LayoutRequest) updateGeometry();
+  return QWidget::eventFilter(watched, e);
+}
+
+void QelAnimatedSwitcher::startFadeIn() {
+  auto* effect = new QGraphicsOpacityEffect(current_);
+  effect->setOpacity(0);
+  current_->setGraphicsEffect(effect);
+  inEffect_ = effect;
+  auto* a = new QVariantAnimation(this);
+  a->setStartValue(0.0);
+  a->setEndValue(1.0);
+  a->setDuration(durationMs());
+  a->setEasingCurve(cubic(0.42, 0, 1, 1));
+  connect(a, &QVariantAnimation::valueChanged, effect,
+          [effect](const QVariant& v) { effect->setOpacity(v.toDouble()); });
+  // Faded in, the child is drawn directly again.
+  connect(a, &QVariantAnimation::finished, this, [this, a] {
+    if (in_ != a) return;
+    endFadeIn();
+  });
+  in_ = a;
+  a->start();
+}
+
+void QelAnimatedSwitcher::endFadeIn() {
+  if (auto* a = std::exchange(in_, nullptr)) {
+    a->stop();
+    a->deleteLater();
+  }
+  if (current_ && inEffect_ && current_->graphicsEffect() == inEffect_)
+    current_->setGraphicsEffect(nullptr);
+  inEffect_ = nullptr;
+}
+
+void QelAnimatedSwitcher::fadeOut(QWidget* leaving, double from) {
+  leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* picture = dynamic_cast<LookPicture*>(leaving);
+  QGraphicsOpacityEffect* effect = nullptr;
+  if (!picture) {
+    effect = new QGraphicsOpacityEffect(leaving);
+    effect->setOpacity(from);
+    leaving->setGraphicsEffect(effect);
+  }
+  auto* a = new QVariantAnimation(leaving);
+  a->setStartValue(from);
+  a->setEndValue(0.0);
+  a->setDuration(durationMs());
+  a->setEasingCurve(cubic(0, 0, 0.58, 1));
+  connect(a, &QVariantAnimation::valueChanged, leaving, [picture, effect](const QVariant& v) {
+    if (picture) picture->setOpacity(v.toDouble());
+    if (effect) effect->setOpacity(v.toDouble());
+  });
+  connect(a, &QVariantAnimation::finished, leaving, [this, leaving] {
+    leaving->hide();
+    leaving->deleteLater();
+    updateGeometry();
+  });
+  a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QelAnimatedSwitcher::finish() {
+  endFadeIn();
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == current_) continue;
+    w->hide();
+    w->deleteLater();
+  }
+}
+
+void QelAnimatedSwitcher::setChild(QWidget* child, bool fade) {
+  if (child == current_) return;
   QPointer<QWidget> old = current_;
+  const double oldOpacity = old ? opacityOf(old) : 1.0;
+  if (auto* a = std::exchange(in_, nullptr)) {
+    a->stop();
+    a->deleteLater();
+  }
+  inEffect_ = nullptr;
+  if (old) old->removeEventFilter(this);
   current_ = child;
   if (child) {
     child->setParent(this);
     child->setGeometry(rect());
-    auto* in = new QGraphicsOpacityEffect(child);
-    in->setOpacity(0);
-    child->setGraphicsEffect(in);
+    child->installEventFilter(this);
     child->show();
-    auto* a = new QVariantAnimation(child);
-    a->setStartValue(0.0);
-    a->setEndValue(1.0);
-    a->setDuration(std::max(1, ms));
-    a->setEasingCurve(cubic(0.42, 0, 1, 1));
-    connect(a, &QVariantAnimation::valueChanged, in,
-            [in](const QVariant& v) { in->setOpacity(v.toDouble()); });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
   }
-  if (old) {
-    auto* out = new QGraphicsOpacityEffect(old);
-    old->setGraphicsEffect(out);
-    auto* a = new QVariantAnimation(old);
-    a->setStartValue(1.0);
-    a->setEndValue(0.0);
-    a->setDuration(std::max(1, ms));
-    a->setEasingCurve(cubic(0, 0, 0.58, 1));
-    connect(a, &QVariantAnimation::valueChanged, out,
-            [out](const QVariant& v) { out->setOpacity(v.toDouble()); });
-    connect(a, &QVariantAnimation::finished, old, [old] {
-      if (old) old->deleteLater();
-    });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+  const bool animate = fade && isVisible() && !size().isEmpty();
+  if (!animate) {
+    finish();  // the old child goes with every other look
+  } else {
+    if (child) startFadeIn();
+    if (old) fadeOut(old, oldOpacity);
   }
   updateGeometry();
+}
+
+void QelAnimatedSwitcher::crossFade(const std::function<void()>& change) {
+  if (!current_ || !isVisible() || size().isEmpty()) {
+    finish();
+    change();
+    return;
+  }
+  // What is on screen now, the child's fade-in and earlier looks included.
+  const qreal dpr = devicePixelRatioF();
+  QPixmap look((QSizeF(size()) * dpr).toSize());
+  look.setDevicePixelRatio(dpr);
+  look.fill(Qt::transparent);
+  render(&look, QPoint(), QRegion(rect()), QWidget::DrawChildren);
+  finish();
+  change();
+  auto* picture = new LookPicture(std::move(look), this);
+  picture->setGeometry(rect());
+  picture->show();
+  picture->raise();
+  startFadeIn();
+  fadeOut(picture, 1.0);
 }
 
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class QGraphicsEffect;
 class QVariantAnimation;
 
 namespace platform {
@@ -130,21 +131,46 @@ class QelAnimatedSize : public QWidget {
   QVariantAnimation* animation_;
 };
 
-// Cross-fades from the old child to a new one (ease-in in, ease-out out).
+// Cross-fades from the old child to a new one (ease-in in, ease-out out)
+// over the given duration or the theme's short one. Setting the child
+// already shown changes nothing. A child that stays and only changes its
+// look (one list whose body changes) fades through `crossFade`: a picture
+// of its old look fades out over it. A child is drawn through an opacity
+// effect only while it fades in, so a long list scrolls as fast after.
 class QelAnimatedSwitcher : public QWidget {
   Q_OBJECT
  public:
   explicit QelAnimatedSwitcher(QWidget* child = nullptr, int durationMs = -1,
                                QWidget* parent = nullptr);
-  void setChild(QWidget* child);
+  // `fade` false shows the child at once (a new child of the same kind).
+  void setChild(QWidget* child, bool fade = true);
+  // Runs `change` on the child shown; its look before fades out over its
+  // look after. Hidden, it only runs `change`.
+  void crossFade(const std::function<void()>& change);
+  // Ends the fades at once: the child fully shown, the old look gone.
+  void finish();
   [[nodiscard]] QWidget* child() const { return current_; }
+  [[nodiscard]] bool fading() const;
+  // The running fade-in of the child (null when none), for tests to step.
+  [[nodiscard]] QVariantAnimation* fadeIn() const { return in_; }
   [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override;
+  [[nodiscard]] bool hasHeightForWidth() const override;
+  [[nodiscard]] int heightForWidth(int w) const override;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  [[nodiscard]] int durationMs() const;
+  void startFadeIn();
+  void endFadeIn();
+  void fadeOut(QWidget* leaving, double from);
+
   QPointer<QWidget> current_;
+  QVariantAnimation* in_ = nullptr;
+  QPointer<QGraphicsEffect> inEffect_;
   int durationMs_;
 };
 

@@ -2,7 +2,9 @@
 // a guide without them, a failed guide, the stored location with damaged
 // values, and the list view with its cards.
 
+#include <QApplication>
 #include <QLayout>
+#include <QPointer>
 // clang-format off
 #include "../../qel/widget_support.h"
 // clang-format on
@@ -11,7 +13,9 @@
 #include "platform/state/provider_scope.h"
 #include "plovix/components/trends/provider/trends_provider.h"
 #include "plovix/components/trends/widgets/trends_list.h"
+#include "qel/animations/animations.h"
 #include "qel/widgets/elided_text.h"
+#include "qel/widgets/placeholders.h"
 #include "search_fixture.h"
 
 namespace plovix_test {
@@ -134,7 +138,16 @@ TEST_F(Trends, TheListShowsCardsThatOpenTheSearchAndItsMessages) {
   auto& list = *new plovix::TrendsList(*container, &host);
   list.resize(400, 600);
   host.show();
+  QPointer<QWidget> loading = list.findChild<qel::TrendsListLoadingSliver*>();
+  ASSERT_TRUE(loading);
   waitFor([&] { return list.cards().size() == 2; });
+  // The cards fade in over the placeholder rows, which go once faded out.
+  auto* switcher = list.findChild<qel::QelAnimatedSwitcher*>();
+  ASSERT_TRUE(switcher && switcher->fadeIn());
+  EXPECT_TRUE(loading);
+  switcher->finish();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(loading);
   auto cards = list.cards();
   std::sort(cards.begin(), cards.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
   EXPECT_EQ(cards[0]->titleText()->text(), "#SolarEclipse");

@@ -10,6 +10,7 @@
 #include "plovix/core/preferences/translate_preferences.h"
 #include "plovix/db/local_database.h"
 #include "plovix/db/local_user_lists.h"
+#include "qel/animations/animations.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/theme/velko_theme.h"
 #include "qel/widgets/elided_text.h"
@@ -23,6 +24,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -469,10 +471,23 @@ TEST_F(UserPageTest, AFailedLoadShowsTheErrorAndItsRetryLoadsAgain) {
   settle();
   EXPECT_TRUE(page->findChild<QWidget*>("UserPageError"));
   EXPECT_TRUE(textsIn(page).contains("Error loading"));
+  // The bodies switch through the page's switcher: the profile fades in
+  // over the error, which goes once faded out.
+  auto* switcher = page->findChild<qel::QelAnimatedSwitcher*>();
+  ASSERT_TRUE(switcher);
+  ASSERT_TRUE(switcher->child());
+  EXPECT_EQ(switcher->child()->objectName(), "UserPageError");
+  QPointer<QWidget> error = switcher->child();
   answers["UserByScreenName"][""] = user;
   page->notifier()->build();
   waitFor([&] { return page->content() != nullptr; });
   EXPECT_EQ(sent("UserByScreenName").size(), 2u);
+  EXPECT_EQ(switcher->child(), page->content());
+  EXPECT_TRUE(error) << "the error went without fading out";
+  switcher->finish();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(page->content()->graphicsEffect());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "plovix/components/home/widgets/home_app_bar.h"
 #include "plovix/components/timeline/widgets/timeline_view.h"
 #include "qel/animations/animations.h"
+#include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_route.h"
@@ -15,11 +17,13 @@
 #include "timeline_fixture.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace plovix_test {
 namespace {
@@ -405,6 +409,104 @@ TEST_F(View, TheEmptyBodyOffersTheFilterOnlyWhileOneIsInForce) {
   waitFor([&] { return t->state().is(Kind::noData); });
   empty = qobject_cast<qel::SliverFillLoadingError*>(view->list()->beginSegments().last());
   ASSERT_TRUE(empty && empty->error()->changeFilterButton());
+}
+
+// The bodies (placeholders, list, empty, error) fade through the switcher;
+// the first tweets show at once, and the list is the same list throughout.
+TEST_F(View, TheBodiesFadeThroughTheSwitcherAndTheFirstTweetsShowAtOnce) {
+  open();
+  auto* list = view->list();
+  auto* switcher = view->switcher();
+  auto* body = switcher->child();
+  ASSERT_TRUE(body && body->isAncestorOf(list));
+  const auto opacity = [&]() -> std::optional<double> {
+    auto* e = qobject_cast<QGraphicsOpacityEffect*>(body->graphicsEffect());
+    return e ? std::optional(e->opacity()) : std::nullopt;
+  };
+
+  t->loadInitial();
+  ASSERT_TRUE(t->state().is(Kind::loading));
+  EXPECT_TRUE(switcher->fading());
+  ASSERT_TRUE(switcher->fadeIn());
+  EXPECT_EQ(switcher->fadeIn()->duration(), 250);
+  switcher->fadeIn()->setCurrentTime(125);
+  ASSERT_TRUE(opacity());
+  EXPECT_GT(*opacity(), 0.1);
+  EXPECT_LT(*opacity(), 0.5) << "the new body eases in";
+
+  // Mid-fade, the first page: the tweets are there at full strength now.
+  last().answer(page(manyIds(60), "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  EXPECT_FALSE(switcher->fadeIn());
+  EXPECT_FALSE(opacity()) << "the list drawn through an effect after its fade";
+  settle();
+  EXPECT_FALSE(switcher->fading());
+  EXPECT_EQ(list->itemCount(), 60);
+
+  // A refresh that replaces the tweets with the placeholders fades, and so
+  // does the page coming back; the list is never made again.
+  view->refresh();
+  ASSERT_TRUE(t->state().is(Kind::loading));
+  EXPECT_TRUE(switcher->fading());
+  last().answer(page(manyIds(60, 2000), "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  ASSERT_TRUE(switcher->fadeIn());
+  EXPECT_EQ(view->list(), list);
+  EXPECT_EQ(switcher->child(), body);
+  // The old look is a picture over the list, fading out on its own clock.
+  for (auto* look : switcher->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (look == body) continue;
+    EXPECT_TRUE(look->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (auto* a : look->findChildren<QVariantAnimation*>()) a->setCurrentTime(a->duration());
+  }
+  switcher->fadeIn()->setCurrentTime(250);
+  settle();
+  EXPECT_FALSE(switcher->fading());
+  EXPECT_FALSE(opacity());
+
+  // The error body, in the language of the catalogue.
+  qel::S::load(qel::Locale{QStringLiteral("ar"), std::nullopt, std::nullopt});
+  t->load({.clearPrevious = true});
+  last().fail(std::make_exception_ptr(std::runtime_error("offline")));
+  waitFor([&] { return t->state().is(Kind::error); });
+  EXPECT_TRUE(switcher->fading());
+  auto* error = qobject_cast<qel::SliverFillLoadingError*>(list->beginSegments().last());
+  ASSERT_TRUE(error);
+  const auto texts = [](QWidget* w) {
+    QStringList out;
+    for (auto* t : w->findChildren<qel::ElidedText*>()) out << t->text();
+    return out;
+  };
+  EXPECT_TRUE(texts(error).contains(QStringLiteral("خطأ في التحميل")))
+      << texts(error).join(QChar(0x7c)).toStdString();
+  qel::S::load(qel::Locale{QStringLiteral("en"), std::nullopt, QStringLiteral("US")});
+  switcher->finish();
+  settle();
+  EXPECT_FALSE(switcher->fading());
+}
+
+// A new page, or a refresh that keeps the tweets, is the same body: no fade,
+// and the list keeps its cards and its place.
+TEST_F(View, TheListKeepsItsPlaceAndCardsWhenItStaysTheList) {
+  open();
+  t->loadInitial();
+  last().answer(page(manyIds(60), "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  auto* list = view->list();
+  auto* bar = list->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  settle();
+  ASSERT_EQ(script.requests.size(), 2u);
+  const int atEnd = list->offset();
+  const int lastBuilt = list->builtRange()->second;
+  QWidget* endCard = list->itemWidget(lastBuilt);
+  last().answer(page(manyIds(20, 900), "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data) && t->state().tweets().size() == 80; });
+  settle();
+  EXPECT_FALSE(view->switcher()->fading());
+  EXPECT_EQ(list->offset(), atEnd);
+  EXPECT_EQ(list->itemWidget(lastBuilt), endCard) << "a card built again for a new page";
 }
 
 TEST(HomeSpacing, TheBoxesSwapWithTheBarsPlace) {

@@ -131,16 +131,23 @@ TEST_F(FilterPages, KeywordListsKeepOrderAndTwinsAndSkipEmptyEntries) {
   EXPECT_EQ(hashtags->objectName(), "hashtags");
   for (const QString text : {"#a", "", "#a", "b"}) {
     hashtags->field()->setText(text);
-    EXPECT_EQ(hashtags->addButton()->isVisibleTo(hashtags), !text.isEmpty());
+    EXPECT_EQ(hashtags->addButton() != nullptr, !text.isEmpty());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(hashtags->field(), &enter);
     EXPECT_TRUE(hashtags->field()->text().isEmpty());
+    EXPECT_EQ(hashtags->addButton(), nullptr);
   }
-  EXPECT_EQ(page->notifier()->state().includes().hashtags(), (QList<QString>{"#a", "#a", "b"}));
-  ASSERT_EQ(hashtags->chips().size(), 3);
+  // The add button adds as the keyboard does.
+  hashtags->field()->setText("c");
+  ASSERT_NE(hashtags->addButton(), nullptr);
+  hashtags->addButton()->click();
+  EXPECT_TRUE(hashtags->field()->text().isEmpty());
+  EXPECT_EQ(page->notifier()->state().includes().hashtags(),
+            (QList<QString>{"#a", "#a", "b", "c"}));
+  ASSERT_EQ(hashtags->chips().size(), 4);
   hashtags->chips()[0]->findChild<QToolButton*>("delete")->click();
-  EXPECT_EQ(page->notifier()->state().includes().hashtags(), (QList<QString>{"#a", "b"}));
-  EXPECT_EQ(hashtags->chips().size(), 2);
+  EXPECT_EQ(page->notifier()->state().includes().hashtags(), (QList<QString>{"#a", "b", "c"}));
+  EXPECT_EQ(hashtags->chips().size(), 3);
   render(*page, "filter_creation");
   // The chips sit on one row under the field.
   const auto chips = hashtags->chips();

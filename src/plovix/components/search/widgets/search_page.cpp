@@ -6,6 +6,7 @@
 #include "plovix/components/search/widgets/search_timeline_pages.h"
 #include "plovix/components/search/widgets/user_search_page.h"
 #include "plovix/components/trends/widgets/trends_list.h"
+#include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/clearable_text_field.h"
 #include "qel/widgets/qel_button.h"
@@ -59,7 +60,7 @@ SearchAppBar::SearchAppBar(const QString& initialText, std::function<void(const 
     if (onClear) onClear();
     field_->lineEdit()->clearFocus();
   };
-  o.decoration.hintText = QStringLiteral("Search");
+  o.decoration.hintText = qel::S::current().search();
   field_ = new qel::ClearableTextField(o);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "plovix/core/preferences/typed_reads.h"
 #include "qel/animations/animations.h"
 #include "qel/l10n/compact_number.h"
+#include "qel/l10n/s.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/list_gestures.h"
@@ -28,6 +29,20 @@ namespace plovix {
 using Kind = TimelineState::Kind;
 
 namespace {
+enum class Body { loading, noData, error, list };
+Body bodyOf(Kind k) {
+  switch (k) {
+    case Kind::loading:
+      return Body::loading;
+    case Kind::noData:
+      return Body::noData;
+    case Kind::error:
+      return Body::error;
+    default:
+      return Body::list;
+  }
+}
+
 // A parameter, not a capture: the load holds its notifier while it runs.
 QCoro::Task<void> reload(std::shared_ptr<TimelineNotifier> notifier) { co_await notifier->load(); }
 }  // namespace
@@ -87,7 +102,10 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
       static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(qel::animationOf(this).short_)
               .count()));
-  scrollToTop_ = new qel::ScrollToTop(loadMore_, counter_, options_.scrollToTopOffset, list_);
+  // The bodies are segments of the one list, so the switcher fades between
+  // looks of it: the list itself is never built again.
+  switcher_ = new qel::QelAnimatedSwitcher(loadMore_);
+  scrollToTop_ = new qel::ScrollToTop(switcher_, counter_, options_.scrollToTopOffset, list_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scrollToTop_);
@@ -139,10 +157,24 @@ void Timeline::onState(const TimelineState& state) {
   const bool wasListBody = bodyKind_ && (*bodyKind_ == Kind::initial || *bodyKind_ == Kind::data ||
                                          *bodyKind_ == Kind::loadingMore);
   const bool olderFailed = state.asData() && state.asData()->olderFailed;
-  if (kindChanged || state.canLoadMore() != bodyCanLoadMore_ || olderFailed != bodyOlderFailed_ ||
-      !(listBody && wasListBody))
-    rebuildBody(state);
-  updateItems(state);
+  const bool rebuild = kindChanged || state.canLoadMore() != bodyCanLoadMore_ ||
+                       olderFailed != bodyOlderFailed_ || !(listBody && wasListBody);
+  const auto apply = [&] {
+    if (rebuild) rebuildBody(state);
+    updateItems(state);
+  };
+  const bool bodyChanges = bodyKind_ && bodyOf(*bodyKind_) != bodyOf(state.kind());
+  const bool firstTweets = !tweetsShown_ && !state.tweets().isEmpty();
+  if (!bodyChanges) {
+    apply();
+  } else if (firstTweets) {
+    // The first tweets show at once: a fade would hold back their pixels.
+    switcher_->finish();
+    apply();
+  } else {
+    switcher_->crossFade(apply);
+  }
+  if (!state.tweets().isEmpty()) tweetsShown_ = true;
   // While an older page loads the handler waits for it; listening on keeps
   // a failed page from being asked for again at once when the data comes
   // back. The restore phase pages nothing.
@@ -209,13 +241,13 @@ void Timeline::rebuildBody(const TimelineState& state) {
     }
     case Kind::error: {
       begin.append(new qel::SliverFillLoadingError(
-          QStringLiteral("Error loading"), [this] { notifier_->load({.clearPrevious = true}); },
+          qel::S::current().errorLoading(), [this] { notifier_->load({.clearPrevious = true}); },
           {}));
       break;
     }
     case Kind::data:
       if (bodyOlderFailed_) {
-        end.append(new qel::LoadingError(QStringLiteral("Error loading"),
+        end.append(new qel::LoadingError(qel::S::current().errorLoading(),
                                          [this] { loadMore_->retry(); }, {}));
       } else if (!state.canLoadMore())
         end.append(new qel::SliverFillInfoMessage(

@@ -23,6 +23,7 @@ class LazyList;
 class ListGestures;
 class LoadMoreHandler;
 class PullToRefresh;
+class QelAnimatedSwitcher;
 class ScrollToTop;
 }  // namespace qel
 
@@ -82,6 +83,8 @@ class Timeline : public QWidget {
   qel::AnimatedNumber* counter() const { return counter_; }
   qel::ListGestures* gestures() const { return gestures_; }
   qel::PullToRefresh* pullToRefresh() const { return pull_; }
+  // Fades between the bodies (placeholders, list, empty message, error).
+  qel::QelAnimatedSwitcher* switcher() const { return switcher_; }
   bool refreshing() const;
   // Pull-to-refresh: a reload keeping the position where the timeline does,
   // the indicator spinning until it ends.
@@ -114,6 +117,7 @@ class Timeline : public QWidget {
 
   qel::LazyList* list_ = nullptr;
   qel::LoadMoreHandler* loadMore_ = nullptr;
+  qel::QelAnimatedSwitcher* switcher_ = nullptr;
   qel::ScrollToTop* scrollToTop_ = nullptr;
   qel::AnimatedNumber* counter_ = nullptr;
   qel::ListGestures* gestures_ = nullptr;
@@ -123,6 +127,7 @@ class Timeline : public QWidget {
   bool bodyCanLoadMore_ = false;
   bool bodyOlderFailed_ = false;
   int newestVisibleIndex_ = 0;
+  bool tweetsShown_ = false;
   QPointer<QWidget> window_;
 };
 

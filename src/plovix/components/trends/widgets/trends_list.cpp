@@ -4,6 +4,7 @@
 #include "ketrion_generated/model/guide_trend_metadata.h"
 #include "plovix/components/home/widgets/glyph_label.h"
 #include "plovix/components/search/widgets/search_navigation.h"
+#include "qel/animations/animations.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/placeholders.h"
@@ -37,33 +38,36 @@ TrendCard::TrendCard(GuideTrendPtr trend, QWidget* parent)
 TrendsList::TrendsList(platform::state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("TrendsList"));
-  column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  switcher_ = new qel::QelAnimatedSwitcher;
+  column->addWidget(switcher_);
   subscription_ = container.listen(
       trendsProvider, [this](const TrendsState& state) { onState(state); }, true);
 }
 
 QList<TrendCard*> TrendsList::cards() const {
-  return body_ ? body_->findChildren<TrendCard*>() : QList<TrendCard*>();
+  QWidget* body = switcher_->child();
+  return body ? body->findChildren<TrendCard*>() : QList<TrendCard*>();
 }
 
 void TrendsList::onState(const TrendsState& state) {
-  if (body_) {
-    body_->hide();
-    body_->deleteLater();
-  }
   auto* content = new QWidget;
   auto* layout = new QVBoxLayout(content);
   const auto& spacing = qel::spacingOf(this);
   const int base = static_cast<int>(spacing.base);
   layout->setContentsMargins(0, 0, 0, 0);
+  Body body = Body::data;
   if (state.isLoading()) {
+    body = Body::loading;
     layout->addWidget(new qel::TrendsListLoadingSliver);
   } else if (state.hasError()) {
+    body = Body::error;
     layout->addWidget(new qel::InfoMessage(
         new qel::ThemedText(QStringLiteral("error requesting trends"), qel::TextRole::titleLarge),
         std::nullopt));
   } else if (state.value().isEmpty()) {
+    body = Body::empty;
     layout->addWidget(new qel::InfoMessage(
         new qel::ThemedText(QStringLiteral("no trends"), qel::TextRole::titleLarge), std::nullopt));
   } else {
@@ -71,8 +75,10 @@ void TrendsList::onState(const TrendsState& state) {
     layout->setSpacing(base);
     for (const auto& trend : state.value()) layout->addWidget(new TrendCard(trend));
   }
-  body_ = new qel::FadeIn(content);
-  column_->addWidget(body_);
+  // Between states the bodies fade; new trends in place of others do not.
+  const bool fade = shown_ && *shown_ != body;
+  shown_ = body;
+  switcher_->setChild(content, fade);
 }
 
 }  // namespace plovix

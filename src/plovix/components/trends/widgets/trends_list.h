@@ -9,7 +9,11 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
+#include <optional>
+
+namespace qel {
+class QelAnimatedSwitcher;
+}
 
 namespace plovix {
 
@@ -31,11 +35,12 @@ class TrendsList : public QWidget {
   QList<TrendCard*> cards() const;
 
  private:
+  enum class Body { loading, error, empty, data };
   void onState(const TrendsState& state);
 
   platform::state::ProviderSubscription subscription_;
-  QVBoxLayout* column_;
-  QWidget* body_ = nullptr;
+  qel::QelAnimatedSwitcher* switcher_;
+  std::optional<Body> shown_;
 };
 
 }  // namespace plovix

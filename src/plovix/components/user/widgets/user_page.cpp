@@ -9,6 +9,7 @@
 #include "plovix/core/misc/language_change.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
+#include "qel/animations/animations.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
 #include "qel/router/router.h"
@@ -61,10 +62,13 @@ UserPage::UserPage(platform::state::ProviderContainer& container, QString screen
       *userPageNotifierProvider(screenName_), [this](const UserPageState& s) { onState(s); }, true);
 }
 
-void UserPage::showBody(QWidget* body) {
-  if (body_) body_->deleteLater();
-  body_ = new qel::VelkoScaffold(body, false);
-  layout_->addWidget(body_);
+void UserPage::showBody(QWidget* body, bool fade) {
+  // One frame; the loading, error and profile bodies fade inside it.
+  if (!switcher_) {
+    switcher_ = new qel::QelAnimatedSwitcher;
+    layout_->addWidget(new qel::VelkoScaffold(switcher_, false));
+  }
+  switcher_->setChild(body, fade);
 }
 
 void UserPage::onState(const UserPageState& state) {
@@ -80,8 +84,10 @@ void UserPage::onState(const UserPageState& state) {
     const bool isSelf = auth.user() && auth.user()->id() == data.user().id();
     // Made below the page, so its colours are those of the page's theme.
     content_ = new UserPageContent(container_, notifier_, data, isSelf, this);
+    // Another profile in place of one shown is the same body: no fade.
+    const bool fade = shownKind_ != kind;
     shownKind_ = kind;
-    showBody(content_);
+    showBody(content_, fade);
     return;
   }
   if (kind == shownKind_) return;

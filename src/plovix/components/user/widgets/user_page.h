@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace qel {
+class QelAnimatedSwitcher;
 class QelButton;
 class TabController;
 class VelkoTabView;
@@ -45,14 +46,14 @@ class UserPage : public QWidget {
 
  private:
   void onState(const UserPageState& state);
-  void showBody(QWidget* body);
+  void showBody(QWidget* body, bool fade = true);
 
   platform::state::ProviderContainer& container_;
   QString screenName_;
   CurrentUserPageNotifier notifier_;
   platform::state::ProviderSubscription subscription_;
   QVBoxLayout* layout_;
-  QWidget* body_ = nullptr;
+  qel::QelAnimatedSwitcher* switcher_ = nullptr;
   UserPageContent* content_ = nullptr;
   int shownKind_ = -1;
 };

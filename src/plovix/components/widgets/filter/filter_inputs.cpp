@@ -1,5 +1,6 @@
 #include "plovix/components/widgets/filter/filter_inputs.h"
 
+#include "qel/animations/animations.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
@@ -75,14 +76,22 @@ FilterListEntry::FilterListEntry(const QString& label, QList<QString> entries,
   QFont font = field_->font();
   font.setPixelSize(14);
   field_->setFont(font);
-  add_ = qel::QelButton::transparent(qel::QelButton::label(QStringLiteral("+")), nullptr,
-                                     [this] { submit(); });
-  add_->setObjectName(QStringLiteral("add"));
-  add_->setVisible(false);
+  add_ = new qel::QelAnimatedSwitcher;
   row->addWidget(field_, 1);
   row->addWidget(add_);
-  connect(field_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { add_->setVisible(!text.isEmpty()); });
+  // The add button comes and goes with the field's text, each time a new one
+  // (the switcher lets the old one fade out on its own).
+  connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.isEmpty() == (add_->child() == nullptr)) return;
+    if (text.isEmpty()) {
+      add_->setChild(nullptr);
+      return;
+    }
+    auto* button = qel::QelButton::transparent(qel::QelButton::label(QStringLiteral("+")), nullptr,
+                                               [this] { submit(); });
+    button->setObjectName(QStringLiteral("add"));
+    add_->setChild(button);
+  });
   // The keyboard's submit adds as well, an empty text included.
   connect(field_, &QLineEdit::returnPressed, this, [this] { submit(); });
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -95,6 +104,10 @@ void FilterListEntry::submit() {
   const QString text = field_->text();
   if (onSubmitted_) onSubmitted_(text);
   field_->clear();
+}
+
+qel::QelButton* FilterListEntry::addButton() const {
+  return qobject_cast<qel::QelButton*>(add_->child());
 }
 
 QList<QWidget*> FilterListEntry::chips() const { return chips_; }

@@ -10,6 +10,7 @@
 class QLineEdit;
 
 namespace qel {
+class QelAnimatedSwitcher;
 class QelButton;
 class QelSwitchTile;
 }  // namespace qel
@@ -47,8 +48,8 @@ class FilterListEntry : public QWidget {
 
   void setEntries(const QList<QString>& entries);
   QLineEdit* field() const { return field_; }
-  // Shown only while the field holds text.
-  qel::QelButton* addButton() const { return add_; }
+  // There only while the field holds text (null otherwise).
+  qel::QelButton* addButton() const;
   // The chips in list order; each has a clear button named "delete".
   QList<QWidget*> chips() const;
 
@@ -68,7 +69,7 @@ class FilterListEntry : public QWidget {
   QList<QString> entries_;
   QWidget* row_;
   QLineEdit* field_;
-  qel::QelButton* add_;
+  qel::QelAnimatedSwitcher* add_;
   QList<QWidget*> chips_;
 };
 
