@@ -241,6 +241,10 @@ TEST(QelDialogWidget, GrowsSmoothlyWhenItsContentChanges) {
   ASSERT_NE(animation, nullptr);
   EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
   EXPECT_GT(animation->endValue().toInt(), before);
+  // Along the ease-in-out curve (0.42, 0, 0.58, 1): a quarter of the way in
+  // it has gone about 13%, where a cubic in-out would have gone 6%.
+  EXPECT_NEAR(animation->easingCurve().valueForProgress(0.25), 0.1291, 0.001);
+  EXPECT_NEAR(animated->curve().valueForProgress(0.5), 0.5, 1e-6);
 }
 
 // Content reaching the dialog's edge: a clipping dialog cuts it to its
@@ -377,6 +381,91 @@ TEST(ExpansionCardWidget, CollapsesAndExpands) {
   layout->addWidget(open);
   settle(root.get());
   EXPECT_TRUE(open->body()->isVisible());
+}
+
+// Opening and closing move the card's height along the ease-out cubic curve
+// and scale the children between 0.95 and 1 while they fade; the card
+// settles at the children's full height, or at its title row alone.
+TEST(ExpansionCardWidget, HeightAndScaleMoveWithTheFade) {
+  auto root = host(themeFor(freshSky()), {400, 600});
+  auto* layout = new QVBoxLayout(root.get());
+  auto* tall = new QWidget;
+  tall->setFixedHeight(200);
+  auto* card = new ExpansionCard(QStringLiteral("Filters"), {tall}, true);
+  layout->addWidget(card);
+  layout->addStretch();
+  settle(root.get());
+  const int closed = card->height();
+  EXPECT_EQ(card->bodyHeight(), 0);
+  EXPECT_EQ(card->bodyScale(), 0.95);
+  EXPECT_EQ(card->bodyOpacity(), 0.0);
+
+  card->toggle();
+  ASSERT_TRUE(card->animating());
+  // Halfway in time: ease-out cubic has gone 7/8 of the way, ease-in-out half.
+  card->setAnimationTime(125);
+  settle(root.get());
+  EXPECT_NEAR(card->bodyHeight(), 200 * 0.875, 3);
+  EXPECT_NEAR(card->height(), closed + 200 * 0.875, 3);
+  EXPECT_NEAR(card->bodyScale(), 0.975, 0.002);
+  EXPECT_GT(card->bodyOpacity(), 0.0);
+  EXPECT_LT(card->bodyOpacity(), 1.0);
+  card->setAnimationTime(250);
+  settle(root.get());
+  EXPECT_FALSE(card->animating());
+  EXPECT_EQ(card->bodyHeight(), 200);
+  EXPECT_EQ(card->height(), closed + 200);
+  EXPECT_EQ(card->bodyScale(), 1.0);
+  EXPECT_EQ(card->bodyOpacity(), 1.0);
+
+  // Closing shrinks it back the same way; turned back halfway, it opens
+  // again from where it is, never jumping.
+  card->toggle();
+  card->setAnimationTime(125);
+  settle(root.get());
+  const int midway = card->bodyHeight();
+  EXPECT_NEAR(midway, 200 * 0.125, 3);
+  EXPECT_TRUE(card->body()->isVisible());
+  card->toggle();
+  card->setAnimationTime(0);
+  settle(root.get());
+  EXPECT_NEAR(card->bodyHeight(), midway, 1);
+  card->setAnimationTime(250);
+  settle(root.get());
+  EXPECT_EQ(card->height(), closed + 200);
+
+  card->toggle();
+  card->setAnimationTime(250);
+  settle(root.get());
+  EXPECT_EQ(card->height(), closed);
+  EXPECT_FALSE(card->body()->isVisible());
+}
+
+// A text keeps the order of its own first strong letter: English in a
+// right-to-left screen reads left to right ("1 day ago" keeps its number in
+// front), a text of digits and signs only follows the screen.
+TEST(ElidedTextWidget, ATextKeepsItsOwnDirection) {
+  const QString arabic = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7");
+  struct Case {
+    QString text;
+    Qt::LayoutDirection screen, expected;
+  } cases[] = {
+      {QString::fromUtf8("1 day ago \xc2\xb7 Sports \xc2\xb7 152K posts"), Qt::RightToLeft,
+       Qt::LeftToRight},
+      {QStringLiteral("1 day ago"), Qt::LeftToRight, Qt::LeftToRight},
+      {QStringLiteral("12 ") + arabic, Qt::LeftToRight, Qt::RightToLeft},
+      {QStringLiteral("152,000"), Qt::RightToLeft, Qt::RightToLeft},
+      {QStringLiteral("152,000"), Qt::LeftToRight, Qt::LeftToRight},
+      // A run isolated inside does not decide.
+      {QChar(0x2068) + QStringLiteral("Bob") + QChar(0x2069) + u' ' + arabic, Qt::LeftToRight,
+       Qt::RightToLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    ElidedText text(c.text);
+    text.setLayoutDirection(c.screen);
+    EXPECT_EQ(text.textDirection(), c.expected);
+  }
 }
 
 namespace {

@@ -145,6 +145,35 @@ TEST_F(Catalogue, ArgumentMessagesPlaceTheArgument) {
   }
 }
 
+// A run of the other direction placed into a message is isolated, so it
+// keeps its own order and leaves the message's in place; a number, or a run
+// of the message's own direction, is placed as it is.
+TEST_F(Catalogue, ArgumentsOfTheOtherDirectionAreIsolated) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  const QString name = QString::fromUtf8("\xd8\xb3\xd8\xa7\xd8\xb1\xd8\xa9");
+  struct Case {
+    const char* locale;
+    QString argument;
+    QString expected;
+  } cases[] = {
+      {"ar", QStringLiteral("1.2K"),
+       fsi + "1.2K" + pdi +
+           QString::fromUtf8(" \xd9\x85\xd8\xaa\xd8\xa7\xd8\xa8\xd8\xb9\xd9\x8a\xd9\x86")},
+      {"ar", QStringLiteral("1,234"),
+       QString::fromUtf8("1,234 \xd9\x85\xd8\xaa\xd8\xa7\xd8\xa8\xd8\xb9\xd9\x8a\xd9\x86")},
+      {"en", name, fsi + name + pdi + " followers"},
+      {"en", QStringLiteral("1.2K"), QStringLiteral("1.2K followers")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const auto s = S::load(loc(c.locale));
+    EXPECT_EQ(s->followersTitle(c.argument), c.expected);
+  }
+  EXPECT_EQ(isolatedIn(QStringLiteral("abc"), Qt::RightToLeft), fsi + "abc" + pdi);
+  EXPECT_EQ(isolatedIn(name, Qt::RightToLeft), name);
+  EXPECT_EQ(isolatedIn(QString(), Qt::LeftToRight), QString());
+}
+
 TEST_F(Catalogue, DistinctKeysWithTheSameEnglishText) {
   EXPECT_EQ(S::current().blockEd(), S::current().blocked());
   const auto de = S::load(loc("de"));

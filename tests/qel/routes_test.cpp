@@ -1,5 +1,8 @@
 // Page routes: push, pop with a result, can-pop, the back actions, the route
 // observer, the back-drag strip, dialogs and bottom sheets.
+#include "platform/async/clock.h"
+#include "qel/widgets/lazy_list.h"
+#include "qel/widgets/list_gestures.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_route.h"
@@ -9,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -125,6 +130,62 @@ TEST(NavigatorRoutes, BackDragStartsOnlyInTheStartStrip) {
   drag(20, 200);
   EXPECT_EQ(page->pos(), QPoint(180, 0));
   EXPECT_FALSE(result.isFinished());
+}
+
+// On a pushed page, a drag that starts in the back strip belongs to the
+// strip only when it goes sideways: a vertical one scrolls the list under
+// it, left to right and right to left (where the strip lies on the right).
+TEST(NavigatorRoutes, TheBackStripLetsAVerticalDragScrollTheList) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    Fixture f;
+    f.root->setLayoutDirection(direction);
+    platform::VirtualClock clock;
+    QPointer<LazyList> list;
+    QelPage page{QStringLiteral("list"),
+                 [&] {
+                   auto* l = new LazyList;
+                   l->setBuilder([](int) {
+                     auto* w = new QWidget;
+                     w->setFixedHeight(200);
+                     return w;
+                   });
+                   l->setItemCount(50);
+                   new ListGestures(l, clock);
+                   list = l;
+                   return l;
+                 },
+                 true, false, PageRouteType::slide};
+    const auto result = f.nav->push(page.createRoute(250));
+    f.nav->completeTransitions();
+    settle(f.root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.root.get()));
+    ASSERT_TRUE(list);
+    list->layoutNow();
+    QWindow* window = f.root->windowHandle();
+    const int edgeX = direction == Qt::RightToLeft ? f.root->width() - 10 : 10;
+    ASSERT_EQ(f.nav->childAt(edgeX, 400)->objectName(), QStringLiteral("backDragStrip"));
+    auto drag = [&](QPoint from, QPoint by) {
+      QTest::mousePress(window, Qt::LeftButton, {}, from);
+      for (int i = 1; i <= 10; ++i) {
+        clock.advance(std::chrono::milliseconds(10));
+        QTest::mouseMove(window, from + by * i / 10);
+      }
+      QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
+      QApplication::processEvents();
+    };
+    drag({edgeX, 500}, {3, -300});
+    const int scrolled = list->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 250);  // all but the slop before the drag was known
+    EXPECT_EQ(f.nav->currentRoute()->page()->pos(), QPoint(0, 0));
+    EXPECT_FALSE(result.isFinished());
+
+    // Sideways, toward the end edge, it is the back drag.
+    drag({edgeX, 500}, {direction == Qt::RightToLeft ? -400 : 400, 10});
+    f.nav->completeTransitions();
+    EXPECT_TRUE(result.isFinished());
+    EXPECT_EQ(list ? list->verticalScrollBar()->value() : scrolled, scrolled);
+  }
 }
 
 TEST(NavigatorRoutes, NoBackDragOnFirstPageOrFullscreenDialog) {

@@ -247,7 +247,14 @@ TEST(TabRules, PageSwipesFollowThePointerPastTheThreshold) {
       {"right to left, the other way", true, 1, {{200, 10}, {280, 20}}, 30, 1.25, 2},
       {"held still, then let go", false, 1, {{-200, 10}, {-400, 20}}, 400, 1.4, 1},
       {"slow past half way", false, 1, {{-200, 10}, {-500, 20}}, 400, 1.525, 2},
-      {"after a stop the threshold holds again", false, 1, {{-160, 10}, {-200, 200}}, 200, 1.1, 2},
+      {"held still, the threshold holds again",
+       false,
+       1,
+       {{-160, 10}, {-160, 80}, {-200, 200}},
+       200,
+       1.1,
+       2},
+      {"a wait between moves is no stop", false, 1, {{-160, 10}, {-200, 200}}, 200, 1.15, 2},
       {"never beyond the last page", false, 2, {{-900, 10}, {-1900, 20}}, 30, 2, 2},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/run_task.h"
 #include "qel/misc/app_theme.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/misc/neighbours.h"
 #include "qel/widgets/clearable_text_field.h"
 #include "qel/widgets/connection_count.h"
@@ -828,6 +829,46 @@ TEST(Dismissible, ThresholdAndSpringBack) {
   EXPECT_EQ(d->child()->y(), -30);  // stays where the drag left it
 }
 
+// A keycap typed into a field is drawn as one key, as wide as the emoji
+// font draws it, so the letters after it stand clear of its frame; typing
+// on keeps it so.
+TEST(ClearableTextFieldWidget, AKeycapIsDrawnWholeBeforeTheNextLetters) {
+  if (colourEmojiFamily().isEmpty()) GTEST_SKIP() << "no colour emoji font on this system";
+  const QString keycap = QStringLiteral("1\uFE0F\u20E3");
+  EXPECT_TRUE(isKeycap(keycap));
+  EXPECT_TRUE(isKeycap(QStringLiteral("#\u20E3")));
+  EXPECT_FALSE(isKeycap(QStringLiteral("1\uFE0F")));
+  const auto ranges = keycapFormats(QStringLiteral("a ") + keycap + QStringLiteral(" b *\u20E3"));
+  ASSERT_EQ(ranges.size(), 2);
+  EXPECT_EQ(ranges[0].start, 2);
+  EXPECT_EQ(ranges[0].length, 3);
+  EXPECT_EQ(ranges[1].start, 8);
+  EXPECT_EQ(ranges[1].length, 2);
+
+  auto root = host(themeFor(freshSky()));
+  auto* field = new ClearableTextField({.text = keycap + QStringLiteral("abc")});
+  auto* l = new QVBoxLayout(root.get());
+  l->addWidget(field);
+  settle(root.get());
+  drain();
+  QLineEdit* edit = field->lineEdit();
+  const double key = QFontMetricsF(keycapFont(edit->font())).horizontalAdvance(keycap);
+  const double digit = QFontMetricsF(edit->font()).horizontalAdvance(QStringLiteral("1"));
+  ASSERT_GT(key, digit * 1.3);
+  auto advanceOfKey = [&] {
+    edit->setCursorPosition(0);
+    const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(3);
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - start;
+  };
+  EXPECT_NEAR(advanceOfKey(), key, 2);
+  edit->end(false);
+  QTest::keyClicks(edit, QStringLiteral("de"));
+  drain();
+  EXPECT_EQ(edit->text(), keycap + QStringLiteral("abcde"));
+  EXPECT_NEAR(advanceOfKey(), key, 2);
+}
+
 TEST(ClearableTextFieldWidget, ClearButtonAndResync) {
   auto root = host(themeFor(freshSky()));
   int clears = 0;
@@ -1212,6 +1253,48 @@ TEST(TabView, PagesFollowTheDragAndATapStillClicks) {
   EXPECT_DOUBLE_EQ(tap.view->physics().width(), 800);
 }
 
+// A slow, steady drag (a few pixels every 60 ms, the virtual clock giving
+// the times) turns the page as a quick one does: a wait between moves is no
+// stop. Held still (a move across only, long after the last one along),
+// the pages wait for the threshold again.
+TEST(TabView, ASlowSteadyDragStillTurnsThePage) {
+  SwipeHost h(Qt::LeftToRight);
+  const QPoint from(150, 300);
+  QWidget* target = plovix_test::widgetAt(h.root.get(), from);
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const QPointF local = target->mapFrom(h.root.get(), at);
+    QMouseEvent e(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    e.setTimestamp(static_cast<quint64>(h.clock.elapsed().count()));
+    QApplication::sendEvent(target, &e);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  QPoint at = from;
+  for (int i = 0; i < 60; ++i) {
+    h.clock.advance(60ms);
+    at += QPoint(-4, 0);
+    send(QEvent::MouseMove, at, Qt::LeftButton);
+  }
+  // 240 along, 80 of them the threshold: 160 of 800.
+  EXPECT_NEAR(h.controller.animationValue(), 1.2, 0.01);
+  // Held: a move across only, 100 ms on.
+  h.clock.advance(100ms);
+  send(QEvent::MouseMove, at + QPoint(0, 2), Qt::LeftButton);
+  for (int i = 0; i < 10; ++i) {
+    h.clock.advance(60ms);
+    at += QPoint(-4, 0);
+    send(QEvent::MouseMove, at + QPoint(0, 2), Qt::LeftButton);
+  }
+  EXPECT_NEAR(h.controller.animationValue(), 1.2, 0.01) << "40 is within the threshold again";
+  for (int i = 0; i < 100; ++i) {
+    h.clock.advance(60ms);
+    at += QPoint(-4, 0);
+    send(QEvent::MouseMove, at + QPoint(0, 2), Qt::LeftButton);
+  }
+  EXPECT_GT(h.controller.animationValue(), 1.5);
+  send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  EXPECT_EQ(h.controller.index(), 2);
+}
+
 // Right to left the row of tabs starts at the right: the tab scrolled to
 // ends fully in view in either direction.
 TEST(TabBar, EveryTabEndsFullyVisibleInBothDirections) {
@@ -1237,6 +1320,42 @@ TEST(TabBar, EveryTabEndsFullyVisibleInBothDirections) {
       EXPECT_GE(r.left(), 0) << "tab " << i;
       EXPECT_LE(r.right(), bar->viewport()->width()) << "tab " << i;
     }
+  }
+}
+
+// A window narrowed under a selected far tab brings that tab back into the
+// bar's view at once, in either direction; a selected tab already in view
+// leaves the bar where it is.
+TEST(TabBar, TheSelectedTabStaysInViewWhenTheBarNarrows) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    auto root = host(themeFor(freshSky()), {900, 100});
+    root->setLayoutDirection(direction);
+    platform::VirtualClock clock;
+    TabController controller(8, 5);
+    QList<VelkoTab*> tabs;
+    for (int i = 0; i < 8; ++i)
+      tabs << new VelkoTab(
+          {.icon = new QelIcon(IconGlyph::add), .text = QStringLiteral("Tab %1").arg(i)});
+    auto* bar = new VelkoTabBar({.tabs = tabs, .controller = &controller, .clock = &clock});
+    auto* l = new QVBoxLayout(root.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(bar);
+    settle(root.get());
+    auto inView = [&](int i) {
+      const QRect r(bar->scopeAt(i)->mapTo(bar->viewport(), QPoint()), bar->scopeAt(i)->size());
+      return r.left() >= 0 && r.right() < bar->viewport()->width();
+    };
+    ASSERT_TRUE(inView(5));
+    const int before = bar->horizontalScrollBar()->value();
+    root->resize(850, 100);
+    settle(root.get());
+    EXPECT_TRUE(inView(5));
+    EXPECT_EQ(bar->horizontalScrollBar()->value(), before);
+    root->resize(300, 100);
+    settle(root.get());
+    EXPECT_TRUE(inView(5));
+    EXPECT_EQ(bar->horizontalScrollBar()->value(), bar->centringOffset(5));
   }
 }
 

@@ -116,6 +116,7 @@ class QelAnimatedSize : public QWidget {
                   Qt::Alignment alignment = Qt::AlignTop | Qt::AlignHCenter,
                   QWidget* parent = nullptr);
   [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] const QEasingCurve& curve() const { return curve_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -50,7 +50,9 @@ std::optional<QString> MessageLookup::lookup(const QString& key, const QStringLi
   const auto it = messages_.constFind(key);
   if (it == messages_.cend()) return std::nullopt;
   if (!it->after) return it->before;
-  return it->before + args.value(0) + *it->after;
+  const Qt::LayoutDirection around =
+      textDirectionOf(it->before + *it->after).value_or(Qt::LeftToRight);
+  return it->before + isolatedIn(args.value(0), around) + *it->after;
 }
 
 QStringList MessageLookup::keys() const {
@@ -133,6 +135,46 @@ const S& S::current() {
 QString ltrIsolate(const QString& text) {
   if (text.isEmpty()) return text;
   return QChar(0x2066) + text + QChar(0x2069);
+}
+
+std::optional<Qt::LayoutDirection> textDirectionOf(QStringView text) {
+  int isolates = 0;
+  for (const char32_t c : text.toUcs4()) {
+    switch (QChar::direction(c)) {
+      case QChar::DirLRI:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+        ++isolates;
+        break;
+      case QChar::DirPDI:
+        if (isolates > 0) --isolates;
+        break;
+      case QChar::DirL:
+        if (isolates == 0) return Qt::LeftToRight;
+        break;
+      case QChar::DirR:
+      case QChar::DirAL:
+        if (isolates == 0) return Qt::RightToLeft;
+        break;
+      default:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+QString isolatedIn(const QString& run, Qt::LayoutDirection around) {
+  bool other = false;
+  for (const char32_t c : run.toUcs4()) {
+    const QChar::Direction d = QChar::direction(c);
+    const bool rtl = d == QChar::DirR || d == QChar::DirAL;
+    if ((d == QChar::DirL && around == Qt::RightToLeft) || (rtl && around == Qt::LeftToRight)) {
+      other = true;
+      break;
+    }
+  }
+  if (!other) return run;
+  return QChar(0x2068) + run + QChar(0x2069);
 }
 
 void resetLocalisationForTesting() {

@@ -57,6 +57,16 @@ class AppLocalizationDelegate {
 // isolate. Empty text stays empty.
 QString ltrIsolate(const QString& text);
 
+// The direction of a text's first strong letter outside its isolates;
+// nothing for a text without one (digits and signs only).
+std::optional<Qt::LayoutDirection> textDirectionOf(QStringView text);
+
+// `run` joined into a text of direction `around`: when it holds a letter
+// of the other direction it is wrapped in a first-strong isolate, so it
+// keeps its own order and does not move what lies beside it ("1 day ago"
+// in Arabic keeps its number in front).
+QString isolatedIn(const QString& run, Qt::LayoutDirection around);
+
 // No catalogue and an English-only message layer again, as at process start
 // (for tests).
 void resetLocalisationForTesting();

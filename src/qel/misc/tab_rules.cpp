@@ -42,9 +42,13 @@ PageSwipe::PageSwipe(double startPosition, int pageCount, double pageWidth, doub
 
 void PageSwipe::moveTo(double x, std::int64_t ms) {
   const double dx = x - lastX_;
-  if (dx == 0) return;
-  // Held still for a while: the threshold holds the pages again.
-  if (!sinceStop_ && ms - lastMoveMs_ > stopMs) sinceStop_ = 0.0;
+  if (dx == 0) {
+    // Reported still a while after it last moved along: held, so the
+    // threshold holds the pages again. A slow drag that keeps moving, however
+    // long between its moves, goes on moving them.
+    if (!sinceStop_ && ms - lastMoveMs_ > stopMs) sinceStop_ = 0.0;
+    return;
+  }
   lastX_ = x;
   lastMoveMs_ = ms;
   samples_.emplace_back(ms, x);

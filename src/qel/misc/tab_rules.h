@@ -37,11 +37,12 @@ SwipeAxis swipeAxisOf(double dx, double dy, double slop);
 
 // A horizontal swipe between pages, in pointer pixels along x. The pages
 // follow the pointer only after it has travelled `startThreshold`, and
-// again after each stop; the end settles on a page from the position and
-// the pointer's speed.
+// again after each stop (a report without travel along x more than
+// `stopMs` after the last one with it); the end settles on a page from the
+// position and the pointer's speed.
 class PageSwipe {
  public:
-  // A pointer still for this long has stopped.
+  // A pointer reported still this long after it last moved along has stopped.
   static constexpr std::int64_t stopMs = 50;
   // Faster than this (pixels a second) the swipe carries on to the next page.
   static constexpr double flingVelocity = 50;

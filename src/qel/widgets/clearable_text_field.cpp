@@ -1,5 +1,6 @@
 #include "qel/widgets/clearable_text_field.h"
 
+#include "qel/misc/emoji_font.h"
 #include "qel/theme/text_style.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/qel_button.h"
@@ -29,6 +30,7 @@ ClearableTextField::ClearableTextField(Options options, QWidget* parent)
   row->setContentsMargins(0, 0, 0, 0);
   column->addLayout(row);
   edit_->setText(options_.text);
+  drawKeycapsWhole(edit_);
   if (options_.decoration.hintText) edit_->setPlaceholderText(*options_.decoration.hintText);
   row->addWidget(edit_, 1);
   clear_ = QelButton::transparent(new QelIcon(IconGlyph::clear), nullptr, [this] { clear(); });

@@ -3,6 +3,7 @@
 // or the list or pages around it. One answer for all of them, so that they
 // never both move.
 
+#include <QPoint>
 #include <Qt>
 
 class QWidget;
@@ -16,6 +17,19 @@ class DragOwner {
   virtual ~DragOwner() = default;
   [[nodiscard]] virtual bool ownsDrag() const = 0;
 };
+
+// A strip laid over a page that takes only sideways drags (the back-swipe
+// strip): a drag along the other axis belongs to what lies under it there.
+class SidewaysDragStrip {
+ public:
+  virtual ~SidewaysDragStrip() = default;
+  // The deepest widget under the strip at `global`, or nothing.
+  [[nodiscard]] virtual QWidget* widgetBelow(QPoint global) const = 0;
+};
+
+// What a press at `global` lands on for a drag that is not sideways: the
+// widget of `window` there, looking through a sideways drag strip.
+[[nodiscard]] QWidget* dragTargetAt(QWidget* window, QPoint global);
 
 enum class DragPointer { mouse, finger };
 

@@ -1,5 +1,7 @@
 #include "qel/widgets/elided_text.h"
 
+#include "qel/l10n/l10n.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QStyle>
@@ -67,13 +69,20 @@ int ElidedText::glyphOverflow() const {
   return std::max(0, static_cast<int>(std::ceil(fm.ascent() + fm.descent())) - lineHeight());
 }
 
+Qt::LayoutDirection ElidedText::textDirection() const {
+  // A text keeps the order of its own first strong letter (an English
+  // text in an Arabic screen, a name in another script); it is placed at
+  // the screen's start all the same.
+  return textDirectionOf(text_).value_or(layoutDirection());
+}
+
 QStringList ElidedText::layoutLines(int width) const {
   QStringList lines;
   if (text_.isEmpty() || width <= 0) return text_.isEmpty() ? lines : QStringList{text_};
   QTextLayout layout(text_, shownFont(font(), text_));
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(layoutDirection());
+  option.setTextDirection(textDirection());
   layout.setTextOption(option);
   layout.beginLayout();
   QList<QTextLine> all;
@@ -105,7 +114,7 @@ QSize ElidedText::sizeHint() const {
   QTextLayout layout(text_, shownFont(font(), text_));
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(layoutDirection());
+  option.setTextDirection(textDirection());
   layout.setTextOption(option);
   layout.beginLayout();
   double natural = 0;
@@ -138,6 +147,7 @@ void ElidedText::paintEvent(QPaintEvent*) {
   if (style_.color) color = QColor::fromRgba(*style_.color);
   p.setPen(color);
   p.setFont(shownFont(font(), text_));
+  p.setLayoutDirection(textDirection());
   const int lh = lineHeight();
   const int overflow = glyphOverflow();
   const QStringList lines = visibleLines();

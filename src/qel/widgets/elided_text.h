@@ -20,6 +20,9 @@ class ElidedText : public QWidget {
   [[nodiscard]] const TextStyle& textStyle() const { return style_; }
   // The lines as drawn at the current width (the last one cut when needed).
   [[nodiscard]] QStringList visibleLines() const;
+  // The order the text is laid out in: its own first strong letter's, else
+  // the widget's. It is placed at the widget's start either way.
+  [[nodiscard]] Qt::LayoutDirection textDirection() const;
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] QSize minimumSizeHint() const override;

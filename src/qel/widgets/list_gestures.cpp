@@ -33,6 +33,12 @@ bool fromTouchScreen(const QInputEvent* e) {
 }
 }  // namespace
 
+QWidget* dragTargetAt(QWidget* window, QPoint global) {
+  QWidget* hit = window->childAt(window->mapFromGlobal(global));
+  if (auto* strip = dynamic_cast<const SidewaysDragStrip*>(hit)) hit = strip->widgetBelow(global);
+  return hit;
+}
+
 bool keepsItsDrag(const QWidget* hit, const QWidget* stop, Qt::Orientation axis,
                   DragPointer pointer) {
   for (const QWidget* w = hit; w && w != stop; w = w->parentWidget()) {
@@ -132,8 +138,7 @@ bool ListGestures::takesPressAt(QPointF global, Source source) const {
   const QPoint at = global.toPoint();
   if (!viewport->rect().contains(viewport->mapFromGlobal(at))) return false;
   // Whatever lies over the list there (a dialog, a page above) keeps it.
-  QWidget* top = list_->window();
-  QWidget* hit = top->childAt(top->mapFromGlobal(at));
+  QWidget* hit = dragTargetAt(list_->window(), at);
   if (!hit || (hit != viewport && !viewport->isAncestorOf(hit))) return false;
   const DragPointer pointer = source == Source::mouse ? DragPointer::mouse : DragPointer::finger;
   if (keepsItsDrag(hit, viewport, Qt::Vertical, pointer)) return false;

@@ -1,5 +1,7 @@
 #include "qel/widgets/navigator.h"
 
+#include "qel/misc/scroll_rules.h"
+#include "qel/widgets/drag_owner.h"
 #include "qel/widgets/popup_route.h"
 
 #include <QApplication>
@@ -91,9 +93,28 @@ void RouteObserver::didPop(Route*, Route* previous) {
     if (it.value() == previous && subscribers_.contains(it.key())) it.key()->didPopNext();
 }
 
+namespace {
+// The strip along the start edge that a back drag starts on.
+class BackDragStrip : public QWidget, public SidewaysDragStrip {
+ public:
+  explicit BackDragStrip(Navigator* navigator) : QWidget(navigator), navigator_(navigator) {}
+  QWidget* widgetBelow(QPoint global) const override {
+    Route* route = navigator_->currentRoute();
+    QWidget* page = route ? route->page() : nullptr;
+    if (!page) return nullptr;
+    const QPoint at = page->mapFromGlobal(global);
+    QWidget* hit = page->childAt(at);
+    return hit ? hit : page;
+  }
+
+ private:
+  Navigator* navigator_;
+};
+}  // namespace
+
 Navigator::Navigator(QWidget* parent) : Themed<QWidget>(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  backStrip_ = new QWidget(this);
+  backStrip_ = new BackDragStrip(this);
   backStrip_->setObjectName(QStringLiteral("backDragStrip"));
   backStrip_->installEventFilter(this);
   backStrip_->hide();
@@ -254,6 +275,7 @@ bool Navigator::eventFilter(QObject* watched, QEvent* e) {
       auto* m = static_cast<QMouseEvent*>(e);
       pressAt_ = backStrip_->mapTo(this, m->position().toPoint());
       dragging_ = false;
+      passedTo_ = nullptr;
       dragStartX_ = -1;
       if (slide && slide->backDragAllowed() && m->button() == Qt::LeftButton)
         dragStartX_ = pressAt_.x();
@@ -263,11 +285,28 @@ bool Navigator::eventFilter(QObject* watched, QEvent* e) {
     }
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(e);
+      if (passedTo_) {
+        passDrag(m);
+        return true;
+      }
       const QPoint at = backStrip_->mapTo(this, m->position().toPoint());
-      // A drag starts once the pointer has moved as far as a drag must.
-      if (slide && dragStartX_ >= 0 && !dragging_ &&
-          (at - pressAt_).manhattanLength() >= QApplication::startDragDistance())
-        dragging_ = true;
+      // Once the pointer has moved as far as a drag must, a sideways drag is
+      // the back drag; any other belongs to the page under the strip (a
+      // list scrolls), which gets the press and all that follows.
+      if (slide && dragStartX_ >= 0 && !dragging_) {
+        const QPoint d = at - pressAt_;
+        switch (gestureAxis(d.x(), d.y(), QApplication::startDragDistance())) {
+          case GestureAxis::undecided:
+            break;
+          case GestureAxis::horizontal:
+            dragging_ = true;
+            break;
+          case GestureAxis::vertical:
+            dragStartX_ = -1;
+            passDrag(m);
+            return true;
+        }
+      }
       if (slide && dragging_) slide->dragTo(fraction(m));
       return true;
     }
@@ -275,6 +314,11 @@ bool Navigator::eventFilter(QObject* watched, QEvent* e) {
       auto* m = static_cast<QMouseEvent*>(e);
       if (m->button() != Qt::LeftButton) {
         forwardClick(m, false);
+        return true;
+      }
+      if (passedTo_) {
+        passDrag(m);
+        passedTo_ = nullptr;
         return true;
       }
       if (dragging_) {
@@ -310,6 +354,25 @@ void Navigator::forwardClick(QMouseEvent* event, bool withPress) {
   }
   if (!target) return;  // the press closed the page
   QMouseEvent forwarded(event->type(), local, global, button, event->buttons(), event->modifiers());
+  QApplication::sendEvent(target, &forwarded);
+}
+
+void Navigator::passDrag(QMouseEvent* event) {
+  if (!passedTo_) {
+    auto* strip = static_cast<BackDragStrip*>(backStrip_);
+    QWidget* target = strip->widgetBelow(mapToGlobal(pressAt_));
+    if (!target) return;
+    passedTo_ = target;
+    const QPointF local = target->mapFrom(this, QPointF(pressAt_));
+    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, event->modifiers());
+    QApplication::sendEvent(target, &press);
+    if (!passedTo_) return;  // the press closed the page
+  }
+  QWidget* target = passedTo_;
+  const QPointF local = target->mapFromGlobal(event->globalPosition());
+  QMouseEvent forwarded(event->type(), local, event->globalPosition(), event->button(),
+                        event->buttons(), event->modifiers());
   QApplication::sendEvent(target, &forwarded);
 }
 

@@ -156,10 +156,15 @@ class Navigator : public Themed<QWidget> {
   // another button's press or release as it comes.
   void forwardClick(QMouseEvent* event, bool withPress);
 
+  // Hands the held press on to what lies under the strip, then the rest of
+  // a drag that is not sideways.
+  void passDrag(QMouseEvent* event);
+
   QWidget* backStrip_ = nullptr;
   double dragStartX_ = -1;
   QPoint pressAt_;  // in the navigator, of the press on the strip
   bool dragging_ = false;
+  QPointer<QWidget> passedTo_;  // a drag that is not sideways goes there
 };
 
 // The page description the app's router makes for every screen.

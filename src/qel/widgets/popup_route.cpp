@@ -1,6 +1,7 @@
 #include "qel/widgets/popup_route.h"
 
 #include "qel/animations/animations.h"
+#include "qel/animations/curves.h"
 #include "qel/widgets/elided_text.h"
 
 #include <QApplication>
@@ -109,7 +110,7 @@ QVariant DialogRoute::dismissedResult() {
 
 QWidget* DialogRoute::buildContent() {
   // The dialog resizes smoothly when its content changes.
-  return new QelAnimatedSize(dialog_, QEasingCurve::InOutCubic, Qt::AlignTop | Qt::AlignHCenter);
+  return new QelAnimatedSize(dialog_, easeInOutCurve(), Qt::AlignTop | Qt::AlignHCenter);
 }
 
 void DialogRoute::layoutContent(QWidget* content, const QRect& area) {

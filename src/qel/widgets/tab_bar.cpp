@@ -259,6 +259,27 @@ bool VelkoTabBar::event(QEvent* e) {
   return QScrollArea::event(e);
 }
 
+void VelkoTabBar::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  keepSelectedInView();
+}
+
+void VelkoTabBar::keepSelectedInView() {
+  const int index = settledIndex(animationValue_);
+  const VelkoTabScope* s = scopeAt(index);
+  if (!s || !widget()) return;
+  // A scroll on its way ends where the new width puts its tab.
+  if (autoScroll_->state() == QAbstractAnimation::Running) {
+    autoScroll_->setEndValue(centringOffset(lastScrolledIndex_.value_or(index)));
+    return;
+  }
+  const QRect g = s->geometry();
+  const int start = isRightToLeft() ? widget()->width() - (g.x() + g.width()) : g.x();
+  const int shown = horizontalScrollBar()->value();
+  if (start >= shown && start + g.width() <= shown + viewport()->width()) return;
+  horizontalScrollBar()->setValue(centringOffset(index));
+}
+
 void VelkoTabBar::resolveController() {
   if (controller_) return;
   if (TabController* c = DefaultTabController::of(this)) listen(c);

@@ -157,9 +157,12 @@ class VelkoTabBar : public QScrollArea {
 
  protected:
   bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void resolveController();
+  // After the bar's width changes the selected tab stays in view.
+  void keepSelectedInView();
   void listen(TabController* controller);
   void onAnimationValue(double value);
   void updateScopes();

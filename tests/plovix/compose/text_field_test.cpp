@@ -5,9 +5,13 @@
 #include "plovix/components/compose/widgets/compose_text_controller.h"
 #include "plovix/components/compose/widgets/compose_text_field.h"
 #include "plovix/core/regex/twitter_regex.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/theme/theme_scope.h"
 
+#include <QCoreApplication>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace plovix;
@@ -84,6 +88,32 @@ TEST(ComposeController, HashtagsAndMentionsAreColoured) {
   QString joined;
   for (const auto& s : spans) joined += s.text;
   EXPECT_EQ(joined, c.text());  // colours only: the text is unchanged
+}
+
+// A keycap typed after a hashtag is drawn in the emoji font alone (so it
+// stays one key and its frame keeps off the next letters); the hashtag keeps
+// its colour and the text is unchanged.
+TEST(ComposeTextFieldView, AKeycapIsDrawnWholeAmongColouredSpans) {
+  if (qel::colourEmojiFamily().isEmpty()) GTEST_SKIP() << "no colour emoji font on this system";
+  ComposeTextController c(styles());
+  ComposeTextField field(&c);
+  const QString text = QStringLiteral("#qt1\uFE0F\u20E3 ok");
+  c.setText(text);
+  field.resize(400, 100);
+  field.show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(field.toPlainText(), text);
+  const QTextLayout* layout = field.document()->firstBlock().layout();
+  bool keycap = false, hashtag = false;
+  for (const auto& r : layout->formats()) {
+    if (r.start == 3 && r.length == 3) {
+      keycap = r.format.fontStyleStrategy() & QFont::NoFontMerging;
+      EXPECT_EQ(r.format.fontFamilies().toStringList(), QStringList{qel::colourEmojiFamily()});
+    }
+    if (r.start == 0 && r.format.foreground().color() == QColor(Qt::blue)) hashtag = true;
+  }
+  EXPECT_TRUE(keycap);
+  EXPECT_TRUE(hashtag);
 }
 
 TEST(ComposeCounterView, LimitColourAndNoRecountOnCaretMoves) {

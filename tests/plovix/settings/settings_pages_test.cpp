@@ -5,6 +5,7 @@
 #include "plovix/components/settings/widgets/settings_page.h"
 #include "plovix/components/settings/widgets/theme_settings_page.h"
 #include "plovix/core/preferences/translate_preferences.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/expansion_card.h"
 #include "qel/widgets/list_tile.h"
@@ -198,6 +199,48 @@ TEST_F(Pages, ASliderHandsOnAValueOnlyWhenItChanged) {
   slider.slider()->triggerAction(QSlider::SliderSingleStepAdd);
   slider.slider()->triggerAction(QSlider::SliderSingleStepAdd);
   EXPECT_EQ(handed, (std::vector<int>{20, 30, 40}));
+}
+
+// The filled part of a slider's track runs from its minimum to the knob:
+// from the left left to right, from the right right to left, at every value.
+TEST_F(Pages, ASliderFillsFromItsMinimumInBothDirections) {
+  for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const int value : {-20, 0, 140}) {
+      SCOPED_TRACE(std::string(direction == Qt::RightToLeft ? "right to left " : "left to right ") +
+                   std::to_string(value));
+      QWidget host;
+      host.setLayoutDirection(direction);
+      auto* slider = new StepSlider({-20, 140, 10, value, scrollSpeedLabel, {}}, &host);
+      slider->resize(420, 80);
+      host.resize(420, 80);
+      host.show();
+      QCoreApplication::processEvents();
+      const QColor filled = qel::toQColor(qel::themeOf(slider).sliderTheme.activeTrackColor);
+      QSlider* bar = slider->slider();
+      const QImage shot = bar->grab().toImage();
+      const int y = shot.height() / 2;
+      // Filled pixels of the track, away from the knob.
+      const int span = bar->width() - 18;  // the knob's centre travels this far
+      const double share = double(value + 20) / 160;
+      const int knob = direction == Qt::RightToLeft ? int(bar->width() - 9 - share * span)
+                                                    : int(9 + share * span);
+      int before = 0, after = 0;
+      for (int x = 0; x < shot.width(); ++x) {
+        if (std::abs(x - knob) < 14) continue;
+        if (QColor(shot.pixel(x, y)) != filled) continue;
+        (x < knob ? before : after)++;
+      }
+      // Toward the minimum's side only.
+      const bool minimumOnLeft = direction == Qt::LeftToRight;
+      EXPECT_EQ(minimumOnLeft ? after : before, 0);
+      if (value == -20) {
+        EXPECT_EQ(before + after, 0);
+      }
+      if (value == 140) {
+        EXPECT_GT(minimumOnLeft ? before : after, span * 3 / 4);
+      }
+    }
+  }
 }
 
 TEST_F(Pages, SliderLabels) {

@@ -1,5 +1,6 @@
 // Sign-in and sign-out, the cookie page, the web-view sign-in poll and the
 // web view page. No cookie value may reach any output.
+#include "../../qel/widget_support.h"
 #include "fake_server.h"
 #include "output_capture.h"
 #include "platform/async/run_task.h"
@@ -11,6 +12,8 @@
 #include "plovix/components/login/login.h"
 #include "plovix/components/login/login_pages.h"
 #include "plovix/components/webview/webview_page.h"
+#include "qel/widgets/navigator.h"
+#include "qel/widgets/popup_menu.h"
 #include "qel/widgets/qel_button.h"
 #include "shell_fixture.h"
 
@@ -320,6 +323,79 @@ TEST(WebView, FreshPageAndAddresses) {
   EXPECT_TRUE(platform::isWebUrl(QStringLiteral("http://127.0.0.1:9/")));
   EXPECT_FALSE(platform::isWebUrl(QStringLiteral("file:///etc/passwd")));
   EXPECT_FALSE(platform::isWebUrl(QStringLiteral("javascript:alert(1)")));
+}
+
+// The page's menu opens over its button: a row of back, forward and reload,
+// offered where the view can go, and "share url", which hands on the page's
+// address. A disabled entry leaves the menu open; a pick closes it first.
+TEST(WebView, TheMenuOffersMovesInARowAndShare) {
+  using namespace qel::test;
+  auto root = host(themeFor(freshSky()), {600, 800});
+  auto* nav = new qel::Navigator(root.get());
+  nav->setGeometry(root->rect());
+  const QString url = QStringLiteral("https://example.com/a");
+  auto notifier = std::make_shared<WebViewStateNotifier>(url);
+  std::vector<QString> shared;
+  WebViewActions* actions = nullptr;
+  qel::QelPage page{QStringLiteral("web"),
+                    [&] {
+                      auto* w = new QWidget;
+                      actions = new WebViewActions(
+                          notifier, [&](const QString& text) { shared.push_back(text); });
+                      actions->setParent(w);
+                      actions->move(540, 10);
+                      return w;
+                    },
+                    true, false, qel::PageRouteType::slide};
+  nav->push(page.createRoute(250));
+  nav->completeTransitions();
+  settle(root.get());
+  ASSERT_NE(actions, nullptr);
+  auto drain = [] {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  auto open = [&] {
+    click(actions);
+    nav->completeTransitions();
+    settle(root.get());
+    return qobject_cast<qel::PopupMenuRoute*>(nav->currentRoute());
+  };
+  auto entry = [&](qel::PopupMenuRoute* menu, const char* name) {
+    return menu->items().value(0)->findChild<qel::QelButton*>(QString::fromLatin1(name));
+  };
+
+  qel::PopupMenuRoute* menu = open();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->items().size(), 2);
+  ASSERT_TRUE(entry(menu, "arrow_back") && entry(menu, "arrow_forward") && entry(menu, "refresh"));
+  EXPECT_FALSE(entry(menu, "arrow_back")->isEnabled());  // a fresh page goes nowhere yet
+  EXPECT_FALSE(entry(menu, "arrow_forward")->isEnabled());
+  EXPECT_TRUE(entry(menu, "refresh")->isEnabled());
+  EXPECT_EQ(menu->content()->geometry().top(), 10);  // over the button, its top at the button's
+  click(entry(menu, "arrow_back"));
+  drain();
+  EXPECT_EQ(nav->currentRoute(), menu);
+
+  auto* share = qobject_cast<qel::QelPopupMenuListTile*>(menu->items().value(1));
+  ASSERT_NE(share, nullptr);
+  click(share);
+  nav->completeTransitions();
+  drain();
+  EXPECT_NE(nav->currentRoute(), menu);
+  EXPECT_EQ(shared, std::vector<QString>{url});
+
+  // Built at each press: back is offered once the view can go back.
+  WebViewState s = notifier->state();
+  s.canGoBack = true;
+  notifier->update(s);
+  menu = open();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(entry(menu, "arrow_back")->isEnabled());
+  click(entry(menu, "refresh"));
+  nav->completeTransitions();
+  drain();
+  EXPECT_NE(nav->currentRoute(), menu);
+  EXPECT_EQ(shared.size(), 1u);
 }
 
 // The session's dialogs open on the page shown, above the "loading..." veil of

@@ -390,7 +390,7 @@ Reply FakeService::guideAnswer() const {
   };
   const Trend trends[] = {
       {"#SolarEclipse", "48.2K posts"},   {"Northern Lights", "Trending in Science"},
-      {"#WorldCup", "215K posts"},        {"Marathon", nullptr},
+      {"#WorldCup", "215K posts"},        {"Marathon", "1 day ago \u00b7 Sports \u00b7 152K posts"},
       {"#OpenSource", "12.9K posts"},     {"Tea Harvest", "Trending in Food"},
       {"#NewMusicFriday", "33.1K posts"}, {"Comet", nullptr},
       {"Chess Olympiad", "5,120 posts"},  {"#RainyDay", "8,004 posts"}};

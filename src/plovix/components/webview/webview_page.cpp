@@ -3,6 +3,7 @@
 #include "platform/http/web_url.h"
 #include "platform/state/container.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/components/webview/web_engine_check.h"
 #include "plovix/components/webview/web_engine_module.h"
 #include "qel/router/router.h"
@@ -12,7 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
+#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -79,28 +80,63 @@ const platform::state::Family<platform::state::StateNotifierProvider<WebViewStat
         },
         {QString(), true});
 
+namespace {
+
+// A Material glyph in its button's foreground, so a disabled entry is dimmed.
+class MenuGlyph : public QWidget {
+ public:
+  MenuGlyph(const QString& name, bool mirrorInRtl) : glyph_(icons::material(name)) {
+    setObjectName(name);
+    mirror_ = mirrorInRtl;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {extent(), extent()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (mirror_ && layoutDirection() == Qt::RightToLeft) {
+      p.translate(width(), 0);
+      p.scale(-1, 1);
+    }
+    paintIconGlyph(p, rect(), glyph_, extent(), palette().color(QPalette::WindowText));
+  }
+
+ private:
+  int extent() const { return static_cast<int>(qel::themeOf(this).iconTheme.size.value_or(24)); }
+  IconGlyphRef glyph_;
+  bool mirror_ = false;
+};
+
+}  // namespace
+
 WebViewActions::WebViewActions(std::shared_ptr<WebViewStateNotifier> notifier,
-                               std::function<void(const QString&)> share, QWidget* parent)
-    : QToolButton(parent), notifier_(std::move(notifier)), share_(std::move(share)) {
+                               std::function<void(const QString&)> share)
+    : QelPopupMenuButton<WebViewAction>(
+          [this](QWidget*) {
+            // Built at each press, so the row shows where the view can go now.
+            const WebViewState& s = notifier_->state();
+            auto entry = [](const QString& glyph, bool mirror, WebViewAction a, bool enabled) {
+              qel::QelButton* b = qel::QelPopupMenuIcon(new MenuGlyph(glyph, mirror),
+                                                        QVariant::fromValue(a), enabled);
+              b->setObjectName(glyph);
+              return b;
+            };
+            auto* row = qel::QelPopupMenuRow(
+                {entry(QStringLiteral("arrow_back"), true, WebViewAction::back, s.canGoBack),
+                 entry(QStringLiteral("arrow_forward"), true, WebViewAction::forward,
+                       s.canGoForward),
+                 entry(QStringLiteral("refresh"), false, WebViewAction::reload, true)});
+            auto* shareTile = new qel::QelPopupMenuListTile(
+                new MenuGlyph(QStringLiteral("share"), false), QStringLiteral("share url"),
+                QVariant::fromValue(WebViewAction::share));
+            return QList<QWidget*>{row, shareTile};
+          },
+          [this](const WebViewAction& a) { act(a); }),
+      notifier_(std::move(notifier)),
+      share_(std::move(share)) {
   setObjectName(QStringLiteral("webViewActions"));
-  setText(QStringLiteral("\u22EE"));
-  setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(this);
-  auto addAction = [&](const QString& text, WebViewAction a) {
-    QAction* action = menu->addAction(text, this, [this, a] { act(a); });
-    action->setObjectName(text);
-    return action;
-  };
-  QAction* back = addAction(QStringLiteral("back"), WebViewAction::back);
-  QAction* forward = addAction(QStringLiteral("forward"), WebViewAction::forward);
-  addAction(QStringLiteral("reload"), WebViewAction::reload);
-  menu->addSeparator();
-  addAction(QStringLiteral("share url"), WebViewAction::share);
-  connect(menu, &QMenu::aboutToShow, this, [this, back, forward] {
-    back->setEnabled(notifier_->state().canGoBack);
-    forward->setEnabled(notifier_->state().canGoForward);
-  });
-  setMenu(menu);
 }
 
 void WebViewActions::act(WebViewAction action) {

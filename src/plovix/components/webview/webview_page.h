@@ -6,10 +6,10 @@
 #include "platform/state/family.h"
 #include "platform/state/providers.h"
 #include "platform/state/state_notifier.h"
+#include "qel/widgets/popup_menu.h"
 
 #include <QPointer>
 #include <QString>
-#include <QToolButton>
 #include <QWidget>
 
 #include <optional>
@@ -39,6 +39,12 @@ struct WebViewState {
 
 enum class WebViewAction { back, forward, reload, share };
 
+}  // namespace plovix
+
+Q_DECLARE_METATYPE(plovix::WebViewAction)
+
+namespace plovix {
+
 // The state of one web view page, fed by its view, and what the page's
 // actions ask of that view.
 class WebViewStateNotifier : public platform::state::StateNotifier<WebViewState> {
@@ -61,12 +67,12 @@ extern const platform::state::Family<platform::state::StateNotifierProvider<WebV
                                      QString>
     webViewProvider;
 
-// The app bar's menu: back, forward and reload, and "share url".
-class WebViewActions : public QToolButton {
-  Q_OBJECT
+// The app bar's menu: a row of back, forward and reload, and "share url".
+// Back and forward are offered only where the view can go that way.
+class WebViewActions : public qel::QelPopupMenuButton<WebViewAction> {
  public:
   WebViewActions(std::shared_ptr<WebViewStateNotifier> notifier,
-                 std::function<void(const QString&)> share, QWidget* parent = nullptr);
+                 std::function<void(const QString&)> share);
   void act(WebViewAction action);
 
  private:

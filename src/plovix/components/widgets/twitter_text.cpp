@@ -6,6 +6,7 @@
 #include "plovix/core/misc/text_limits.h"
 #include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/link_launcher.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_gestures.h"
 #include "qel/widgets/list_tile.h"
@@ -26,34 +27,6 @@ namespace plovix {
 
 namespace {
 
-// The system's colour emoji family, if it has one of the usual ones. Asked
-// for first, it spares each font the search through every installed font
-// for a face with the glyph (about 10 ms per font and size where hundreds
-// are installed), which may also stop at one drawn in black and white.
-const QString& colourEmojiFamily() {
-  static const QString family = [] {
-    for (const char* name : {"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji", "Twemoji",
-                             "JoyPixels", "EmojiOne Color"})
-      if (QFontDatabase::hasFamily(QString::fromLatin1(name))) return QString::fromLatin1(name);
-    return QString();
-  }();
-  return family;
-}
-
-}  // namespace
-
-QFont emojiFontOf(QFont font) {
-  const QString& emoji = colourEmojiFamily();
-  if (emoji.isEmpty()) return font;
-  QStringList families = font.families();
-  if (families.isEmpty()) families.append(font.family());
-  families.prepend(emoji);
-  font.setFamilies(families);
-  return font;
-}
-
-namespace {
-
 // Whether a sequence asks to look like an emoji. A symbol of the older
 // blocks (a heart, a check mark) reads as text unless a variation selector,
 // a skin tone, a joiner or a flag makes it a picture.
@@ -70,13 +43,9 @@ bool wantsEmojiLook(QStringView sequence) {
   return picture;
 }
 
-// A keycap with the emoji selector ("1\uFE0F\u20E3") falls apart into the
-// digit and an empty frame, the selector splitting it between fonts; without
-// the selector the emoji font draws the one key.
-QString drawnSequence(const QString& sequence) {
-  if (sequence.size() == 3 && sequence.at(1) == QChar(0xFE0F) && sequence.at(2) == QChar(0x20E3))
-    return QString(sequence.at(0)) + QChar(0x20E3);
-  return sequence;
+// A keycap is drawn whole only in the emoji font alone.
+QFont sequenceFont(const QFont& font, const QString& sequence) {
+  return qel::isKeycap(sequence) ? qel::keycapFont(font) : font;
 }
 
 // Colour emoji pictures are decoded again for every glyph each time a text
@@ -89,7 +58,7 @@ qreal emojiAdvance(const QFont& font, const QString& fontKey, const QString& seq
   const QString key = fontKey + u'\x1f' + sequence;
   if (auto it = advances.constFind(key); it != advances.cend()) return *it;
   if (advances.size() > 4096) advances.clear();
-  return advances[key] = QFontMetricsF(font).horizontalAdvance(drawnSequence(sequence));
+  return advances[key] = QFontMetricsF(sequenceFont(font, sequence)).horizontalAdvance(sequence);
 }
 
 struct EmojiPicture {
@@ -124,9 +93,9 @@ void drawEmoji(QPainter& p, QPointF at, const EmojiLook& look, const QString& se
     made->image.fill(Qt::transparent);
     {
       QPainter painter(&made->image);
-      painter.setFont(font);
+      painter.setFont(sequenceFont(font, sequence));
       painter.setPen(look.color);
-      painter.drawText(QPointF(0, made->baseline), drawnSequence(sequence));
+      painter.drawText(QPointF(0, made->baseline), sequence);
     }
     const qsizetype cost = made->image.sizeInBytes();
     if (cost > pictures.maxCost() / 16) {  // a huge font: drawn, not kept

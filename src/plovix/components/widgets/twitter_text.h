@@ -5,6 +5,7 @@
 #include "plovix/components/tweet/widgets/tweet_delegates.h"
 #include "plovix/components/widgets/twitter_text_spans.h"
 #include "plovix/core/misc/text_limits.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/theme/text_style.h"
 #include "qel/widgets/drag_owner.h"
 #include "qel/widgets/themed.h"
@@ -111,9 +112,8 @@ void defaultOnUrlLongPress(QWidget* ref, const UrlData& url);
 // Sets the four standard handlers on `options`.
 void useDefaultTaps(TwitterTextOptions& options);
 
-// `font` with the system's colour emoji family, if it has one of the usual
-// ones, before its own: what emoji in a text are drawn with.
-QFont emojiFontOf(QFont font);
+// What emoji in a text are drawn with (the kit's).
+using qel::emojiFontOf;
 // A profile description with the standard handlers, named `name`.
 TwitterText* descriptionText(const QString& text, const std::optional<EntitiesData>& entities,
                              const QString& name);

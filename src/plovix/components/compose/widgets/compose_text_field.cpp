@@ -4,6 +4,7 @@
 #include "plovix/components/compose/widgets/compose_text_controller.h"
 #include "plovix/core/misc/language_change.h"
 #include "qel/l10n/s.h"
+#include "qel/misc/emoji_font.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QSyntaxHighlighter>
@@ -31,6 +32,12 @@ class SpanHighlighter : public QSyntaxHighlighter {
       const int from = std::max(span.start, offset);
       const int to = std::min(span.start + static_cast<int>(span.text.size()), end);
       if (from < to) setFormat(from - offset, to - from, *span.color);
+    }
+    // Keycaps in the emoji font alone, over the colours.
+    for (const auto& r : qel::keycapFormats(text)) {
+      QTextCharFormat f = format(r.start);
+      f.merge(r.format);
+      setFormat(r.start, r.length, f);
     }
   }
 

@@ -14,6 +14,7 @@
 #include "plovix/core/services/message_service.h"
 #include "qel/l10n/s.h"
 #include "qel/misc/app_theme.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/router/router.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/dialog.h"
@@ -200,6 +201,7 @@ HomeTabReorderCard::HomeTabReorderCard(int index, HomeTabEntry entry,
   icon_ = new HomeTabEntryIcon(entry_.icon, primary);
   iconButton_ = qel::QelButton::transparent(icon_, nullptr, [this] { openIconDialog(); });
   nameField_ = new QLineEdit(entry_.name);
+  qel::drawKeycapsWhole(nameField_);
   nameField_->setObjectName(QStringLiteral("name"));
   connect(nameField_, &QLineEdit::textEdited, this,
           [this](const QString& text) { notifier_->changeName(index_, text); });

@@ -6,6 +6,7 @@
 #include "plovix/components/widgets/page_parts.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/core/services/text_dialog.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/spacers.h"
@@ -92,6 +93,7 @@ MutesListShowPage::MutesListShowPage(ProviderContainer& container, QString, std:
   // The form.
   column->addWidget(plainText(QStringLiteral("mute Keyword")));
   field_ = new QLineEdit;
+  qel::drawKeycapsWhole(field_);
   field_->setObjectName(QStringLiteral("keyword"));
   field_->setPlaceholderText(QStringLiteral("add mute Keyword, filter timeline tweet"));
   connect(field_, &QLineEdit::returnPressed, this, [this] { submit(); });

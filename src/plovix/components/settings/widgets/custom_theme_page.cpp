@@ -9,6 +9,7 @@
 #include "plovix/core/preferences/theme_preferences.h"
 #include "plovix/core/services/message_service.h"
 #include "qel/misc/app_theme.h"
+#include "qel/misc/emoji_font.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/color_picker.h"
 #include "qel/widgets/dialog.h"
@@ -143,6 +144,7 @@ CustomThemePage::CustomThemePage(platform::state::ProviderContainer& container,
   routeLeadingTo(frame->appBar(), [this] { interceptBack(); });
 
   name_ = new QLineEdit;
+  qel::drawKeycapsWhole(name_);
   name_->setObjectName(QStringLiteral("name"));
   name_->setMaxLength(20);
   name_->setPlaceholderText(QStringLiteral("name"));

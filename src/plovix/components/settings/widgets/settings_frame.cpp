@@ -243,15 +243,22 @@ void StepSlider::applyTheme() {
   label_->setStyle(t.textTheme.styleOr(qel::TextRole::titleSmall));
   const QColor track = qel::toQColor(t.sliderTheme.activeTrackColor);
   const QColor thumb = qel::toQColor(t.sliderTheme.thumbColor);
+  const QString rest = qel::toQColor(t.dividerColor).name(QColor::HexArgb);
+  // The style sheet's sub-page is the part left of the knob in either
+  // direction; right to left the minimum is on the right, so the filled part
+  // is the add-page there.
+  const bool rtl = isRightToLeft();
   slider_->setStyleSheet(
       QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: "
                      "%3; }"
                      "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; "
                      "background: %1; }"
+                     "QSlider::add-page:horizontal { height: 4px; border-radius: 2px; "
+                     "background: %4; }"
                      "QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0; "
                      "border-radius: 9px; background: %2; }")
-          .arg(track.name(QColor::HexArgb), thumb.name(QColor::HexArgb),
-               qel::toQColor(t.dividerColor).name(QColor::HexArgb)));
+          .arg(rtl ? rest : track.name(QColor::HexArgb), thumb.name(QColor::HexArgb), rest,
+               rtl ? track.name(QColor::HexArgb) : rest));
 }
 
 QString scrollSpeedLabel(qint64 value) {
