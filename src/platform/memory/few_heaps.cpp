@@ -15,16 +15,13 @@ void keepFewHeaps() {
   // locks; four cost no memory the benchmark could see.
   mallopt(M_ARENA_MAX, 4);
   // Decoded pictures and answers of a few hundred KiB come and go all the
-  // time. Each in a mapping of its own, every decode wrote into pages fresh
-  // from the system and gave them back (a gigabyte and a half of first
-  // touches for a thousand tweets, on the decoders and against the window's
-  // thread). Kept in the heap, a freed picture's block serves the next one;
-  // the pages left free go back after each burst (returnFreedMemory). Only
-  // what is larger than any picture shown in a card gets its own mapping.
-  mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  // A fixed mapping threshold also fixes the trim threshold: the top of a
-  // heap freed by one decode stays for the next, up to this.
-  mallopt(M_TRIM_THRESHOLD, 4 << 20);
+  // time. Left to itself the heap raises its mapping threshold to the
+  // largest block freed, after which such blocks land in the heap and stay
+  // there as holes; kept fixed, each has its own mapping and goes back to
+  // the system when freed. (Kept in the heap instead, they lifted the peak
+  // of a scroll to 1,000 tweets by a tenth; the decoders reuse a scratch of
+  // their own for the large step of a decode.)
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
 }
 
