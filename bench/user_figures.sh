@@ -4,8 +4,10 @@
 #   bench/user_figures.sh BUILD_DIR [FIXTURES_DIR] [RUNS]
 #
 # The program runs against bench_service: a home timeline of distinct
-# tweets by distinct authors, in pages of 10 to 40 tweets, with pictures of
-# real size (1200x675 media, 400x400 avatars, JPEG). Every program and floor
+# tweets by distinct authors, mixing every kind of the captured answers
+# (retweets, quotes, polls, cards, videos, long tweets, replies), in pages
+# of 10 to 40 tweets, with pictures of real size (1200x675 media, 400x400
+# avatars, JPEG). Every program and floor
 # is launched after the same rest, interleaved, the same number of times
 # (RUNS), after one warm-up launch of each that is not counted. Figures
 # (each with its range over the runs where there are several):
@@ -14,8 +16,8 @@
 #   first_card_probe), over the same for a plain window that loads every
 #   shared library the program had mapped at its first card (read from its
 #   /proc/PID/maps in the warm-up, so the floor follows the program).
-# - rss_first_card_over_fair_floor: memory once idle after the first card,
-#   over that window's.
+# - rss_first_card_over_fair_floor (goal at most 1.5): memory once idle
+#   after the first card, over that window's.
 #   Beside both, the floor under the step itself: Qt alone showing 9 plain
 #   cards with their pictures (floor_cards), with the same libraries. The
 #   plain floor is the lighter: the run fails when it comes out the slower,
@@ -26,9 +28,14 @@
 #   PLOVIX_LOG_FINE=ImageLoader it logs the cache's fill after each burst of
 #   loads, and the last such line once idle is read at each point.
 #   kb_per_tweet_with_cache: the same growth with the cache counted.
+#   kb_per_tweet_growth (goal at most 10): the anonymous part of it, the
+#   program's own; kb_per_tweet_once_touched: the file and shared pages
+#   (code and fonts, touched once as new kinds of cards first appear),
+#   reported apart.
 # - rss_10k_real_mb: memory at 10,000 tweets, idle; rss_10k_peak_mb: the
 #   most it held up to then (VmHWM), held to the same goal.
-# - wheel_max_ms, wheel_p95_over_floor: single wheel notches, 50 ms apart,
+# - wheel_max_ms (goal at most 50), wheel_p95_over_floor (goal at most 2):
+#   single wheel notches, 50 ms apart,
 #   to the screen at 1,000, 5,000 and 10,000 tweets, down from the end of
 #   the loaded list and back up; a step that changed nothing within a
 #   second counts as 1,000 ms. The floor is a plain scroll area of the
@@ -50,6 +57,8 @@
 # author picture's request as the first card, a floor linking every library
 # the module once linked, growth from 1,000 to the last point, the kept
 # search of a page alone timed in its process).
+# The machine's load is printed before and after (uptime): run it pinned
+# (taskset -c 2,3 bench/user_figures.sh build) and note the load.
 # Needs xvfb-run and xdotool (scripts/install-deps) and a build with tests
 # and benchmarks. Installs nothing. Exits 1 when the floors come out in the
 # wrong order, 3 when a goal is missed.
@@ -92,6 +101,12 @@ for line in sys.stdin:
 }
 rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+# The resident pages by kind: "anon A file F shmem S" (KiB). File pages
+# (code, fonts) are touched once, as new kinds of cards first appear.
+rss_kinds() {
+  awk '/RssAnon/ {a=$2} /RssFile/ {f=$2} /RssShmem/ {s=$2} END {print "anon", a, "file", f, "shmem", s}' \
+    "/proc/$1/status" 2>/dev/null
+}
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{print $12 + $13}'; }
 stop() { kill "$@" 2>/dev/null; wait "$@" 2>/dev/null; }
 # The tweets the service has handed out so far.
@@ -333,6 +348,7 @@ scroll_run() {
   settle $program "$out/service.log"
   echo "first rss_kb $(rss_kb $program) tweets $(served "$out/service.log")" \
     "cache_kb $(cache_kb "$out/app.log")"
+  echo "first kinds $(rss_kinds $program)"
   local window X Y WIDTH HEIGHT
   window=$(window_of '^Plovix$')
   [ -n "$window" ] || { echo "no program window"; stop $program $service_pid; return; }
@@ -345,6 +361,7 @@ scroll_run() {
     began=$SECONDS
     load_tweets "$target" || break
     settle $program "$out/service.log"
+    echo "point_kinds $target $(rss_kinds $program)"
     echo "point $target tweets $(served "$out/service.log") rss_kb $(rss_kb $program)" \
       "hwm_kb $(hwm_kb $program) load_s $((SECONDS - began)) cache_kb $(cache_kb "$out/app.log")"
     "$probe" "$wheel_steps" 50 down > "$work/wheel_app_${target}_down.txt"
@@ -431,6 +448,8 @@ kept_once() {
 kept_field_x=${PLOVIX_BENCH_KEPT_FIELD_X:-400}
 kept_field_y=${PLOVIX_BENCH_KEPT_FIELD_Y:-40}
 
+echo "# machine: $(nproc) cores, this run on $(taskset -pc $$ 2>/dev/null | sed 's/.*: //') ;" \
+  "before: $(uptime)"
 "$floors/floor_cards" --write-picture "$work/picture.jpg" ||
   echo "# the cards floor's picture could not be written"
 {
@@ -458,6 +477,7 @@ kept_field_y=${PLOVIX_BENCH_KEPT_FIELD_Y:-40}
         sed "s/^/read run $i: /"
     done
   fi
+  echo "# after: $(uptime)"
 } | tee "$work/figures.log"
 
 python3 - "$work" <<'PY'
@@ -541,13 +561,23 @@ for t, *_ in points:
 burst_floor, burst_floor_missed, _ = burst(
     [f"burst_floor_{w}_{d}.txt" for w in ("before", "after") for d in ("down", "up")])
 
-kb_real = kb_raw = nan
+kinds_first = re.search(r"^first kinds anon (\d+) file (\d+) shmem (\d+)", log, re.M)
+kinds_at = {int(m[0]): tuple(int(g) for g in m[1:]) for m in
+            re.findall(r"^point_kinds (\d+) anon (\d+) file (\d+) shmem (\d+)", log, re.M)}
+kb_real = kb_raw = kb_anon = kb_once = nan
 if first and points:
     f_rss, f_tweets, f_cache = (int(g) for g in first.groups())
     at = next((p for p in points if p[0] == 1000), points[0])
     if at[1] > f_tweets:
         kb_raw = (at[2] - f_rss) / (at[1] - f_tweets)
         kb_real = (at[2] - f_rss - (at[5] - f_cache)) / (at[1] - f_tweets)
+        # Apart: the file and shared pages (code and fonts, touched once as
+        # new kinds of cards come) from the program's own growth.
+        if kinds_first and at[0] in kinds_at:
+            f_anon, f_file, f_shmem = (int(g) for g in kinds_first.groups())
+            a_anon, a_file, a_shmem = kinds_at[at[0]]
+            kb_anon = (a_anon - f_anon - (at[5] - f_cache)) / (at[1] - f_tweets)
+            kb_once = (a_file + a_shmem - f_file - f_shmem) / (at[1] - f_tweets)
 rss_10k = next((p[2] / 1024 for p in points if p[0] == 10000), nan)
 peak_10k = next((p[3] / 1024 for p in points if p[0] == 10000), nan)
 old_kb = nan
@@ -581,7 +611,8 @@ for target, tweets, kb, hwm, load_s, cached in points:
     print(f"# RSS at {tweets} tweets (idle, asked {target}, loaded in {load_s} s): "
           f"{kb / 1024:.1f} MB, peak {hwm / 1024:.1f} MB, picture cache {cached / 1024:.1f} MB")
 print(f"# growth KB per tweet, first card to 1,000: {kb_raw:.2f} in all, {kb_real:.2f} beyond "
-      f"what the picture cache grew by")
+      f"what the picture cache grew by; of that, {kb_anon:.2f} the program's own (anonymous) "
+      f"and {kb_once:.2f} file and shared pages touched once (code, fonts)")
 wheel_max = nan
 for name, xs, unchanged in floors + wheels:
     missed = sum(1 for x in xs if x > 16.7)
@@ -617,14 +648,16 @@ figures = [
     ("first_card_over_fair_floor", card / fair, "{:.2f}",
      spread([c / f for c, f in zip(cards_ms, fair_ms)], digits=2), None),
     ("rss_first_card_over_fair_floor", rss / rss_fair, "{:.2f}",
-     spread([a / f for a, f in zip(rss_app, rss_fair_all)], digits=2), None),
+     spread([a / f for a, f in zip(rss_app, rss_fair_all)], digits=2), 1.5),
+    ("kb_per_tweet_growth", kb_anon, "{:.2f}", "(one run)", 10.0),
+    ("kb_per_tweet_once_touched", kb_once, "{:.2f}", "(one run)", None),
     ("kb_per_tweet_real", kb_real, "{:.2f}", "(one run)", None),
     ("kb_per_tweet_with_cache", kb_raw, "{:.2f}", "(one run)", None),
     ("rss_10k_real_mb", rss_10k, "{:.1f}", "(one run)", 150.0),
     ("rss_10k_peak_mb", peak_10k, "{:.1f}", "(one run)", 150.0),
-    ("wheel_max_ms", wheel_max, "{:.1f}", "(one run)", None),
+    ("wheel_max_ms", wheel_max, "{:.1f}", "(one run)", 50.0),
     ("wheel_p95_over_floor", worst([pct(xs, 95) / floor_p95 for _, xs, _ in wheels]), "{:.2f}",
-     "(one run)", None),
+     "(one run)", 2.0),
     ("wheel_burst_p99_ms", burst_p99, "{:.1f}", spread(burst_p99s, digits=1), None),
     ("wheel_burst_max_ms", burst_max, "{:.1f}", spread(burst_maxes, digits=1), None),
     ("kept_search_first_screen_ms", median(kept_first), "{:.0f}", spread(kept_first), 100.0),

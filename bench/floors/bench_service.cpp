@@ -1,6 +1,8 @@
 // The fake service as the user figures need it: a home timeline of distinct
-// tweets by distinct authors, in pages of 10 to 40 tweets, and pictures of
-// real size (JPEG: 1200x675 for media, 400x400 for avatars). Everything else
+// tweets by distinct authors, of every kind a real one mixes (retweets,
+// quotes, polls, cards, videos, long tweets, replies), in pages of 10 to 40
+// tweets, and pictures of real size (JPEG: 1200x675 for media, 400x400 for
+// avatars). Everything else
 // is the fake service's. Not a test: bench/user_figures.sh runs it.
 //
 //   bench_service --fixtures DIR --preferences FILE [--pages N] [--port N]
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -73,24 +76,148 @@ bool allDigits(const QString& s) {
   return true;
 }
 
+// The instructions of a captured answer, wherever its timeline lies.
+QJsonArray instructionsOf(const QJsonValue& v) {
+  if (v.isObject()) {
+    const QJsonObject o = v.toObject();
+    if (o.contains(QLatin1String("instructions"))) return o["instructions"].toArray();
+    for (auto it = o.begin(); it != o.end(); ++it)
+      if (QJsonArray found = instructionsOf(*it); !found.isEmpty()) return found;
+  }
+  return {};
+}
+
+// The first object under `v` that holds `key`, as a path of keys and
+// indices; empty when none does.
+bool pathTo(const QJsonValue& v, const QString& key, QStringList& path) {
+  if (v.isObject()) {
+    const QJsonObject o = v.toObject();
+    if (o.contains(key)) return true;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      path.append(it.key());
+      if (pathTo(*it, key, path)) return true;
+      path.removeLast();
+    }
+  } else if (v.isArray()) {
+    const QJsonArray a = v.toArray();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      path.append(QString::number(i));
+      if (pathTo(a[i], key, path)) return true;
+      path.removeLast();
+    }
+  }
+  return false;
+}
+
+// `v` with the object at `path` changed by `change`.
+QJsonValue changedAt(const QJsonValue& v, const QStringList& path, qsizetype at,
+                     const std::function<void(QJsonObject&)>& change) {
+  if (at == path.size()) {
+    QJsonObject o = v.toObject();
+    change(o);
+    return o;
+  }
+  if (v.isArray()) {
+    QJsonArray a = v.toArray();
+    const int i = path[at].toInt();
+    a[i] = changedAt(a[i], path, at + 1, change);
+    return a;
+  }
+  QJsonObject o = v.toObject();
+  o[path[at]] = changedAt(o[path[at]], path, at + 1, change);
+  return o;
+}
+
+QJsonObject bound(const char* key, const QString& text, const char* type = "STRING") {
+  return {{"key", key}, {"value", QJsonObject{{"string_value", text}, {"type", type}}}};
+}
+
+// A poll of `choices` choices in the card's place.
+void makePoll(QJsonObject& card, int choices) {
+  QJsonArray values;
+  const char* labels[] = {"choice1_label", "choice2_label", "choice3_label", "choice4_label"};
+  const char* counts[] = {"choice1_count", "choice2_count", "choice3_count", "choice4_count"};
+  for (int c = 0; c < choices; ++c) {
+    values.append(bound(labels[c], QStringLiteral("Choice %1").arg(c + 1)));
+    values.append(bound(counts[c], QString::number(1234 / (c + 1))));
+  }
+  values.append(bound("end_datetime_utc", QStringLiteral("2026-01-02T10:00:00Z")));
+  values.append(bound("last_updated_datetime_utc", QStringLiteral("2026-01-01T10:00:00Z")));
+  values.append(bound("counts_are_final", QStringLiteral("false"), "BOOLEAN"));
+  values.append(bound("duration_minutes", QStringLiteral("1440")));
+  values.append(bound("api", QStringLiteral("capi://passthrough/1")));
+  card["binding_values"] = values;
+  card["name"] = QStringLiteral("poll%1choice_text_only").arg(choices);
+}
+
 class Timeline {
  public:
-  Timeline(const QByteArray& capturedUserTweets, std::string base) : base_(std::move(base)) {
-    const QJsonObject root = QJsonDocument::fromJson(capturedUserTweets).object();
-    for (const QJsonValue& v :
-         root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray())
-      for (const QJsonValue& e : v.toObject()["entries"].toArray()) {
-        const QJsonObject entry = e.toObject();
-        const QString id = entry["entryId"].toString();
-        if (!id.startsWith(QLatin1String("tweet-"))) continue;
-        Template t{entry, {}};
-        t.ids[id.mid(6)] = 0;
-        collectIds(entry, QString(), t.ids);
-        templates_.push_back(std::move(t));
+  // The tweets of every captured answer that holds some: a user's tweets
+  // (retweets, cards, a video), a search (long tweets, quotes, pictures,
+  // videos), two conversations (plain replies, a GIF, a video), and polls
+  // made of the card tweets. Tweet i is made of template i modulo their
+  // count, so every kind comes back every few screens.
+  Timeline(const QString& fixtures, std::string base) : base_(std::move(base)) {
+    QJsonObject eventInfo;
+    std::vector<QJsonObject> entries;
+    for (const char* name : {"raw_user_tweets.json", "raw_search.json", "raw_tweet_details.json",
+                             "manual_tweet_with_video_1.json"}) {
+      QFile file(fixtures + QLatin1Char('/') + QLatin1String(name));
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QJsonValue& v : instructionsOf(QJsonDocument::fromJson(file.readAll()).object()))
+        for (const QJsonValue& e : v.toObject()["entries"].toArray()) {
+          const QJsonObject entry = e.toObject();
+          const QJsonObject content = entry["content"].toObject();
+          if (eventInfo.isEmpty() && content.contains(QLatin1String("clientEventInfo")))
+            eventInfo = content["clientEventInfo"].toObject();
+          if (entry["entryId"].toString().startsWith(QLatin1String("tweet-"))) {
+            entries.push_back(entry);
+            continue;
+          }
+          // A conversation's replies, each as an item of its own.
+          for (const QJsonValue& m : content["items"].toArray()) {
+            const QJsonObject item = m.toObject()["item"].toObject();
+            const QJsonObject itemContent = item["itemContent"].toObject();
+            if (itemContent["itemType"].toString() != QLatin1String("TimelineTweet")) continue;
+            QJsonObject result = itemContent["tweet_results"]["result"].toObject();
+            if (result.contains(QLatin1String("tweet"))) result = result["tweet"].toObject();
+            const QString tweetId = result["rest_id"].toString();
+            if (tweetId.isEmpty()) continue;
+            QJsonObject one{{"entryType", "TimelineTimelineItem"},
+                            {"__typename", "TimelineTimelineItem"},
+                            {"itemContent", itemContent}};
+            entries.push_back(QJsonObject{{"entryId", QStringLiteral("tweet-") + tweetId},
+                                          {"sortIndex", "0"},
+                                          {"content", one}});
+          }
+        }
+    }
+    const size_t captured = entries.size();
+    int polls = 0;
+    for (size_t n = 0; n < captured && polls < 4; ++n) {
+      QStringList path;
+      if (!pathTo(entries[n], QStringLiteral("binding_values"), path)) continue;
+      const int choices = 2 + polls % 3;
+      entries.push_back(changedAt(entries[n], path, 0, [choices](QJsonObject& card) {
+                          makePoll(card, choices);
+                        }).toObject());
+      ++polls;
+    }
+    for (QJsonObject& entry : entries) {
+      QJsonObject content = entry["content"].toObject();
+      if (!content.contains(QLatin1String("clientEventInfo")) && !eventInfo.isEmpty()) {
+        content["clientEventInfo"] = eventInfo;
+        entry["content"] = content;
       }
+      Template t{entry, {}};
+      t.ids[entry["entryId"].toString().mid(6)] = 0;
+      collectIds(entry, QString(), t.ids);
+      templates_.push_back(std::move(t));
+    }
   }
 
   bool empty() const { return templates_.empty(); }
+  size_t kinds() const { return templates_.size(); }
 
   static int pageLength(int page) { return 10 + static_cast<int>(mix(page + 1) % 31); }
   static int firstOfPage(int page) {
@@ -326,14 +453,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  QFile captured(QString::fromStdString(fixtures) + "/raw_user_tweets.json");
-  if (!captured.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "no captured user tweets in %s\n", fixtures.c_str());
-    return 1;
-  }
-  const Timeline timeline(captured.readAll(), base);
+  const Timeline timeline(QString::fromStdString(fixtures), base);
   if (timeline.empty()) {
-    std::fprintf(stderr, "no tweets in the captured user tweets\n");
+    std::fprintf(stderr, "no captured tweets in %s\n", fixtures.c_str());
     return 1;
   }
   const Pictures pictures;
@@ -405,7 +527,8 @@ int main(int argc, char** argv) {
   running = &server;
   std::signal(SIGINT, stop);
   std::signal(SIGTERM, stop);
-  std::printf("home timeline: %d pages of 10 to 40 tweets\n", pages);
+  std::printf("home timeline: %d pages of 10 to 40 tweets, of %zu captured kinds\n", pages,
+              timeline.kinds());
   std::printf("bench service listening on %s\n", base.c_str());
   std::fflush(stdout);
   server.listen_after_bind();

@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
   }
   const int count = argc > 4 ? std::atoi(argv[4]) : 30000;
   platform::VirtualClock clock;
-  const auto templates = plovix_bench::capturedKept(QString::fromLocal8Bit(argv[2]), clock);
+  double wholeKb = 0;
+  const auto templates =
+      plovix_bench::capturedKept(QString::fromLocal8Bit(argv[2]), clock, &wholeKb);
   if (templates.empty()) {
-    std::fprintf(stderr, "no captured user tweets in %s\n", argv[2]);
+    std::fprintf(stderr, "no captured tweets in %s\n", argv[2]);
     return 1;
   }
   const auto all = plovix_bench::keptSet(templates, count, QString::fromLocal8Bit(argv[3]), true);
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot fill %s: %s\n", argv[1], e.what());
     return 1;
   }
-  std::printf("kept %d hits %d json_kb_each %.1f\n", count, hits,
-              static_cast<double>(bytes) / count / 1024);
+  // The stored size beside that of the whole form the tweets would take
+  // (the form every kept tweet once took).
+  std::printf("kept %d hits %d templates %zu json_kb_each %.1f whole_form_kb_each %.1f\n", count,
+              hits, templates.size(), static_cast<double>(bytes) / count / 1024, wholeKb);
   return 0;
 }

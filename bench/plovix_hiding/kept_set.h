@@ -1,12 +1,14 @@
 #pragma once
 // A large kept set made the way the program keeps tweets: from the captured
-// answers, every field a real tweet has, each tweet its own and by an author
-// of its own. Tweet i holds "often" when i % 100 < 19 (5,700 of 30,000),
+// answers (every one that holds tweets, so the kinds and sizes mix as a real
+// timeline's do), every field a real tweet has, each tweet its own and by an
+// author of its own. Tweet i holds "often" when i % 100 < 19 (5,700 of 30,000),
 // else "seldom". With a picture base, every picture points at the bench
 // service there, tweet i's at "/pbs/t<i + 1>/"; with `markHits`, those of
 // the hits at "/pbs/t0/", the pictures of the marker colour, so that a hit
 // on the screen can be seen there.
 
+#include "captured_tweets.h"
 #include "ketrion/util/api_util.h"
 #include "ketrion_generated/model/item_result.h"
 #include "plovix/db/stored_tweets.h"
@@ -22,28 +24,35 @@ namespace plovix_bench {
 
 inline bool isKeptHit(int i) { return i % 100 < 19; }
 
-// The captured user tweets as the program keeps them.
+// The tweets of every captured answer that holds tweets (a user's tweets,
+// a search, two conversations), as the program keeps them: a real mix of
+// retweets, quotes, cards, long tweets, pictures, videos and plain replies.
+// `wholeKb`, if given, is told the mean size of their whole storage form.
 inline std::vector<plovix::StoredTweet> capturedKept(const QString& fixtures,
-                                                     platform::Clock& clock) {
-  QFile file(fixtures + QStringLiteral("/raw_user_tweets.json"));
+                                                     platform::Clock& clock,
+                                                     double* wholeKb = nullptr) {
   std::vector<plovix::StoredTweet> out;
-  if (!file.open(QIODevice::ReadOnly)) return out;
-  const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-  for (const QJsonValue& v :
-       root["data"]["user"]["result"]["timeline"]["timeline"]["instructions"].toArray())
-    for (const QJsonValue& e : v.toObject()["entries"].toArray()) {
-      const QJsonObject entry = e.toObject();
-      const QJsonObject results = entry["content"]["itemContent"]["tweet_results"].toObject();
-      if (results.isEmpty()) continue;
+  qint64 whole = 0;
+  for (const char* name : {"raw_user_tweets.json", "raw_search.json", "raw_tweet_details.json",
+                           "manual_tweet_with_video_1.json"}) {
+    QFile file(fixtures + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    std::vector<QJsonObject> results;
+    plovix_test::tweetResultsIn(QJsonDocument::fromJson(file.readAll()).object(), results);
+    for (const QJsonObject& one : results) {
       try {
         const auto result = ketrion_generated::ItemResult::fromJson(
-            QJsonDocument(results).toJson(QJsonDocument::Compact).toStdString());
-        if (auto tweet = ketrion::buildTweetApiUtils(result))
+            QJsonDocument(one).toJson(QJsonDocument::Compact).toStdString());
+        if (auto tweet = ketrion::buildTweetApiUtils(result)) {
           out.push_back(plovix::storedTweetFrom(tweet, clock));
+          whole += static_cast<qint64>(tweet->toJsonValue().toJson().size());
+        }
       } catch (...) {
         // A tweet the program would not keep either.
       }
     }
+  }
+  if (wholeKb && !out.empty()) *wholeKb = static_cast<double>(whole) / out.size() / 1024;
   return out;
 }
 

@@ -2,12 +2,17 @@
 
 #include "ketrion/model/tweet.h"
 #include "ketrion/model/tweet_storage.h"
+#include "ketrion/util/api_util.h"
 #include "ketrion/util/date_format.h"
 #include "ketrion_generated/models.h"
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/async/clock.h"
 #include "platform/logging/logger.h"
 
+#include <QMutex>
+#include <QSet>
+
+#include <functional>
 #include <stdexcept>
 
 namespace plovix {
@@ -22,12 +27,43 @@ std::optional<QString> qs(const std::optional<std::string>& s) {
   if (!s) return std::nullopt;
   return QString::fromStdString(*s);
 }
+
+// The form a kept tweet is written in. A plain tweet (no replies, no
+// promotion) whose tweet, author and quoted or retweeted tweet are all
+// built again from its raw result keeps that raw result only: the copies of
+// them beside it are read only where the raw result lacks them, so they
+// stand as empty records, and each search hit reads a fifth of what the
+// whole form holds. Any other tweet keeps the whole form.
+std::string keptForm(const ketrion::TweetApiUtils& t) {
+  const auto& raw = t.raw();
+  const auto whole = [&t] { return t.toJsonValue().toJson(); };
+  if (!raw || (t.reply() && !t.reply()->empty()) || t.promotedMetadata()) return whole();
+  const auto tweet = ketrion::tweetResultsConverter(raw);
+  if (!tweet || !tweet->core() || !tweet->core()->userResults() ||
+      !tweet->core()->userResults()->result())
+    return whole();
+  if (t.quoted() && !ketrion::buildTweetApiUtils(tweet->quotedStatusResult())) return whole();
+  if (t.retweeted() &&
+      !(tweet->legacy() && ketrion::buildTweetApiUtils(tweet->legacy()->retweetedStatusResult())))
+    return whole();
+  const auto present = [](bool is) { return is ? kg::JsonValue::object({}) : kg::JsonValue(); };
+  return kg::JsonValue::object({
+                                   {"raw", raw->toJson()},
+                                   {"tweet", "{}"},
+                                   {"user", "{}"},
+                                   {"reply", kg::JsonValue()},
+                                   {"quoted", present(t.quoted() != nullptr)},
+                                   {"retweeted", present(t.retweeted() != nullptr)},
+                                   {"promotedMetadata", "null"},
+                               })
+      .toJson();
+}
 }  // namespace
 
 StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock) {
   if (!tweet || !tweet->tweet()) throw std::runtime_error("a stored tweet needs its tweet record");
   const auto& t = *tweet->tweet();
-  const std::string json = tweet->toJsonValue().toJson();
+  const std::string json = keptForm(*tweet);
   StoredTweet r;
   r.tid = QString::fromStdString(t.restId());
   if (const auto& user = tweet->user()) {
@@ -95,6 +131,10 @@ QString waitingText() {
       "Plovix keeps them as soon as it is free.");
 }
 
+QString unreadableKeptText() {
+  return QStringLiteral("Some kept tweets could not be read and are left out of the search.");
+}
+
 std::vector<int64_t> findStoredTweetKeys(const platform::db::Collection<StoredTweet>& collection,
                                          const QString& query) {
   auto q = collection.filter();
@@ -123,17 +163,46 @@ ConsumedTweet rebuildStoredTweet(std::string_view json) {
   return tweet;
 }
 
-std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json) {
+ConsumedTweet rebuildStoredTweetOrNote(std::string_view json) {
+  try {
+    return rebuildStoredTweet(json);
+  } catch (const std::exception& e) {
+    // Once per row and run: the same row met again (the next search, the
+    // next part) is not written again.
+    static QMutex mutex;
+    static QSet<size_t> noted;
+    const size_t row = std::hash<std::string_view>()(json);
+    {
+      const QMutexLocker lock(&mutex);
+      if (noted.contains(row)) return nullptr;
+      noted.insert(row);
+    }
+    platform::Logger::get(QStringLiteral("StoredTweets"))
+        .warning(QStringLiteral("a kept tweet cannot be read and is left out (%1 bytes): %2")
+                     .arg(json.size())
+                     .arg(QString::fromUtf8(e.what())));
+    return nullptr;
+  }
+}
+
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json,
+                                               qsizetype* unreadable) {
   std::vector<ConsumedTweet> out;
   out.reserve(json.size());
-  for (const std::string& text : json) out.push_back(rebuildStoredTweet(text));
+  for (const std::string& text : json) {
+    if (ConsumedTweet tweet = rebuildStoredTweetOrNote(text))
+      out.push_back(std::move(tweet));
+    else if (unreadable)
+      ++*unreadable;
+  }
   return out;
 }
 
 std::vector<ConsumedTweet> searchStoredTweets(
-    const platform::db::Collection<StoredTweet>& collection, const QString& query) {
+    const platform::db::Collection<StoredTweet>& collection, const QString& query,
+    qsizetype* unreadable) {
   return rebuildStoredTweets(
-      readStoredTweetJson(collection, findStoredTweetKeys(collection, query)));
+      readStoredTweetJson(collection, findStoredTweetKeys(collection, query)), unreadable);
 }
 
 }  // namespace plovix

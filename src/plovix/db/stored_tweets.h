@@ -44,11 +44,17 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
                         platform::db::Database::LaterFailure failedLater = {});
 // What the user is told once when tweets wait to be kept.
 QString waitingText();
+// What the user is told once when a search meets kept tweets that cannot be
+// read.
+QString unreadableKeptText();
 
 // The stored tweets whose text contains `query` (case-sensitive), rebuilt,
-// in the collection's id order; a record that cannot be rebuilt throws.
+// in the collection's id order. A record that cannot be rebuilt (a damaged
+// row) costs only itself: it is left out, logged once, and counted in
+// `unreadable`.
 std::vector<ConsumedTweet> searchStoredTweets(
-    const platform::db::Collection<StoredTweet>& collection, const QString& query);
+    const platform::db::Collection<StoredTweet>& collection, const QString& query,
+    qsizetype* unreadable = nullptr);
 
 // The search in its halves, so that a long list of hits can be read a part
 // at a time: the match and the reading run on the database's thread, the
@@ -69,7 +75,11 @@ std::shared_ptr<const platform::db::TextReader> storedTweetJsonReader(
     const platform::db::Collection<StoredTweet>& collection);
 // One stored tweet's JSON as its item; throws when it cannot be read.
 ConsumedTweet rebuildStoredTweet(std::string_view json);
-// Throws when one cannot be rebuilt.
-std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json);
+// The same, null when it cannot be read: logged then, once per row and run.
+ConsumedTweet rebuildStoredTweetOrNote(std::string_view json);
+// Those that can be rebuilt, in order; the others are left out (as
+// rebuildStoredTweetOrNote) and counted in `unreadable`.
+std::vector<ConsumedTweet> rebuildStoredTweets(const std::vector<std::string>& json,
+                                               qsizetype* unreadable = nullptr);
 
 }  // namespace plovix

@@ -1,6 +1,7 @@
 #include "qel/misc/image_loader.h"
 
 #include "platform/async/clock.h"
+#include "platform/async/thread_priority.h"
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
 #include "platform/memory/return_memory.h"
@@ -78,7 +79,8 @@ struct ImageLoader::Disk {
 
 namespace {
 
-// Pictures decoded at once by a loader.
+// Pictures decoded at once by a loader, at most: one fewer than the cores,
+// so the window's thread keeps one of its own on a small machine.
 constexpr int kDecoders = 2;
 
 // One request's body; empty on any failure. Any failure (an interceptor may
@@ -129,17 +131,19 @@ class ImageLoader::Network : public QThread {
     quit();
     wait();
   }
-  // Sends `request` on the thread; the body, decoded on a worker, goes to
-  // `answers` as `id`, and the picture to `onDecoded` on the worker.
+  // Sends `request` on the thread; the body, decoded on a worker unless
+  // `claim` says no view wants it any more, goes to `answers` as `id`, and
+  // the picture to `onDecoded` on the worker.
   void download(platform::http::Request request, QSize cover,
-                std::function<void(const LoadedImagePtr&)> onDecoded,
+                std::function<void(const LoadedImagePtr&)> onDecoded, DecodeClaim claim,
                 std::shared_ptr<Answers> answers, quint64 id) {
     QMetaObject::invokeMethod(
         &inbox_,
         [this, request = std::move(request), cover, onDecoded = std::move(onDecoded),
-         answers = std::move(answers), id]() mutable {
+         claim = std::move(claim), answers = std::move(answers), id]() mutable {
           request.cancelToken = cancel_;
-          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(answers), id);
+          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(claim),
+                   std::move(answers), id);
         },
         Qt::QueuedConnection);
   }
@@ -162,7 +166,8 @@ class ImageLoader::Network : public QThread {
  private:
   static QCoro::Task<void> sendHere(Network* self, platform::http::Request request, QSize cover,
                                     std::function<void(const LoadedImagePtr&)> onDecoded,
-                                    std::shared_ptr<Answers> answers, quint64 id) {
+                                    DecodeClaim claim, std::shared_ptr<Answers> answers,
+                                    quint64 id) {
     ++self->sending_;
     const auto done = qScopeGuard([self] { --self->sending_; });
     auto downloading = bodyOf(self->client_, std::move(request));
@@ -170,8 +175,8 @@ class ImageLoader::Network : public QThread {
     LoadedImagePtr image;
     if (!bytes.isEmpty()) {
       try {
-        auto decoding =
-            decodeImageInBackground(self->decoders_, bytes, cover, std::move(onDecoded));
+        auto decoding = decodeImageInBackground(self->decoders_, bytes, cover, std::move(onDecoded),
+                                                std::move(claim));
         image = co_await decoding;
       } catch (...) {
         image = nullptr;
@@ -208,18 +213,49 @@ QString memoryKey(const QString& url, QSize cover) {
 }
 
 // The smallest size of the picture's shape that covers `cover`; invalid
-// when the picture is no more than an eighth larger than that (kept whole).
+// when the picture is no larger than that (kept whole, never enlarged).
 QSize coveringSize(QSize own, QSize cover) {
   if (!cover.isValid() || cover.isEmpty() || own.isEmpty()) return {};
   const double scale =
       std::max(double(cover.width()) / own.width(), double(cover.height()) / own.height());
-  // Within an eighth of its own size a picture is decoded whole all the
-  // same (a JPEG's decoder reduces by eighths, others not at all): a scaled
-  // copy beside it would double what the decode holds, to keep a few
-  // percent less.
-  if (scale > 7.0 / 8) return {};
+  if (scale >= 1) return {};
   return {std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
           std::max(1, static_cast<int>(std::ceil(own.height() * scale)))};
+}
+
+// The size a JPEG's decoder gives on the way to `to`, before the reader
+// scales it the rest of the way: libjpeg reduces by eighths, as many as Qt
+// asks for.
+QSize reducedSize(QSize own, QSize to) {
+  const double f = std::min(double(own.width()) / to.width(), double(own.height()) / to.height());
+  const int eighths = std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
+  return {(own.width() * eighths + 7) / 8, (own.height() * eighths + 7) / 8};
+}
+
+// One per decoding thread: the memory a JPEG is decoded into before it is
+// scaled to the size it is shown at. Kept, each decode writes into pages
+// the last one touched, not pages fresh from the system (a trim of the heap
+// between two bursts gives free ones back); a larger picture takes its own.
+constexpr qsizetype kScratchBytes = 4 << 20;
+struct Scratch {
+  std::unique_ptr<uchar[]> data;
+  qsizetype bytes = 0;
+};
+
+// An image over this thread's scratch for a JPEG decoded down to `to`, or a
+// null one when the decode does not go through such a step.
+QImage scratchFor(QImageReader& reader, QSize to) {
+  static thread_local Scratch scratch;
+  if (reader.format() != "jpeg") return {};
+  const QSize reduced = reducedSize(reader.size(), to);
+  const qsizetype bytes = qsizetype(reduced.width()) * 4 * reduced.height();
+  if (reduced == to || bytes > kScratchBytes) return {};
+  if (scratch.bytes < bytes) {
+    scratch.data.reset(new uchar[static_cast<size_t>(bytes)]);
+    scratch.bytes = bytes;
+  }
+  return QImage(scratch.data.get(), reduced.width(), reduced.height(), reduced.width() * 4,
+                QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -241,13 +277,28 @@ LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  // A JPEG decodes straight to the smaller size: the full one never exists.
+  // A JPEG decodes straight to (about) the smaller size: the full one never
+  // exists.
   const QSize to = coveringSize(reader.size(), cover);
   const bool readerScales = to.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize);
-  if (readerScales) reader.setScaledSize(to);
-  QImage image = reader.read();
+  QImage image;
+  if (readerScales) {
+    image = scratchFor(reader, to);
+    reader.setScaledSize(to);
+  }
+  const uchar* scratch = image.constBits();
+  if (!reader.read(&image)) image = QImage();
   buffer.close();
   if (image.isNull()) return nullptr;
+  // The scratch is the next decode's: never kept.
+  if (scratch && image.constBits() == scratch) image = image.copy();
+  // Drawn in one of the two formats the window paints without converting:
+  // converted once here, not at every paint (and before scaling, which is
+  // quickest in them).
+  if (image.format() != QImage::Format_RGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied)
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
   if (to.isValid() && image.size() != to)
     image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   auto out = std::make_shared<LoadedImage>();
@@ -285,10 +336,26 @@ QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url
   co_return co_await reading;
 }
 
+const LoadedImagePtr& skippedDecode() {
+  static const LoadedImagePtr skipped = std::make_shared<const LoadedImage>();
+  return skipped;
+}
+
 namespace {
-// On a worker: the picture, `onWorker` told of it first.
+// Whether the decode may begin: no claim, or one no view has given up.
+bool beginDecode(const DecodeClaim& claim) {
+  if (!claim) return true;
+  int state = kDecodeWanted;
+  return claim->compare_exchange_strong(state, kDecodeBegun) || state == kDecodeBegun;
+}
+
+// On a worker: the picture, `onWorker` told of it first; skippedDecode()
+// when the claim was given up before it began.
 LoadedImagePtr decodeAndTell(QByteArray bytes, QSize cover,
-                             const std::function<void(const LoadedImagePtr&)>& onWorker) {
+                             const std::function<void(const LoadedImagePtr&)>& onWorker,
+                             const DecodeClaim& claim = {}) {
+  platform::yieldToWindowThread();
+  if (!beginDecode(claim)) return skippedDecode();
   LoadedImagePtr image = decodeImage(std::move(bytes), cover);
   if (onWorker) onWorker(image);
   return image;
@@ -297,11 +364,12 @@ LoadedImagePtr decodeAndTell(QByteArray bytes, QSize cover,
 
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
     QThreadPool* decoders, QByteArray bytes, QSize cover,
-    std::function<void(const LoadedImagePtr&)> onWorker) {
+    std::function<void(const LoadedImagePtr&)> onWorker, DecodeClaim claim) {
   // The worker gets its own copy of the bytes and shares nothing else.
-  QFuture<LoadedImagePtr> future = QtConcurrent::run(
-      decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
-        return decodeAndTell(std::move(bytes), cover, onWorker);
+  QFuture<LoadedImagePtr> future =
+      QtConcurrent::run(decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker),
+                                   claim = std::move(claim)]() mutable {
+        return decodeAndTell(std::move(bytes), cover, onWorker, claim);
       });
   auto decoding = qCoro(future).waitForFinished();
   co_return co_await decoding;
@@ -316,7 +384,7 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
       answers_(std::make_shared<Answers>()) {
   answers_->loader = this;
   decoders_ = std::make_unique<QThreadPool>();
-  decoders_->setMaxThreadCount(kDecoders);
+  decoders_->setMaxThreadCount(platform::backgroundWorkers(kDecoders));
   if (options_.client) {
     client_ = options_.client;
   } else if (options_.downloadThread) {
@@ -375,9 +443,11 @@ platform::http::Request ImageLoader::requestFor(const QString& url) {
   return request;
 }
 
-QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover) {
+QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover,
+                                                                 DecodeClaim claim) {
   const quint64 id = nextPause_++;
-  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), answers_, id);
+  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), std::move(claim),
+                     answers_, id);
   // Only the frame is touched once resumed: the loader may be going.
   Fetched got;
   co_await Arrival{this, id, &got};
@@ -431,11 +501,12 @@ LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const 
   return decoded_->images.value(memoryKey(url, cover));
 }
 
-QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
+QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover,
+                                                     DecodeClaim claim) {
   // With its bytes: a copy or a drag of the picture shown this early must
   // not wait for the disk to hold them.
   return decodeImageInBackground(decoders_.get(), std::move(bytes), cover,
-                                 showWhenDecoded(url, cover));
+                                 showWhenDecoded(url, cover), std::move(claim));
 }
 
 std::function<void(const LoadedImagePtr&)> ImageLoader::showWhenDecoded(const QString& url,
@@ -467,10 +538,34 @@ void ImageLoader::load(const QString& url, platform::Lifetime::Ticket receiver,
     answerLater(std::move(waiter), std::move(hit));
     return;
   }
-  auto& waiters = waiting_[url];
-  waiters.append(std::move(waiter));
-  if (waiters.size() > 1) return;  // a request for this URL is under way
-  fetch(url, cover);               // runs on by itself; the waiters hear of its end
+  waiting_[url].append(std::move(waiter));
+  if (const DecodeClaim claim = claims_.value(url)) {
+    // A load of this URL is under way: wanted again, if it was given up.
+    int state = kDecodeGivenUp;
+    claim->compare_exchange_strong(state, kDecodeWanted);
+    return;
+  }
+  claims_.insert(url, std::make_shared<std::atomic<int>>(kDecodeWanted));
+  fetch(url, cover);  // runs on by itself; the waiters hear of its end
+}
+
+void ImageLoader::unwanted(const QString& url) {
+  auto it = waiting_.find(url);
+  if (it == waiting_.end()) return;
+  it->removeIf([](const Waiter& w) { return !w.receiver; });
+  if (!it->isEmpty()) return;
+  if (const DecodeClaim claim = claims_.value(url)) {
+    int state = kDecodeWanted;
+    claim->compare_exchange_strong(state, kDecodeGivenUp);
+  }
+}
+
+void ImageLoader::askAgain(const QString& url) {
+  claims_.remove(url);
+  QList<Waiter> waiters = waiting_.take(url);
+  for (Waiter& w : waiters)
+    if (w.receiver) load(url, std::move(w.receiver), std::move(w.done), w.cover);
+  returnMemoryWhenDone();
 }
 
 // Answers only come from the event loop, so a caller can connect to what
@@ -486,9 +581,16 @@ void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
 
 QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
-  auto reading = fromDisk(url, cover);
+  const DecodeClaim claim = claims_.value(url);
+  auto reading = fromDisk(url, cover, claim);
   const FromDisk stored = co_await reading;
   if (!alive) co_return;
+  // Every view that asked went before the decode began: nothing decoded,
+  // and those that asked since are answered by a load of their own.
+  if (stored.found && stored.image == skippedDecode()) {
+    askAgain(url);
+    co_return;
+  }
   if (stored.found) {
     if (const LoadedImagePtr& image = stored.image) {
       const LoadedImagePtr kept = withoutBytes(image);
@@ -501,7 +603,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   for (int attempt = 0;; ++attempt) {
     Fetched got;
     if (network_) {
-      auto downloading = downloadOffThread(url, cover);
+      auto downloading = downloadOffThread(url, cover, claim);
       got = co_await downloading;
     } else {
       auto downloading = download(url);
@@ -517,7 +619,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       LoadedImagePtr image = got.image;
       if (!network_) {
         try {
-          auto decoding = decodeShown(url, got.bytes, cover);
+          auto decoding = decodeShown(url, got.bytes, cover, claim);
           image = co_await decoding;
         } catch (...) {
           image = nullptr;
@@ -525,6 +627,10 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       }
       const bool onDisk = co_await storing;
       if (!alive) co_return;
+      if (image == skippedDecode()) {
+        askAgain(url);
+        co_return;
+      }
       if (image) {
         const LoadedImagePtr kept = onDisk ? withoutBytes(image) : image;
         remember(url, cover, kept);
@@ -549,7 +655,8 @@ QCoro::Task<QByteArray> ImageLoader::download(QString url) {
   return bodyOf(client_, std::move(request));
 }
 
-QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover) {
+QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover,
+                                                         DecodeClaim claim) {
   if (!disk_) co_return FromDisk{};
   QFuture<QByteArray> reading = disk_->run([url, now = clock().now()](QNetworkDiskCache& disk) {
     const QUrl key(url);
@@ -567,18 +674,18 @@ QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cove
   // the picture would miss the screen's first paint.
   // Not once the loader is going: its end waits for what is under way.
   QFuture<FromDisk> decoding =
-      reading.then(decoders_.get(),
-                   [cover, shown = showWhenDecoded(url, cover), gone = gone_](QByteArray bytes) {
-                     FromDisk got;
-                     if (bytes.isEmpty() || gone->load()) return got;
-                     got.found = true;
-                     try {
-                       got.image = decodeAndTell(std::move(bytes), cover, shown);
-                     } catch (...) {
-                       got.image = nullptr;  // as bytes that do not decode: asked for again
-                     }
-                     return got;
-                   });
+      reading.then(decoders_.get(), [cover, shown = showWhenDecoded(url, cover), gone = gone_,
+                                     claim = std::move(claim)](QByteArray bytes) {
+        FromDisk got;
+        if (bytes.isEmpty() || gone->load()) return got;
+        got.found = true;
+        try {
+          got.image = decodeAndTell(std::move(bytes), cover, shown, claim);
+        } catch (...) {
+          got.image = nullptr;  // as bytes that do not decode: asked for again
+        }
+        return got;
+      });
   auto waiting = qCoro(decoding).waitForFinished();
   co_return co_await waiting;
 }
@@ -613,6 +720,7 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
                                       LoadedImagePtr answer) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
+  claims_.remove(url);
   {
     const QMutexLocker lock(&decoded_->mutex);
     decoded_->images.remove(memoryKey(url, cover));

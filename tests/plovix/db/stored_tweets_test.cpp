@@ -1,9 +1,18 @@
 #include "plovix/db/stored_tweets.h"
 
 #include "captured_log.h"
+#include "captured_tweets.h"
 #include "db_fixture.h"
+#include "fixture_file.h"
+#include "ketrion/util/api_util.h"
+#include "ketrion_generated/model/item_result.h"
 #include "platform/async/clock.h"
 #include "stored_tweet_fixture.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace plovix;
 using namespace std::chrono_literals;
@@ -115,16 +124,68 @@ TEST_F(StoredTweets, AnUnreadableTweetIsPrintedAndSkipped) {
   EXPECT_FALSE(db->bookMarks().get("2"));
 }
 
-TEST_F(StoredTweets, ARecordThatCannotBeRebuiltFailsTheSearch) {
+// A damaged row (a record that cannot be rebuilt) costs only itself: the
+// other hits come, it is counted and written to the log once, however
+// often a search meets it.
+TEST_F(StoredTweets, ARecordThatCannotBeRebuiltCostsOnlyItself) {
   keepPage(db->bookMarks(), page(), clock);
-  StoredTweet broken;
-  broken.tid = "99";
-  broken.content = "Hello broken";
-  broken.json = "{}";
-  db->bookMarks().put(broken);
-  Printed quiet;
-  EXPECT_ANY_THROW(searchStoredTweets(db->bookMarks(), "Hello"));
+  for (const char* json : {"{}", "not json at all"}) {
+    StoredTweet broken;
+    broken.tid = QStringLiteral("9%1").arg(std::strlen(json));
+    broken.content = "Hello broken";
+    broken.json = QString::fromLatin1(json);
+    db->bookMarks().put(broken);
+  }
+  Printed printed;
+  const auto noted = [&printed] {
+    const auto lines = printed.lines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("cannot be read and is left out") != std::string::npos;
+    });
+  };
+  qsizetype unreadable = 0;
+  EXPECT_EQ(ids(searchStoredTweets(db->bookMarks(), "Hello", &unreadable)), QStringList{"1"});
+  EXPECT_EQ(unreadable, 2);
+  EXPECT_EQ(noted(), 2);
+  unreadable = 0;
+  EXPECT_EQ(ids(searchStoredTweets(db->bookMarks(), "Hello", &unreadable)), QStringList{"1"});
+  EXPECT_EQ(unreadable, 2);
+  EXPECT_EQ(noted(), 2) << "each damaged row is written to the log once";
   EXPECT_EQ(searchStoredTweets(db->bookMarks(), "hello").size(), 1u);
+}
+
+// Every tweet of the captured answers (retweets, quotes, cards, long
+// tweets, videos, replies) is kept in a form that reads back to the same
+// record as the whole storage form, and the retweets and quotes, whose
+// whole form copies their parts again and again, in far less.
+TEST_F(StoredTweets, KeptTweetsReadBackWholeFromTheirRawResult) {
+  qint64 kept = 0, whole = 0;
+  int tweets = 0, nested = 0;
+  for (const char* name : {"raw_user_tweets.json", "raw_search.json", "raw_tweet_details.json"}) {
+    const auto text = plovix_test::readFixture(name);
+    if (!text) GTEST_SKIP() << "no captured answers";
+    std::vector<QJsonObject> results;
+    plovix_test::tweetResultsIn(QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object(),
+                                results);
+    for (const QJsonObject& one : results) {
+      const auto tweet = ketrion::buildTweetApiUtils(ketrion_generated::ItemResult::fromJson(
+          QJsonDocument(one).toJson(QJsonDocument::Compact).toStdString()));
+      if (!tweet || !tweet->tweet()) continue;
+      SCOPED_TRACE(tweet->tweet()->restId());
+      const std::string form = tweet->toJsonValue().toJson();
+      const auto record = storedTweetFrom(tweet, clock);
+      const auto back = rebuildStoredTweet(record.json->toStdString());
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->toJsonValue().toJson(), form);
+      kept += record.json->toUtf8().size();
+      whole += static_cast<qint64>(form.size());
+      ++tweets;
+      if (tweet->quoted() || tweet->retweeted()) ++nested;
+    }
+  }
+  EXPECT_GT(tweets, 50);
+  EXPECT_GT(nested, 10);
+  EXPECT_LT(kept * 2, whole) << kept << " of " << whole;
 }
 
 TEST(StoredTweetsFull, AFullDatabaseStopsThePageAndKeepsWhatWasStored) {

@@ -251,6 +251,38 @@ TEST_F(Stored, ManyHitsShowTheFirstScreenThenAllInKeyOrder) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), firstScreen), shown.end());
 }
 
+// A damaged kept row, in the first screen's parts and in the later ones,
+// costs only itself: every other hit shows, and the user is told once a
+// run, however many searches meet it.
+TEST_F(Stored, ADamagedKeptRowCostsOnlyItself) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 70; ++i) ids.push_back(std::to_string(500 + i));
+  auto t = opened(twins()[0], ids);
+  for (int i = 0; i < 6; ++i) {
+    plovix::StoredTweet broken;
+    broken.tid = QStringLiteral("90%1").arg(i);
+    broken.content = QStringLiteral("text broken %1").arg(i);
+    broken.json = i % 2 ? QStringLiteral("{}") : QStringLiteral("{\"raw\":");
+    t->collection()->put(broken);
+  }
+  std::vector<QString> all;
+  for (const auto& id : ids) all.push_back(QString::fromStdString(id));
+  std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
+    return platform::db::keyHash(a) < platform::db::keyHash(b);
+  });
+  const auto told = [&] {
+    return std::count_if(navigator->snackBars.begin(), navigator->snackBars.end(),
+                         [](const auto& bar) { return bar.text == plovix::unreadableKeptText(); });
+  };
+  for (int again = 0; again < 2; ++again) {
+    t->submitSearch("text");
+    settled(*t);
+    ASSERT_TRUE(t->state().is(Kind::data));
+    EXPECT_EQ(idsOf(t->state()), all);
+    EXPECT_EQ(told(), 1);
+  }
+}
+
 // A search replaced while its hits are still read: as its first screen is
 // in (the rest not started yet), or later. Only the new one's hits show,
 // and the old one's parts end without an error.

@@ -117,7 +117,13 @@ Converted readAndConvert(const platform::db::TextReader* reader,
   try {
     const ketrion::StoredTweetRun run;
     auto each = [&c, &convert](std::string_view text) {
-      auto one = convert({rebuildStoredTweet(text)});
+      // A damaged row costs itself: left out and counted, the part goes on.
+      ConsumedTweet tweet = rebuildStoredTweetOrNote(text);
+      if (!tweet) {
+        ++c.part.unreadable;
+        return;
+      }
+      auto one = convert({std::move(tweet)});
       c.part.tweets.append(std::move(one.tweets));
       c.part.blocked += one.blocked;
     };
@@ -133,10 +139,17 @@ Converted readAndConvert(const platform::db::TextReader* reader,
   return c;
 }
 
-QCoro::Task<LocalSearchHits::Part> awaitPart(QFuture<Converted> converting,
-                                             std::function<void()> onDamage) {
+// What a search's parts tell beside their hits: damage to the file, and
+// rows left out because they cannot be read.
+struct PartNotes {
+  std::function<void()> damage;
+  std::function<void()> unreadable;
+};
+
+QCoro::Task<LocalSearchHits::Part> awaitPart(QFuture<Converted> converting, PartNotes notes) {
   Converted done = co_await converting;
-  if (done.error) rethrowNotingDamage(done.error, onDamage);
+  if (done.error) rethrowNotingDamage(done.error, notes.damage);
+  if (done.part.unreadable > 0 && notes.unreadable) notes.unreadable();
   co_return std::move(done.part);
 }
 
@@ -146,7 +159,7 @@ QCoro::Task<LocalSearchHits::Part> awaitPart(QFuture<Converted> converting,
 QCoro::Task<LocalSearchHits::Part> readHits(
     QThreadPool* workers, std::optional<platform::db::Collection<StoredTweet>> collection,
     std::shared_ptr<const platform::db::TextReader> reader, std::vector<int64_t> keys,
-    LocalSearchHits::Convert convert, std::function<void()> onDamage) {
+    LocalSearchHits::Convert convert, PartNotes notes) {
   if (!workers) co_return LocalSearchHits::Part{};
   std::vector<std::string> json;
   if (!reader && collection) json = readStoredTweetJson(*collection, keys);
@@ -156,7 +169,7 @@ QCoro::Task<LocalSearchHits::Part> readHits(
       workers,
       [reader = std::move(reader), keys = std::move(keys), json = std::move(json),
        convert = std::move(convert)] { return readAndConvert(reader.get(), json, keys, convert); });
-  auto part = awaitPart(std::move(converting), std::move(onDamage));
+  auto part = awaitPart(std::move(converting), std::move(notes));
   co_return co_await part;
 }
 
@@ -209,6 +222,10 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(
   const auto onDamage = platform::guarded(alive, [this] {
     if (auto c = collection()) c->database().reportDamage();
   });
+  // Told once a run: the rows stay as they are, and each search meets them.
+  const PartNotes notes{onDamage, platform::guarded(alive, [this] {
+                          ref().read(storageNoticesProvider)->tellOnce(unreadableKeptText());
+                        })};
   std::shared_ptr<const std::vector<int64_t>> keys;
   if (reader) {
     QFuture<Found> finding = startFinding(reader, storedTweetSearch(*stored, query));
@@ -225,20 +242,20 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(
     if (!alive) co_return hits;
     if (found.error) rethrowNotingDamage(found.error, onDamage);
     keys = std::move(found.keys);
-    for (auto& part : early) hits.ahead.push_back(awaitPart(std::move(part), onDamage));
+    for (auto& part : early) hits.ahead.push_back(awaitPart(std::move(part), notes));
   } else {
     keys = std::make_shared<const std::vector<int64_t>>(findStoredTweetKeys(*stored, query));
   }
   hits.count = static_cast<qsizetype>(keys->size());
   // The store is asked again for each part read here: it is the one of the
   // moment, never one gone meanwhile.
-  hits.read = [alive, this, keys, reader, onDamage](qsizetype from, qsizetype n,
-                                                    LocalSearchHits::Convert convert) {
+  hits.read = [alive, this, keys, reader, notes](qsizetype from, qsizetype n,
+                                                 LocalSearchHits::Convert convert) {
     // Nothing is read for a notifier gone meanwhile.
     auto store = alive ? collection() : std::nullopt;
     QThreadPool* workers = alive ? ref().read(localSearchWorkersProvider).get() : nullptr;
     return readHits(workers, reader ? std::nullopt : store, reader, sliceOf(*keys, from, n),
-                    std::move(convert), onDamage);
+                    std::move(convert), notes);
   };
   co_return hits;
 }

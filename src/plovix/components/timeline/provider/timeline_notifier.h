@@ -36,7 +36,8 @@ struct LocalSearchHits {
   // A part of the hits as the timeline shows it.
   struct Part {
     QList<LegacyTweetData> tweets;
-    qsizetype blocked = 0;  // left out: by authors on an open block list
+    qsizetype blocked = 0;     // left out: by authors on an open block list
+    qsizetype unreadable = 0;  // left out: kept rows that cannot be read
   };
   using Item = std::shared_ptr<const ketrion::TweetApiUtils>;
   // Runs on the worker that read the items, in hit order, and drops them
@@ -45,8 +46,9 @@ struct LocalSearchHits {
   using Convert = std::function<Part(QList<Item> items)>;
   struct Stopped {};
   qsizetype count = 0;
-  // Hits [from, from + n) read and converted; fails when one of them cannot
-  // be read.
+  // Hits [from, from + n) read and converted; a hit that cannot be read is
+  // left out and counted, and the user told once a run. Fails when the
+  // file cannot be read.
   std::function<QCoro::Task<Part>(qsizetype from, qsizetype n, Convert convert)> read;
   // The first parts, asked for with the search: hits [0, sizes[0]), then
   // the next sizes[1], and so on, each read as soon as the hits are known.
