@@ -107,7 +107,8 @@ class AnimatedNumber : public QWidget {
   QVariantAnimation* controller_;
 };
 
-// Animates its height toward its child's over the theme's short duration.
+// Animates its height toward its child's over the theme's short duration
+// (or the one set).
 class QelAnimatedSize : public QWidget {
   Q_OBJECT
  public:
@@ -115,6 +116,11 @@ class QelAnimatedSize : public QWidget {
                   Qt::Alignment alignment = Qt::AlignTop | Qt::AlignHCenter,
                   QWidget* parent = nullptr);
   [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] bool hasHeightForWidth() const override;
+  [[nodiscard]] int heightForWidth(int width) const override;
+  // A duration of its own; below 0 the theme's short one.
+  void setDurationMs(int ms) { durationMs_ = ms; }
+  [[nodiscard]] bool running() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -122,11 +128,14 @@ class QelAnimatedSize : public QWidget {
 
  private:
   void placeChild();
+  // The child's height at this width.
+  [[nodiscard]] int targetHeight(int width) const;
 
   QPointer<QWidget> child_;
   QEasingCurve curve_;
   Qt::Alignment alignment_;
   int shownHeight_ = -1;
+  int durationMs_ = -1;
   QVariantAnimation* animation_;
 };
 

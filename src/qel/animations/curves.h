@@ -12,5 +12,6 @@ inline QEasingCurve cubicCurve(double x1, double y1, double x2, double y2) {
 }
 inline QEasingCurve easeOutCurve() { return cubicCurve(0, 0, 0.58, 1); }
 inline QEasingCurve easeInOutCurve() { return cubicCurve(0.42, 0, 0.58, 1); }
+inline QEasingCurve easeOutCubicCurve() { return cubicCurve(0.215, 0.61, 0.355, 1); }
 
 }  // namespace qel
