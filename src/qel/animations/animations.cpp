@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include <algorithm>
-
 namespace qel {
 
 namespace {
@@ -229,24 +227,9 @@ QSize QelAnimatedSize::sizeHint() const {
   return {s.width(), shownHeight_ < 0 ? s.height() : shownHeight_};
 }
 
-int QelAnimatedSize::targetHeight(int width) const {
-  if (!child_) return 0;
-  // A child whose text wraps asks for the height at the width it gets.
-  if (width > 0 && child_->hasHeightForWidth())
-    return std::clamp(child_->heightForWidth(width), child_->minimumHeight(),
-                      std::max(child_->minimumHeight(), child_->maximumHeight()));
-  return boundedHint(child_).height();
-}
-
-bool QelAnimatedSize::hasHeightForWidth() const { return child_ && child_->hasHeightForWidth(); }
-
-int QelAnimatedSize::heightForWidth(int width) const {
-  return running() ? shownHeight_ : targetHeight(width);
-}
-
 bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
   if (watched == child_ && e->type() == QEvent::LayoutRequest) {
-    const int target = targetHeight(width());
+    const int target = boundedHint(child_).height();
     // The first height is where the animation starts from, not a change.
     if (shownHeight_ < 0) shownHeight_ = target;
     const int from = shownHeight_;
@@ -265,18 +248,14 @@ bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void QelAnimatedSize::resizeEvent(QResizeEvent*) {
-  // A new width at rest is no change to animate.
-  if (!running() && shownHeight_ >= 0) shownHeight_ = targetHeight(width());
-  placeChild();
-}
+void QelAnimatedSize::resizeEvent(QResizeEvent*) { placeChild(); }
 
 bool QelAnimatedSize::running() const { return animation_->state() == QAbstractAnimation::Running; }
 
 void QelAnimatedSize::placeChild() {
   if (!child_) return;
   // The child keeps its own height; what does not fit is clipped.
-  const int h = std::max(height(), targetHeight(width()));
+  const int h = std::max(height(), boundedHint(child_).height());
   const int y = (alignment_ & Qt::AlignBottom) ? height() - h : 0;
   child_->setGeometry(0, y, width(), h);
 }

@@ -116,8 +116,6 @@ class QelAnimatedSize : public QWidget {
                   Qt::Alignment alignment = Qt::AlignTop | Qt::AlignHCenter,
                   QWidget* parent = nullptr);
   [[nodiscard]] QSize sizeHint() const override;
-  [[nodiscard]] bool hasHeightForWidth() const override;
-  [[nodiscard]] int heightForWidth(int width) const override;
   // A duration of its own; below 0 the theme's short one.
   void setDurationMs(int ms) { durationMs_ = ms; }
   [[nodiscard]] bool running() const;
@@ -128,8 +126,6 @@ class QelAnimatedSize : public QWidget {
 
  private:
   void placeChild();
-  // The child's height at this width.
-  [[nodiscard]] int targetHeight(int width) const;
 
   QPointer<QWidget> child_;
   QEasingCurve curve_;
