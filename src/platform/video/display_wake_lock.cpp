@@ -142,7 +142,7 @@ void WindowPresence::update() {
     const auto type = w->type();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) continue;
     any = true;
-    if (w->isVisible() && !(w->windowStates() & Qt::WindowMinimized)) present = true;
+    if (onScreen(*w)) present = true;
   }
   // Before the first window there is nothing to be away from.
   if (!any) present = true;
@@ -151,9 +151,16 @@ void WindowPresence::update() {
   emit presenceChanged(present);
 }
 
+bool WindowPresence::onScreen(const QWindow& window) const {
+  // The minimised flag alone misses a window that is unmapped without it
+  // (hidden by the desktop, on another workspace): exposure tells.
+  return window.isVisible() && window.isExposed() && !(window.windowStates() & Qt::WindowMinimized);
+}
+
 bool WindowPresence::eventFilter(QObject* watched, QEvent* e) {
   const auto type = e->type();
-  if ((type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide) &&
+  if ((type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide ||
+       type == QEvent::Expose) &&
       qobject_cast<QWindow*>(watched) && !queued_) {
     // Once the window has taken its new state.
     queued_ = true;

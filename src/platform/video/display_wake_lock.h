@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QWindow;
+
 namespace platform {
 
 // What the desktop offers to keep the display on: each request is a handle
@@ -43,8 +45,9 @@ class DisplayWakeLock {
   int handle_ = -1;
 };
 
-// Whether any of the program's windows is on screen: shown and not
-// minimised. Told whenever that changes.
+// Whether any of the program's windows is on screen: shown, not minimised
+// and exposed (a window unmapped, or on another workspace, is not). Told
+// whenever that changes.
 class WindowPresence : public QObject {
   Q_OBJECT
  public:
@@ -59,6 +62,8 @@ class WindowPresence : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Whether this window shows on screen now.
+  [[nodiscard]] virtual bool onScreen(const QWindow& window) const;
 
  private:
   bool present_ = true;

@@ -239,7 +239,7 @@ bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
       animation_->stop();
       animation_->setStartValue(from);
       animation_->setEndValue(target);
-      animation_->setDuration(animationOf(this).shortMs());
+      animation_->setDuration(durationMs_ >= 0 ? durationMs_ : animationOf(this).shortMs());
       animation_->setEasingCurve(curve_);
       animation_->start();
     }
@@ -251,6 +251,8 @@ bool QelAnimatedSize::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void QelAnimatedSize::resizeEvent(QResizeEvent*) { placeChild(); }
+
+bool QelAnimatedSize::running() const { return animation_->state() == QAbstractAnimation::Running; }
 
 void QelAnimatedSize::placeChild() {
   if (!child_) return;

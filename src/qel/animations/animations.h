@@ -108,7 +108,8 @@ class AnimatedNumber : public QWidget {
   QVariantAnimation* controller_;
 };
 
-// Animates its height toward its child's over the theme's short duration.
+// Animates its height toward its child's over the theme's short duration
+// (or the one set).
 class QelAnimatedSize : public QWidget {
   Q_OBJECT
  public:
@@ -117,6 +118,9 @@ class QelAnimatedSize : public QWidget {
                   QWidget* parent = nullptr);
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] const QEasingCurve& curve() const { return curve_; }
+  // A duration of its own; below 0 the theme's short one.
+  void setDurationMs(int ms) { durationMs_ = ms; }
+  [[nodiscard]] bool running() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -129,6 +133,7 @@ class QelAnimatedSize : public QWidget {
   QEasingCurve curve_;
   Qt::Alignment alignment_;
   int shownHeight_ = -1;
+  int durationMs_ = -1;
   QVariantAnimation* animation_;
 };
 

@@ -86,11 +86,15 @@ void RouteObserver::subscribe(RouteAware* subscriber, Route* route) {
 
 void RouteObserver::unsubscribe(RouteAware* subscriber) { subscribers_.remove(subscriber); }
 
-void RouteObserver::didPop(Route*, Route* previous) {
-  if (!previous) return;
+void RouteObserver::didPop(Route* route, Route* previous) {
   const auto entries = subscribers_;  // a subscriber may unsubscribe while told
-  for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-    if (it.value() == previous && subscribers_.contains(it.key())) it.key()->didPopNext();
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    if (!subscribers_.contains(it.key())) continue;
+    if (it.value() == route)
+      it.key()->didPop();
+    else if (previous && it.value() == previous)
+      it.key()->didPopNext();
+  }
 }
 
 namespace {

@@ -96,6 +96,8 @@ class RouteAware {
   virtual ~RouteAware() = default;
   // The route above this subscriber's route was popped: it is on top again.
   virtual void didPopNext() {}
+  // This subscriber's own route was popped.
+  virtual void didPop() {}
 };
 
 // The app's one route observer: subscribers hear when their route is on top

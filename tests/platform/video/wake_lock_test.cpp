@@ -5,7 +5,9 @@
 #include "platform/video/video_controller.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -156,6 +158,53 @@ TEST_F(WakeLockTest, PausesWhileTheWindowIsAwayAndPlaysAgainOnItsReturn) {
     EXPECT_FALSE(stopped->value().isPlaying);
     EXPECT_EQ(inhibitor->held.size(), 1u);
   }
+}
+
+// A window the desktop takes off the screen without minimising it (unmapped,
+// or on another workspace) is no longer exposed; the offscreen platform
+// cannot unexpose one, so this presence is told which windows are covered.
+struct CoverablePresence : platform::WindowPresence {
+  QSet<const QWindow*> covered;
+
+ protected:
+  bool onScreen(const QWindow& w) const override {
+    return WindowPresence::onScreen(w) && !covered.contains(&w);
+  }
+};
+
+TEST_F(WakeLockTest, PausesWhileTheWindowIsNotExposedThoughNotMinimised) {
+  auto presence = std::make_shared<CoverablePresence>();
+  env->presence = presence;
+  QWidget window;
+  window.resize(200, 150);
+  window.show();
+  settle();
+  ASSERT_TRUE(presence->present());
+  auto playing = make();
+  playing->play_();
+  ASSERT_EQ(inhibitor->held.size(), 1u);
+
+  // The desktop hides the window: it says so by an expose event.
+  QWindow* handle = window.windowHandle();
+  ASSERT_NE(handle, nullptr);
+  presence->covered.insert(handle);
+  QExposeEvent gone{QRegion()};
+  QApplication::sendEvent(handle, &gone);
+  settle();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_FALSE(presence->present());
+  EXPECT_FALSE(playing->value().isPlaying);
+  EXPECT_TRUE(inhibitor->held.empty());
+
+  // Back on the screen: it plays on.
+  presence->covered.clear();
+  QExposeEvent back{QRegion(0, 0, 200, 150)};
+  QApplication::sendEvent(handle, &back);
+  settle();
+  EXPECT_TRUE(presence->present());
+  EXPECT_TRUE(playing->value().isPlaying);
+  EXPECT_EQ(inhibitor->held.size(), 1u);
 }
 
 }  // namespace

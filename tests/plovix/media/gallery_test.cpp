@@ -7,6 +7,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
+#include "plovix/core/router/route_observer.h"
 #include "plovix/core/services/hero_dialog_route.h"
 #include "qel/animations/hero.h"
 #include "qel/l10n/l10n.h"
@@ -19,8 +20,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -44,7 +47,12 @@ struct GalleryTest : plovix_test::MediaFixture {
     gallery->setGeometry(w->rect());
     gallery->setOnClose([closed] { ++*closed; });
     settle(w);
+    barsIn(gallery);
     return gallery;
+  }
+  // Ends the bars' slide in.
+  static void barsIn(MediaGalleryOverlay* gallery) {
+    gallery->barsAnimation()->setCurrentTime(gallery->barsAnimation()->duration());
   }
 };
 
@@ -231,6 +239,7 @@ TEST_F(GalleryTest, VideoPageKeepsTheBarsOffTheVideo) {
   gallery->setParent(w.get());
   gallery->setGeometry(w->rect());
   settle(w.get());
+  barsIn(gallery);
   EXPECT_TRUE(gallery->isVideoPage());
   EXPECT_EQ(gallery->child()->geometry().top(), gallery->topBar()->geometry().bottom() + 1);
   EXPECT_EQ(gallery->child()->geometry().bottom() + 1, gallery->actionBar()->geometry().top());
@@ -536,4 +545,123 @@ TEST_F(GalleryTest, ATappedPictureFliesFromItsCardIntoTheGalleryAndBack) {
   QApplication::processEvents();
   EXPECT_TRUE(cell->isVisible());
   nav->removeObserver(&heroes);
+}
+
+// The bars of the action bar, placed and shown where the user sees them.
+bool barShowsItsButtons(MediaGalleryOverlay* gallery) {
+  QWidget* bar = gallery->actionBar();
+  if (!bar->isVisible() || bar->geometry().bottom() != gallery->height() - 1) return false;
+  for (const char* name : {"retweet", "favorite", "download", "actionsButton"}) {
+    auto* button = bar->findChild<QWidget*>(QLatin1String(name));
+    if (!button || !button->isVisible() || button->height() < 20 ||
+        !bar->rect().contains(button->geometry()))
+      return false;
+  }
+  return true;
+}
+
+// A page turned by a wheel notch, a drag or a key keeps the action bar with
+// its buttons, also on the way back.
+TEST_F(GalleryTest, TheActionBarStaysWithItsButtonsThroughPageTurns) {
+  auto w = host({800, 600});
+  int closed = 0;
+  auto* gallery = openGallery(w.get(), QStringLiteral("t"), 0, &closed);
+  ASSERT_NE(gallery, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(barShowsItsButtons(gallery));
+  const int barHeight = gallery->actionBar()->height();
+  auto* pages = gallery->gallery();
+
+  struct Turn {
+    const char* name;
+    int to;
+    std::function<void()> turn;
+  } turns[] = {
+      {"a sideways wheel notch", 1,
+       [&] {
+         sendWheel(pages->page(0)->item(), {-120, 0}, {}, Qt::NoScrollPhase);
+       }},
+      {"a drag", 2,
+       [&] {
+         auto* item = pages->page(1)->item();
+         drag(item, item->rect().center(), QPoint(-320, 6));
+       }},
+      {"a drag back", 1,
+       [&] {
+         auto* item = pages->page(2)->item();
+         drag(item, item->rect().center(), QPoint(320, 6));
+       }},
+      {"a wheel notch back", 0,
+       [&] {
+         sendWheel(pages->page(1)->item(), {120, 0}, {}, Qt::NoScrollPhase);
+       }},
+      {"a key", 1, [&] { key(gallery, Qt::Key_Right); }},
+  };
+  for (const auto& t : turns) {
+    SCOPED_TRACE(t.name);
+    t.turn();
+    EXPECT_EQ(gallery->index(), t.to);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(barShowsItsButtons(gallery));
+    EXPECT_EQ(gallery->actionBar()->height(), barHeight);
+    QTRY_VERIFY(!pages->settling());
+  }
+  EXPECT_EQ(closed, 0);
+}
+
+// The bars slide in from outside the page as it opens (ease-in-out, the
+// short duration) and back out when its route is popped.
+TEST_F(GalleryTest, TheBarsSlideInAsThePageOpensAndOutAsItsRouteIsPopped) {
+  auto w = host({800, 600});
+  auto* nav = new qel::Navigator(w.get());
+  nav->setGeometry(w->rect());
+  auto observer = container->read(routeObserver);
+  nav->addObserver(observer.get());
+  nav->push(qel::QelPage{QStringLiteral("home"), [] { return new QWidget; }}.createRoute(250));
+  nav->completeTransitions();
+  settle(w.get());
+  const auto t = tweet({image("b0"), image("b1")});
+  nav->push(new HeroDialogRoute(
+      [&](qel::Navigator*) { return buildMediaGalleryFor(*container, t, {}, 0); }));
+  QApplication::processEvents();
+  auto* gallery = nav->currentRoute()->page()->findChild<MediaGallery*>();
+  ASSERT_NE(gallery, nullptr);
+  QVariantAnimation* bars = gallery->barsAnimation();
+  EXPECT_EQ(bars->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(bars->duration(), 250);
+  const int topH = gallery->topBar()->height();
+  const int bottomH = gallery->actionBar()->height();
+  ASSERT_GT(topH, 0);
+  ASSERT_GT(bottomH, 0);
+  // Where the bars are at a time of the slide.
+  auto at = [&](int ms) {
+    bars->setCurrentTime(ms);
+    return std::pair{gallery->topBar()->y(), gallery->actionBar()->y()};
+  };
+  EXPECT_EQ(at(0), (std::pair{-topH, 600}));
+  const auto half = at(125);  // ease-in-out: half way at half the time
+  EXPECT_NEAR(half.first, -topH / 2, 1);
+  EXPECT_NEAR(half.second, 600 - bottomH / 2, 1);
+  const auto early = at(40);  // slow at first
+  EXPECT_LT(early.first, -topH * 3 / 4);
+  EXPECT_EQ(at(250), (std::pair{0, 600 - bottomH}));
+  nav->completeTransitions();
+  QApplication::processEvents();
+  EXPECT_EQ(gallery->graphicsEffect(), nullptr);
+
+  // Popped: they go the way they came.
+  QPointer<MediaGallery> alive(gallery);
+  nav->pop();
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(bars->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(bars->direction(), QAbstractAnimation::Backward);
+  const auto leaving = at(125);
+  EXPECT_NEAR(leaving.first, -topH / 2, 1);
+  EXPECT_EQ(at(0), (std::pair{-topH, 600}));
+  nav->completeTransitions();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(alive);
+  nav->removeObserver(observer.get());
 }

@@ -6,10 +6,13 @@
 #include "plovix/components/desktop/navigation_scaffold.h"
 #include "plovix/components/tweet/widgets/media/media_gallery.h"
 #include "plovix/components/tweet/widgets/media/tweet_card_media.h"
+#include "plovix/components/tweet/widgets/media/tweet_video_views.h"
+#include "plovix/core/services/hero_dialog_route.h"
 #include "qel/animations/hero.h"
 #include "qel/widgets/photo_gallery.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -107,4 +110,57 @@ TEST(MediaFlight, APictureFliesIntoTheGalleryWhichTurnsByDragAndClosesByAClickAr
   EXPECT_NE(qel::HeroController::flightOf(route), nullptr) << "the picture does not fly back";
   t.settle();
   EXPECT_EQ(nav->routes().size(), routes);
+}
+
+// The fullscreen video page has the whole window while it is open: the
+// window fills the screen and the rail steps aside; Esc brings both back.
+TEST(MediaFlight, TheFullscreenVideoPageHasTheWholeWindowUntilEscClosesIt) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  AppUnderTest t;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  auto* scaffold = t.app->shell().scaffold();
+  QWidget* window = t.app->window();
+  ASSERT_TRUE(scaffold->railShown());
+  ASSERT_FALSE(window->windowState() & Qt::WindowFullScreen);
+
+  plovix::LegacyTweetFields f;
+  f.id = f.originalId = QStringLiteral("77");
+  f.text = QStringLiteral("a video");
+  f.media = {plovix::VideoMediaData(
+      {16.0 / 9.0,
+       std::chrono::milliseconds(20000),
+       {QString::fromStdString(t.server_.url("/vid/640x360/a.mp4"))},
+       plovix::ImageMediaData({QString::fromStdString(t.server_.url("/thumb")), 16.0 / 9.0}),
+       plovix::MediaType::video})};
+  const plovix::LegacyTweetData tweet(f);
+  qel::Navigator* nav = t.router().navigatorOf(t.router().currentBranch());
+  const auto routes = nav->routes().size();
+  // What the video's fullscreen button pushes.
+  nav->push(new plovix::HeroDialogRoute([&](qel::Navigator* n) {
+    return plovix::buildFullscreenVideoPage(t.container(), tweet, [n] {
+      if (n->canPop()) n->pop();
+    });
+  }));
+  t.settle();
+  QWidget* page = nav->currentRoute()->page();
+  EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+  EXPECT_FALSE(scaffold->railShown());
+  EXPECT_TRUE(scaffold->windowGiven());
+  EXPECT_EQ(QRect(page->mapTo(window, QPoint()), page->size()), window->rect());
+  // A resize while it is open (the window reaching full screen) keeps it so.
+  window->resize(window->width() + 40, window->height());
+  t.settle();
+  EXPECT_FALSE(scaffold->railShown());
+  EXPECT_EQ(QRect(page->mapTo(window, QPoint()), page->size()), window->rect());
+
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : window, &esc);
+  t.settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  t.settle();
+  EXPECT_EQ(nav->routes().size(), routes);
+  EXPECT_TRUE(scaffold->railShown());
+  EXPECT_FALSE(scaffold->windowGiven());
+  EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
 }

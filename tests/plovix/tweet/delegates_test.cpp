@@ -12,7 +12,9 @@
 #include "plovix/db/app_records.h"
 #include "plovix/db/local_user_lists.h"
 #include "plovix/global.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/elided_text.h"
+#include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_menu.h"
 #include "tweet_fixture.h"
@@ -22,6 +24,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -158,6 +161,35 @@ TEST_F(DelegatesFixture, SheetEntriesFollowOwnershipAndText) {
   d.onDelete = {};
   EXPECT_FALSE(
       titles(tweetActionsSheetEntries(ref, d, makeTweet("1"), nullptr, true)).contains("delete"));
+}
+
+// The delete entry's title is drawn as its icon: in the theme's error
+// colour, and bold; the other titles are not.
+TEST_F(DelegatesFixture, TheDeleteTitleIsInTheErrorColourAndBold) {
+  auto d = defaultTweetDelegates(makeTweet("1"), notifier("1"));
+  auto* sheet = new QWidget(root.get());
+  auto* column = new QVBoxLayout(sheet);
+  for (QWidget* w : tweetActionsSheetChildren(ref, d, makeTweet("1"), nullptr, true))
+    column->addWidget(w);
+  root->show();
+  QApplication::processEvents();
+  const auto tiles = sheet->findChildren<qel::QelListTile*>();
+  ASSERT_EQ(tiles.size(), 8);
+  const auto& theme = qel::themeOf(sheet);
+  const qel::TextStyle deleteTitle = tiles[0]->titleText()->textStyle();
+  EXPECT_EQ(tiles[0]->titleText()->text(), "delete");
+  EXPECT_EQ(deleteTitle.color, theme.colorScheme.error);
+  EXPECT_EQ(deleteTitle.fontWeight, 700);
+  const qel::TextStyle other = tiles[1]->titleText()->textStyle();
+  EXPECT_NE(other.color, theme.colorScheme.error);
+  EXPECT_NE(other.fontWeight, 700);
+  // It stays so under another theme.
+  qel::ThemeData dark = theme;
+  dark.colorScheme.error = 0xFFFF00FF;
+  qel::setTheme(root.get(), std::make_shared<const qel::ThemeData>(dark));
+  QApplication::processEvents();
+  EXPECT_EQ(tiles[0]->titleText()->textStyle().color, qel::Argb(0xFFFF00FF));
+  EXPECT_EQ(tiles[0]->titleText()->textStyle().fontWeight, 700);
 }
 
 TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {

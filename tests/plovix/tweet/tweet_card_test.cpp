@@ -16,10 +16,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -123,18 +125,64 @@ TEST_F(CardFixture, TranslationStates) {
   EXPECT_TRUE(button(card, TweetCardActionElement::translate)->active());
   EXPECT_FALSE(button(card, TweetCardActionElement::translate)->tappable());
   EXPECT_EQ(translated(), nullptr);
+  QCoreApplication::processEvents();
+  root->adjustSize();
+  const int gap = card->content()->row(E::translation)->height();
+  EXPECT_LT(gap, 20);
   server.releaseDelays();
   platform::waitUntil([&] { return translated() != nullptr; });
   EXPECT_TRUE(translated()->text()->shownText().startsWith("hallo welt"));
   EXPECT_FALSE(button(card, TweetCardActionElement::translate)->tappable());
 
-  // Failed: no translation, the button can be tapped again.
+  // The translation comes in: it fades in (ease-out) while the row opens
+  // from the gap (ease-out cubic), over the short duration.
+  auto relayout = [&] {
+    QCoreApplication::processEvents();
+    root->adjustSize();
+    QCoreApplication::processEvents();
+  };
+  auto row = [&] {
+    return qobject_cast<TweetCardTranslation*>(card->content()->row(E::translation));
+  };
+  ASSERT_NE(row(), nullptr);
+  ASSERT_NE(row()->animation(), nullptr);
+  EXPECT_EQ(row()->animation()->duration(), 250);
+  const int full = row()->body()->heightForWidth(row()->width());
+  ASSERT_GT(full, gap + 10);
+  row()->animation()->setCurrentTime(50);
+  relayout();
+  auto* fadeIn = qobject_cast<QGraphicsOpacityEffect*>(row()->body()->graphicsEffect());
+  ASSERT_NE(fadeIn, nullptr);
+  EXPECT_GT(fadeIn->opacity(), 0.2);  // ease-out: quick at first
+  EXPECT_LT(fadeIn->opacity(), 1.0);
+  EXPECT_GT(row()->height(), gap);
+  EXPECT_LT(row()->height(), full);
+  EXPECT_EQ(row()->body()->y(), 0) << "the text opens from its top";
+  EXPECT_EQ(row()->body()->height(), full);
+  row()->animation()->setCurrentTime(250);
+  relayout();
+  EXPECT_EQ(row()->height(), full);
+  EXPECT_EQ(row()->body()->graphicsEffect(), nullptr) << "no effect left once shown";
+  save("translation_shown");
+
+  // Failed: no translation, the button can be tapped again; the text that
+  // was shown fades out as the row closes to the gap.
   server.reply("/translate_a/single", jsonReply("{}", 500));
   notifier("1")->translate(QLocale("de"));
   platform::waitUntil([&] { return !state("1")->isTranslating(); });
   QCoreApplication::processEvents();
   EXPECT_EQ(translated(), nullptr);
   EXPECT_TRUE(button(card, TweetCardActionElement::translate)->tappable());
+  ASSERT_NE(row(), nullptr);
+  EXPECT_FALSE(row()->shown());
+  ASSERT_NE(row()->animation(), nullptr);
+  row()->animation()->setCurrentTime(125);
+  relayout();
+  EXPECT_GT(row()->height(), gap);
+  EXPECT_LT(row()->height(), full);
+  row()->animation()->setCurrentTime(250);
+  relayout();
+  EXPECT_EQ(row()->height(), gap);
 }
 
 TEST_F(CardFixture, RetweeterLineAndRenders) {

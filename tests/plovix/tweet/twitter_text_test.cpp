@@ -4,8 +4,12 @@
 
 #include "plovix/components/widgets/translated_text.h"
 #include "plovix/core/misc/text_limits.h"
+#include "qel/l10n/s.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -364,4 +368,60 @@ TEST(TranslatedTextView, DirectionFollowsTheTargetLanguage) {
   TranslatedText german("Hallo", std::nullopt, std::nullopt, 0, false, "de");
   EXPECT_EQ(german.layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(DottedLine::dashStarts(40), (QList<int>{0, 11, 22}));
+}
+
+// A selectable text has the standard menu on a right click: Copy (while
+// something is selected) and Select All; a link keeps its own long press,
+// and a text that cannot be selected offers no menu.
+TEST(TwitterTextView, ASelectableTextHasTheCopyAndSelectAllMenu) {
+  TwitterTextOptions o;
+  o.text = QStringLiteral("hello world https://t.co/x");
+  o.entities = entities({}, {url("https://t.co/x", "example.com", "https://example.com")});
+  o.selectable = true;
+  int longPresses = 0;
+  o.onUrlLongPress = [&](QWidget*, const UrlData&) { ++longPresses; };
+  TwitterText view(o);
+  view.resize(400, view.heightForWidth(400));
+  view.show();
+  QApplication::processEvents();
+
+  auto actions = [](QMenu* menu) {
+    std::vector<std::pair<QString, bool>> out;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) out.emplace_back(a->objectName(), a->isEnabled());
+    return out;
+  };
+  std::unique_ptr<QMenu> menu(view.createContextMenu());
+  ASSERT_NE(menu, nullptr);
+  // Nothing selected yet: nothing to copy.
+  EXPECT_EQ(actions(menu.get()),
+            (std::vector<std::pair<QString, bool>>{{"copy", false}, {"selectAll", true}}));
+  EXPECT_TRUE(menu->actions()[0]->text().startsWith(qel::S::current().copy()));
+  EXPECT_TRUE(menu->actions()[0]->text().endsWith(
+      QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)));
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(view.selectedText(), "hello world example.com");
+
+  menu.reset(view.createContextMenu());
+  EXPECT_EQ(actions(menu.get()),
+            (std::vector<std::pair<QString, bool>>{{"copy", true}, {"selectAll", true}}));
+  QApplication::clipboard()->clear();
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "hello world example.com");
+  menu.reset();
+
+  // A right click on the words opens it; one on the link is the link's.
+  const QPoint onWords(4, view.height() / 2);
+  QContextMenuEvent words(QContextMenuEvent::Mouse, onWords, view.mapToGlobal(onWords));
+  QApplication::sendEvent(&view, &words);
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  shown->close();
+  QApplication::processEvents();
+  EXPECT_EQ(longPresses, 0);
+
+  // Not selectable (and no copy mode): no menu.
+  o.selectable = false;
+  TwitterText plain(o);
+  EXPECT_EQ(plain.createContextMenu(), nullptr);
 }

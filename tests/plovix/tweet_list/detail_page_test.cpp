@@ -8,12 +8,17 @@
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/tweet/widgets/tweet_detail_page.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "qel/animations/animations.h"
 #include "qel/widgets/load_more_listener.h"
+#include "qel/widgets/placeholders.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
 #include "timeline/captured_page.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QUrlQuery>
+#include <QVariantAnimation>
 
 using namespace plovix;
 using namespace plovix_test;
@@ -243,4 +248,131 @@ TEST_F(DetailPage, AFailedOrEmptyFurtherPageOfRepliesKeepsThem) {
   settle();
   EXPECT_EQ(content->list()->tweets().size(), 2);
   EXPECT_TRUE(content->findChildren<qel::SliverFillInfoMessage*>().isEmpty());
+}
+
+// While the replies load, the info row's placeholder stands above the
+// tweet placeholders; its leading box follows the text size setting.
+TEST_F(DetailPage, LoadingRepliesShowTheInfoRowShimmerAboveTheTweetPlaceholders) {
+  ScriptedReply slow =
+      timelineReply(conversationOf(tweetEntries({"810"}) + "," + tweetEntries({"811"}, "810")));
+  slow.delay = std::chrono::seconds(20);
+  answer("TweetDetail", slow);
+  window(600, 900);
+  auto display = container->read(displayPreferencesProvider.notifier());
+  display->setFontSizeDeltaId(2);  // four more
+  openPage("810", makeTweet("810"));
+  auto* content = page->content();
+  ASSERT_NE(content, nullptr);
+  auto* info = content->findChild<qel::TweetListInfoMessageLoadingShimmer*>();
+  auto* tweets = content->findChild<qel::TweetListLoadingSliver*>();
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(tweets, nullptr);
+  EXPECT_LT(info->mapTo(content, QPoint()).y(), tweets->mapTo(content, QPoint()).y());
+  EXPECT_GT(info->mapTo(content, QPoint()).y(),
+            content->card()->mapTo(content, QPoint()).y() + content->card()->height() - 1);
+  auto* row = info->findChild<qel::InfoRowPlaceholder*>();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->leadingBox()->width(), 48);
+  display->setFontSizeDeltaId(-2);
+  EXPECT_EQ(row->leadingBox()->width(), 32);
+  save("detail_replies_loading");
+
+  server.releaseDelays();
+  waitFor([&] { return content->list()->tweets().size() == 1; });
+  settle();
+  EXPECT_EQ(content->findChild<qel::TweetListInfoMessageLoadingShimmer*>(), nullptr);
+  EXPECT_EQ(content->findChild<qel::TweetListLoadingSliver*>(), nullptr);
+}
+
+// A page that loads its tweet fades from the loading body to the tweet
+// through the kit's switcher, over the short duration; a page given its
+// tweet shows it at once.
+TEST_F(DetailPage, APageThatLoadsItsTweetFadesFromLoadingToTheTweet) {
+  ScriptedReply slow = timelineReply(conversationOf(tweetEntries({"820"})));
+  slow.delay = std::chrono::seconds(20);
+  answer("TweetDetail", slow);
+  openPage("820");
+  ASSERT_NE(page->switcher(), nullptr);
+  EXPECT_EQ(page->shown(), "loading");
+  QWidget* loading = page->switcher()->child();
+  ASSERT_NE(loading, nullptr);
+  QPointer<QWidget> loadingGuard(loading);
+
+  server.releaseDelays();
+  waitFor([&] { return page->shown() == "content"; });
+  QWidget* shown = page->switcher()->child();
+  ASSERT_NE(shown, loading);
+  EXPECT_TRUE(shown->isAncestorOf(page->content()));
+  // The new body came in through a fade; caught mid-way, both are seen.
+  auto* fadeIn = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
+  ASSERT_NE(fadeIn, nullptr);
+  const auto running = [&] {
+    QList<QVariantAnimation*> out;
+    // The switcher's own: one on each body it fades.
+    for (auto* body : page->switcher()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      for (auto* a : body->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly))
+        if (a->state() == QAbstractAnimation::Running) out.append(a);
+    return out;
+  };
+  const auto fades = running();
+  if (!fades.isEmpty()) {
+    for (auto* a : fades) {
+      EXPECT_EQ(a->duration(), 250);
+      a->setCurrentTime(125);
+    }
+    EXPECT_GT(fadeIn->opacity(), 0.0);
+    EXPECT_LT(fadeIn->opacity(), 1.0);
+    ASSERT_TRUE(loadingGuard);
+    EXPECT_TRUE(loading->isVisible());
+    for (auto* a : running()) a->setCurrentTime(a->duration());
+  }
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(loadingGuard) << "the loading body goes once faded out";
+  EXPECT_DOUBLE_EQ(fadeIn->opacity(), 1.0);
+
+  // Given its tweet, a page has nothing to fade between.
+  openPage("821", makeTweet("821"));
+  EXPECT_EQ(page->switcher(), nullptr);
+  EXPECT_EQ(page->shown(), "content");
+}
+
+// The parent's card and the reply line arrive above a reply already open:
+// the header grows to them over the long duration, top first.
+TEST_F(DetailPage, TheHeaderGrowsToTheParentThatArrives) {
+  answer("TweetDetail", timelineReply(conversationOf(tweetEntries({"501"}, "500"))));
+  LegacyTweetFields f = makeTweet("501", "C++20 everywhere.").fields();
+  f.parentTweetId = "500";
+  openPage("501", LegacyTweetData(f));
+  auto* header = page->content()->header();
+  ASSERT_EQ(header->parentCard(), nullptr);
+  auto* size =
+      page->content()->findChild<qel::QelAnimatedSize*>(QStringLiteral("tweetDetailHeaderSize"));
+  ASSERT_NE(size, nullptr);
+  const int spacer = size->height();
+  EXPECT_LT(spacer, 20);
+
+  // The parent's own page opens (hidden) and has its tweet.
+  auto* parentPage = new TweetDetailPage(*container, "500", makeTweet("500", "Which standard?"));
+  parentPage->hide();
+  column->addWidget(parentPage);
+  waitFor([&] { return header->parentCard() != nullptr; });
+  settle();
+  auto* grow = size->findChild<QVariantAnimation*>();
+  ASSERT_NE(grow, nullptr);
+  ASSERT_TRUE(size->running());
+  EXPECT_EQ(grow->duration(), 500);
+  EXPECT_EQ(grow->startValue().toInt(), spacer);
+  const int full = grow->endValue().toInt();
+  EXPECT_GT(full, spacer + 40);
+  // Ease-out cubic: past the middle of the way at a quarter of the time.
+  grow->setCurrentTime(125);
+  settle();
+  EXPECT_GT(size->height(), spacer + (full - spacer) / 2);
+  EXPECT_LT(size->height(), full);
+  EXPECT_EQ(header->mapTo(size, QPoint()).y(), 0) << "the top stays put";
+  grow->setCurrentTime(500);
+  settle();
+  EXPECT_EQ(size->height(), full);
+  EXPECT_EQ(size->height(), header->heightForWidth(size->width()));
 }

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace plovix {
 
 namespace {
@@ -150,10 +152,33 @@ void NavigationScaffold::paintEvent(QPaintEvent*) {
 }
 
 void NavigationScaffold::resizeEvent(QResizeEvent* e) {
-  const bool wide = width() >= kRailBreakpoint;
-  rail_->setVisible(wide);
-  divider_->setVisible(wide);
+  updateRail();
   QWidget::resizeEvent(e);
+}
+
+void NavigationScaffold::updateRail() {
+  const bool shown = width() >= kRailBreakpoint && !windowGiven();
+  rail_->setVisible(shown);
+  divider_->setVisible(shown);
+}
+
+bool NavigationScaffold::windowGiven() const {
+  return std::any_of(windowTakers_.cbegin(), windowTakers_.cend(),
+                     [](const QPointer<QWidget>& p) { return !p.isNull(); });
+}
+
+void NavigationScaffold::giveWindowTo(QWidget* page) {
+  NavigationScaffold* scaffold = nullptr;
+  for (QWidget* w = page ? page->parentWidget() : nullptr; w && !scaffold; w = w->parentWidget())
+    scaffold = qobject_cast<NavigationScaffold*>(w);
+  if (!scaffold || scaffold->windowTakers_.contains(page)) return;
+  scaffold->windowTakers_.append(page);
+  connect(page, &QObject::destroyed, scaffold, [scaffold](QObject* gone) {
+    scaffold->windowTakers_.removeIf(
+        [gone](const QPointer<QWidget>& p) { return p.isNull() || p.data() == gone; });
+    scaffold->updateRail();
+  });
+  scaffold->updateRail();
 }
 
 void NavigationScaffold::goBranch(int index) {

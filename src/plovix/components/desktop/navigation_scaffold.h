@@ -35,6 +35,12 @@ class NavigationScaffold : public QWidget {
   int selectedDestination() const;
   // Refreshes the user destination (after a sign-in or sign-out).
   void updateUser();
+  // Gives `page` the whole window for as long as it lives (the fullscreen
+  // video): the rail and its divider step aside, and come back once the
+  // page is gone. Nothing when no scaffold holds the page.
+  static void giveWindowTo(QWidget* page);
+  // Whether a page has the whole window now.
+  bool windowGiven() const;
 
  protected:
   NavigationScaffold(qel::router::Router& router, QWidget* shell, UserSource user, bool mainEdition,
@@ -45,6 +51,7 @@ class NavigationScaffold : public QWidget {
  private:
   void goBranch(int index);
   void syncSelection();
+  void updateRail();
   int destinationToBranch(int position) const { return mainEdition_ ? position : position + 1; }
 
   QPointer<qel::router::Router> router_;
@@ -55,6 +62,7 @@ class NavigationScaffold : public QWidget {
   QList<QAbstractButton*> buttons_;
   QAbstractButton* userButton_ = nullptr;
   QAbstractButton* homeButton_ = nullptr;
+  QList<QPointer<QWidget>> windowTakers_;  // the pages that have the whole window
 };
 
 class PlovixScaffoldWithNestedNavigation final : public NavigationScaffold {

@@ -7,6 +7,7 @@
 #include "plovix/core/preferences/general_preferences.h"
 #include "plovix/core/services/link_launcher.h"
 #include "qel/misc/emoji_font.h"
+#include "qel/l10n/l10n.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/list_gestures.h"
 #include "qel/widgets/list_tile.h"
@@ -18,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -550,7 +552,32 @@ void TwitterText::contextMenuEvent(QContextMenuEvent* e) {
     e->accept();
     return;
   }
+  if (QMenu* menu = createContextMenu()) {
+    menu->popup(e->globalPos());
+    e->accept();
+    return;
+  }
   e->ignore();
+}
+
+QMenu* TwitterText::createContextMenu() {
+  if (!textSelectionOn()) return nullptr;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // As a text field's menu reads: the action, then its key.
+  auto withKey = [](const QString& title, QKeySequence::StandardKey key) {
+    return title + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+  };
+  QAction* copy = menu->addAction(withKey(qel::S::current().copy(), QKeySequence::Copy), this,
+                                  [this] { QApplication::clipboard()->setText(selectedText()); });
+  copy->setObjectName(QStringLiteral("copy"));
+  copy->setEnabled(!selectedText().isEmpty());
+  QAction* all =
+      menu->addAction(withKey(QCoreApplication::translate("QWidgetTextControl", "Select All"),
+                              QKeySequence::SelectAll),
+                      this, [this] { selectAll(); });
+  all->setObjectName(QStringLiteral("selectAll"));
+  return menu;
 }
 
 void TwitterText::keyPressEvent(QKeyEvent* e) {

@@ -54,6 +54,9 @@ class TwitterText : public qel::Themed<QWidget>, public qel::DragOwner {
   int lineCount() const;
   QString selectedText() const;
   void selectAll();
+  // The menu of a right click on the text (not on a link) while the text
+  // can be selected: Copy and Select All; null otherwise.
+  class QMenu* createContextMenu();
 
   // The span at a point of the view, or -1.
   int spanAt(const QPoint& point) const;

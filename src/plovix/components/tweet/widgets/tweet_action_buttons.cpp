@@ -4,6 +4,7 @@
 #include "plovix/components/authentication/authentication_state.h"
 #include "qel/l10n/l10n.h"
 #include "qel/theme/theme_scope.h"
+#include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/popup_menu.h"
@@ -426,6 +427,59 @@ QList<SheetEntry> tweetActionsSheetEntries(QWidget* ref, const TweetDelegates& d
   return out;
 }
 
+namespace {
+// A sheet entry that destroys: its title in the theme's error colour and
+// bold, as its icon.
+class DestructiveTile final : public qel::QelListTile {
+ public:
+  using QelListTile::QelListTile;
+
+ protected:
+  void applyTheme() override {
+    QelListTile::applyTheme();
+    if (!titleText()) return;
+    const auto& theme = qel::themeOf(this);
+    qel::TextStyle style =
+        theme.textTheme.styleOr(qel::TextRole::titleSmall).withColor(theme.colorScheme.error);
+    style.fontWeight = 700;
+    style.height = 1.0;
+    titleText()->setStyle(style);
+  }
+};
+}  // namespace
+
+QList<QWidget*> tweetActionsSheetChildren(QWidget* ref, const TweetDelegates& delegates,
+                                          const LegacyTweetData& tweet, QWidget* content,
+                                          bool ownTweet) {
+  const auto& theme = qel::themeOf(ref);
+  QList<QWidget*> children;
+  auto* top = new QWidget;
+  top->setFixedHeight(static_cast<int>(theme.spacing.base));
+  children.push_back(top);
+  QPointer<QWidget> guard(ref);
+  for (const auto& entry : tweetActionsSheetEntries(ref, delegates, tweet, content, ownTweet)) {
+    const QColor color = entry.destructive ? qel::toQColor(theme.colorScheme.error)
+                                           : qel::toQColor(theme.colorScheme.onSurface);
+    auto act = entry.act;
+    qel::QelListTile::Options options{.leading = new TweetIcon(entry.icon, 22, color),
+                                      .title = entry.title,
+                                      .onTap =
+                                          [act, guard] {
+                                            if (act) act();
+                                            if (guard)
+                                              if (auto* nav = qel::Navigator::of(guard)) nav->pop();
+                                          },
+                                      .enabled = entry.enabled};
+    QWidget* tile = entry.destructive ? new DestructiveTile(std::move(options))
+                                      : new qel::QelListTile(std::move(options));
+    children.push_back(tile);
+  }
+  auto* bottom = new QWidget;
+  bottom->setFixedHeight(static_cast<int>(theme.spacing.base));
+  children.push_back(bottom);
+  return children;
+}
+
 void showTweetActionsBottomSheet(QWidget* ref, const TweetDelegates& delegates,
                                  const LegacyTweetData& tweet, QWidget* content) {
   bool own = false;
@@ -433,32 +487,7 @@ void showTweetActionsBottomSheet(QWidget* ref, const TweetDelegates& delegates,
     const auto state = c->read(authenticationStateProvider);
     own = state.user() && state.user()->id() == tweet.user().id();
   }
-  const auto& theme = qel::themeOf(ref);
-  QList<QWidget*> children;
-  auto* top = new QWidget;
-  top->setFixedHeight(static_cast<int>(theme.spacing.base));
-  children.push_back(top);
-  QPointer<QWidget> guard(ref);
-  for (const auto& entry : tweetActionsSheetEntries(ref, delegates, tweet, content, own)) {
-    const QColor color = entry.destructive ? qel::toQColor(theme.colorScheme.error)
-                                           : qel::toQColor(theme.colorScheme.onSurface);
-    auto act = entry.act;
-    auto* tile = new qel::QelListTile({.leading = new TweetIcon(entry.icon, 22, color),
-                                       .title = entry.title,
-                                       .onTap =
-                                           [act, guard] {
-                                             if (act) act();
-                                             if (guard)
-                                               if (auto* nav = qel::Navigator::of(guard))
-                                                 nav->pop();
-                                           },
-                                       .enabled = entry.enabled});
-    children.push_back(tile);
-  }
-  auto* bottom = new QWidget;
-  bottom->setFixedHeight(static_cast<int>(theme.spacing.base));
-  children.push_back(bottom);
-  qel::showQelBottomSheet(ref, children);
+  qel::showQelBottomSheet(ref, tweetActionsSheetChildren(ref, delegates, tweet, content, own));
 }
 
 }  // namespace plovix

@@ -170,6 +170,12 @@ struct SheetEntry {
 QList<SheetEntry> tweetActionsSheetEntries(QWidget* ref, const TweetDelegates& delegates,
                                            const LegacyTweetData& tweet, QWidget* content,
                                            bool ownTweet);
+// The sheet's rows: a gap, a tile per entry (each acts, then closes the
+// sheet through the navigator of `ref`), a gap. A destroying entry has its
+// icon and its title in the theme's error colour, the title bold.
+QList<QWidget*> tweetActionsSheetChildren(QWidget* ref, const TweetDelegates& delegates,
+                                          const LegacyTweetData& tweet, QWidget* content,
+                                          bool ownTweet);
 void showTweetActionsBottomSheet(QWidget* ref, const TweetDelegates& delegates,
                                  const LegacyTweetData& tweet, QWidget* content);
 

@@ -12,15 +12,18 @@
 #include "plovix/core/preferences/preferences_provider.h"
 #include "plovix/db/app_records.h"
 #include "plovix/global.h"
+#include "qel/animations/curves.h"
 #include "qel/misc/rounded_box.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +41,6 @@ auto readOr(platform::state::ProviderContainer* c, F read, decltype(read(*c)) fa
   } catch (const std::exception&) {
     return fallback;
   }
-}
-
-QWidget* fixedGap(double height) {
-  auto* w = new QWidget;
-  w->setFixedHeight(static_cast<int>(std::lround(height)));
-  return w;
 }
 
 }  // namespace
@@ -91,6 +88,97 @@ CardContext CardContext::resolve(platform::state::ProviderContainer* c, const QW
   return ctx;
 }
 
+// --- translation row -------------------------------------------------------------
+
+TweetCardTranslation::TweetCardTranslation(QWidget* body, int gap, QWidget* parent)
+    : QWidget(parent), body_(body), gap_(gap) {
+  // As high as its content (or the gap), never stretched by the card.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  if (body_) body_->setParent(this);
+}
+
+TranslationLook TweetCardTranslation::look() {
+  return {shown(), height(), shown() ? grab() : QPixmap()};
+}
+
+bool TweetCardTranslation::running() const {
+  return animation_ && animation_->state() == QAbstractAnimation::Running;
+}
+
+void TweetCardTranslation::changeFrom(const TranslationLook& before) {
+  if (before.shown == shown()) return;
+  before_ = before;
+  animation_ = new QVariantAnimation(this);
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  animation_->setDuration(qel::animationOf(this).shortMs());
+  connect(animation_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { step(v.toDouble()); });
+  connect(animation_, &QVariantAnimation::finished, this, [this] { step(1); });
+  step(0);
+  animation_->start();
+}
+
+void TweetCardTranslation::step(double t) {
+  t_ = t;
+  if (body_ && t < 1) {
+    if (!fade_) {
+      fade_ = new QGraphicsOpacityEffect(body_);
+      body_->setGraphicsEffect(fade_);
+    }
+    fade_->setOpacity(qel::easeOutCurve().valueForProgress(t));
+  } else if (fade_) {
+    // Only while it fades: an effect kept would be painted through on
+    // every frame of what lies inside.
+    body_->setGraphicsEffect(nullptr);
+    fade_ = nullptr;
+  }
+  updateGeometry();
+  update();
+}
+
+int TweetCardTranslation::targetHeight(int width) const {
+  if (!body_) return gap_;
+  return body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+}
+
+int TweetCardTranslation::heightForWidth(int width) const {
+  const int target = targetHeight(width);
+  if (t_ >= 1) return target;
+  const double eased = qel::easeOutCubicCurve().valueForProgress(t_);
+  return static_cast<int>(std::lround(before_.height + (target - before_.height) * eased));
+}
+
+QSize TweetCardTranslation::sizeHint() const {
+  const int w = width() > 0 ? width() : (body_ ? body_->sizeHint().width() : 0);
+  return {body_ ? body_->sizeHint().width() : 0, heightForWidth(w)};
+}
+
+void TweetCardTranslation::resizeEvent(QResizeEvent*) {
+  // The text keeps its own height; what the row has not yet opened to is
+  // cut off below.
+  if (body_) body_->setGeometry(0, 0, width(), targetHeight(width()));
+}
+
+void TweetCardTranslation::paintEvent(QPaintEvent*) {
+  // The translation that goes fades out where it was.
+  if (t_ >= 1 || before_.look.isNull()) return;
+  QPainter p(this);
+  p.setOpacity(1.0 - qel::easeOutCurve().valueForProgress(t_));
+  p.drawPixmap(0, 0, before_.look);
+}
+
+std::optional<TranslationLook> translationLookOf(TweetCardContent* content,
+                                                 const LegacyTweetData& next) {
+  if (!content) return std::nullopt;
+  auto* row = qobject_cast<TweetCardTranslation*>(content->row(TweetCardElement::translation));
+  if (!row) return std::nullopt;
+  const bool nextShown = next.translation() && next.translation()->isTranslated();
+  // Its picture only when it is about to fade out.
+  if (row->shown() && !nextShown) return row->look();
+  return TranslationLook{row->shown(), row->height(), {}};
+}
+
 // --- content ---------------------------------------------------------------------
 
 TweetCardContent::TweetCardContent(Options o, const CardContext& ctx, QWidget* parent)
@@ -133,19 +221,20 @@ TweetCardContent::TweetCardContent(Options o, const CardContext& ctx, QWidget* p
                               : plan_.translationBottomOuter ? o.outerPadding
                                                              : 0;
         const bool shown = tweet.translation() && tweet.translation()->isTranslated();
-        if (!shown) {
-          w = fixedGap(bottom);
-          break;
+        QWidget* box = nullptr;
+        if (shown) {
+          box = new QWidget;
+          auto* l = new QVBoxLayout(box);
+          l->setContentsMargins(static_cast<int>(o.outerPadding), static_cast<int>(o.innerPadding),
+                                static_cast<int>(o.outerPadding), static_cast<int>(bottom));
+          l->addWidget(new TranslatedText(tweet.translation()->text(), tweet.entities(),
+                                          tweet.quoteUrl(),
+                                          plovix::style(E::translation, o.config).sizeDelta + fsd,
+                                          o.selectable, ctx.translateLanguage, box));
         }
-        auto* box = new QWidget;
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(static_cast<int>(o.outerPadding), static_cast<int>(o.innerPadding),
-                              static_cast<int>(o.outerPadding), static_cast<int>(bottom));
-        l->addWidget(new TranslatedText(tweet.translation()->text(), tweet.entities(),
-                                        tweet.quoteUrl(),
-                                        plovix::style(E::translation, o.config).sizeDelta + fsd,
-                                        o.selectable, ctx.translateLanguage, box));
-        w = box;
+        auto* row = new TweetCardTranslation(box, static_cast<int>(std::lround(bottom)));
+        if (o.translationBefore) row->changeFrom(*o.translationBefore);
+        w = row;
         break;
       }
       case E::media:
@@ -300,14 +389,15 @@ void TweetCard::rebuild() {
                                         : defaultTweetDelegates(shown, notifier_);
   const CardContext ctx = CardContext::resolve(container_, this);
   const auto& spacing = qel::spacingOf(this);
+  auto translationBefore = translationLookOf(content_, shown);
   if (content_) {
     content_->hide();
     content_->deleteLater();
   }
-  content_ = new TweetCardContent(
-      {shown, delegates_, spacing.base, spacing.small, options_.config, options_.index,
-       !static_cast<bool>(delegates_.onShowTweet), options_.isFromList},
-      ctx, this);
+  content_ = new TweetCardContent({shown, delegates_, spacing.base, spacing.small, options_.config,
+                                   options_.index, !static_cast<bool>(delegates_.onShowTweet),
+                                   options_.isFromList, std::move(translationBefore)},
+                                  ctx, this);
   layout()->addWidget(content_);
   setCursor(delegates_.onShowTweet ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -415,14 +505,15 @@ void TweetCardQuote::rebuild() {
   const LegacyTweetData shown = shownQuote();
   delegates_ = defaultTweetDelegates(shown, notifier_);
   const auto& spacing = qel::spacingOf(parentWidget() ? parentWidget() : this);
+  auto translationBefore = translationLookOf(content_, shown);
   if (content_) {
     content_->hide();
     content_->deleteLater();
   }
-  content_ =
-      new TweetCardContent({shown, delegates_, spacing.small, spacing.small / 2,
-                            TweetCardConfig::quoteConfig(), index_, selectable_, isFromList_},
-                           context_, this);
+  content_ = new TweetCardContent(
+      {shown, delegates_, spacing.small, spacing.small / 2, TweetCardConfig::quoteConfig(), index_,
+       selectable_, isFromList_, std::move(translationBefore)},
+      context_, this);
   layout()->addWidget(content_);
 }
 

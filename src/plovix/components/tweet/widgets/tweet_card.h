@@ -12,10 +12,14 @@
 #include "qel/widgets/themed.h"
 
 #include <QLocale>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
 
 namespace plovix {
 
@@ -32,6 +36,56 @@ struct CardContext {
   static CardContext resolve(platform::state::ProviderContainer* container, const QWidget* view);
 };
 
+// How a card's translation row looked before the card was built anew.
+struct TranslationLook {
+  bool shown = false;
+  int height = 0;
+  QPixmap look;  // taken only when the translation goes
+};
+
+// The translation row: the translated text, or an empty gap of the bottom
+// inset. A change between the two, seen against the row the card showed
+// before, fades (0 to 1, ease-out) and resizes (ease-out cubic) over the
+// kit's short duration.
+class TweetCardTranslation : public QWidget {
+  Q_OBJECT
+ public:
+  // `body` is the translated text with its insets, or null for the gap.
+  TweetCardTranslation(QWidget* body, int gap, QWidget* parent = nullptr);
+  bool shown() const { return body_ != nullptr; }
+  QWidget* body() const { return body_; }
+  // Starts the change from the row the card showed before; nothing when it
+  // showed the same.
+  void changeFrom(const TranslationLook& before);
+  TranslationLook look();
+  QVariantAnimation* animation() const { return animation_; }
+  bool running() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {0, 0}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  int targetHeight(int width) const;
+  void step(double t);
+
+  QWidget* body_;
+  int gap_;
+  TranslationLook before_;
+  double t_ = 1;  // 1: at rest
+  QGraphicsOpacityEffect* fade_ = nullptr;
+  QVariantAnimation* animation_ = nullptr;
+};
+
+// What the card's translation row looks like now, as the next build of the
+// card needs it to move from there to `next`; none without such a row.
+std::optional<TranslationLook> translationLookOf(class TweetCardContent* content,
+                                                 const LegacyTweetData& next);
+
 class TweetCardContent : public QWidget {
   Q_OBJECT
  public:
@@ -44,6 +98,8 @@ class TweetCardContent : public QWidget {
     std::optional<int> index;
     bool selectable = false;
     bool isFromList = false;
+    // The translation row of the content this one replaces.
+    std::optional<TranslationLook> translationBefore;
   };
   TweetCardContent(Options options, const CardContext& context, QWidget* parent = nullptr);
 
@@ -137,7 +193,7 @@ class TweetCardQuote : public QWidget {
   std::shared_ptr<TweetNotifier> notifier_;
   platform::state::ProviderSubscription subscription_;
   TweetDelegates delegates_;
-  QWidget* content_ = nullptr;
+  TweetCardContent* content_ = nullptr;
   bool seeded_ = false;
   bool seeding_ = false;
   platform::Lifetime lifetime_;  // last: ends first

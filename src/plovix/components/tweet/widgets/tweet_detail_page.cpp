@@ -5,7 +5,11 @@
 #include "plovix/components/tweet/widgets/tweet_card.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/components/tweet/widgets/tweet_list.h"
+#include "plovix/core/preferences/display_preferences.h"
+#include "qel/animations/animations.h"
+#include "qel/animations/curves.h"
 #include "qel/l10n/s.h"
+#include "qel/misc/neighbours.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/load_more_listener.h"
 #include "qel/widgets/placeholders.h"
@@ -40,6 +44,30 @@ TweetCardConfig detailConfig() {
   return TweetCardConfig::defaultConfig().copyWith(
       elements, QList<A>{A::reply, A::retweet, A::favorite, A::bookmark, A::translate});
 }
+
+// The display settings as the kit's placeholders read them.
+class DisplaySettings final : public qel::DisplayPreferencesSource {
+ public:
+  DisplaySettings(const platform::state::ProviderContainer& container, QObject* parent)
+      : DisplayPreferencesSource(parent) {
+    try {
+      delta_ = container.read(displayPreferencesProvider).fontSizeDelta();
+      subscription_ =
+          container.listen(displayPreferencesProvider, [this](const DisplayPreferences& p) {
+            if (p.fontSizeDelta() == delta_) return;
+            delta_ = p.fontSizeDelta();
+            emit changed();
+          });
+    } catch (const std::exception&) {
+      // No settings store (a bare container): the default size.
+    }
+  }
+  [[nodiscard]] double fontSizeDelta() const override { return delta_; }
+
+ private:
+  double delta_ = 0;
+  platform::state::ProviderSubscription subscription_;
+};
 
 // The detail card opens nothing when tapped, so its text is selectable.
 TweetDelegates detailDelegates(const LegacyTweetData& tweet, std::shared_ptr<TweetNotifier> n) {
@@ -117,7 +145,13 @@ TweetDetailContent::TweetDetailContent(const LegacyTweetData& tweet,
   auto* headerBox = new QWidget;
   auto* headerLayout = new QVBoxLayout(headerBox);
   headerLayout->setContentsMargins(16, 0, 16, 0);
-  headerLayout->addWidget(header_);
+  // The parent's card and reply line come and go smoothly.
+  auto* headerSize =
+      new qel::QelAnimatedSize(header_, qel::easeOutCubicCurve(), Qt::AlignTop | Qt::AlignHCenter);
+  headerSize->setObjectName(QStringLiteral("tweetDetailHeaderSize"));
+  headerSize->setDurationMs(qel::animationOf(this).longMs());
+  headerLayout->addWidget(headerSize);
+  display_ = new DisplaySettings(container, this);
 
   TweetList::Options o;
   o.beginSlivers = {headerBox, cardBox};
@@ -178,7 +212,8 @@ void TweetDetailContent::show(const RepliesState& state) {
   QList<QWidget*> end;
   switch (state.kind()) {
     case K::loading:
-      end << new qel::TweetListLoadingSliver;
+      end << new qel::TweetListInfoMessageLoadingShimmer(display_)
+          << new qel::TweetListLoadingSliver;
       break;
     case K::data:
       // A further page failed: the replies stay, the error and its retry
@@ -212,6 +247,12 @@ TweetDetailPage::TweetDetailPage(platform::state::ProviderContainer& container, 
   setObjectName(QStringLiteral("tweetDetailPage"));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
+  // A page given its tweet shows it at once; one that loads it fades
+  // between loading, error and the tweet.
+  if (!tweet_ || tweet_->id().isEmpty()) {
+    switcher_ = new qel::QelAnimatedSwitcher;
+    l->addWidget(switcher_);
+  }
   subscription_ = container_.listen(*tweetDetailProvider(id_),
                                     [this, ticket = lifetime_.ticket()](const auto&) {
                                       if (ticket) show();
@@ -226,13 +267,12 @@ TweetDetailPage::TweetDetailPage(platform::state::ProviderContainer& container, 
 TweetDetailPage::~TweetDetailPage() { lifetime_.end(); }
 
 void TweetDetailPage::replace(QWidget* body, const QString& name) {
-  if (body_) {
-    body_->hide();
-    body_->deleteLater();
-  }
   body_ = new qel::VelkoScaffold(body, true);
   shown_ = name;
-  layout()->addWidget(body_);
+  if (switcher_)
+    switcher_->setChild(body_);  // the one before goes once faded out
+  else
+    layout()->addWidget(body_);
 }
 
 void TweetDetailPage::show() {

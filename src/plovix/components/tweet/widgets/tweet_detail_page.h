@@ -16,8 +16,10 @@
 #include <optional>
 
 namespace qel {
+class DisplayPreferencesSource;
 class LazyList;
 class LoadMoreListener;
+class QelAnimatedSwitcher;
 }  // namespace qel
 
 namespace plovix {
@@ -72,6 +74,7 @@ class TweetDetailContent : public QWidget {
   TweetDetailHeader* header_ = nullptr;
   TweetCard* card_ = nullptr;
   qel::LoadMoreListener* loadMore_ = nullptr;
+  qel::DisplayPreferencesSource* display_ = nullptr;  // for the info row's placeholder
   std::optional<std::pair<RepliesState::Kind, bool>> shownKind_;
   platform::Lifetime lifetime_;  // last: ends first
 };
@@ -86,6 +89,9 @@ class TweetDetailPage : public qel::Themed<QWidget> {
   TweetDetailContent* content() const { return content_; }
   // "loading", "error" or "content".
   QString shown() const { return shown_; }
+  // What fades between the bodies of a page that loads its tweet; null for
+  // a page given its tweet.
+  qel::QelAnimatedSwitcher* switcher() const { return switcher_; }
 
  private:
   void show();
@@ -95,6 +101,7 @@ class TweetDetailPage : public qel::Themed<QWidget> {
   std::optional<LegacyTweetData> tweet_;
   platform::state::ProviderSubscription subscription_;
   QPointer<QWidget> body_;
+  qel::QelAnimatedSwitcher* switcher_ = nullptr;
   TweetDetailContent* content_ = nullptr;
   QString shown_;
   platform::Lifetime lifetime_;  // last: ends first

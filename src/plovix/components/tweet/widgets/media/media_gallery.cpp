@@ -8,8 +8,11 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
+#include "plovix/core/router/route_observer.h"
+#include "qel/animations/curves.h"
 #include "qel/animations/hero.h"
 #include "qel/l10n/s.h"
+#include "qel/theme/theme_scope.h"
 #include "qel/widgets/dismissible.h"
 #include "qel/widgets/list_tile.h"
 #include "qel/widgets/navigator.h"
@@ -23,8 +26,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace plovix {
 
@@ -114,6 +119,16 @@ MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& con
   auto* row = new QHBoxLayout(actionBar_);
   row->setContentsMargins(8, 16, 8, 8);
   row->setSpacing(0);
+  topBar_->installEventFilter(this);
+  actionBar_->installEventFilter(this);
+  // The bars slide in from outside the page as it opens.
+  bars_ = new QVariantAnimation(this);
+  bars_->setStartValue(0.0);
+  bars_->setEndValue(1.0);
+  bars_->setEasingCurve(qel::easeInOutCurve());
+  bars_->setDuration(qel::animationOf(this).shortMs());
+  connect(bars_, &QVariantAnimation::valueChanged, this, [this] { place(); });
+  bars_->start();
 }
 
 MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& container,
@@ -125,7 +140,52 @@ MediaGalleryOverlay::MediaGalleryOverlay(platform::state::ProviderContainer& con
   setChild(child);
 }
 
-MediaGalleryOverlay::~MediaGalleryOverlay() = default;
+MediaGalleryOverlay::~MediaGalleryOverlay() {
+  if (routeObserver_) routeObserver_->unsubscribe(this);
+}
+
+double MediaGalleryOverlay::barsShown() const {
+  const QVariant v = bars_->currentValue();
+  return v.isValid() ? v.toDouble() : 0.0;
+}
+
+void MediaGalleryOverlay::subscribeToRoute() {
+  if (routeObserver_) return;
+  auto* navigator = qel::Navigator::of(this);
+  if (!navigator) return;
+  qel::Route* own = nullptr;
+  for (qel::Route* r : navigator->routes())
+    if (r->page() && r->page()->isAncestorOf(this)) own = r;
+  if (!own) return;
+  try {
+    routeObserver_ = container_.read(routeObserver);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (routeObserver_) routeObserver_->subscribe(this, own);
+}
+
+void MediaGalleryOverlay::didPop() {
+  // Out the way they came, from wherever they are now.
+  bars_->setDuration(qel::animationOf(this).shortMs());
+  bars_->setDirection(QAbstractAnimation::Backward);
+  if (bars_->state() != QAbstractAnimation::Running) bars_->start();
+}
+
+void MediaGalleryOverlay::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  subscribeToRoute();
+}
+
+void MediaGalleryOverlay::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ParentChange) subscribeToRoute();
+}
+
+bool MediaGalleryOverlay::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest && (watched == topBar_ || watched == actionBar_)) place();
+  return QWidget::eventFilter(watched, e);
+}
 
 QWidget* MediaGalleryOverlay::child() const { return child_; }
 
@@ -219,8 +279,15 @@ void MediaGalleryOverlay::buildActions() {
         break;
       }
     }
-    if (button) row->addWidget(named(button, action));
+    if (button) {
+      row->addWidget(named(button, action));
+      // Shown now, not on a later turn: the bar takes its height from the
+      // buttons it shows, and a bar measured while they were still hidden
+      // kept no room for them.
+      if (actionBar_->isVisible()) button->show();
+    }
   }
+  place();
 }
 
 void MediaGalleryOverlay::close() {
@@ -273,8 +340,11 @@ void MediaGalleryOverlay::place() {
     else
       child_->setGeometry(rect());
   }
-  topBar_->setGeometry(0, 0, width(), topH);
-  actionBar_->setGeometry(0, height() - bottomH, width(), bottomH);
+  // Sliding, the bars move by their own height; the media stays.
+  const double hidden = 1.0 - barsShown();
+  topBar_->setGeometry(0, static_cast<int>(std::lround(-topH * hidden)), width(), topH);
+  actionBar_->setGeometry(0, height() - bottomH + static_cast<int>(std::lround(bottomH * hidden)),
+                          width(), bottomH);
   topBar_->raise();
   actionBar_->raise();
 }

@@ -5,6 +5,7 @@
 
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/components/tweet/widgets/tweet_delegates.h"
+#include "qel/widgets/navigator.h"
 
 #include <QWidget>
 
@@ -16,6 +17,8 @@ namespace platform::state {
 class ProviderContainer;
 class ProviderSubscription;
 }  // namespace platform::state
+
+class QVariantAnimation;
 
 namespace qel {
 class VelkoDismissible;
@@ -42,7 +45,8 @@ struct MediaGalleryEntry {
 // on top and the bar of the tweet's actions at the bottom. The bars act on
 // the tweet in its live state. On a video page the bars sit above and below
 // the video, never over its own controls; otherwise they lie over the media.
-class MediaGalleryOverlay : public QWidget {
+// Both bars slide in as the page opens and out as its route is popped.
+class MediaGalleryOverlay : public QWidget, public qel::RouteAware {
   Q_OBJECT
  public:
   MediaGalleryOverlay(platform::state::ProviderContainer& container, const LegacyTweetData& tweet,
@@ -64,6 +68,12 @@ class MediaGalleryOverlay : public QWidget {
   // Closes the page: pops its route, else runs the close callback.
   void close();
   void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+  // Runs from 0 (bars outside the page) to 1 (in place), and back on pop.
+  QVariantAnimation* barsAnimation() const { return bars_; }
+  // Where the bars are: 0 outside, 1 in place.
+  double barsShown() const;
+  // The page's route was popped: the bars slide out.
+  void didPop() override;
 
  protected:
   // For a gallery whose bars follow the page shown: builds on `child` once
@@ -75,7 +85,11 @@ class MediaGalleryOverlay : public QWidget {
   void follow(const LegacyTweetData& tweet, const MediaData& media, TweetDelegates delegates);
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // A bar that takes a new height (its buttons made anew) is placed again.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   // A tap beside the media closes the page.
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -86,6 +100,8 @@ class MediaGalleryOverlay : public QWidget {
  private:
   void showTweet(const LegacyTweetData& tweet);
   void buildActions();
+  // Hears when the page's own route is popped.
+  void subscribeToRoute();
 
   QList<MediaOverlayActions> actions_;
   LegacyTweetData tweet_;  // the page's tweet, its live state once its provider has one
@@ -99,6 +115,8 @@ class MediaGalleryOverlay : public QWidget {
   std::function<void()> onClose_;
   std::optional<QPointF> tapFrom_;  // a press that may still be a tap
   bool closing_ = false;
+  QVariantAnimation* bars_;
+  std::shared_ptr<qel::RouteObserver> routeObserver_;  // while subscribed
 };
 
 // Swipeable pages of media under one overlay; the bars act on the entry of

@@ -1,6 +1,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 
 #include "platform/window/window_control.h"
+#include "plovix/components/desktop/navigation_scaffold.h"
 #include "plovix/components/tweet/widgets/media/media_thumbnail.h"
 #include "plovix/components/widgets/video_player/video_player_notifier.h"
 #include "plovix/components/widgets/video_player/video_surface.h"
@@ -169,7 +170,8 @@ void TweetMediaPlayerView::resizeEvent(QResizeEvent*) {
 namespace {
 // The fullscreen page: the video on a dark backdrop; a tap beside it closes.
 // While it is open the window fills the screen (the desktop's way of
-// hiding the system's bars); it goes back as it was however the page ends.
+// hiding the system's bars) and the page the window (the rail steps
+// aside); both go back as they were however the page ends.
 class FullscreenVideoPage : public QWidget {
  public:
   FullscreenVideoPage(TweetMediaPlayerView* view, std::function<void()> close)
@@ -185,6 +187,7 @@ class FullscreenVideoPage : public QWidget {
  protected:
   void showEvent(QShowEvent*) override {
     if (window_ || window() == this) return;
+    NavigationScaffold::giveWindowTo(this);
     window_ = window();
     platform::WindowControl control(window_);
     if (control.isFullScreen()) return;
