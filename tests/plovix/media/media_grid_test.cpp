@@ -199,16 +199,19 @@ TEST_F(MediaGridTest, SensitiveCoverShownTappedAwayAndOffBySetting) {
 
   plovix_test::click(a->sensitive()->cover(), QPoint(10, 10));
   EXPECT_FALSE(a->sensitive()->coverShown());
-  EXPECT_FALSE(a->sensitive()->cover()->isVisible());
-  EXPECT_TRUE(b->sensitive()->coverShown());  // only that card's cover goes
-  EXPECT_TRUE(opened.empty());                // the tap did not open the picture
+  EXPECT_EQ(a->sensitive()->cover(), nullptr);  // fading out, then gone
+  EXPECT_TRUE(b->sensitive()->coverShown());    // only that card's cover goes
+  EXPECT_TRUE(opened.empty());                  // the tap did not open the picture
 
   mediaPrefs().setHidePossiblySensitive(false);
   EXPECT_FALSE(b->sensitive()->coverShown());
   auto* plain = card(tweet(pictures(1), false), w.get());
   mediaPrefs().setHidePossiblySensitive(true);
   EXPECT_FALSE(plain->sensitive()->coverShown());
+  EXPECT_EQ(plain->sensitive()->cover(), nullptr);
   EXPECT_TRUE(b->sensitive()->coverShown());
+  ASSERT_NE(b->sensitive()->cover(), nullptr);  // back, through the switcher's fade
+  EXPECT_EQ(b->sensitive()->cover()->parentWidget()->size(), b->sensitive()->size());
 }
 
 TEST_F(MediaGridTest, BadgesAndThumbnails) {

@@ -8,6 +8,7 @@
 #include "plovix/components/tweet/widgets/media/tweet_video_views.h"
 #include "plovix/core/preferences/media_preferences.h"
 #include "plovix/core/services/hero_dialog_route.h"
+#include "qel/animations/animations.h"
 #include "qel/animations/hero.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/navigator.h"
@@ -195,13 +196,6 @@ SensitiveMediaOverlay::SensitiveMediaOverlay(platform::state::ProviderContainer&
                                              QWidget* parent)
     : QWidget(parent), child_(child), possiblySensitive_(possiblySensitive) {
   child_->setParent(this);
-  cover_ = new SensitiveCover(
-      [this] {
-        // Gone for the life of this view.
-        coverFlag_ = false;
-        apply();
-      },
-      this);
   subscription_ = std::make_unique<platform::state::ProviderSubscription>(container.listen(
       mediaPreferencesProvider,
       [this](const MediaPreferences& prefs) {
@@ -217,14 +211,38 @@ bool SensitiveMediaOverlay::coverShown() const {
   return hideSetting_ && possiblySensitive_ && coverFlag_;
 }
 
+QWidget* SensitiveMediaOverlay::cover() const { return layer_ ? layer_->child() : nullptr; }
+
 void SensitiveMediaOverlay::apply() {
-  cover_->setVisible(coverShown());
-  cover_->raise();
+  const bool shown = coverShown();
+  if (layer_ && shown == (layer_->child() != nullptr)) return;
+  QWidget* cover = nullptr;
+  if (shown) {
+    cover = new SensitiveCover(
+        [this] {
+          // Gone for the life of this view.
+          coverFlag_ = false;
+          apply();
+        },
+        nullptr);
+  }
+  if (!layer_) {
+    if (!cover) return;  // most media is never covered: no layer for it
+    // The first cover is there at once; later changes fade.
+    layer_ = new qel::QelAnimatedSwitcher(cover, -1, this);
+    layer_->setGeometry(rect());
+    layer_->show();
+  } else {
+    layer_->setChild(cover);
+  }
+  // Empty, the layer lets the pointer through to the media.
+  layer_->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+  layer_->raise();
 }
 
 void SensitiveMediaOverlay::resizeEvent(QResizeEvent*) {
   child_->setGeometry(rect());
-  cover_->setGeometry(rect());
+  if (layer_) layer_->setGeometry(rect());
 }
 
 // --- TweetCardMedia ----------------------------------------------------------------------

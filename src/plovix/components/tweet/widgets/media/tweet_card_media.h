@@ -18,6 +18,10 @@ class ProviderContainer;
 class ProviderSubscription;
 }  // namespace platform::state
 
+namespace qel {
+class QelAnimatedSwitcher;
+}
+
 namespace plovix {
 
 inline constexpr double kWideRatio = 16.0 / 9.0;
@@ -82,7 +86,8 @@ class SensitiveMediaOverlay : public QWidget {
                         QWidget* child, QWidget* parent = nullptr);
   ~SensitiveMediaOverlay() override;
   bool coverShown() const;
-  QWidget* cover() const { return cover_; }
+  // The cover while it is shown (or still fading in), else null.
+  QWidget* cover() const;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
@@ -91,7 +96,8 @@ class SensitiveMediaOverlay : public QWidget {
   void apply();
 
   QWidget* child_;
-  QWidget* cover_;
+  // Made when a cover is first shown; holds the cover or nothing.
+  qel::QelAnimatedSwitcher* layer_ = nullptr;
   bool possiblySensitive_;
   bool coverFlag_ = true;
   bool hideSetting_ = true;
