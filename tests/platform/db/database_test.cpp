@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sqlite3.h>
 #include <thread>
 
@@ -572,6 +573,47 @@ TEST_F(KeptWritesTest, KeptWritesAppliedTwiceLeaveTheSameRows) {
   EXPECT_EQ(rowsNow(), once);
   EXPECT_EQ(db->keptWritesAtOpen().saved, 4);
   EXPECT_FALSE(QFileInfo::exists(keptFile()));
+}
+
+}  // namespace
+namespace {
+
+// A kept-writes file damaged on disk, in its changes too: never applied
+// (a damaged changeset can hold SQLite's reader of it for ever, and the
+// start with it), kept aside, said to be lost; the database opens as it was.
+TEST_F(KeptWritesTest, DamagedKeptChangesAreNeverApplied) {
+  open();
+  path = db->path();
+  notes->put(note("gone", "before"));
+  notes->put(note("changed", "before"));
+  {
+    HeldFile other(path);
+    writeWhileHeld();
+    close();
+  }
+  QFile file(path + ".kept-writes");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray good = file.readAll();
+  file.close();
+  ASSERT_TRUE(readKeptWrites(good));
+  const qsizetype changesAt = good.size() - readKeptWrites(good)->changes.size();
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; ++round) {
+    QByteArray bad = good;
+    for (int flips = 1 + int(random() % 4); flips > 0; --flips)
+      bad[changesAt + qsizetype(random() % (bad.size() - changesAt))] = char(random());
+    if (bad == good) continue;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bad);
+    file.close();
+    open();
+    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
+    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
+    EXPECT_EQ(notes->get("changed")->text, "before");
+    EXPECT_FALSE(notes->get("new"));
+    EXPECT_FALSE(QFileInfo::exists(keptFile()));
+    close();
+  }
 }
 
 }  // namespace
