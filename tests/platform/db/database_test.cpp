@@ -448,6 +448,32 @@ class KeptWritesTest : public DatabaseTest {
     EXPECT_FALSE(db->writeSoon([] { throw std::runtime_error("cannot"); }));
   }
 
+  // Two rows stored, then the writes above kept at a close while held.
+  void closeWithWritesKept() {
+    open();
+    path = db->path();
+    notes->put(note("gone", "before"));
+    notes->put(note("changed", "before"));
+    HeldFile other(path);
+    writeWhileHeld();
+    EXPECT_EQ(db->waitingWrites(), 5u);
+    close();
+    EXPECT_TRUE(QFileInfo::exists(keptFile())) << files().join(' ').toStdString();
+  }
+
+  // Opens with these bytes as the kept-writes file: none applied, all said
+  // lost, the file gone from its place.
+  void openWithDamagedKeptFile(const QByteArray& bytes) {
+    QFile file(path + ".kept-writes");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    open();
+    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
+    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
+    EXPECT_FALSE(QFileInfo::exists(keptFile()));
+  }
+
   platform::VirtualClock clock;
   QString path;
 };
@@ -457,17 +483,7 @@ class KeptWritesTest : public DatabaseTest {
 // and the next open applies them, removes the file and says what it did.
 // Changes of the other program stay unless a kept write changed them too.
 TEST_F(KeptWritesTest, WritesWaitingAtCloseAreAppliedAtTheNextOpen) {
-  open();
-  path = db->path();
-  notes->put(note("gone", "before"));
-  notes->put(note("changed", "before"));
-  {
-    HeldFile other(path);
-    writeWhileHeld();
-    EXPECT_EQ(db->waitingWrites(), 5u);
-    close();
-    ASSERT_TRUE(QFileInfo::exists(keptFile())) << files().join(' ').toStdString();
-  }
+  closeWithWritesKept();
   // Nothing reached the database itself.
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &reader), SQLITE_OK);
@@ -525,15 +541,8 @@ TEST_F(KeptWritesTest, KeptWritesAddUpAndADamagedFileIsKeptAside) {
        {QByteArray("plovix kept writes 1\n1\n0\n99\nshort"), QByteArray("\x01\x02"),
         QByteArray("plovix kept writes 1\n1\n0\n4\nxxxx")}) {
     SCOPED_TRACE(damaged.toStdString());
-    QFile file(path + ".kept-writes");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(damaged);
-    file.close();
-    open();
-    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
-    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
+    openWithDamagedKeptFile(damaged);
     EXPECT_EQ(notes->get("second")->text, "kept");
-    EXPECT_FALSE(QFileInfo::exists(keptFile()));
     close();
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"default.sqlite.kept-writes.damaged-*"}).size(), 3);
@@ -546,15 +555,7 @@ namespace {
 // A start that ends between saving the kept writes and removing their file
 // applies them again at the next: the database ends as after one.
 TEST_F(KeptWritesTest, KeptWritesAppliedTwiceLeaveTheSameRows) {
-  open();
-  path = db->path();
-  notes->put(note("gone", "before"));
-  notes->put(note("changed", "before"));
-  {
-    HeldFile other(path);
-    writeWhileHeld();
-    close();
-  }
+  closeWithWritesKept();
   const QString copy = path + ".copy";
   ASSERT_TRUE(QFile::copy(path + ".kept-writes", copy));
   open();
@@ -582,15 +583,7 @@ namespace {
 // (a damaged changeset can hold SQLite's reader of it for ever, and the
 // start with it), kept aside, said to be lost; the database opens as it was.
 TEST_F(KeptWritesTest, DamagedKeptChangesAreNeverApplied) {
-  open();
-  path = db->path();
-  notes->put(note("gone", "before"));
-  notes->put(note("changed", "before"));
-  {
-    HeldFile other(path);
-    writeWhileHeld();
-    close();
-  }
+  closeWithWritesKept();
   QFile file(path + ".kept-writes");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray good = file.readAll();
@@ -603,15 +596,9 @@ TEST_F(KeptWritesTest, DamagedKeptChangesAreNeverApplied) {
     for (int flips = 1 + int(random() % 4); flips > 0; --flips)
       bad[changesAt + qsizetype(random() % (bad.size() - changesAt))] = char(random());
     if (bad == good) continue;
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bad);
-    file.close();
-    open();
-    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
-    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
+    openWithDamagedKeptFile(bad);
     EXPECT_EQ(notes->get("changed")->text, "before");
     EXPECT_FALSE(notes->get("new"));
-    EXPECT_FALSE(QFileInfo::exists(keptFile()));
     close();
   }
 }
