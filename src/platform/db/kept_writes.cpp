@@ -1,5 +1,6 @@
 #include "platform/db/kept_writes.h"
 
+#include <QCryptographicHash>
 #include <QList>
 
 namespace platform::db {
@@ -13,6 +14,12 @@ std::optional<int64_t> count(const QByteArray& line) {
   if (!ok || n < 0) return std::nullopt;
   return n;
 }
+
+// A damaged changeset can hold SQLite's reader of it for ever: only
+// changes that are as they were written are read.
+QByteArray digestOf(const QByteArray& changes) {
+  return QCryptographicHash::hash(changes, QCryptographicHash::Sha256).toHex();
+}
 }  // namespace
 
 QString keptWritesPathOf(const QString& databasePath) {
@@ -24,15 +31,17 @@ QByteArray writeKeptWrites(const KeptWritesFile& file) {
   out += QByteArray::number(qlonglong(file.kept)) + '\n';
   out += QByteArray::number(qlonglong(file.lost)) + '\n';
   out += QByteArray::number(qsizetype(file.changes.size())) + '\n';
+  out += digestOf(file.changes) + '\n';
   out += file.changes;
   return out;
 }
 
 std::optional<KeptWritesFile> readKeptWrites(const QByteArray& bytes) {
-  // Four lines of head, then exactly the length it names.
+  // Five lines of head, then exactly the length it names, with the digest
+  // it names.
   QList<QByteArray> head;
   qsizetype at = 0;
-  while (head.size() < 4) {
+  while (head.size() < 5) {
     const qsizetype end = bytes.indexOf('\n', at);
     if (end < 0) return std::nullopt;
     head.append(bytes.mid(at, end - at));
@@ -43,7 +52,9 @@ std::optional<KeptWritesFile> readKeptWrites(const QByteArray& bytes) {
   const auto lost = count(head[2]);
   const auto size = count(head[3]);
   if (!kept || !lost || !size || *size != bytes.size() - at) return std::nullopt;
-  return KeptWritesFile{*kept, *lost, bytes.mid(at)};
+  KeptWritesFile file{*kept, *lost, bytes.mid(at)};
+  if (digestOf(file.changes) != head[4]) return std::nullopt;
+  return file;
 }
 
 }  // namespace platform::db

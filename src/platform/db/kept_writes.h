@@ -1,8 +1,9 @@
 #pragma once
 // The file that carries, from a close to the next open, the writes that
 // waited for another program holding the database: a short text head
-// (what it is, how many writes it keeps and how many were lost) and the
-// changes those writes made, as SQLite's session extension records them.
+// (what it is, how many writes it keeps and how many were lost, the size
+// and SHA-256 digest of the changes) and the changes those writes made, as
+// SQLite's session extension records them.
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,8 @@ struct KeptWritesFile {
 QString keptWritesPathOf(const QString& databasePath);
 
 QByteArray writeKeptWrites(const KeptWritesFile& file);
-// Nothing when the bytes are not such a file.
+// Nothing when the bytes are not such a file, or its changes are not
+// those it was written with.
 std::optional<KeptWritesFile> readKeptWrites(const QByteArray& bytes);
 
 }  // namespace platform::db

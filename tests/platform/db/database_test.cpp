@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sqlite3.h>
 #include <thread>
 
@@ -447,6 +448,32 @@ class KeptWritesTest : public DatabaseTest {
     EXPECT_FALSE(db->writeSoon([] { throw std::runtime_error("cannot"); }));
   }
 
+  // Two rows stored, then the writes above kept at a close while held.
+  void closeWithWritesKept() {
+    open();
+    path = db->path();
+    notes->put(note("gone", "before"));
+    notes->put(note("changed", "before"));
+    HeldFile other(path);
+    writeWhileHeld();
+    EXPECT_EQ(db->waitingWrites(), 5u);
+    close();
+    EXPECT_TRUE(QFileInfo::exists(keptFile())) << files().join(' ').toStdString();
+  }
+
+  // Opens with these bytes as the kept-writes file: none applied, all said
+  // lost, the file gone from its place.
+  void openWithDamagedKeptFile(const QByteArray& bytes) {
+    QFile file(path + ".kept-writes");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    open();
+    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
+    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
+    EXPECT_FALSE(QFileInfo::exists(keptFile()));
+  }
+
   platform::VirtualClock clock;
   QString path;
 };
@@ -456,17 +483,7 @@ class KeptWritesTest : public DatabaseTest {
 // and the next open applies them, removes the file and says what it did.
 // Changes of the other program stay unless a kept write changed them too.
 TEST_F(KeptWritesTest, WritesWaitingAtCloseAreAppliedAtTheNextOpen) {
-  open();
-  path = db->path();
-  notes->put(note("gone", "before"));
-  notes->put(note("changed", "before"));
-  {
-    HeldFile other(path);
-    writeWhileHeld();
-    EXPECT_EQ(db->waitingWrites(), 5u);
-    close();
-    ASSERT_TRUE(QFileInfo::exists(keptFile())) << files().join(' ').toStdString();
-  }
+  closeWithWritesKept();
   // Nothing reached the database itself.
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &reader), SQLITE_OK);
@@ -524,15 +541,8 @@ TEST_F(KeptWritesTest, KeptWritesAddUpAndADamagedFileIsKeptAside) {
        {QByteArray("plovix kept writes 1\n1\n0\n99\nshort"), QByteArray("\x01\x02"),
         QByteArray("plovix kept writes 1\n1\n0\n4\nxxxx")}) {
     SCOPED_TRACE(damaged.toStdString());
-    QFile file(path + ".kept-writes");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(damaged);
-    file.close();
-    open();
-    EXPECT_GE(db->keptWritesAtOpen().lost, 1);
-    EXPECT_EQ(db->keptWritesAtOpen().saved, 0);
+    openWithDamagedKeptFile(damaged);
     EXPECT_EQ(notes->get("second")->text, "kept");
-    EXPECT_FALSE(QFileInfo::exists(keptFile()));
     close();
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"default.sqlite.kept-writes.damaged-*"}).size(), 3);
@@ -545,15 +555,7 @@ namespace {
 // A start that ends between saving the kept writes and removing their file
 // applies them again at the next: the database ends as after one.
 TEST_F(KeptWritesTest, KeptWritesAppliedTwiceLeaveTheSameRows) {
-  open();
-  path = db->path();
-  notes->put(note("gone", "before"));
-  notes->put(note("changed", "before"));
-  {
-    HeldFile other(path);
-    writeWhileHeld();
-    close();
-  }
+  closeWithWritesKept();
   const QString copy = path + ".copy";
   ASSERT_TRUE(QFile::copy(path + ".kept-writes", copy));
   open();
@@ -572,6 +574,33 @@ TEST_F(KeptWritesTest, KeptWritesAppliedTwiceLeaveTheSameRows) {
   EXPECT_EQ(rowsNow(), once);
   EXPECT_EQ(db->keptWritesAtOpen().saved, 4);
   EXPECT_FALSE(QFileInfo::exists(keptFile()));
+}
+
+}  // namespace
+namespace {
+
+// A kept-writes file damaged on disk, in its changes too: never applied
+// (a damaged changeset can hold SQLite's reader of it for ever, and the
+// start with it), kept aside, said to be lost; the database opens as it was.
+TEST_F(KeptWritesTest, DamagedKeptChangesAreNeverApplied) {
+  closeWithWritesKept();
+  QFile file(path + ".kept-writes");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray good = file.readAll();
+  file.close();
+  ASSERT_TRUE(readKeptWrites(good));
+  const qsizetype changesAt = good.size() - readKeptWrites(good)->changes.size();
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; ++round) {
+    QByteArray bad = good;
+    for (int flips = 1 + int(random() % 4); flips > 0; --flips)
+      bad[changesAt + qsizetype(random() % (bad.size() - changesAt))] = char(random());
+    if (bad == good) continue;
+    openWithDamagedKeptFile(bad);
+    EXPECT_EQ(notes->get("changed")->text, "before");
+    EXPECT_FALSE(notes->get("new"));
+    close();
+  }
 }
 
 }  // namespace
