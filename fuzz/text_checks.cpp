@@ -100,9 +100,13 @@ void checkConfined(const kg::JsonValue& timeline) {
       attempt([&] { parts += tweetsOf(alone.toJson()); });
     }
   }
+  // The timeline's other members fail the page as a whole, soundly: only
+  // its instructions are held to the rule.
+  const auto instructions =
+      kg::JsonValue::object({{"instructions", *timeline.find("instructions")}});
   size_t whole = 0;
   try {
-    whole = tweetsOf(timeline.toJson());
+    whole = tweetsOf(instructions.toJson());
   } catch (const std::runtime_error& e) {
     throw Broken(std::string("a page fails as a whole: ") + e.what());
   }

@@ -44,6 +44,8 @@ std::mutex skippedLock;
 std::set<std::string, std::less<>> skippedSeen;
 // The kinds come from the service: a flood of made-up kinds stays bounded.
 constexpr size_t kSkippedNoted = 64;
+// What is kept of a kind: it holds the service's text, of any length.
+constexpr size_t kSkippedKindKept = 200;
 
 constexpr std::string_view kWrapped = "Deserializing to '";
 constexpr std::string_view kWrappedRest = "' failed due to: ";
@@ -58,6 +60,7 @@ constexpr std::string_view kNullFieldRest = "\" with null for non-nullable field
 void setSkippedHandler(SkippedHandler handler) { skippedHandler = handler; }
 
 void noteSkipped(std::string_view where, std::string_view kind) {
+  kind = kind.substr(0, kSkippedKindKept);
   {
     std::lock_guard<std::mutex> hold(skippedLock);
     if (skippedSeen.size() >= kSkippedNoted) return;

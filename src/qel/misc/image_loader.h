@@ -246,7 +246,9 @@ LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url);
 // The same on one of `decoders`; the result comes back on the caller's.
 // `onWorker`, if any, is told the result first, on the worker.
-// `claim`, if any, may skip the decode (skippedDecode()).
+// `claim`, if any, may skip the decode (skippedDecode()). The worker's
+// priority is lowered for good (yieldToWindowThread): `decoders` is a pool
+// of pictures only, never the global one.
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
     QThreadPool* decoders, QByteArray bytes, QSize cover = {},
     std::function<void(const LoadedImagePtr&)> onWorker = {}, DecodeClaim claim = {});

@@ -85,7 +85,9 @@ VelkoImage::~VelkoImage() {
   // Its loads are given up: a picture scrolled past before it was decoded
   // costs no decode, unless another view still waits for it.
   lifetime_.end();
-  if (!started_ || !loaderAlive_) return;
+  // Once it has asked (started_ is false again while a new size waits to
+  // be laid out, its earlier loads still waiting).
+  if (!loader_ || !loaderAlive_) return;
   loader_->unwanted(options_.imageUrl);
   if (usesFullImage()) loader_->unwanted(*options_.fullImageUrl);
 }

@@ -41,18 +41,21 @@ QJsonObject unavailableResult() {
       {"result", QJsonObject{{"__typename", "TweetUnavailable"}, {"reason", "Suspended"}}}};
 }
 
+// A timeline entry of one item.
+QJsonObject itemEntry(const QString& id, const QJsonObject& itemContent) {
+  return QJsonObject{{"entryId", id},
+                     {"sortIndex", "1"},
+                     {"content", QJsonObject{{"__typename", "TimelineTimelineItem"},
+                                             {"entryType", "TimelineTimelineItem"},
+                                             {"itemContent", itemContent}}}};
+}
+
 // A timeline item holding a gone tweet.
 QJsonObject unavailableEntry(const QString& id) {
-  return QJsonObject{
-      {"entryId", id},
-      {"sortIndex", "1"},
-      {"content",
-       QJsonObject{{"__typename", "TimelineTimelineItem"},
-                   {"entryType", "TimelineTimelineItem"},
-                   {"itemContent", QJsonObject{{"__typename", "TimelineTweet"},
-                                               {"itemType", "TimelineTweet"},
-                                               {"tweetDisplayType", "Tweet"},
-                                               {"tweet_results", unavailableResult()}}}}}};
+  return itemEntry(id, QJsonObject{{"__typename", "TimelineTweet"},
+                                   {"itemType", "TimelineTweet"},
+                                   {"tweetDisplayType", "Tweet"},
+                                   {"tweet_results", unavailableResult()}});
 }
 
 // The tweet of an item entry quotes a gone tweet.
@@ -574,16 +577,11 @@ Reply FakeService::conversationAnswer(const Request& r) const {
       kept.append(firstThread && unavailable_ ? firstReplyGone(e.toObject()) : e.toObject());
     }
     if (!more)
-      kept.append(QJsonObject{
-          {"entryId", "cursor-showmorethreads-1"},
-          {"sortIndex", "1"},
-          {"content",
-           QJsonObject{{"__typename", "TimelineTimelineItem"},
-                       {"entryType", "TimelineTimelineItem"},
-                       {"itemContent", QJsonObject{{"__typename", "TimelineTimelineCursor"},
-                                                   {"itemType", "TimelineTimelineCursor"},
-                                                   {"cursorType", "ShowMoreThreads"},
-                                                   {"value", "more-threads"}}}}}});
+      kept.append(itemEntry(QStringLiteral("cursor-showmorethreads-1"),
+                            QJsonObject{{"__typename", "TimelineTimelineCursor"},
+                                        {"itemType", "TimelineTimelineCursor"},
+                                        {"cursorType", "ShowMoreThreads"},
+                                        {"value", "more-threads"}}));
     instruction["entries"] = kept;
     instructions[i] = instruction;
   }
