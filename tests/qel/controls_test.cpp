@@ -919,3 +919,27 @@ TEST(AnimatedSwitcherWidget, FadesBetweenChildrenAndLeavesNoEffect) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(switcher->fading());
 }
+
+// Set again while it fades out, a child stays: its fade-out is called off.
+TEST(AnimatedSwitcherWidget, ChildSetAgainWhileFadingOutStays) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* first = new QLabel(QStringLiteral("first"));
+  auto* switcher = new QelAnimatedSwitcher(first);
+  column->addWidget(switcher);
+  window.resize(300, 200);
+  window.show();
+  QApplication::processEvents();
+  QPointer<QLabel> kept = first;
+  switcher->setChild(new QLabel(QStringLiteral("second")));
+  QPointer<QVariantAnimation> out = first->findChild<QVariantAnimation*>();
+  ASSERT_TRUE(out);
+  out->setCurrentTime(125);
+  switcher->setChild(first);
+  if (out) out->setCurrentTime(250);  // the old fade-out's end, had it gone on
+  switcher->finish();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(kept) << "the child shown was deleted by its old fade-out";
+  EXPECT_EQ(switcher->child(), first);
+  EXPECT_FALSE(first->graphicsEffect());
+  EXPECT_FALSE(first->testAttribute(Qt::WA_TransparentForMouseEvents));

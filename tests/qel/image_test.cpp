@@ -257,8 +257,8 @@ TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
       {{40, 40}, {54, 40}},      // covers the height, the width cut when drawn
       {{100, 40}, {100, 75}},    // covers the width
       {{800, 600}, {400, 300}},  // never enlarged
-      {{380, 200}, {380, 285}},  // nearly its own size: still no larger than shown
-      {{350, 200}, {350, 263}},  // an eighth smaller
+      {{380, 200}, {400, 300}},  // nearly its own size: kept whole, not copied smaller
+      {{350, 200}, {350, 263}},  // an eighth smaller: copied smaller
       {{}, {400, 300}},          // no size: the picture's own
   };
   std::map<int, LoadedImagePtr> answers;
@@ -274,56 +274,6 @@ TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
     EXPECT_EQ(answers[i]->image.size(), cases[i].expected) << i;
     EXPECT_TRUE(answers[i]->bytes.isEmpty()) << i;  // on disk only
     EXPECT_EQ(loader->cached(url("/media/large.jpg"), cases[i].cover), answers[i]) << i;
-  }
-}
-
-// Every view that asked for a picture went before its decode began (a
-// card scrolled past): it is not decoded, its bytes are kept on disk, and
-// a view asking for it later gets it from there. One asking again before
-// the decode began gets it from the same download.
-TEST_F(LoaderFixture, APictureEveryViewLeftBeforeItsDecodeIsNotDecoded) {
-  for (const bool onItsThread : {false, true}) {
-    for (const bool askedAgainMeanwhile : {false, true}) {
-      SCOPED_TRACE(std::string(onItsThread ? "on its thread" : "on this thread") +
-                   (askedAgainMeanwhile ? ", asked again meanwhile" : ""));
-      FakeServer late;  // of its own: released delays stay released
-      ScriptedReply slow = picture(encoded("JPEG", Qt::red, {400, 300}));
-      slow.delay = 60s;
-      const std::string path =
-          "/late" + std::to_string(onItsThread) + std::to_string(askedAgainMeanwhile) + ".jpg";
-      late.reply(path, slow);
-      auto loader = onItsThread ? makeThreadLoader() : makeLoader();
-      const QString u = QString::fromStdString(late.url(path));
-      const QSize cover(40, 30);
-      bool goneCalled = false;
-      {
-        platform::Lifetime gone;
-        loader->load(
-            u, gone.ticket(), [&](LoadedImagePtr) { goneCalled = true; }, cover);
-        platform::waitUntil([&] { return late.requestCount() == 1; });
-        gone.end();
-        loader->unwanted(u);
-      }
-      platform::Lifetime view;
-      LoadedImagePtr got;
-      const auto ask = [&] {
-        loader->load(
-            u, view.ticket(), [&](LoadedImagePtr image) { got = std::move(image); }, cover);
-      };
-      if (askedAgainMeanwhile) ask();
-      late.releaseDelays();
-      if (!askedAgainMeanwhile) {
-        platform::waitUntil([&] { return !ImageLoader::readStored(cacheDir.path(), u).isEmpty(); });
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_FALSE(loader->decodedSoFar(u, cover));
-        EXPECT_FALSE(loader->cached(u, cover));
-        ask();
-      }
-      platform::waitUntil([&] { return got != nullptr; });
-      EXPECT_EQ(got->image.size(), cover);
-      EXPECT_EQ(late.requestCount(), 1u);
-      EXPECT_FALSE(goneCalled);
-    }
   }
 }
 
@@ -768,25 +718,6 @@ TEST_F(ViewFixture, AViewLaidOutInStepsDecodesOnlyWhatItSettlesOn) {
   media->resize(600, 400);
   platform::waitUntil([&] { return decoded(cover(600, 400)); });
   EXPECT_FALSE(decoded(cover(grown.width(), grown.height())));
-}
-
-// A view made before its box is laid out asks for nothing until it has its
-// size, then for that size only: the picture is never decoded whole for it.
-TEST_F(ViewFixture, AViewWithoutItsSizeYetWaitsForIt) {
-  server.reply("/media/wide.jpg", picture(encoded("JPEG", Qt::yellow, {1200, 675})));
-  root->show();
-  const QString u = url("/media/wide.jpg");
-  auto* media = new VelkoImage({.imageUrl = u, .loader = loader.get()}, root.get());
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_EQ(server.requestCount(), 0u);
-  media->resize(200, 100);
-  media->show();
-  waitLoaded(media);
-  const QSize cover = VelkoImage::coverFor(QSizeF(200, 100), media->devicePixelRatioF());
-  EXPECT_GE(media->shownImage()->image.width(), cover.width());
-  EXPECT_GE(media->shownImage()->image.height(), cover.height());
-  EXPECT_LT(media->shownImage()->image.width(), 1200);
-  EXPECT_FALSE(loader->cached(u));
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {

@@ -18,9 +18,7 @@ void keepFewHeaps() {
   // time. Left to itself the heap raises its mapping threshold to the
   // largest block freed, after which such blocks land in the heap and stay
   // there as holes; kept fixed, each has its own mapping and goes back to
-  // the system when freed. (Kept in the heap instead, they lifted the peak
-  // of a scroll to 1,000 tweets by a tenth; the decoders reuse a scratch of
-  // their own for the large step of a decode.)
+  // the system when freed.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
 }

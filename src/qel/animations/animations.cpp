@@ -381,6 +381,7 @@ void QelAnimatedSwitcher::fadeOut(QWidget* leaving, double from) {
     leaving->setGraphicsEffect(effect);
   }
   auto* a = new QVariantAnimation(leaving);
+  a->setObjectName(QStringLiteral("qelSwitcherFadeOut"));
   a->setStartValue(from);
   a->setEndValue(0.0);
   a->setDuration(durationMs());
@@ -418,6 +419,14 @@ void QelAnimatedSwitcher::setChild(QWidget* child, bool fade) {
   if (old) old->removeEventFilter(this);
   current_ = child;
   if (child) {
+    // A child still fading out comes back: its fade-out must not delete it.
+    if (auto* out = child->findChild<QVariantAnimation*>(QStringLiteral("qelSwitcherFadeOut"),
+                                                         Qt::FindDirectChildrenOnly)) {
+      out->disconnect(child);
+      out->stop();
+      child->setGraphicsEffect(nullptr);
+      child->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
     child->setParent(this);
     child->setGeometry(rect());
     child->installEventFilter(this);

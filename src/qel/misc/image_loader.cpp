@@ -1,7 +1,6 @@
 #include "qel/misc/image_loader.h"
 
 #include "platform/async/clock.h"
-#include "platform/async/thread_priority.h"
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
 #include "platform/memory/return_memory.h"
@@ -79,8 +78,7 @@ struct ImageLoader::Disk {
 
 namespace {
 
-// Pictures decoded at once by a loader, at most: one fewer than the cores,
-// so the window's thread keeps one of its own on a small machine.
+// Pictures decoded at once by a loader.
 constexpr int kDecoders = 2;
 
 // One request's body; empty on any failure. Any failure (an interceptor may
@@ -131,19 +129,17 @@ class ImageLoader::Network : public QThread {
     quit();
     wait();
   }
-  // Sends `request` on the thread; the body, decoded on a worker unless
-  // `claim` says no view wants it any more, goes to `answers` as `id`, and
-  // the picture to `onDecoded` on the worker.
+  // Sends `request` on the thread; the body, decoded on a worker, goes to
+  // `answers` as `id`, and the picture to `onDecoded` on the worker.
   void download(platform::http::Request request, QSize cover,
-                std::function<void(const LoadedImagePtr&)> onDecoded, DecodeClaim claim,
+                std::function<void(const LoadedImagePtr&)> onDecoded,
                 std::shared_ptr<Answers> answers, quint64 id) {
     QMetaObject::invokeMethod(
         &inbox_,
         [this, request = std::move(request), cover, onDecoded = std::move(onDecoded),
-         claim = std::move(claim), answers = std::move(answers), id]() mutable {
+         answers = std::move(answers), id]() mutable {
           request.cancelToken = cancel_;
-          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(claim),
-                   std::move(answers), id);
+          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(answers), id);
         },
         Qt::QueuedConnection);
   }
@@ -166,8 +162,7 @@ class ImageLoader::Network : public QThread {
  private:
   static QCoro::Task<void> sendHere(Network* self, platform::http::Request request, QSize cover,
                                     std::function<void(const LoadedImagePtr&)> onDecoded,
-                                    DecodeClaim claim, std::shared_ptr<Answers> answers,
-                                    quint64 id) {
+                                    std::shared_ptr<Answers> answers, quint64 id) {
     ++self->sending_;
     const auto done = qScopeGuard([self] { --self->sending_; });
     auto downloading = bodyOf(self->client_, std::move(request));
@@ -175,8 +170,8 @@ class ImageLoader::Network : public QThread {
     LoadedImagePtr image;
     if (!bytes.isEmpty()) {
       try {
-        auto decoding = decodeImageInBackground(self->decoders_, bytes, cover, std::move(onDecoded),
-                                                std::move(claim));
+        auto decoding =
+            decodeImageInBackground(self->decoders_, bytes, cover, std::move(onDecoded));
         image = co_await decoding;
       } catch (...) {
         image = nullptr;
@@ -213,49 +208,18 @@ QString memoryKey(const QString& url, QSize cover) {
 }
 
 // The smallest size of the picture's shape that covers `cover`; invalid
-// when the picture is no larger than that (kept whole, never enlarged).
+// when the picture is no more than an eighth larger than that (kept whole).
 QSize coveringSize(QSize own, QSize cover) {
   if (!cover.isValid() || cover.isEmpty() || own.isEmpty()) return {};
   const double scale =
       std::max(double(cover.width()) / own.width(), double(cover.height()) / own.height());
-  if (scale >= 1) return {};
+  // Within an eighth of its own size a picture is decoded whole all the
+  // same (a JPEG's decoder reduces by eighths, others not at all): a scaled
+  // copy beside it would double what the decode holds, to keep a few
+  // percent less.
+  if (scale > 7.0 / 8) return {};
   return {std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
           std::max(1, static_cast<int>(std::ceil(own.height() * scale)))};
-}
-
-// The size a JPEG's decoder gives on the way to `to`, before the reader
-// scales it the rest of the way: libjpeg reduces by eighths, as many as Qt
-// asks for.
-QSize reducedSize(QSize own, QSize to) {
-  const double f = std::min(double(own.width()) / to.width(), double(own.height()) / to.height());
-  const int eighths = std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
-  return {(own.width() * eighths + 7) / 8, (own.height() * eighths + 7) / 8};
-}
-
-// One per decoding thread: the memory a JPEG is decoded into before it is
-// scaled to the size it is shown at. Kept, each decode writes into pages
-// the last one touched, not pages fresh from the system (a trim of the heap
-// between two bursts gives free ones back); a larger picture takes its own.
-constexpr qsizetype kScratchBytes = 4 << 20;
-struct Scratch {
-  std::unique_ptr<uchar[]> data;
-  qsizetype bytes = 0;
-};
-
-// An image over this thread's scratch for a JPEG decoded down to `to`, or a
-// null one when the decode does not go through such a step.
-QImage scratchFor(QImageReader& reader, QSize to) {
-  static thread_local Scratch scratch;
-  if (reader.format() != "jpeg") return {};
-  const QSize reduced = reducedSize(reader.size(), to);
-  const qsizetype bytes = qsizetype(reduced.width()) * 4 * reduced.height();
-  if (reduced == to || bytes > kScratchBytes) return {};
-  if (scratch.bytes < bytes) {
-    scratch.data.reset(new uchar[static_cast<size_t>(bytes)]);
-    scratch.bytes = bytes;
-  }
-  return QImage(scratch.data.get(), reduced.width(), reduced.height(), reduced.width() * 4,
-                QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -277,28 +241,13 @@ LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  // A JPEG decodes straight to (about) the smaller size: the full one never
-  // exists.
+  // A JPEG decodes straight to the smaller size: the full one never exists.
   const QSize to = coveringSize(reader.size(), cover);
   const bool readerScales = to.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize);
-  QImage image;
-  if (readerScales) {
-    image = scratchFor(reader, to);
-    reader.setScaledSize(to);
-  }
-  const uchar* scratch = image.constBits();
-  if (!reader.read(&image)) image = QImage();
+  if (readerScales) reader.setScaledSize(to);
+  QImage image = reader.read();
   buffer.close();
   if (image.isNull()) return nullptr;
-  // The scratch is the next decode's: never kept.
-  if (scratch && image.constBits() == scratch) image = image.copy();
-  // Drawn in one of the two formats the window paints without converting:
-  // converted once here, not at every paint (and before scaling, which is
-  // quickest in them).
-  if (image.format() != QImage::Format_RGB32 &&
-      image.format() != QImage::Format_ARGB32_Premultiplied)
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                            : QImage::Format_RGB32);
   if (to.isValid() && image.size() != to)
     image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   auto out = std::make_shared<LoadedImage>();
@@ -336,26 +285,10 @@ QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url
   co_return co_await reading;
 }
 
-const LoadedImagePtr& skippedDecode() {
-  static const LoadedImagePtr skipped = std::make_shared<const LoadedImage>();
-  return skipped;
-}
-
 namespace {
-// Whether the decode may begin: no claim, or one no view has given up.
-bool beginDecode(const DecodeClaim& claim) {
-  if (!claim) return true;
-  int state = kDecodeWanted;
-  return claim->compare_exchange_strong(state, kDecodeBegun) || state == kDecodeBegun;
-}
-
-// On a worker: the picture, `onWorker` told of it first; skippedDecode()
-// when the claim was given up before it began.
+// On a worker: the picture, `onWorker` told of it first.
 LoadedImagePtr decodeAndTell(QByteArray bytes, QSize cover,
-                             const std::function<void(const LoadedImagePtr&)>& onWorker,
-                             const DecodeClaim& claim = {}) {
-  platform::yieldToWindowThread();
-  if (!beginDecode(claim)) return skippedDecode();
+                             const std::function<void(const LoadedImagePtr&)>& onWorker) {
   LoadedImagePtr image = decodeImage(std::move(bytes), cover);
   if (onWorker) onWorker(image);
   return image;
@@ -364,12 +297,11 @@ LoadedImagePtr decodeAndTell(QByteArray bytes, QSize cover,
 
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
     QThreadPool* decoders, QByteArray bytes, QSize cover,
-    std::function<void(const LoadedImagePtr&)> onWorker, DecodeClaim claim) {
+    std::function<void(const LoadedImagePtr&)> onWorker) {
   // The worker gets its own copy of the bytes and shares nothing else.
-  QFuture<LoadedImagePtr> future =
-      QtConcurrent::run(decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker),
-                                   claim = std::move(claim)]() mutable {
-        return decodeAndTell(std::move(bytes), cover, onWorker, claim);
+  QFuture<LoadedImagePtr> future = QtConcurrent::run(
+      decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
+        return decodeAndTell(std::move(bytes), cover, onWorker);
       });
   auto decoding = qCoro(future).waitForFinished();
   co_return co_await decoding;
@@ -384,7 +316,7 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
       answers_(std::make_shared<Answers>()) {
   answers_->loader = this;
   decoders_ = std::make_unique<QThreadPool>();
-  decoders_->setMaxThreadCount(platform::backgroundWorkers(kDecoders));
+  decoders_->setMaxThreadCount(kDecoders);
   if (options_.client) {
     client_ = options_.client;
   } else if (options_.downloadThread) {
@@ -443,11 +375,9 @@ platform::http::Request ImageLoader::requestFor(const QString& url) {
   return request;
 }
 
-QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover,
-                                                                 DecodeClaim claim) {
+QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover) {
   const quint64 id = nextPause_++;
-  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), std::move(claim),
-                     answers_, id);
+  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), answers_, id);
   // Only the frame is touched once resumed: the loader may be going.
   Fetched got;
   co_await Arrival{this, id, &got};
@@ -501,12 +431,11 @@ LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const 
   return decoded_->images.value(memoryKey(url, cover));
 }
 
-QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover,
-                                                     DecodeClaim claim) {
+QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
   // With its bytes: a copy or a drag of the picture shown this early must
   // not wait for the disk to hold them.
   return decodeImageInBackground(decoders_.get(), std::move(bytes), cover,
-                                 showWhenDecoded(url, cover), std::move(claim));
+                                 showWhenDecoded(url, cover));
 }
 
 std::function<void(const LoadedImagePtr&)> ImageLoader::showWhenDecoded(const QString& url,
@@ -538,34 +467,10 @@ void ImageLoader::load(const QString& url, platform::Lifetime::Ticket receiver,
     answerLater(std::move(waiter), std::move(hit));
     return;
   }
-  waiting_[url].append(std::move(waiter));
-  if (const DecodeClaim claim = claims_.value(url)) {
-    // A load of this URL is under way: wanted again, if it was given up.
-    int state = kDecodeGivenUp;
-    claim->compare_exchange_strong(state, kDecodeWanted);
-    return;
-  }
-  claims_.insert(url, std::make_shared<std::atomic<int>>(kDecodeWanted));
-  fetch(url, cover);  // runs on by itself; the waiters hear of its end
-}
-
-void ImageLoader::unwanted(const QString& url) {
-  auto it = waiting_.find(url);
-  if (it == waiting_.end()) return;
-  it->removeIf([](const Waiter& w) { return !w.receiver; });
-  if (!it->isEmpty()) return;
-  if (const DecodeClaim claim = claims_.value(url)) {
-    int state = kDecodeWanted;
-    claim->compare_exchange_strong(state, kDecodeGivenUp);
-  }
-}
-
-void ImageLoader::askAgain(const QString& url) {
-  claims_.remove(url);
-  QList<Waiter> waiters = waiting_.take(url);
-  for (Waiter& w : waiters)
-    if (w.receiver) load(url, std::move(w.receiver), std::move(w.done), w.cover);
-  returnMemoryWhenDone();
+  auto& waiters = waiting_[url];
+  waiters.append(std::move(waiter));
+  if (waiters.size() > 1) return;  // a request for this URL is under way
+  fetch(url, cover);               // runs on by itself; the waiters hear of its end
 }
 
 // Answers only come from the event loop, so a caller can connect to what
@@ -581,16 +486,9 @@ void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
 
 QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
-  const DecodeClaim claim = claims_.value(url);
-  auto reading = fromDisk(url, cover, claim);
+  auto reading = fromDisk(url, cover);
   const FromDisk stored = co_await reading;
   if (!alive) co_return;
-  // Every view that asked went before the decode began: nothing decoded,
-  // and those that asked since are answered by a load of their own.
-  if (stored.found && stored.image == skippedDecode()) {
-    askAgain(url);
-    co_return;
-  }
   if (stored.found) {
     if (const LoadedImagePtr& image = stored.image) {
       const LoadedImagePtr kept = withoutBytes(image);
@@ -603,7 +501,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   for (int attempt = 0;; ++attempt) {
     Fetched got;
     if (network_) {
-      auto downloading = downloadOffThread(url, cover, claim);
+      auto downloading = downloadOffThread(url, cover);
       got = co_await downloading;
     } else {
       auto downloading = download(url);
@@ -619,7 +517,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       LoadedImagePtr image = got.image;
       if (!network_) {
         try {
-          auto decoding = decodeShown(url, got.bytes, cover, claim);
+          auto decoding = decodeShown(url, got.bytes, cover);
           image = co_await decoding;
         } catch (...) {
           image = nullptr;
@@ -627,10 +525,6 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       }
       const bool onDisk = co_await storing;
       if (!alive) co_return;
-      if (image == skippedDecode()) {
-        askAgain(url);
-        co_return;
-      }
       if (image) {
         const LoadedImagePtr kept = onDisk ? withoutBytes(image) : image;
         remember(url, cover, kept);
@@ -655,8 +549,7 @@ QCoro::Task<QByteArray> ImageLoader::download(QString url) {
   return bodyOf(client_, std::move(request));
 }
 
-QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover,
-                                                         DecodeClaim claim) {
+QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover) {
   if (!disk_) co_return FromDisk{};
   QFuture<QByteArray> reading = disk_->run([url, now = clock().now()](QNetworkDiskCache& disk) {
     const QUrl key(url);
@@ -674,18 +567,18 @@ QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cove
   // the picture would miss the screen's first paint.
   // Not once the loader is going: its end waits for what is under way.
   QFuture<FromDisk> decoding =
-      reading.then(decoders_.get(), [cover, shown = showWhenDecoded(url, cover), gone = gone_,
-                                     claim = std::move(claim)](QByteArray bytes) {
-        FromDisk got;
-        if (bytes.isEmpty() || gone->load()) return got;
-        got.found = true;
-        try {
-          got.image = decodeAndTell(std::move(bytes), cover, shown, claim);
-        } catch (...) {
-          got.image = nullptr;  // as bytes that do not decode: asked for again
-        }
-        return got;
-      });
+      reading.then(decoders_.get(),
+                   [cover, shown = showWhenDecoded(url, cover), gone = gone_](QByteArray bytes) {
+                     FromDisk got;
+                     if (bytes.isEmpty() || gone->load()) return got;
+                     got.found = true;
+                     try {
+                       got.image = decodeAndTell(std::move(bytes), cover, shown);
+                     } catch (...) {
+                       got.image = nullptr;  // as bytes that do not decode: asked for again
+                     }
+                     return got;
+                   });
   auto waiting = qCoro(decoding).waitForFinished();
   co_return co_await waiting;
 }
@@ -720,7 +613,6 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
                                       LoadedImagePtr answer) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
-  claims_.remove(url);
   {
     const QMutexLocker lock(&decoded_->mutex);
     decoded_->images.remove(memoryKey(url, cover));

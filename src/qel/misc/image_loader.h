@@ -43,17 +43,6 @@ struct LoadedImage {
 };
 using LoadedImagePtr = std::shared_ptr<const LoadedImage>;
 
-// Whether a decode asked for is still wanted, shared with the worker that
-// would run it: wanted, given up (every view that asked is gone; the worker
-// skips it), or begun (it runs to its end).
-using DecodeClaim = std::shared_ptr<std::atomic<int>>;
-inline constexpr int kDecodeWanted = 0;
-inline constexpr int kDecodeGivenUp = 1;
-inline constexpr int kDecodeBegun = 2;
-// What a decode given up before it began answers: no picture, and no
-// failure either.
-const LoadedImagePtr& skippedDecode();
-
 // Loads pictures over http(s) for the image views through the platform's
 // HTTP client (its interceptors, redirects and time-outs on the clock): a
 // memory cache, a disk cache whose entries last five days, and up to three
@@ -105,11 +94,6 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // at its own size.
   void load(const QString& url, platform::Lifetime::Ticket receiver,
             std::function<void(LoadedImagePtr)> done, QSize cover = {});
-  // A view that asked for `url` is going (its ticket dead). When no living
-  // receiver waits for it any more, its decode is skipped if it has not
-  // begun: a picture scrolled past before it was shown costs no decode. A
-  // load asked for meanwhile still gets its picture.
-  void unwanted(const QString& url);
   // The folder of the disk cache; empty without one.
   [[nodiscard]] const QString& diskCacheDir() const { return options_.diskCacheDir; }
   // The bytes of `url` as they came, from the disk cache in `diskCacheDir`;
@@ -158,7 +142,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   QCoro::Task<void> fetch(QString url, QSize cover);
   // One request on the download thread, decoded there too; the picture is
   // shown by decodedSoFar() as soon as it is decoded.
-  QCoro::Task<Fetched> downloadOffThread(QString url, QSize cover, DecodeClaim claim);
+  QCoro::Task<Fetched> downloadOffThread(QString url, QSize cover);
   void arrived(quint64 id, Fetched got);
   // A request of this loader for `url`, counted.
   platform::http::Request requestFor(const QString& url);
@@ -166,11 +150,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   std::function<void(const LoadedImagePtr&)> showWhenDecoded(const QString& url, QSize cover) const;
   // decodeImageInBackground, the picture shown by decodedSoFar() from the
   // moment it is decoded until its load is answered.
-  QCoro::Task<LoadedImagePtr> decodeShown(QString url, QByteArray bytes, QSize cover,
-                                          DecodeClaim claim);
-  // The fetch of `url` ended without a decode (given up): the receivers
-  // that asked since are loaded again.
-  void askAgain(const QString& url);
+  QCoro::Task<LoadedImagePtr> decodeShown(QString url, QByteArray bytes, QSize cover);
   QCoro::Task<QByteArray> download(QString url);
   void answerLater(Waiter waiter, LoadedImagePtr image);
   // Answers the waiters of `url`, decoding again for those that asked for
@@ -186,7 +166,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
     bool found = false;
     LoadedImagePtr image;
   };
-  QCoro::Task<FromDisk> fromDisk(QString url, QSize cover, DecodeClaim claim);
+  QCoro::Task<FromDisk> fromDisk(QString url, QSize cover);
   // Whether the bytes were stored, once they are.
   QCoro::Task<bool> toDisk(QString url, QByteArray bytes);
   void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
@@ -208,7 +188,6 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   struct Decoded;
   std::shared_ptr<Decoded> decoded_;  // shared with the workers that fill it
   QHash<QString, QList<Waiter>> waiting_;
-  QHash<QString, DecodeClaim> claims_;  // one per URL whose fetch is under way
   int requestsSent_ = 0;
   std::shared_ptr<std::atomic<bool>> trimming_ = std::make_shared<std::atomic<bool>>(false);
   // Set as the loader goes: the disk's reads still queued are not decoded.
@@ -246,11 +225,8 @@ LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url);
 // The same on one of `decoders`; the result comes back on the caller's.
 // `onWorker`, if any, is told the result first, on the worker.
-// `claim`, if any, may skip the decode (skippedDecode()). The worker's
-// priority is lowered for good (yieldToWindowThread): `decoders` is a pool
-// of pictures only, never the global one.
 QCoro::Task<LoadedImagePtr> decodeImageInBackground(
     QThreadPool* decoders, QByteArray bytes, QSize cover = {},
-    std::function<void(const LoadedImagePtr&)> onWorker = {}, DecodeClaim claim = {});
+    std::function<void(const LoadedImagePtr&)> onWorker = {});
 
 }  // namespace qel

@@ -120,6 +120,13 @@ NavigationScaffold::NavigationScaffold(qel::router::Router& router, QWidget* she
   updateUser();
 }
 
+NavigationScaffold::~NavigationScaffold() {
+  // A page that has the window is deleted with this scaffold's children,
+  // after its members: its going must not reach back in here.
+  for (const auto& page : std::as_const(windowTakers_))
+    if (page) disconnect(page, &QObject::destroyed, this, nullptr);
+}
+
 bool NavigationScaffold::railShown() const { return !rail_->isHidden(); }
 
 int NavigationScaffold::selectedDestination() const {

@@ -24,6 +24,7 @@ class NavigationScaffold : public QWidget {
  public:
   using UserSource = std::function<std::optional<SignedInUser>()>;
   static constexpr int kRailBreakpoint = 450;
+  ~NavigationScaffold() override;
 
   QWidget* rail() const { return rail_; }
   bool railShown() const;
