@@ -943,3 +943,4 @@ TEST(AnimatedSwitcherWidget, ChildSetAgainWhileFadingOutStays) {
   EXPECT_EQ(switcher->child(), first);
   EXPECT_FALSE(first->graphicsEffect());
   EXPECT_FALSE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
+}

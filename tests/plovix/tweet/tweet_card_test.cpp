@@ -147,8 +147,10 @@ TEST_F(CardFixture, TranslationStates) {
   ASSERT_NE(row(), nullptr);
   ASSERT_NE(row()->animation(), nullptr);
   EXPECT_EQ(row()->animation()->duration(), 250);
-  const int full = row()->body()->heightForWidth(row()->width());
-  ASSERT_GT(full, gap + 10);
+  // The translation's own height at the row's width, as the card lays it
+  // out now (its width can still change while the card settles).
+  auto full = [&] { return row()->body()->heightForWidth(row()->width()); };
+  ASSERT_GT(full(), gap + 10);
   row()->animation()->setCurrentTime(50);
   relayout();
   auto* fadeIn = qobject_cast<QGraphicsOpacityEffect*>(row()->body()->graphicsEffect());
@@ -156,12 +158,13 @@ TEST_F(CardFixture, TranslationStates) {
   EXPECT_GT(fadeIn->opacity(), 0.2);  // ease-out: quick at first
   EXPECT_LT(fadeIn->opacity(), 1.0);
   EXPECT_GT(row()->height(), gap);
-  EXPECT_LT(row()->height(), full);
+  EXPECT_LT(row()->height(), full());
   EXPECT_EQ(row()->body()->y(), 0) << "the text opens from its top";
-  EXPECT_EQ(row()->body()->height(), full);
+  EXPECT_EQ(row()->body()->height(), full());
   row()->animation()->setCurrentTime(250);
   relayout();
-  EXPECT_EQ(row()->height(), full);
+  EXPECT_EQ(row()->height(), full());
+  const int shownHeight = row()->height();
   EXPECT_EQ(row()->body()->graphicsEffect(), nullptr) << "no effect left once shown";
   save("translation_shown");
 
@@ -179,7 +182,7 @@ TEST_F(CardFixture, TranslationStates) {
   row()->animation()->setCurrentTime(125);
   relayout();
   EXPECT_GT(row()->height(), gap);
-  EXPECT_LT(row()->height(), full);
+  EXPECT_LT(row()->height(), shownHeight);
   row()->animation()->setCurrentTime(250);
   relayout();
   EXPECT_EQ(row()->height(), gap);
