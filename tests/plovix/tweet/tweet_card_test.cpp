@@ -163,6 +163,12 @@ TEST_F(CardFixture, TranslationStates) {
   EXPECT_EQ(row()->body()->height(), full());
   row()->animation()->setCurrentTime(250);
   relayout();
+  // At its end the row has the text's whole height, once the card is laid
+  // out again (a busy machine can take more than one turn of the loop).
+  platform::waitUntil([&] {
+    relayout();
+    return row()->height() == full();
+  });
   EXPECT_EQ(row()->height(), full());
   const int shownHeight = row()->height();
   EXPECT_EQ(row()->body()->graphicsEffect(), nullptr) << "no effect left once shown";

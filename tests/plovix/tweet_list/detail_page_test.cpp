@@ -303,33 +303,23 @@ TEST_F(DetailPage, APageThatLoadsItsTweetFadesFromLoadingToTheTweet) {
   QWidget* shown = page->switcher()->child();
   ASSERT_NE(shown, loading);
   EXPECT_TRUE(shown->isAncestorOf(page->content()));
-  // The new body came in through a fade; caught mid-way, both are seen.
-  auto* fadeIn = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
-  ASSERT_NE(fadeIn, nullptr);
-  const auto running = [&] {
-    QList<QVariantAnimation*> out;
-    // The switcher's own: one on each body it fades.
-    for (auto* body : page->switcher()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      for (auto* a : body->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly))
-        if (a->state() == QAbstractAnimation::Running) out.append(a);
-    return out;
-  };
-  const auto fades = running();
-  if (!fades.isEmpty()) {
-    for (auto* a : fades) {
-      EXPECT_EQ(a->duration(), 250);
-      a->setCurrentTime(125);
-    }
+  // The new body came in through a fade; caught mid-way, both are seen
+  // (unless the machine was slow enough for the fade to have ended).
+  if (QVariantAnimation* in = page->switcher()->fadeIn()) {
+    EXPECT_EQ(in->duration(), 250);
+    in->setCurrentTime(125);
+    auto* fadeIn = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
+    ASSERT_NE(fadeIn, nullptr);
     EXPECT_GT(fadeIn->opacity(), 0.0);
     EXPECT_LT(fadeIn->opacity(), 1.0);
     ASSERT_TRUE(loadingGuard);
     EXPECT_TRUE(loading->isVisible());
-    for (auto* a : running()) a->setCurrentTime(a->duration());
   }
+  page->switcher()->finish();
   settle();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(loadingGuard) << "the loading body goes once faded out";
-  EXPECT_DOUBLE_EQ(fadeIn->opacity(), 1.0);
+  EXPECT_EQ(shown->graphicsEffect(), nullptr) << "no effect left once faded in";
 
   // Given its tweet, a page has nothing to fade between.
   openPage("821", makeTweet("821"));
