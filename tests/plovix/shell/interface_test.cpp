@@ -109,6 +109,9 @@ TEST(InterfaceLocale, ALanguageChangeMirrorsTheWindow) {
   const QString englishCancel = QStringLiteral("Cancel");
   EXPECT_NE(qel::S::current().cancel(), englishCancel);
   EXPECT_EQ(qel::intl::shortLocale(qel::intl::defaultLocale()), QStringLiteral("ar"));
+  // So do the toolkit's own, as a text's menu shows them.
+  const QString englishSelectAll = QStringLiteral("Select All");
+  EXPECT_NE(QCoreApplication::translate("QWidgetTextControl", "Select All"), englishSelectAll);
   // The rail stands at the right edge.
   EXPECT_EQ(rail->geometry().right(), f.shell->width() - 1);
   saveRender(f.shell.get(), QStringLiteral("rail_arabic.png"));
@@ -119,4 +122,5 @@ TEST(InterfaceLocale, ALanguageChangeMirrorsTheWindow) {
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(rail->x(), 0);
   EXPECT_EQ(qel::S::current().cancel(), englishCancel);
+  EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "Select All"), englishSelectAll);
 }
