@@ -852,18 +852,29 @@ TEST(ThemedWidget, FollowsTheThemeOfTheRootAnAncestorIsMovedUnder) {
   EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::black));
 }
 
+namespace {
+// A shown switcher holding the label "first".
+struct ShownSwitcher {
+  QWidget window;
+  QLabel* first = new QLabel(QStringLiteral("first"));
+  QelAnimatedSwitcher* switcher = new QelAnimatedSwitcher(first);
+  ShownSwitcher() {
+    (new QVBoxLayout(&window))->addWidget(switcher);
+    window.resize(300, 200);
+    window.show();
+    QApplication::processEvents();
+  }
+};
+}  // namespace
+
 // The switcher: a new child fades in over the old one fading out, which then
 // goes; the child shown again, or a hidden switcher, changes at once; a child
 // that stays fades from a picture of its old look. No effect is left behind.
 TEST(AnimatedSwitcherWidget, FadesBetweenChildrenAndLeavesNoEffect) {
-  QWidget window;
-  auto* column = new QVBoxLayout(&window);
-  auto* first = new QLabel(QStringLiteral("first"));
-  auto* switcher = new QelAnimatedSwitcher(first);
-  column->addWidget(switcher);
-  window.resize(300, 200);
-  window.show();
-  QApplication::processEvents();
+  ShownSwitcher shown;
+  QWidget& window = shown.window;
+  QLabel* first = shown.first;
+  QelAnimatedSwitcher* switcher = shown.switcher;
   EXPECT_FALSE(switcher->fading());
   EXPECT_FALSE(first->graphicsEffect());
 
@@ -922,14 +933,9 @@ TEST(AnimatedSwitcherWidget, FadesBetweenChildrenAndLeavesNoEffect) {
 
 // Set again while it fades out, a child stays: its fade-out is called off.
 TEST(AnimatedSwitcherWidget, ChildSetAgainWhileFadingOutStays) {
-  QWidget window;
-  auto* column = new QVBoxLayout(&window);
-  auto* first = new QLabel(QStringLiteral("first"));
-  auto* switcher = new QelAnimatedSwitcher(first);
-  column->addWidget(switcher);
-  window.resize(300, 200);
-  window.show();
-  QApplication::processEvents();
+  ShownSwitcher shown;
+  QLabel* first = shown.first;
+  QelAnimatedSwitcher* switcher = shown.switcher;
   QPointer<QLabel> kept = first;
   switcher->setChild(new QLabel(QStringLiteral("second")));
   QPointer<QVariantAnimation> out = first->findChild<QVariantAnimation*>();
