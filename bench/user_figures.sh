@@ -205,7 +205,14 @@ launch() {
   fi
   libraries=$(mapped_libraries $program)
   local ms; ms=$(probe_ms "$out/probe.txt" "$start")
-  [ -n "$ms" ] || { echo "no first card: $(cat "$out/probe.txt")"; return 1; }
+  if [ -z "$ms" ]; then
+    # What the program and the service did last, for whoever looks into it.
+    echo "no first card: $(cat "$out/probe.txt")"
+    kill -0 $program 2>/dev/null || echo "# the program had ended"
+    tail -5 "$out/app.log" | sed 's/^/#   app: /'
+    tail -3 "$out/service.log" | sed 's/^/#   service: /'
+    return 1
+  fi
   echo "first_card_ms $ms"
   # As it was taken before: the first author picture asked for.
   local asked; asked=$(grep -m1 -E 'profile_images/' "$out/service.log" | cut -d' ' -f1)
