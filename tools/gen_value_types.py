@@ -5,7 +5,8 @@ Usage: gen_value_types.py SCHEMA_FILE OUT_DIR
 
 For each file entry "dir/name" of the schema, writes into OUT_DIR only:
   include/dir/name_values.h  the types: Fields (and Changes), constructors, accessors,
-                             equality, hash, text form and copy-with
+                             equality, hash, text form, copy-with and a visit of
+                             the fields in order
   src/name_values.cpp        their out-of-line members
   sources.txt                the list of generated sources, for CMake
 Files are rewritten only when their text changes, so builds stay incremental. The
@@ -134,6 +135,15 @@ def methods(t):
     return "".join(out)
 
 
+def visit_fields(t):
+    # Held fields are visited as held (a UTF-8 field as its bytes' holder).
+    calls = "".join("    visit(f.%s);\n" % f.name for f in t.fields)
+    return ("  // Calls `visit` with each field of `f` (Fields, const or not) in order, as\n"
+            "  // held: for a codec of the whole value.\n"
+            "  template <class F, class V>\n  static void visitFields(F& f, V&& visit) {\n%s  }\n"
+            % calls)
+
+
 def class_text(t):
     N = t.name
     inline = t.holder == "inline"
@@ -170,6 +180,7 @@ def class_text(t):
         else:
             out.append("  %s %s() const;\n" % (f.getter_type(), f.name))
     out.append("  const Fields& fields() const%s\n" % (" { return f_; }" if inline else ";"))
+    out.append(visit_fields(t))
     if t.copy_with:
         out.append("\n  // The value with the set changes applied.\n"
                    "  %s copyWith(const Changes& c) const;\n" % N)

@@ -38,7 +38,7 @@ struct KeptStore {
       t.createdTime = t.markedTime = t.insertTime = 1700000000000 + i;
       all.push_back(std::move(t));
     }
-    db->bookMarks().putAll(all);
+    plovix::keepRecords(db->bookMarks(), all);
   }
 };
 

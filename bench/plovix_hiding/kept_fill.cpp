@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   try {
     // Past the program's size cap: it reads what is there all the same.
     auto database = plovix::LocalDatabase::open(QString::fromLocal8Bit(argv[1]), 4ll << 30);
-    database->bookMarks().putAll(all);
+    plovix::keepRecords(database->bookMarks(), all);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cannot fill %s: %s\n", argv[1], e.what());
     return 1;

@@ -58,7 +58,7 @@ TEST_F(KeptScreen, FiftySevenHundredHitsOfThirtyThousand) {
   const auto templates = plovix_bench::capturedKept(fixturesDir(), clock);
   if (templates.empty()) GTEST_SKIP() << "no captured answers";
   const auto all = plovix_bench::keptSet(templates, kKept);
-  db().bookMarks().putAll(all);
+  plovix::keepRecords(db().bookMarks(), all);
   answers["Bookmarks"][""] = R"({"data":{"bookmark_timeline_v2":{"timeline":)" +
                              timelineOf(tweetEntries({"1", "2"}, "", "b1")) + "}}}";
 

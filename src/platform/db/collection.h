@@ -28,6 +28,12 @@ class Collection {
     Row row = CollectionTraits<T>::serialize(record, key);
     db_->put(index_, key, row);
   }
+  // The record with its card (the collection keeps cards).
+  void put(const T& record, const QByteArray& card) {
+    int64_t key = 0;
+    Row row = CollectionTraits<T>::serialize(record, key);
+    db_->put(index_, key, row, &card);
+  }
   void putAll(const std::vector<T>& records) {
     db_->writeTxn([&] {
       for (const auto& r : records) put(r);

@@ -33,6 +33,11 @@ QString quoted(const QString& name) {
   return u'"' + out + u'"';
 }
 
+// The table of a collection's cards.
+QString cardTableOf(const CollectionSchema& s) {
+  return quoted(s.name + QStringLiteral("__cards"));
+}
+
 const char* columnType(PropertyType type) {
   switch (type) {
     case PropertyType::string:
@@ -198,6 +203,12 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
                    .arg(quoted(schema.name), columns.join(QStringLiteral(", ")))
                    .toUtf8()
                    .constData());
+      if (schema.cards)
+        db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"key\" INTEGER PRIMARY KEY, "
+                                "\"card\" BLOB NOT NULL)")
+                     .arg(cardTableOf(schema))
+                     .toUtf8()
+                     .constData());
       for (const auto& p : schema.properties) {
         if (!p.indexed) continue;
         db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -671,10 +682,11 @@ void Database::notify() {
   }
 }
 
-void Database::put(int collection, int64_t key, const Row& row) {
+void Database::put(int collection, int64_t key, const Row& row, const QByteArray* card) {
   const auto& s = schema(collection);
   if (row.size() != s.properties.size())
     throw std::invalid_argument("row does not match the schema of " + s.name.toStdString());
+  if (card && !s.cards) throw std::invalid_argument(s.name.toStdString() + " keeps no cards");
   ownTxn([&] {
     QStringList columns{QStringLiteral("\"key\"")}, marks{QStringLiteral("?")};
     for (const auto& p : s.properties) columns << quoted(p.name), marks << QStringLiteral("?");
@@ -683,27 +695,55 @@ void Database::put(int collection, int64_t key, const Row& row) {
     st.bind(1, key);
     for (size_t i = 0; i < row.size(); ++i) st.bind(int(i) + 2, row[i]);
     st.step();
+    if (s.cards) {
+      // A card is of its record as written: a record written again without
+      // one drops the old.
+      if (card) {
+        auto put = prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (\"key\", \"card\") "
+                                          "VALUES (?, ?)")
+                               .arg(cardTableOf(s)));
+        put.bind(1, key);
+        check(
+            sqlite3_bind_blob(put.stmt, 2, card->constData(), int(card->size()), SQLITE_TRANSIENT),
+            "bind");
+        put.step();
+      } else {
+        auto drop = prepare(QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(cardTableOf(s)));
+        drop.bind(1, key);
+        drop.step();
+      }
+    }
     markChanged(collection);
   });
 }
 
 bool Database::remove(int collection, int64_t key) {
   bool removed = false;
+  const auto& s = schema(collection);
   ownTxn([&] {
-    auto st = prepare(
-        QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(quoted(schema(collection).name)));
+    auto st = prepare(QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(quoted(s.name)));
     st.bind(1, key);
     st.step();
     removed = sqlite3_changes(db_) > 0;
+    if (s.cards) {
+      auto drop = prepare(QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(cardTableOf(s)));
+      drop.bind(1, key);
+      drop.step();
+    }
     if (removed) markChanged(collection);
   });
   return removed;
 }
 
 void Database::clear(int collection) {
+  const auto& s = schema(collection);
   ownTxn([&] {
-    auto st = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(schema(collection).name)));
+    auto st = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(s.name)));
     st.step();
+    if (s.cards) {
+      auto drop = prepare(QStringLiteral("DELETE FROM %1").arg(cardTableOf(s)));
+      drop.step();
+    }
     markChanged(collection);
   });
 }
@@ -905,7 +945,9 @@ void checkLane(sqlite3* db, int rc, const char* what) {
 struct TextReader::Lane {
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
+  sqlite3_stmt* cardStmt = nullptr;
   ~Lane() {
+    sqlite3_finalize(cardStmt);
     sqlite3_finalize(stmt);
     sqlite3_close_v2(db);
   }
@@ -973,6 +1015,10 @@ std::unique_ptr<TextReader::Lane> TextReader::openLane() const {
   if (sqlite3_prepare_v3(lane->db, sql_.constData(), int(sql_.size()), SQLITE_PREPARE_PERSISTENT,
                          &lane->stmt, nullptr) != SQLITE_OK)
     return nullptr;
+  if (!cardSql_.isEmpty() &&
+      sqlite3_prepare_v3(lane->db, cardSql_.constData(), int(cardSql_.size()),
+                         SQLITE_PREPARE_PERSISTENT, &lane->cardStmt, nullptr) != SQLITE_OK)
+    return nullptr;
   return lane;
 }
 
@@ -985,6 +1031,10 @@ std::shared_ptr<const TextReader> Database::textReader(int collection, int prope
   reader->sql_ = sql.toUtf8();
   reader->table_ = reader->schema_.name.toUtf8();
   reader->column_ = reader->schema_.properties[size_t(property) - 1].name.toUtf8();
+  if (reader->schema_.cards)
+    reader->cardSql_ = QStringLiteral("SELECT \"card\" FROM %1 WHERE \"key\" = ?")
+                           .arg(cardTableOf(reader->schema_))
+                           .toUtf8();
   reader->most_ = size_t(std::max(1, QThread::idealThreadCount()));
   auto first = reader->openLane();
   if (!first) return nullptr;
@@ -1027,6 +1077,12 @@ std::vector<std::string> TextReader::utf8Values(const std::vector<int64_t>& keys
 
 void TextReader::forEachUtf8Value(const std::vector<int64_t>& keys,
                                   const std::function<void(std::string_view)>& each) const {
+  forEachCardOrUtf8Value(keys, {}, each);
+}
+
+void TextReader::forEachCardOrUtf8Value(const std::vector<int64_t>& keys,
+                                        const std::function<bool(std::string_view)>& card,
+                                        const std::function<void(std::string_view)>& each) const {
   Held lane(*this);
   const auto check = [db = lane->db](int rc) { checkLane(db, rc, "read: "); };
   check(sqlite3_exec(lane->db, "BEGIN", nullptr, nullptr, nullptr));
@@ -1054,8 +1110,26 @@ void TextReader::forEachUtf8Value(const std::vector<int64_t>& keys,
     }
     return true;
   };
+  // A card is small: read in place by its statement, and a key without one
+  // costs a look-up in the cards' own index.
+  sqlite3_stmt* const cards = card ? lane->cardStmt : nullptr;
+  const auto readCard = [&](int64_t key) {
+    struct Reset {
+      sqlite3_stmt* stmt;
+      ~Reset() { sqlite3_reset(stmt); }
+    } reset{cards};
+    check(sqlite3_bind_int64(cards, 1, key));
+    const int rc = sqlite3_step(cards);
+    if (rc != SQLITE_ROW) {
+      check(rc);
+      return false;
+    }
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(cards, 0));
+    return card(std::string_view(bytes ? bytes : "", size_t(sqlite3_column_bytes(cards, 0))));
+  };
   try {
     for (int64_t key : keys) {
+      if (cards && readCard(key)) continue;
       if (readBlob(key))
         each(buffer);
       else

@@ -91,6 +91,12 @@ class TextReader {
   // call only), without a copy.
   void forEachUtf8Value(const std::vector<int64_t>& keys,
                         const std::function<void(std::string_view)>& each) const;
+  // The same, a row with a card (CollectionSchema::cards) handed to `card`
+  // instead, from the same snapshot; a card it refuses (answers false), and
+  // a row without one, go to `each` with the text.
+  void forEachCardOrUtf8Value(const std::vector<int64_t>& keys,
+                              const std::function<bool(std::string_view)>& card,
+                              const std::function<void(std::string_view)>& each) const;
   // As Database::findKeys, in the reader's collection.
   std::vector<int64_t> findKeys(const QuerySpec& query) const;
   // Opens one more connection, up to the reader's number, for a read to
@@ -106,7 +112,7 @@ class TextReader {
   std::unique_ptr<Lane> openLane() const;
   CollectionSchema schema_;
   QByteArray path_;
-  QByteArray sql_;
+  QByteArray sql_, cardSql_;  // no card statement without cards
   QByteArray table_, column_;
   mutable size_t most_ = 1;
   mutable QMutex mutex_;
@@ -168,8 +174,9 @@ class Database {
   // The clock of the tries again; the system's when none.
   void setClock(Clock* clock);
 
-  // Writes outside writeTxn run in a transaction of their own.
-  void put(int collection, int64_t key, const Row& row);
+  // Writes outside writeTxn run in a transaction of their own. A record of a
+  // collection with cards keeps `card`, or none when it is null.
+  void put(int collection, int64_t key, const Row& row, const QByteArray* card = nullptr);
   bool remove(int collection, int64_t key);
   void clear(int collection);
 

@@ -24,7 +24,11 @@ struct Property {
 
 struct CollectionSchema {
   QString name;
-  std::vector<Property> properties;              // property 1 first
+  std::vector<Property> properties;  // property 1 first
+  // Each record may carry a card: bytes of the caller's own form, kept beside
+  // the record by its key (a table of their own), written with it and gone
+  // with it. A put without one drops the one it had.
+  bool cards = false;
   int propertyIndex(const QString& name) const;  // 1-based; 0 when unknown
 };
 

@@ -8,6 +8,7 @@
 #include "ketrion_generated/runtime/json_parse.h"
 #include "platform/async/clock.h"
 #include "platform/logging/logger.h"
+#include "plovix/db/kept_card.h"
 
 #include <QMutex>
 #include <QSet>
@@ -88,6 +89,26 @@ StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock) 
   return r;
 }
 
+std::optional<QByteArray> keptCardOfRecord(const StoredTweet& record) {
+  try {
+    return keptCardOf(ketrion::readStoredTweet(record.json.value_or(QString()).toStdString()));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void keepRecords(platform::db::Collection<StoredTweet> collection,
+                 const std::vector<StoredTweet>& records) {
+  collection.database().writeTxn([&] {
+    for (const auto& record : records) {
+      if (const auto card = keptCardOfRecord(record))
+        collection.put(record, *card);
+      else
+        collection.put(record);
+    }
+  });
+}
+
 KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
                         const std::vector<ConsumedTweet>& page, platform::Clock& clock,
                         platform::db::Database::LaterFailure failedLater) {
@@ -100,13 +121,18 @@ KeepPageResult keepPage(platform::db::Collection<StoredTweet> collection,
       auto found = StoredTweetQueryFilter::tidEqualTo(q, tid).findFirst();
       if (found && !found->id().isEmpty()) continue;  // never updated
       auto record = storedTweetFrom(tweet, clock);
+      const auto card = keptCardOfRecord(record);
       // Looked up again when it runs: a write that waited may find the
       // tweet kept meanwhile, and leaves it as it is.
       const bool now = collection.database().writeSoon(
-          [collection, record]() mutable {
+          [collection, record, card]() mutable {
             auto again = collection.filter();
             auto kept = StoredTweetQueryFilter::tidEqualTo(again, record.id()).findFirst();
-            if (!kept || kept->id().isEmpty()) collection.put(record);
+            if (kept && !kept->id().isEmpty()) return;
+            if (card)
+              collection.put(record, *card);
+            else
+              collection.put(record);
           },
           failedLater);
       ++(now ? result.written : result.waiting);

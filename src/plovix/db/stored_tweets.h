@@ -4,7 +4,10 @@
 
 #include "plovix/db/model/stored_tweet.h"
 
+#include <QByteArray>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,14 @@ using ConsumedTweet = std::shared_ptr<const ketrion::TweetApiUtils>;
 // the tweet cannot be encoded or its creation time cannot be read.
 StoredTweet storedTweetFrom(const ConsumedTweet& tweet, platform::Clock& clock);
 
+// The card (plovix/db/kept_card.h) of a record, made from its stored JSON
+// as a search rebuilds it; none when it has none.
+std::optional<QByteArray> keptCardOfRecord(const StoredTweet& record);
+// Stores the records, each with its card, in one write transaction: as
+// keepPage stores each tweet, for many made at once.
+void keepRecords(platform::db::Collection<StoredTweet> collection,
+                 const std::vector<StoredTweet>& records);
+
 struct KeepPageResult {
   int written = 0;
   // Kept for later: another program holds the database. They are written
@@ -34,8 +45,9 @@ struct KeepPageResult {
   QString fullText;
 };
 
-// Stores each tweet of the page not stored yet, each in its own write
-// transaction; a tweet that cannot be stored is printed and skipped. Never
+// Stores each tweet of the page not stored yet, with its card, each in its
+// own write transaction; a tweet that cannot be stored is printed and
+// skipped. Never
 // waits for another program holding the database: what it cannot write now
 // is written later, in order (Database::writeSoon); `failedLater` hears a
 // later write that failed.

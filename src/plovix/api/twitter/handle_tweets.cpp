@@ -64,6 +64,16 @@ bool anyContained(const QList<QString>& phrases, const QString& text) {
 
 }  // namespace
 
+QList<QString> preparedMuteKeywords(QList<QString> muteKeywords) {
+  QList<QString> keywords = withoutBlankEntries(std::move(muteKeywords));
+  for (auto& k : keywords) k = toLowerCase(k);
+  return keywords;
+}
+
+bool mutedBy(const QList<QString>& prepared, const QString& fullText) {
+  return !prepared.isEmpty() && anyContained(prepared, toLowerCase(fullText));
+}
+
 QString prepareHashtag(const QString& text) {
   return removePrependedSymbol(toLowerCase(text), {QStringLiteral("#"), QStringLiteral("＃")});
 }
@@ -132,13 +142,12 @@ QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input) {
     logger().fine(QStringLiteral("remove black tweet after count: %1").arg(tweets.size()));
   }
 
-  QList<QString> keywords = withoutBlankEntries(std::move(input.muteKeywords));
+  const QList<QString> keywords = preparedMuteKeywords(std::move(input.muteKeywords));
   if (!keywords.isEmpty()) {
     logger().fine(QStringLiteral("remove mute keyWord count: %1").arg(keywords.size()));
     logger().fine(QStringLiteral("remove mute keyWord before count: %1").arg(tweets.size()));
-    for (auto& k : keywords) k = toLowerCase(k);
     tweets.removeIf([&](const ItemPtr& item) {
-      return anyContained(keywords, toLowerCase(from_v3::text(legacyOf(*item).fullText())));
+      return mutedBy(keywords, from_v3::text(legacyOf(*item).fullText()));
     });
     logger().fine(QStringLiteral("remove mute keyWord after count: %1").arg(tweets.size()));
   }

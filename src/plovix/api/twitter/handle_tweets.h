@@ -46,6 +46,11 @@ struct HandledTweets {
 
 // The worker body: pure, runs on any thread; throws when the page fails.
 QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input);
+// The mute keywords as the pipeline looks for them: without the empty and
+// one-blank entries, lower-cased.
+QList<QString> preparedMuteKeywords(QList<QString> muteKeywords);
+// Whether a tweet whose "full_text" is `fullText` is muted by them.
+bool mutedBy(const QList<QString>& prepared, const QString& fullText);
 // True when the filter rejects the tweet; throws when the item has no tweet.
 bool filterTweet(const ketrion::TweetApiUtils& item, const std::optional<TimelineFilter>& filter);
 // Lower-cased, without one leading "#" or "＃".

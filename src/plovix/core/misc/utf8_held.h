@@ -94,6 +94,15 @@ class Utf8Held {
     }
   }
 
+  // The bytes as held (null: no value), and a holder of such bytes: a value
+  // stored elsewhere comes back without being made again.
+  const QByteArray& bytes() const { return bytes_; }
+  static Utf8Held fromBytes(QByteArray bytes) {
+    Utf8Held held(Bytes{});
+    held.bytes_ = std::move(bytes);
+    return held;
+  }
+
   // Of the bytes, as equality: equal values hold equal bytes.
   size_t hash() const { return bytes_.isNull() ? 0x6e756c6c : qHash(bytes_); }
 
@@ -113,6 +122,9 @@ class Utf8Held {
       return bytes.isEmpty() ? QByteArray() : bytes;
     }
   }
+
+  struct Bytes {};
+  explicit Utf8Held(Bytes) {}
 
   QByteArray bytes_;
 };

@@ -18,7 +18,8 @@ CollectionSchema storedTweetSchema(const QString& collectionName) {
            {QStringLiteral("createdTime"), PropertyType::long_, true},
            {QStringLiteral("markedTime"), PropertyType::long_, true},
            {QStringLiteral("insertTime"), PropertyType::long_, true},
-           {QStringLiteral("id"), PropertyType::string}}};
+           {QStringLiteral("id"), PropertyType::string}},
+          /*cards=*/true};
 }
 
 int64_t serializeBookMarks(const StoredTweet& r, Row& out) {

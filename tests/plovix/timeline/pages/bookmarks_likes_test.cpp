@@ -101,7 +101,7 @@ struct Stored : ServiceFixture {
 // once, with what to clear, and the pages still show.
 TEST_F(Stored, AFullStoreIsToldOnce) {
   QTemporaryDir small;
-  database = plovix::LocalDatabase::open(small.path(), 160 * 1024);
+  database = plovix::LocalDatabase::open(small.path(), 200 * 1024);
   std::vector<std::string> ids;
   for (int i = 0; i < 400; ++i) ids.push_back(std::to_string(i));
   auto t = opened(twins()[0], ids);
@@ -321,6 +321,43 @@ TEST_F(Stored, ASearchReplacedMidWayShowsOnlyTheNewHits) {
     EXPECT_EQ(got, want);
     EXPECT_TRUE(toasts->shown.empty());
   }
+}
+
+// The hits read from their kept cards and those read from their JSON (rows
+// kept before cards were) go through the same checks: the members of an
+// open block list and the mute keywords hide the same tweets, and the same
+// count is told.
+TEST_F(Stored, HitsFromCardsAndFromTheirJsonAreTheSame) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 40; ++i) ids.push_back(std::to_string(500 + i));
+  auto t = opened(twins()[0], ids);
+  store->setString("mute_keywords", "TEXT 507, ,text 52");
+  plovix::BlackUserList list;
+  list.listId = QStringLiteral("L1");
+  list.userId = QStringLiteral("owner");
+  list.status = plovix::BlackUserListStatueEnum::open;
+  database->blackUserLists().put(list);
+  for (const char* author : {"u503", "u530"}) {
+    plovix::BlackUser user;
+    user.listId = QStringLiteral("L1");
+    user.userId = QString::fromLatin1(author);
+    database->blackUsers().put(user);
+  }
+  const auto search = [&] {
+    toasts->shown.clear();
+    t->submitSearch("text");
+    settled(*t);
+    return std::make_pair(t->state(), toasts->shown);
+  };
+  const auto fromCards = search();
+  ASSERT_TRUE(fromCards.first.is(Kind::data));
+  // 507 and 520 to 529 muted, 503 and 530 blocked.
+  EXPECT_EQ(fromCards.first.tweets().size(), 27);
+  EXPECT_EQ(fromCards.second, std::vector<QString>{"remove 2 tweets by block"});
+  for (const auto& kept : t->collection()->filter().findAll()) t->collection()->put(kept);
+  const auto fromJson = search();
+  EXPECT_EQ(fromJson.first, fromCards.first);
+  EXPECT_EQ(fromJson.second, fromCards.second);
 }
 
 TEST_F(Stored, GetAllWalksThreePagesFiveSecondsApart) {

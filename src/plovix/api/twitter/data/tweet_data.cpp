@@ -155,6 +155,8 @@ QString clientLabel(const std::optional<std::string>& source) {
 
 }  // namespace
 
+QString commonTweetText(QString value) { return common(std::move(value)); }
+
 QString serviceWebHost() {
   QMutexLocker lock(&hostMutex());
   return hostValue();

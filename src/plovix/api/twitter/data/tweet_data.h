@@ -14,4 +14,8 @@ namespace plovix {
 QString serviceWebHost();
 void setServiceWebHost(const QString& host);
 
+// One text for all equal ones among the few that tweets repeat (a language,
+// a client's name), as the conversion keeps them; safe from any thread.
+QString commonTweetText(QString value);
+
 }  // namespace plovix

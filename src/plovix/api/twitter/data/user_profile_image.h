@@ -31,6 +31,8 @@ class UserProfileImage {
   std::optional<QUrl> bigger() const;
   std::optional<QUrl> original() const;
   Fields fields() const;
+  // The address the sizes derive from (UTF-8); none for sizes given one by one.
+  const std::optional<QByteArray>& address() const { return address_; }
   bool operator==(const UserProfileImage& o) const;
   size_t hash() const;
   QString toString() const;

@@ -107,27 +107,38 @@ std::vector<int64_t> sliceOf(const std::vector<int64_t>& keys, qsizetype from, q
   return std::vector<int64_t>(begin, begin + std::min(n, count - from));
 }
 
-// Hits read from the store's file, rebuilt, converted and dropped on the
-// worker that runs this. A tweet at a time: its records are dropped before
-// the next is read, which reuses their memory.
+// Hits read from the store's file, converted and dropped on the worker that
+// runs this: each from its kept card, else rebuilt from its JSON. A tweet
+// at a time: its records are dropped before the next is read, which reuses
+// their memory.
 Converted readAndConvert(const platform::db::TextReader* reader,
                          const std::vector<std::string>& json, const std::vector<int64_t>& keys,
                          const LocalSearchHits::Convert& convert) {
   Converted c;
   try {
     const ketrion::StoredTweetRun run;
-    auto each = [&c, &convert](std::string_view text) {
+    const auto add = [&c](LocalSearchHits::Part one) {
+      c.part.tweets.append(std::move(one.tweets));
+      c.part.blocked += one.blocked;
+    };
+    auto each = [&c, &convert, &add](std::string_view text) {
       // A damaged row costs itself: left out and counted, the part goes on.
       ConsumedTweet tweet = rebuildStoredTweetOrNote(text);
       if (!tweet) {
         ++c.part.unreadable;
         return;
       }
-      auto one = convert({std::move(tweet)});
-      c.part.tweets.append(std::move(one.tweets));
-      c.part.blocked += one.blocked;
+      add(convert.items({std::move(tweet)}));
     };
-    if (reader)
+    auto card = [&convert, &add](std::string_view bytes) {
+      auto one = convert.kept(bytes);
+      if (!one) return false;
+      add(std::move(*one));
+      return true;
+    };
+    if (reader && convert.kept)
+      reader->forEachCardOrUtf8Value(keys, card, each);
+    else if (reader)
       reader->forEachUtf8Value(keys, each);
     else
       for (const std::string& text : json) each(text);
@@ -230,7 +241,7 @@ QCoro::Task<LocalSearchHits> StoredTweetsTimelineNotifier::search_local_db(
   if (reader) {
     QFuture<Found> finding = startFinding(reader, storedTweetSearch(*stored, query));
     std::vector<QFuture<Converted>> early;
-    if (ahead.convert) {
+    if (ahead.convert.items) {
       QThreadPool* workers = ref().read(localSearchWorkersProvider).get();
       qsizetype from = 0;
       for (const qsizetype n : ahead.sizes) {

@@ -10,6 +10,7 @@
 #include "plovix/core/preferences/typed_reads.h"
 #include "plovix/core/services/error_handler.h"
 #include "plovix/core/services/message_service.h"
+#include "plovix/db/kept_card.h"
 #include "plovix/db/local_database.h"
 #include "plovix/global.h"
 
@@ -34,6 +35,7 @@ constexpr auto kRestorePause = std::chrono::seconds(2);
 constexpr qsizetype kFirstLocalPart = 24;
 constexpr qsizetype kSmallestLocalPart = 4;
 constexpr qsizetype kLocalPart = 100;
+constexpr platform::Duration kShowHitsEvery{150};
 
 // The legacy id text of an item's tweet; none when the item has no tweet.
 std::optional<QString> legacyIdOf(const TimelineNotifier::Item& item) {
@@ -334,17 +336,16 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   // The hits are read and converted a part at a time, several parts at once,
   // and shown in order as they come: the first screen does not wait for
   // thousands of tweets behind it. Once all are in, the state is the one a
-  // single page of all of them gives. A part for every worker: the window's
-  // thread has little to do meanwhile, and on two cores one part at a time
-  // left one of them idle. Each part is read, converted and dropped on one
-  // worker.
+  // single page of all of them gives. Each part is read, converted and
+  // dropped on one worker; a hit with a kept card is read from it.
   // Set as the search ends, however it ends: the parts of a search left
   // behind stop at their next tweet, not holding the workers a new one needs.
   const auto stopped = std::make_shared<std::atomic_bool>(false);
   const auto stopParts = qScopeGuard([stopped] { stopped->store(true); });
   const auto lists = std::make_shared<const BlockLists>(readBlockLists());
-  LocalSearchHits::Convert convert = [lists, filter = filter_, mutes = muteKeywords(),
-                                      users = users_, stopped](QList<Item> items) {
+  LocalSearchHits::Convert convert;
+  convert.items = [lists, filter = filter_, mutes = muteKeywords(), users = users_,
+                   stopped](QList<Item> items) {
     if (stopped->load()) throw LocalSearchHits::Stopped{};
     LocalSearchHits::Part part;
     QList<QString> blocked = blockedIn(*lists, items);
@@ -352,6 +353,26 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     part.tweets = isolateHandleTweets({std::move(items), filter, std::move(blocked), mutes, users});
     return part;
   };
+  // A kept card goes through what an item of its own goes through above:
+  // its author on an open block list (counted once a list, removed unless
+  // its author record's id is blank), then the mute keywords.
+  if (!filter_)
+    convert.kept = [lists, mutes = preparedMuteKeywords(muteKeywords()), users = users_,
+                    stopped](std::string_view bytes) -> std::optional<LocalSearchHits::Part> {
+      if (stopped->load()) throw LocalSearchHits::Stopped{};
+      auto card = readKeptCard(bytes, users.get());
+      if (!card) return std::nullopt;
+      LocalSearchHits::Part part;
+      if (!lists->members.isEmpty())
+        for (const QString& listId : lists->listIds)
+          if (lists->members.contains(listId + card->authorIdStr)) ++part.blocked;
+      const QString& author = card->authorRecordId;
+      if (part.blocked > 0 && card->hasAuthor && !author.isEmpty() && author != QStringLiteral(" "))
+        return part;
+      if (mutedBy(mutes, card->fullText)) return part;
+      part.tweets.append(std::move(card->tweet));
+      return part;
+    };
   const qsizetype inFlight = std::max(1, QThread::idealThreadCount());
   // The first screen in small parts side by side, asked for with the match:
   // a store in a file reads them as soon as the hits are known, without
@@ -390,6 +411,7 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
       if (next < firstScreen) startPart(n);
   QList<LegacyTweetData> tweets;
   qsizetype blocked = 0;
+  platform::Duration lastShown{0};
   while (!parts.empty()) {
     auto running = std::move(parts.front());
     parts.pop_front();
@@ -408,7 +430,12 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
     if (!ticket) co_return;
     blocked += part.blocked;
     tweets.append(std::move(part.tweets));
-    if ((!parts.empty() || next < hits.count) && !tweets.isEmpty()) {
+    // Past the first screen the list grows at most every kShowHitsEvery:
+    // each change of it is laid out and painted again, and parts come far
+    // faster than frames.
+    const bool due = next <= firstScreen || clock().elapsed() - lastShown >= kShowHitsEvery;
+    if ((!parts.empty() || next < hits.count) && !tweets.isEmpty() && due) {
+      lastShown = clock().elapsed();
       TimelineData shown;
       shown.tweets = tweets;
       setState(TimelineState::loadingMore(std::move(shown)));
@@ -425,7 +452,9 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
       }
     }
     if (parts.empty() || next > firstScreen)
-      while (next < hits.count && qsizetype(parts.size()) < inFlight) startPart(kLocalPart);
+      // All at once: a worker never waits for the window's thread (busy
+      // with a frame of a fade) to be handed its next part.
+      while (next < hits.count) startPart(kLocalPart);
   }
   tellBlocked(blocked);
   // The local search leaves the custom data unset.

@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,10 +41,19 @@ struct LocalSearchHits {
     qsizetype unreadable = 0;  // left out: kept rows that cannot be read
   };
   using Item = std::shared_ptr<const ketrion::TweetApiUtils>;
-  // Runs on the worker that read the items, in hit order, and drops them
-  // there: records freed on the thread that made them cost no heap locks.
-  // Throws `Stopped` once its search has ended, which ends the part.
-  using Convert = std::function<Part(QList<Item> items)>;
+  // Run on the worker that read the hits, in hit order; what they make is
+  // dropped there: records freed on the thread that made them cost no heap
+  // locks. Each throws `Stopped` once its search has ended, which ends the
+  // part.
+  struct Convert {
+    // Items rebuilt from their stored JSON.
+    std::function<Part(QList<Item> items)> items;
+    // A hit from its kept card (plovix/db/kept_card.h), through the same
+    // checks; none when the card does not read, and the hit is then read
+    // from its JSON. Unset: every hit is (a filter is in force, which a card
+    // does not carry what for).
+    std::function<std::optional<Part>(std::string_view card)> kept;
+  };
   struct Stopped {};
   qsizetype count = 0;
   // Hits [from, from + n) read and converted; a hit that cannot be read is

@@ -1,0 +1,136 @@
+#include "plovix/db/kept_card.h"
+
+#include "../data/tweet_json.h"
+#include "captured_tweets.h"
+#include "db_fixture.h"
+#include "fixture_file.h"
+#include "ketrion/model/tweet_storage.h"
+#include "ketrion/util/api_util.h"
+#include "ketrion_generated/model/item_result.h"
+#include "ketrion_generated/model/tweet.h"
+#include "ketrion_generated/model/tweet_legacy.h"
+#include "platform/async/clock.h"
+#include "plovix/api/twitter/data/shared_users.h"
+#include "plovix/db/stored_tweets.h"
+#include "stored_tweet_fixture.h"
+
+#include <QJsonDocument>
+
+using namespace plovix;
+
+namespace {
+
+// A tweet that converts: its author has every field the app's user needs.
+ConsumedTweet consumedTweet(const std::string& id, const char* text) {
+  const QString qid = QString::fromStdString(id);
+  const QJsonObject tweet = plovix_test::tweetJson(qid, QString::fromUtf8(text),
+                                                   plovix_test::userJson("u" + qid, "user" + qid));
+  return ketrion::buildTweetApiUtils(ketrion_generated::ItemResult::fromJson(
+      QJsonDocument(plovix_test::itemResult(tweet)).toJson(QJsonDocument::Compact).toStdString()));
+}
+
+// Every tweet a kept card is made of reads back as the conversion of the
+// tweet rebuilt from its stored JSON makes it (nested quotes, retweets,
+// media, entities and users in UTF-8 included), with the item's own author
+// and text for the block lists and mute keywords: a search reads the card in
+// place of that conversion.
+TEST(KeptCards, ReadBackAsTheConversionMakesTheTweet) {
+  platform::VirtualClock clock;
+  std::vector<ConsumedTweet> tweets{consumedTweet("1", "Hello World"),
+                                    consumedTweet("2", "caf\xc3\xa9 \xf0\x9f\x98\x80 #tag @who")};
+  for (const char* name : {"raw_user_tweets.json", "raw_search.json", "raw_tweet_details.json",
+                           "manual_tweet_with_video_1.json"}) {
+    const auto text = plovix_test::readFixture(name);
+    if (!text) continue;
+    std::vector<QJsonObject> results;
+    plovix_test::tweetResultsIn(QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object(),
+                                results);
+    for (const QJsonObject& one : results)
+      if (auto tweet = ketrion::buildTweetApiUtils(ketrion_generated::ItemResult::fromJson(
+              QJsonDocument(one).toJson(QJsonDocument::Compact).toStdString())))
+        tweets.push_back(tweet);
+  }
+  int carded = 0;
+  SharedUsers users;
+  for (const auto& tweet : tweets) {
+    if (!tweet || !tweet->tweet()) continue;
+    SCOPED_TRACE(tweet->tweet()->restId());
+    const auto record = storedTweetFrom(tweet, clock);
+    const auto item = rebuildStoredTweet(record.json->toStdString());
+    const auto card = keptCardOfRecord(record);
+    if (!card) continue;
+    ++carded;
+    const auto read = readKeptCard(std::string_view(card->constData(), size_t(card->size())));
+    ASSERT_TRUE(read);
+    const LegacyTweetData converted = LegacyTweetData::fromV3(*item->tweet());
+    EXPECT_EQ(read->tweet, converted);
+    EXPECT_EQ(read->tweet.toString(), converted.toString());
+    EXPECT_EQ(read->tweet.hasText(), converted.hasText());
+    EXPECT_EQ(read->authorIdStr, QString::fromStdString(item->tweet()->legacy()->userIdStr()));
+    EXPECT_EQ(read->hasAuthor, item->user() != nullptr);
+    EXPECT_EQ(read->fullText, QString::fromStdString(item->tweet()->legacy()->fullText()));
+    // Through a table of users, each user is the one kept for its id.
+    const auto shared =
+        readKeptCard(std::string_view(card->constData(), size_t(card->size())), &users);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->tweet, converted);
+  }
+  EXPECT_GE(carded, 2);
+}
+
+// A card of another form, or bytes cut short, is not read: the row is read
+// from its JSON instead.
+TEST(KeptCards, OtherFormsAndCutBytesDoNotRead) {
+  platform::VirtualClock clock;
+  const auto card = keptCardOfRecord(storedTweetFrom(consumedTweet("1", "Hello"), clock));
+  ASSERT_TRUE(card);
+  const std::string bytes = card->toStdString();
+  EXPECT_TRUE(readKeptCard(bytes));
+  for (size_t cut : {size_t(0), size_t(1), bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(readKeptCard(std::string_view(bytes).substr(0, cut))) << cut;
+  std::string other = bytes;
+  other[0] = char(other[0] + 2);  // the next form's number
+  EXPECT_FALSE(readKeptCard(other));
+  EXPECT_FALSE(readKeptCard(bytes + "x"));
+}
+
+class KeptCardRows : public plovix_test::LocalDatabaseTest {
+ protected:
+  // The keys' rows as a search reads them: "card" or "text" each.
+  std::vector<std::string> howRead(const std::vector<int64_t>& keys) {
+    std::vector<std::string> how;
+    storedTweetJsonReader(db->bookMarks())
+        ->forEachCardOrUtf8Value(
+            keys,
+            [&how](std::string_view bytes) {
+              if (!readKeptCard(bytes)) return false;
+              how.push_back("card");
+              return true;
+            },
+            [&how](std::string_view) { how.push_back("text"); });
+    return how;
+  }
+  platform::VirtualClock clock;
+};
+
+// A kept tweet has its card; a row written without one (as rows were kept
+// before cards) is read from its JSON, and a row written again without one
+// loses the old; clearing the collection clears its cards.
+TEST_F(KeptCardRows, ACardIsOfItsRowAsWritten) {
+  auto bookmarks = db->bookMarks();
+  keepPage(bookmarks, {consumedTweet("1", "one"), consumedTweet("2", "two")}, clock);
+  auto older = storedTweetFrom(consumedTweet("3", "three"), clock);
+  bookmarks.put(older);
+  const std::vector<int64_t> keys{platform::db::keyHash("1"), platform::db::keyHash("2"),
+                                  platform::db::keyHash("3")};
+  EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card", "card", "text"}));
+  bookmarks.put(*bookmarks.get("2"));
+  EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card", "text", "text"}));
+  reopen();
+  EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card", "text", "text"}));
+  db->bookMarks().clear();
+  keepRecords(db->bookMarks(), {older});
+  EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card"}));
+}
+
+}  // namespace
