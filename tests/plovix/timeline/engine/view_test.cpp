@@ -443,11 +443,26 @@ TEST_F(View, TheBodiesFadeThroughTheSwitcherAndTheFirstTweetsShowAtOnce) {
   EXPECT_FALSE(switcher->fading());
   EXPECT_EQ(list->itemCount(), 60);
 
+  // A page back while the placeholders still fade in shows at once.
+  view->refresh();
+  ASSERT_TRUE(t->state().is(Kind::loading));
+  ASSERT_TRUE(switcher->fadeIn());
+  switcher->fadeIn()->setCurrentTime(50);
+  last().answer(page(manyIds(60, 3000), "t3", "b3"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  EXPECT_FALSE(switcher->fadeIn());
+  EXPECT_FALSE(opacity());
+  settle();
+  EXPECT_FALSE(switcher->fading());
+
   // A refresh that replaces the tweets with the placeholders fades, and so
-  // does the page coming back; the list is never made again.
+  // does the page coming back once they are there; the list is never made
+  // again.
   view->refresh();
   ASSERT_TRUE(t->state().is(Kind::loading));
   EXPECT_TRUE(switcher->fading());
+  ASSERT_TRUE(switcher->fadeIn());
+  switcher->fadeIn()->setCurrentTime(250);
   last().answer(page(manyIds(60, 2000), "t2", "b2"));
   waitFor([&] { return t->state().is(Kind::data); });
   ASSERT_TRUE(switcher->fadeIn());

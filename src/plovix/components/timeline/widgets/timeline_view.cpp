@@ -165,9 +165,14 @@ void Timeline::onState(const TimelineState& state) {
   };
   const bool bodyChanges = bodyKind_ && bodyOf(*bodyKind_) != bodyOf(state.kind());
   const bool firstTweets = !tweetsShown_ && !state.tweets().isEmpty();
+  // A page back before the placeholders have faded in (a search of the kept
+  // tweets answers in tens of milliseconds) shows at once too: a second fade
+  // would hold its pixels back by most of its length.
+  const bool fastPage = bodyKind_ && *bodyKind_ == Kind::loading && switcher_->fadeIn() &&
+                        !state.tweets().isEmpty();
   if (!bodyChanges) {
     apply();
-  } else if (firstTweets) {
+  } else if (firstTweets || fastPage) {
     // The first tweets show at once: a fade would hold back their pixels.
     switcher_->finish();
     apply();
