@@ -52,6 +52,21 @@ TEST(VirtualClock, PeriodicTimersAndTimersScheduledWhileAdvancing) {
   EXPECT_FALSE(periodic.isActive());
 }
 
+// Every request's timeout is cancelled long before it is due: thousands
+// of them within one timeout must not stay queued, nor the room they took.
+TEST(VirtualClock, CancelledTimersAreDroppedBeforeTheyAreDue) {
+  VirtualClock clock;
+  std::vector<int> fired;
+  clock.singleShot(2h, [&] { fired.push_back(2); });
+  for (int i = 0; i < 10000; ++i) clock.singleShot(30s + 1ms * i, [] {}).cancel();
+  clock.singleShot(1h, [&] { fired.push_back(1); });
+  EXPECT_EQ(clock.pendingTimers(), 2u);
+  EXPECT_LE(clock.heldTimers(), 200u);
+  clock.advance(3h);
+  EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+  EXPECT_EQ(clock.heldTimers(), 0u);
+}
+
 // One Qt timer serves the real clock: zero delays run on the next pass of
 // the loop, in scheduling order, and re-arm the timer for what follows.
 TEST(RealClock, RunsZeroDelaysInOrderOnTheLoopAndNeverACancelledOne) {

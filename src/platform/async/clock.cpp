@@ -48,6 +48,7 @@ struct Later {
 }  // namespace
 
 void DeadlineQueue::insert(Entry entry) {
+  if (heap_.size() >= sweepAt_) sweep();
   heap_.push_back(std::move(entry));
   std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
@@ -56,7 +57,19 @@ DeadlineQueue::Entry DeadlineQueue::popFront() {
   std::pop_heap(heap_.begin(), heap_.end(), Later{});
   Entry entry = std::move(heap_.back());
   heap_.pop_back();
+  if (heap_.capacity() > kFirstSweep && heap_.size() * 4 <= heap_.capacity()) {
+    heap_.shrink_to_fit();
+    sweepAt_ = std::max(kFirstSweep, heap_.size() * 2);
+  }
   return entry;
+}
+
+void DeadlineQueue::sweep() {
+  std::erase_if(heap_, [](const Entry& e) { return !e.state->active; });
+  std::make_heap(heap_.begin(), heap_.end(), Later{});
+  if (heap_.size() * 4 <= heap_.capacity()) heap_.shrink_to_fit();
+  // Twice what is left: each entry is swept over at most twice on average.
+  sweepAt_ = std::max(kFirstSweep, heap_.size() * 2);
 }
 
 TimerHandle DeadlineQueue::push(Duration deadline, Duration period,

@@ -90,7 +90,9 @@ namespace detail {
 
 // Pending callbacks, earliest deadline first and in scheduling order on a
 // tie. Both clocks keep their timers here; a cancelled entry stays, dead,
-// until it reaches the front.
+// until it reaches the front or the queue has doubled since it last swept
+// out the dead: every request's timeout is cancelled long before it is due,
+// and a scroll asks for thousands of pictures within one timeout.
 class DeadlineQueue {
  public:
   TimerHandle push(Duration deadline, Duration period, std::function<void()> callback);
@@ -108,6 +110,8 @@ class DeadlineQueue {
   // The sequence the next push gets.
   uint64_t sequence() const { return nextSeq_; }
   size_t live() const;
+  // The entries kept, dead ones included.
+  size_t held() const { return heap_.size(); }
 
  private:
   struct Entry {
@@ -117,9 +121,13 @@ class DeadlineQueue {
   };
   void insert(Entry entry);
   Entry popFront();
+  // Drops the dead entries and the room the queue no longer needs.
+  void sweep();
 
   std::vector<Entry> heap_;
   uint64_t nextSeq_ = 0;
+  size_t sweepAt_ = kFirstSweep;
+  static constexpr size_t kFirstSweep = 64;
 };
 
 }  // namespace detail
@@ -138,6 +146,8 @@ class VirtualClock final : public Clock {
   // Moves to the next due callback and runs it; false when none is pending.
   bool advanceToNext();
   size_t pendingTimers() const;
+  // The entries the queue keeps, cancelled ones included.
+  size_t heldTimers() const { return queue_.held(); }
   // The delays asked of singleShot and sleep, in order.
   const std::vector<Duration>& requestedDelays() const { return requested_; }
 

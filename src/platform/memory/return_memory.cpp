@@ -55,6 +55,9 @@ void oweTrimAfter(std::int64_t in) {
       const std::int64_t wait =
           std::max(lastCall.load() + kQuietMs, lastTrim.load() + kTrimEveryMs) - nowMs();
       if (wait > 0) return oweTrimAfter(wait);
+      // The window's thread drops the outer records of every answer it
+      // reads, and keeps their blocks for reuse: they go back first.
+      ketrion_generated::block_pool::release();
       QThreadPool::globalInstance()->start(trimNow);
     });
   });
