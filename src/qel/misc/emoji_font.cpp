@@ -31,6 +31,17 @@ QFont emojiFontOf(QFont font) {
   return font;
 }
 
+QFont withEmojiLast(QFont font) {
+  const QString& emoji = colourEmojiFamily();
+  if (emoji.isEmpty()) return font;
+  QStringList families = font.families();
+  if (families.isEmpty()) families.append(font.family());
+  if (families.contains(emoji)) return font;
+  families.append(emoji);
+  font.setFamilies(families);
+  return font;
+}
+
 namespace {
 constexpr char16_t kSelector = 0xFE0F;
 constexpr char16_t kFrame = 0x20E3;
