@@ -7,6 +7,7 @@
 #include "platform/http/http_client.h"
 #include "qel/l10n/l10n.h"
 #include "qel/misc/image_loader.h"
+#include "qel/misc/jpeg_scaled.h"
 #include "qel/widgets/navigator.h"
 #include "qel/widgets/photo_gallery.h"
 #include "qel/widgets/velko_image.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeDatabase>
@@ -25,7 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <vector>
+
+#include <jpeglib.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -43,6 +51,75 @@ std::string encoded(const char* format, QColor color, QSize size = {8, 6}) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, format);
   return bytes.toStdString();
+}
+
+// A picture with detail in both directions and every hue, so that a
+// decode at the wrong place or of the wrong channel shows.
+QImage pattern(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), (x / 40 + y / 40) % 2 * 200));
+  return image;
+}
+
+QByteArray jpegOf(const QImage& image, bool progressive = false) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(95);
+  writer.setProgressiveScanWrite(progressive);
+  writer.write(image);
+  return bytes;
+}
+
+// Inverted CMYK, as print software writes it (with the Adobe marker):
+// Qt's reader and ours both read it back as the picture's colours.
+QByteArray cmykJpegOf(const QImage& image) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(image.width());
+  info.image_height = static_cast<JDIMENSION>(image.height());
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(image.width()) * 4);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      row[4 * x] = static_cast<unsigned char>(qRed(c));
+      row[4 * x + 1] = static_cast<unsigned char>(qGreen(c));
+      row[4 * x + 2] = static_cast<unsigned char>(qBlue(c));
+      row[4 * x + 3] = 255;
+    }
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+  std::free(out);
+  return bytes;
+}
+
+// The mean difference of two pictures of one size, per channel (0-255).
+double meanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
 }
 
 ScriptedReply picture(const std::string& bytes, const char* type = "image/jpeg") {
@@ -136,6 +213,66 @@ TEST(ImageMimeType, NamesWhatTheSharedMimeDatabaseNames) {
   for (const QByteArray& bytes : samples)
     EXPECT_EQ(imageMimeType(bytes), QMimeDatabase().mimeTypeForData(bytes).name())
         << bytes.left(12).toHex().toStdString();
+}
+
+// The decoder's own scaling: the fewest eighths of the picture that still
+// cover the box, each side rounded up as the decoder rounds it.
+TEST(JpegScaled, TheFewestEighthsThatCover) {
+  const struct {
+    QSize own, cover;
+    int eighths;
+  } cases[] = {
+      {{1200, 675}, {500, 250}, 4},   {{1200, 675}, {600, 338}, 4},
+      {{1200, 675}, {601, 338}, 5},   {{1200, 675}, {150, 85}, 1},
+      {{1200, 675}, {150, 86}, 2},    {{1200, 675}, {1200, 675}, 8},
+      {{400, 300}, {800, 600}, 8},    {{400, 300}, {}, 8},
+      {{400, 300}, {0, 10}, 8},       {{1, 1}, {1, 1}, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(jpegEighthsCovering(c.own, c.cover), c.eighths)
+        << c.own.width() << "x" << c.own.height() << " to " << c.cover.width() << "x"
+        << c.cover.height();
+}
+
+// Every kind of JPEG decodes straight to the eighths that cover the box,
+// as Qt's reader decodes it whole and scales it; broken bytes come out as
+// nothing, a picture cut short as what it holds.
+TEST(JpegScaled, DecodesEveryKindAsQtsReaderDoes) {
+  const QImage source = pattern({1200, 675});
+  QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } kinds[] = {
+      {"baseline", jpegOf(source)},
+      {"progressive", jpegOf(source, true)},
+      {"grey", jpegOf(gray)},
+      {"cmyk", cmykJpegOf(source)},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const QImage whole = QImage::fromData(kind.bytes);
+    ASSERT_FALSE(whole.isNull());
+    for (const QSize cover : {QSize(), QSize(500, 250), QSize(100, 40)}) {
+      QSize own;
+      const QImage image = decodeJpegCovering(kind.bytes, cover, &own);
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(own, QSize(1200, 675));
+      const int eighths = jpegEighthsCovering(own, cover);
+      EXPECT_EQ(image.size(), QSize((1200 * eighths + 7) / 8, (675 * eighths + 7) / 8));
+      EXPECT_EQ(image.format(), QImage::Format_RGB32);
+      // Within a few levels (the decoder averages each block for an
+      // eighth); a row or a channel out of place is off by tens.
+      EXPECT_LT(meanDifference(image, whole.scaled(image.size(), Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation)),
+                8.0)
+          << image.width();
+    }
+  }
+  const QByteArray baseline = jpegOf(source);
+  EXPECT_TRUE(decodeJpegCovering(QByteArray("hello"), {}).isNull());
+  EXPECT_TRUE(decodeJpegCovering(baseline.left(40), {}).isNull());
+  EXPECT_EQ(decodeJpegCovering(baseline.left(baseline.size() / 2), {}).size(), QSize(1200, 675));
 }
 
 TEST_F(LoaderFixture, MemoryAndDiskCachesSpareTheNetwork) {
@@ -246,34 +383,90 @@ TEST_F(LoaderFixture, OnlyWebUrlsAndOneRequestPerUrl) {
 }
 
 // A picture is kept at the size it is shown, its bytes as they came; one
-// request serves every size asked for at once.
+// request serves every size asked for at once. A large JPEG stays at the
+// eighths of its size its decoder gives, drawn a little smaller.
 TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
-  const std::string large = encoded("JPEG", Qt::green, {400, 300});
-  server.reply("/media/large.jpg", picture(large));
+  server.reply("/media/large.jpg", picture(encoded("JPEG", Qt::green, {400, 300})));
+  server.reply("/media/large.png", picture(encoded("PNG", Qt::green, {400, 300}), "image/png"));
+  server.reply("/media/wide.jpg", picture(encoded("JPEG", Qt::green, {1200, 675})));
   std::unique_ptr<ImageLoader> loader = makeLoader();
   struct Case {
+    const char* path;
     QSize cover, expected;
   } cases[] = {
-      {{40, 40}, {54, 40}},      // covers the height, the width cut when drawn
-      {{100, 40}, {100, 75}},    // covers the width
-      {{800, 600}, {400, 300}},  // never enlarged
-      {{380, 200}, {400, 300}},  // nearly its own size: kept whole, not copied smaller
-      {{350, 200}, {350, 263}},  // an eighth smaller: copied smaller
-      {{}, {400, 300}},          // no size: the picture's own
+      {"/media/large.jpg", {40, 40}, {54, 40}},      // covers the height, the width cut when drawn
+      {"/media/large.jpg", {100, 40}, {100, 75}},    // covers the width
+      {"/media/large.jpg", {800, 600}, {400, 300}},  // never enlarged
+      {"/media/large.jpg", {380, 200}, {380, 285}},  // nearly its own size: still no larger
+      {"/media/large.png", {40, 40}, {54, 40}},
+      {"/media/large.png", {380, 200}, {380, 285}},
+      {"/media/large.png", {}, {400, 300}},          // no size: the picture's own
+      {"/media/wide.jpg", {300, 200}, {356, 200}},   // 3/8 of it, small enough to scale on
+      {"/media/wide.jpg", {500, 250}, {600, 338}},   // large: the decoder's half, as it is
   };
   std::map<int, LoadedImagePtr> answers;
   platform::Lifetime receiver;
   for (int i = 0; i < std::ssize(cases); ++i)
     loader->load(
-        url("/media/large.jpg"), receiver.ticket(),
+        url(cases[i].path), receiver.ticket(),
         [&answers, i](LoadedImagePtr img) { answers[i] = std::move(img); }, cases[i].cover);
   platform::waitUntil([&] { return answers.size() == std::size(cases); });
-  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requestCount(), 3u);
   for (int i = 0; i < std::ssize(cases); ++i) {
     ASSERT_TRUE(answers[i]) << i;
     EXPECT_EQ(answers[i]->image.size(), cases[i].expected) << i;
     EXPECT_TRUE(answers[i]->bytes.isEmpty()) << i;  // on disk only
-    EXPECT_EQ(loader->cached(url("/media/large.jpg"), cases[i].cover), answers[i]) << i;
+    EXPECT_EQ(loader->cached(url(cases[i].path), cases[i].cover), answers[i]) << i;
+  }
+}
+
+// Every view that asked for a picture went before its decode began (a
+// card scrolled past): it is not decoded, its bytes are kept on disk, and
+// a view asking for it later gets it from there. One asking again before
+// the decode began gets it from the same download.
+TEST_F(LoaderFixture, APictureEveryViewLeftBeforeItsDecodeIsNotDecoded) {
+  for (const bool onItsThread : {false, true}) {
+    for (const bool askedAgainMeanwhile : {false, true}) {
+      SCOPED_TRACE(std::string(onItsThread ? "on its thread" : "on this thread") +
+                   (askedAgainMeanwhile ? ", asked again meanwhile" : ""));
+      FakeServer late;  // of its own: released delays stay released
+      ScriptedReply slow = picture(encoded("JPEG", Qt::red, {400, 300}));
+      slow.delay = 60s;
+      const std::string path =
+          "/late" + std::to_string(onItsThread) + std::to_string(askedAgainMeanwhile) + ".jpg";
+      late.reply(path, slow);
+      auto loader = onItsThread ? makeThreadLoader() : makeLoader();
+      const QString u = QString::fromStdString(late.url(path));
+      const QSize cover(40, 30);
+      bool goneCalled = false;
+      {
+        platform::Lifetime gone;
+        loader->load(
+            u, gone.ticket(), [&](LoadedImagePtr) { goneCalled = true; }, cover);
+        platform::waitUntil([&] { return late.requestCount() == 1; });
+        gone.end();
+        loader->unwanted(u);
+      }
+      platform::Lifetime view;
+      LoadedImagePtr got;
+      const auto ask = [&] {
+        loader->load(
+            u, view.ticket(), [&](LoadedImagePtr image) { got = std::move(image); }, cover);
+      };
+      if (askedAgainMeanwhile) ask();
+      late.releaseDelays();
+      if (!askedAgainMeanwhile) {
+        platform::waitUntil([&] { return !ImageLoader::readStored(cacheDir.path(), u).isEmpty(); });
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(loader->decodedSoFar(u, cover));
+        EXPECT_FALSE(loader->cached(u, cover));
+        ask();
+      }
+      platform::waitUntil([&] { return got != nullptr; });
+      EXPECT_EQ(got->image.size(), cover);
+      EXPECT_EQ(late.requestCount(), 1u);
+      EXPECT_FALSE(goneCalled);
+    }
   }
 }
 
@@ -665,18 +858,23 @@ TEST_F(ViewFixture, ViewsKeepPicturesAtTheirShownSizeAndHandOutTheWholeOne) {
   EXPECT_EQ(data->data(QStringLiteral("image/jpeg")).toStdString(), large);
   EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(400, 400));
 
+  // A large picture covers its box and is at most an eighth of its own
+  // size larger (the step of its decoder).
   VelkoImage* media = view({.imageUrl = url("/media/wide.jpg")});
+  const auto fits = [&](QSizeF box) {
+    const QSize have = media->shownImage()->image.size();
+    const QSize cover = VelkoImage::coverFor(box, ratio);
+    const double scale = std::max(cover.width() / 1200.0, cover.height() / 675.0);
+    return have.width() >= cover.width() && have.height() >= cover.height() &&
+           have.width() <= std::ceil(1200 * scale) + 150 &&
+           have.height() <= std::ceil(675 * scale) + 85;
+  };
   media->resize(200, 100);
   media->show();
   waitLoaded(media);
-  const auto coverOf = [&](QSizeF box) {
-    const double scale = std::max(box.width() * ratio / 1200, box.height() * ratio / 675);
-    return QSize(static_cast<int>(std::ceil(1200 * scale)),
-                 static_cast<int>(std::ceil(675 * scale)));
-  };
-  EXPECT_EQ(media->shownImage()->image.size(), coverOf({200, 100}));
+  EXPECT_TRUE(fits({200, 100})) << media->shownImage()->image.width();
   media->resize(300, 200);
-  platform::waitUntil([&] { return media->shownImage()->image.size() == coverOf({300, 200}); });
+  platform::waitUntil([&] { return fits({300, 200}); });
   EXPECT_EQ(server.requestCount(), 2u);
 
   // Bytes gone from the disk cache: the picture as shown is still handed out.
@@ -718,6 +916,25 @@ TEST_F(ViewFixture, AViewLaidOutInStepsDecodesOnlyWhatItSettlesOn) {
   media->resize(600, 400);
   platform::waitUntil([&] { return decoded(cover(600, 400)); });
   EXPECT_FALSE(decoded(cover(grown.width(), grown.height())));
+}
+
+// A view made before its box is laid out asks for nothing until it has its
+// size, then for that size only: the picture is never decoded whole for it.
+TEST_F(ViewFixture, AViewWithoutItsSizeYetWaitsForIt) {
+  server.reply("/media/wide.jpg", picture(encoded("JPEG", Qt::yellow, {1200, 675})));
+  root->show();
+  const QString u = url("/media/wide.jpg");
+  auto* media = new VelkoImage({.imageUrl = u, .loader = loader.get()}, root.get());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(server.requestCount(), 0u);
+  media->resize(200, 100);
+  media->show();
+  waitLoaded(media);
+  const QSize cover = VelkoImage::coverFor(QSizeF(200, 100), media->devicePixelRatioF());
+  EXPECT_GE(media->shownImage()->image.width(), cover.width());
+  EXPECT_GE(media->shownImage()->image.height(), cover.height());
+  EXPECT_LT(media->shownImage()->image.width(), 1200);
+  EXPECT_FALSE(loader->cached(u));
 }
 
 TEST_F(ViewFixture, EmptyUrlAndMissingActionsHaveNoMenu) {

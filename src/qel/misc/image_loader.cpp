@@ -1,10 +1,12 @@
 #include "qel/misc/image_loader.h"
 
 #include "platform/async/clock.h"
+#include "platform/async/thread_priority.h"
 #include "platform/http/http_client.h"
 #include "platform/http/web_url.h"
 #include "platform/memory/return_memory.h"
 #include "platform/state/provider_scope.h"
+#include "qel/misc/jpeg_scaled.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -17,6 +19,7 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QNetworkDiskCache>
+#include <QPromise>
 #include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
@@ -78,8 +81,24 @@ struct ImageLoader::Disk {
 
 namespace {
 
-// Pictures decoded at once by a loader.
+// Pictures decoded at once by a loader, at most (see backgroundWorkers).
 constexpr int kDecoders = 2;
+
+bool isJpeg(const QByteArray& bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
+
+// Qt scales a picture of fewer pixels than this smoothly on the calling
+// thread; a larger one in parts on threads of its global pool.
+constexpr qint64 kScaledOnOneThread = qint64(1) << 17;
+
+using OnDecoded = std::function<void(const LoadedImagePtr&)>;
+using GivenUpFlag = std::shared_ptr<std::atomic<bool>>;
+
+// What a worker's decode gives: the picture (null when the bytes are
+// none), or nothing at all when it was given up before it began.
+struct DecodeResult {
+  LoadedImagePtr image;
+  bool skipped = false;
+};
 
 // One request's body; empty on any failure. Any failure (an interceptor may
 // throw its own errors) ends this try: nothing may escape into the fetch,
@@ -94,6 +113,62 @@ QCoro::Task<QByteArray> bodyOf(const platform::http::HttpClient* client,
   } catch (...) {
     co_return QByteArray();
   }
+}
+
+}  // namespace
+
+// A loader's decoders. JPEGs (nearly every picture) are decoded on threads
+// that yield to the window's thread, as their decoder starts no thread;
+// anything else on threads of the usual priority: Qt's readers and scaling
+// may hand parts of a large picture to threads of its global pool, which
+// they would start lowered for good.
+class PictureDecoders {
+ public:
+  PictureDecoders() {
+    const int workers = platform::backgroundWorkers(kDecoders);
+    jpeg_.setMaxThreadCount(workers);
+    other_.setMaxThreadCount(workers);
+  }
+  QThreadPool* poolFor(const QByteArray& bytes) { return isJpeg(bytes) ? &jpeg_ : &other_; }
+
+ private:
+  QThreadPool jpeg_, other_;
+};
+
+namespace {
+
+// On a worker: the picture, `onWorker` told of it first; nothing when
+// `givenUp` is set before it begins. The bytes go into the picture, and
+// stay where they are when it is skipped.
+DecodeResult decodeAndTell(QByteArray& bytes, QSize cover, const OnDecoded& onWorker,
+                           const GivenUpFlag& givenUp) {
+  if (givenUp && givenUp->load()) return {nullptr, true};
+  // On a thread of JPEGs only (PictureDecoders).
+  if (isJpeg(bytes)) platform::yieldToWindowThread();
+  LoadedImagePtr image;
+  try {
+    image = decodeImage(std::move(bytes), cover);
+  } catch (...) {
+    image = nullptr;  // as bytes that do not decode
+  }
+  if (onWorker) onWorker(image);
+  return {std::move(image), false};
+}
+
+// decodeAndTell on the decoder for the bytes; the result comes back on the
+// caller's thread.
+QCoro::Task<DecodeResult> decodeInBackground(PictureDecoders* decoders, QByteArray bytes,
+                                             QSize cover, OnDecoded onWorker = {},
+                                             GivenUpFlag givenUp = {}) {
+  QThreadPool* pool = decoders->poolFor(bytes);
+  // The worker gets its own copy of the bytes and shares nothing else.
+  QFuture<DecodeResult> future =
+      QtConcurrent::run(pool, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker),
+                               givenUp = std::move(givenUp)]() mutable {
+        return decodeAndTell(bytes, cover, onWorker, givenUp);
+      });
+  auto decoding = qCoro(future).waitForFinished();
+  co_return co_await decoding;
 }
 
 }  // namespace
@@ -121,7 +196,7 @@ struct ImageLoader::Answers {
 // their frames finish before the thread ends.
 class ImageLoader::Network : public QThread {
  public:
-  explicit Network(QThreadPool* decoders) : decoders_(decoders) {
+  explicit Network(PictureDecoders* decoders) : decoders_(decoders) {
     setObjectName(QStringLiteral("picture downloads"));
     inbox_.moveToThread(this);
   }
@@ -129,17 +204,18 @@ class ImageLoader::Network : public QThread {
     quit();
     wait();
   }
-  // Sends `request` on the thread; the body, decoded on a worker, goes to
-  // `answers` as `id`, and the picture to `onDecoded` on the worker.
-  void download(platform::http::Request request, QSize cover,
-                std::function<void(const LoadedImagePtr&)> onDecoded,
-                std::shared_ptr<Answers> answers, quint64 id) {
+  // Sends `request` on the thread; the body, decoded on a worker unless
+  // `givenUp` is set by then, goes to `answers` as `id`, and the picture to
+  // `onDecoded` on the worker.
+  void download(platform::http::Request request, QSize cover, OnDecoded onDecoded,
+                GivenUpFlag givenUp, std::shared_ptr<Answers> answers, quint64 id) {
     QMetaObject::invokeMethod(
         &inbox_,
         [this, request = std::move(request), cover, onDecoded = std::move(onDecoded),
-         answers = std::move(answers), id]() mutable {
+         givenUp = std::move(givenUp), answers = std::move(answers), id]() mutable {
           request.cancelToken = cancel_;
-          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(answers), id);
+          sendHere(this, std::move(request), cover, std::move(onDecoded), std::move(givenUp),
+                   std::move(answers), id);
         },
         Qt::QueuedConnection);
   }
@@ -161,26 +237,28 @@ class ImageLoader::Network : public QThread {
 
  private:
   static QCoro::Task<void> sendHere(Network* self, platform::http::Request request, QSize cover,
-                                    std::function<void(const LoadedImagePtr&)> onDecoded,
+                                    OnDecoded onDecoded, GivenUpFlag givenUp,
                                     std::shared_ptr<Answers> answers, quint64 id) {
     ++self->sending_;
     const auto done = qScopeGuard([self] { --self->sending_; });
     auto downloading = bodyOf(self->client_, std::move(request));
-    const QByteArray bytes = co_await downloading;
-    LoadedImagePtr image;
-    if (!bytes.isEmpty()) {
+    Fetched got;
+    got.bytes = co_await downloading;
+    if (!got.bytes.isEmpty()) {
       try {
-        auto decoding =
-            decodeImageInBackground(self->decoders_, bytes, cover, std::move(onDecoded));
-        image = co_await decoding;
+        auto decoding = decodeInBackground(self->decoders_, got.bytes, cover, std::move(onDecoded),
+                                           std::move(givenUp));
+        const DecodeResult decoded = co_await decoding;
+        got.image = decoded.image;
+        got.skipped = decoded.skipped;
       } catch (...) {
-        image = nullptr;
+        got.image = nullptr;
       }
     }
-    answers->post(id, {bytes, std::move(image)});
+    answers->post(id, std::move(got));
   }
 
-  QThreadPool* decoders_;  // the loader's, which outlives the thread
+  PictureDecoders* decoders_;  // the loader's, which outlive the thread
   QObject inbox_;          // the thread's: what is posted to it runs there
   platform::http::HttpClient* client_ = nullptr;
   std::shared_ptr<platform::http::CancelToken> cancel_;
@@ -208,18 +286,29 @@ QString memoryKey(const QString& url, QSize cover) {
 }
 
 // The smallest size of the picture's shape that covers `cover`; invalid
-// when the picture is no more than an eighth larger than that (kept whole).
+// when that is the picture's own (never enlarged).
 QSize coveringSize(QSize own, QSize cover) {
   if (!cover.isValid() || cover.isEmpty() || own.isEmpty()) return {};
   const double scale =
       std::max(double(cover.width()) / own.width(), double(cover.height()) / own.height());
-  // Within an eighth of its own size a picture is decoded whole all the
-  // same (a JPEG's decoder reduces by eighths, others not at all): a scaled
-  // copy beside it would double what the decode holds, to keep a few
-  // percent less.
-  if (scale > 7.0 / 8) return {};
-  return {std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
-          std::max(1, static_cast<int>(std::ceil(own.height() * scale)))};
+  const QSize to(std::max(1, static_cast<int>(std::ceil(own.width() * scale))),
+                 std::max(1, static_cast<int>(std::ceil(own.height() * scale))));
+  if (scale >= 1 || (to.width() >= own.width() && to.height() >= own.height())) return {};
+  return to;
+}
+
+// Any picture but a JPEG, through Qt's readers: decoded at its own size
+// (or, where the reader can, near the one asked), then scaled smoothly.
+QImage decodeWithQt(QByteArray& bytes, QSize cover) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize to = coveringSize(reader.size(), cover);
+  if (to.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(to);
+  QImage image = reader.read();
+  if (!image.isNull() && to.isValid() && image.size() != to)
+    image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image;
 }
 
 }  // namespace
@@ -238,18 +327,23 @@ ImageLoader* imageLoaderOf(const QObject* object) {
 }
 
 LoadedImagePtr decodeImage(QByteArray bytes, QSize cover) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  // A JPEG decodes straight to the smaller size: the full one never exists.
-  const QSize to = coveringSize(reader.size(), cover);
-  const bool readerScales = to.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize);
-  if (readerScales) reader.setScaledSize(to);
-  QImage image = reader.read();
-  buffer.close();
+  QImage image;
+  if (isJpeg(bytes)) {
+    // Written once, at the eighths of its size that cover the view: the
+    // full one never exists. A small one is then brought to the size it
+    // covers, sharp and on this thread alone; a large one is kept as it
+    // is, drawn a little smaller (Qt would hand the scaling of it to
+    // threads of its global pool, started from this lowered thread).
+    QSize own;
+    image = decodeJpegCovering(bytes, cover, &own);
+    const QSize to = coveringSize(own, cover);
+    if (to.isValid() && image.size() != to &&
+        qint64(image.width()) * image.height() < kScaledOnOneThread)
+      image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  } else {
+    image = decodeWithQt(bytes, cover);
+  }
   if (image.isNull()) return nullptr;
-  if (to.isValid() && image.size() != to)
-    image = image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   auto out = std::make_shared<LoadedImage>();
   out->mimeType = imageMimeType(bytes);
   out->bytes = std::move(bytes);
@@ -285,28 +379,6 @@ QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url
   co_return co_await reading;
 }
 
-namespace {
-// On a worker: the picture, `onWorker` told of it first.
-LoadedImagePtr decodeAndTell(QByteArray bytes, QSize cover,
-                             const std::function<void(const LoadedImagePtr&)>& onWorker) {
-  LoadedImagePtr image = decodeImage(std::move(bytes), cover);
-  if (onWorker) onWorker(image);
-  return image;
-}
-}  // namespace
-
-QCoro::Task<LoadedImagePtr> decodeImageInBackground(
-    QThreadPool* decoders, QByteArray bytes, QSize cover,
-    std::function<void(const LoadedImagePtr&)> onWorker) {
-  // The worker gets its own copy of the bytes and shares nothing else.
-  QFuture<LoadedImagePtr> future = QtConcurrent::run(
-      decoders, [bytes = std::move(bytes), cover, onWorker = std::move(onWorker)]() mutable {
-        return decodeAndTell(std::move(bytes), cover, onWorker);
-      });
-  auto decoding = qCoro(future).waitForFinished();
-  co_return co_await decoding;
-}
-
 ImageLoader::ImageLoader(Options options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
@@ -315,8 +387,7 @@ ImageLoader::ImageLoader(Options options, QObject* parent)
       cancel_(std::make_shared<platform::http::CancelToken>()),
       answers_(std::make_shared<Answers>()) {
   answers_->loader = this;
-  decoders_ = std::make_unique<QThreadPool>();
-  decoders_->setMaxThreadCount(kDecoders);
+  decoders_ = std::make_unique<PictureDecoders>();
   if (options_.client) {
     client_ = options_.client;
   } else if (options_.downloadThread) {
@@ -375,9 +446,11 @@ platform::http::Request ImageLoader::requestFor(const QString& url) {
   return request;
 }
 
-QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover) {
+QCoro::Task<ImageLoader::Fetched> ImageLoader::downloadOffThread(QString url, QSize cover,
+                                                                 GivenUp givenUp) {
   const quint64 id = nextPause_++;
-  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), answers_, id);
+  network_->download(requestFor(url), cover, showWhenDecoded(url, cover), std::move(givenUp),
+                     answers_, id);
   // Only the frame is touched once resumed: the loader may be going.
   Fetched got;
   co_await Arrival{this, id, &got};
@@ -431,11 +504,39 @@ LoadedImagePtr ImageLoader::decodedSoFar(const QString& url, QSize cover) const 
   return decoded_->images.value(memoryKey(url, cover));
 }
 
-QCoro::Task<LoadedImagePtr> ImageLoader::decodeShown(QString url, QByteArray bytes, QSize cover) {
+QCoro::Task<ImageLoader::Fetched> ImageLoader::decodeShown(QString url, QByteArray bytes,
+                                                           QSize cover, GivenUp givenUp) {
   // With its bytes: a copy or a drag of the picture shown this early must
   // not wait for the disk to hold them.
-  return decodeImageInBackground(decoders_.get(), std::move(bytes), cover,
-                                 showWhenDecoded(url, cover));
+  Fetched got;
+  got.bytes = bytes;
+  try {
+    auto decoding = decodeInBackground(decoders_.get(), std::move(bytes), cover,
+                                       showWhenDecoded(url, cover), std::move(givenUp));
+    const DecodeResult decoded = co_await decoding;
+    got.image = decoded.image;
+    got.skipped = decoded.skipped;
+  } catch (...) {
+    got.image = nullptr;
+  }
+  co_return got;
+}
+
+bool ImageLoader::wanted(const QString& url) const {
+  const auto it = waiting_.constFind(url);
+  if (it == waiting_.cend()) return false;
+  return std::any_of(it->cbegin(), it->cend(), [](const Waiter& w) { return w.receiver.alive(); });
+}
+
+void ImageLoader::unwanted(const QString& url) {
+  const GivenUp flag = givenUp_.value(url);
+  if (flag && !wanted(url)) flag->store(true);
+}
+
+void ImageLoader::dropWaiters(const QString& url) {
+  waiting_.remove(url);
+  givenUp_.remove(url);
+  returnMemoryWhenDone();
 }
 
 std::function<void(const LoadedImagePtr&)> ImageLoader::showWhenDecoded(const QString& url,
@@ -469,8 +570,14 @@ void ImageLoader::load(const QString& url, platform::Lifetime::Ticket receiver,
   }
   auto& waiters = waiting_[url];
   waiters.append(std::move(waiter));
-  if (waiters.size() > 1) return;  // a request for this URL is under way
-  fetch(url, cover);               // runs on by itself; the waiters hear of its end
+  if (waiters.size() > 1) {
+    // A request for this URL is under way; its decode is wanted again.
+    if (const GivenUp& flag = givenUp_.value(url)) flag->store(false);
+    return;
+  }
+  auto givenUp = std::make_shared<std::atomic<bool>>(false);
+  givenUp_.insert(url, givenUp);
+  fetch(url, cover, std::move(givenUp));  // runs on by itself; the waiters hear of its end
 }
 
 // Answers only come from the event loop, so a caller can connect to what
@@ -484,13 +591,24 @@ void ImageLoader::answerLater(Waiter waiter, LoadedImagePtr image) {
       Qt::QueuedConnection);
 }
 
-QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
+QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover, GivenUp givenUp) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
-  auto reading = fromDisk(url, cover);
-  const FromDisk stored = co_await reading;
+  auto reading = fromDisk(url, cover, givenUp);
+  FromDisk stored = co_await reading;
   if (!alive) co_return;
   if (stored.found) {
-    if (const LoadedImagePtr& image = stored.image) {
+    // Given up before its decode began: decoded after all for a view that
+    // asked since, else left on disk.
+    if (stored.got.skipped) {
+      if (!wanted(url)) {
+        dropWaiters(url);
+        co_return;
+      }
+      auto decoding = decodeShown(url, stored.got.bytes, cover);
+      stored.got = co_await decoding;
+      if (!alive) co_return;
+    }
+    if (const LoadedImagePtr& image = stored.got.image) {
       const LoadedImagePtr kept = withoutBytes(image);
       remember(url, cover, kept);
       finish(url, image, cover, kept);
@@ -501,7 +619,7 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
   for (int attempt = 0;; ++attempt) {
     Fetched got;
     if (network_) {
-      auto downloading = downloadOffThread(url, cover);
+      auto downloading = downloadOffThread(url, cover, givenUp);
       got = co_await downloading;
     } else {
       auto downloading = download(url);
@@ -512,20 +630,25 @@ QCoro::Task<void> ImageLoader::fetch(QString url, QSize cover) {
       // Stored while it is decoded (or once it is, off this thread), and
       // answered once both are done: the bytes can be read back from disk
       // (the picture's drag and copy) as soon as it is shown, and the
-      // window's thread waits for one step.
+      // window's thread waits for one step. Stored even when no view wants
+      // the picture any more, for one that comes back to it.
       auto storing = toDisk(url, got.bytes);
-      LoadedImagePtr image = got.image;
       if (!network_) {
-        try {
-          auto decoding = decodeShown(url, got.bytes, cover);
-          image = co_await decoding;
-        } catch (...) {
-          image = nullptr;
-        }
+        auto decoding = decodeShown(url, got.bytes, cover, givenUp);
+        got = co_await decoding;
       }
       const bool onDisk = co_await storing;
       if (!alive) co_return;
-      if (image) {
+      if (got.skipped) {
+        if (!wanted(url)) {
+          dropWaiters(url);
+          co_return;
+        }
+        auto decoding = decodeShown(url, got.bytes, cover);
+        got = co_await decoding;
+        if (!alive) co_return;
+      }
+      if (const LoadedImagePtr& image = got.image) {
         const LoadedImagePtr kept = onDisk ? withoutBytes(image) : image;
         remember(url, cover, kept);
         finish(url, image, cover, kept);
@@ -549,36 +672,47 @@ QCoro::Task<QByteArray> ImageLoader::download(QString url) {
   return bodyOf(client_, std::move(request));
 }
 
-QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover) {
+QCoro::Task<ImageLoader::FromDisk> ImageLoader::fromDisk(QString url, QSize cover,
+                                                         GivenUp givenUp) {
   if (!disk_) co_return FromDisk{};
-  QFuture<QByteArray> reading = disk_->run([url, now = clock().now()](QNetworkDiskCache& disk) {
-    const QUrl key(url);
-    const QNetworkCacheMetaData meta = disk.metaData(key);
-    if (!meta.isValid()) return QByteArray();
-    if (meta.expirationDate().isValid() && meta.expirationDate() <= now) {
-      disk.remove(key);
-      return QByteArray();
-    }
-    std::unique_ptr<QIODevice> data(disk.data(key));
-    return data ? data->readAll() : QByteArray();
-  });
   // Decoded from the worker that read it: a window's thread busy building
   // the screen would otherwise hold the decode back until it is done, and
-  // the picture would miss the screen's first paint.
-  // Not once the loader is going: its end waits for what is under way.
-  QFuture<FromDisk> decoding =
-      reading.then(decoders_.get(),
-                   [cover, shown = showWhenDecoded(url, cover), gone = gone_](QByteArray bytes) {
-                     FromDisk got;
-                     if (bytes.isEmpty() || gone->load()) return got;
-                     got.found = true;
-                     try {
-                       got.image = decodeAndTell(std::move(bytes), cover, shown);
-                     } catch (...) {
-                       got.image = nullptr;  // as bytes that do not decode: asked for again
-                     }
-                     return got;
-                   });
+  // the picture would miss the screen's first paint. Not once the loader is
+  // going: its end waits for what is under way.
+  // The reading task hands the decode on itself: a continuation attached
+  // with QFuture::then while the read finishes may run twice (Qt 6.4),
+  // the second time on a promise already taken, and crash its worker.
+  auto promise = std::make_shared<QPromise<FromDisk>>();
+  QFuture<FromDisk> decoding = promise->future();
+  promise->start();
+  const auto answer = [promise](FromDisk got) {
+    promise->addResult(std::move(got));
+    promise->finish();
+  };
+  (void)disk_->run([url, now = clock().now(), cover, shown = showWhenDecoded(url, cover),
+                    gone = gone_, givenUp = std::move(givenUp), decoders = decoders_.get(),
+                    answer](QNetworkDiskCache& disk) {
+    const QUrl key(url);
+    const QNetworkCacheMetaData meta = disk.metaData(key);
+    QByteArray bytes;
+    if (meta.isValid() && meta.expirationDate().isValid() && meta.expirationDate() <= now) {
+      disk.remove(key);
+    } else if (meta.isValid()) {
+      std::unique_ptr<QIODevice> data(disk.data(key));
+      if (data) bytes = data->readAll();
+    }
+    if (bytes.isEmpty() || gone->load()) return answer(FromDisk{});
+    QThreadPool* pool = decoders->poolFor(bytes);
+    pool->start([bytes = std::move(bytes), cover, shown, givenUp, answer]() mutable {
+      FromDisk got;
+      got.found = true;
+      const DecodeResult decoded = decodeAndTell(bytes, cover, shown, givenUp);
+      got.got.image = decoded.image;
+      got.got.skipped = decoded.skipped;
+      if (decoded.skipped) got.got.bytes = std::move(bytes);
+      answer(std::move(got));
+    });
+  });
   auto waiting = qCoro(decoding).waitForFinished();
   co_return co_await waiting;
 }
@@ -613,6 +747,7 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
                                       LoadedImagePtr answer) {
   const platform::Lifetime::Ticket alive = lifetime_.ticket();
   QList<Waiter> waiters = waiting_.take(url);
+  givenUp_.remove(url);
   {
     const QMutexLocker lock(&decoded_->mutex);
     decoded_->images.remove(memoryKey(url, cover));
@@ -632,8 +767,8 @@ QCoro::Task<void> ImageLoader::finish(QString url, LoadedImagePtr image, QSize c
     LoadedImagePtr other = cached(url, size);
     if (!other) {
       try {
-        auto decoding = decodeImageInBackground(decoders_.get(), image->bytes, size);
-        other = co_await decoding;
+        auto decoding = decodeInBackground(decoders_.get(), image->bytes, size);
+        other = (co_await decoding).image;
       } catch (...) {
         other = nullptr;  // answered as a failed load, never left waiting
       }

@@ -28,9 +28,10 @@ struct Request;
 }  // namespace http
 }  // namespace platform
 
-class QThreadPool;
 
 namespace qel {
+
+class PictureDecoders;
 
 // A downloaded picture: the bytes as they came, their real type, and the
 // decoded image (at the size it was asked for, or its own). The bytes are
@@ -89,11 +90,16 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // not be loaded or the URL is not http(s); never from inside load(), a
   // picture in memory on the next turn of the event loop. Nothing is called
   // once the receiver's ticket is dead. A valid `cover` (device pixels)
-  // decodes the picture down to the smallest size that still covers it
-  // (whole when that is within an eighth of its own); without one it comes
-  // at its own size.
+  // decodes the picture down to a size that still covers it (see
+  // decodeImage); without one it comes at its own size.
   void load(const QString& url, platform::Lifetime::Ticket receiver,
             std::function<void(LoadedImagePtr)> done, QSize cover = {});
+  // A view that asked for `url` is going (its ticket dead). When no living
+  // receiver waits for it any more, its decode is skipped if it has not
+  // begun (its bytes still go to the disk cache): a picture scrolled past
+  // before it was shown costs no decode. A load asked for meanwhile still
+  // gets its picture.
+  void unwanted(const QString& url);
   // The folder of the disk cache; empty without one.
   [[nodiscard]] const QString& diskCacheDir() const { return options_.diskCacheDir; }
   // The bytes of `url` as they came, from the disk cache in `diskCacheDir`;
@@ -122,10 +128,15 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
     void await_suspend(std::coroutine_handle<> waiting);
     void await_resume() const noexcept {}
   };
-  // A download's body and, from the download thread, its picture.
+  // Whether the decode of a fetch is still wanted, shared with the worker
+  // that would run it: set when every view that asked is gone.
+  using GivenUp = std::shared_ptr<std::atomic<bool>>;
+  // A download's body and, from the download thread, its picture (none when
+  // `skipped`: given up before its decode began).
   struct Fetched {
     QByteArray bytes;
     LoadedImagePtr image;
+    bool skipped = false;
   };
   // Waits for a download of the download thread; the loader's going
   // resumes it with nothing. Plain members only (see Pause).
@@ -139,18 +150,25 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   };
   class Network;
   struct Answers;
-  QCoro::Task<void> fetch(QString url, QSize cover);
+  QCoro::Task<void> fetch(QString url, QSize cover, GivenUp givenUp);
   // One request on the download thread, decoded there too; the picture is
   // shown by decodedSoFar() as soon as it is decoded.
-  QCoro::Task<Fetched> downloadOffThread(QString url, QSize cover);
+  QCoro::Task<Fetched> downloadOffThread(QString url, QSize cover, GivenUp givenUp);
   void arrived(quint64 id, Fetched got);
   // A request of this loader for `url`, counted.
   platform::http::Request requestFor(const QString& url);
   // Puts a picture decoded on a worker where decodedSoFar() finds it.
   std::function<void(const LoadedImagePtr&)> showWhenDecoded(const QString& url, QSize cover) const;
-  // decodeImageInBackground, the picture shown by decodedSoFar() from the
-  // moment it is decoded until its load is answered.
-  QCoro::Task<LoadedImagePtr> decodeShown(QString url, QByteArray bytes, QSize cover);
+  // Decoded on a worker, the picture shown by decodedSoFar() from the
+  // moment it is decoded until its load is answered; skipped when given up
+  // before it begins.
+  QCoro::Task<Fetched> decodeShown(QString url, QByteArray bytes, QSize cover,
+                                   GivenUp givenUp = {});
+  // Whether a receiver of `url` still lives.
+  [[nodiscard]] bool wanted(const QString& url) const;
+  // The fetch of `url` ends without a picture for anyone: every receiver
+  // went before its decode began.
+  void dropWaiters(const QString& url);
   QCoro::Task<QByteArray> download(QString url);
   void answerLater(Waiter waiter, LoadedImagePtr image);
   // Answers the waiters of `url`, decoding again for those that asked for
@@ -161,12 +179,13 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   // The disk cache's picture of `url` at `cover`: read on the cache's
   // worker and decoded right after on another, shown by decodedSoFar() as
   // soon as it is. `found` is false when the cache has none or it is stale;
-  // `image` is null when what it has does not decode.
+  // `image` is null when what it has does not decode. Given up before the
+  // decode began, it is `skipped` and holds the bytes read.
   struct FromDisk {
     bool found = false;
-    LoadedImagePtr image;
+    Fetched got;
   };
-  QCoro::Task<FromDisk> fromDisk(QString url, QSize cover);
+  QCoro::Task<FromDisk> fromDisk(QString url, QSize cover, GivenUp givenUp);
   // Whether the bytes were stored, once they are.
   QCoro::Task<bool> toDisk(QString url, QByteArray bytes);
   void remember(const QString& url, QSize cover, const LoadedImagePtr& image);
@@ -176,11 +195,10 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   Options options_;
   std::unique_ptr<platform::http::HttpClient> ownClient_;
   platform::http::HttpClient* client_ = nullptr;  // null with the download thread
-  // The pictures' decoders, few: each decode of a large picture holds its
-  // full-size and its shown copy at once, and a page of pictures decoded
-  // on every core at the same time held a dozen megabytes more. It outlives
-  // the disk cache's worker, whose reads go on to it.
-  std::unique_ptr<QThreadPool> decoders_;
+  // The pictures' decoders, few (a page of pictures decoded on every core
+  // at the same time held a dozen megabytes more). They outlive the disk
+  // cache's worker, whose reads go on to them.
+  std::unique_ptr<PictureDecoders> decoders_;
   struct Disk;
   std::unique_ptr<Disk> disk_;  // null without a disk cache
   struct Memory;
@@ -188,6 +206,7 @@ class ImageLoader : public QObject, public platform::LoggerMixin {
   struct Decoded;
   std::shared_ptr<Decoded> decoded_;  // shared with the workers that fill it
   QHash<QString, QList<Waiter>> waiting_;
+  QHash<QString, GivenUp> givenUp_;  // one per URL whose fetch is under way
   int requestsSent_ = 0;
   std::shared_ptr<std::atomic<bool>> trimming_ = std::make_shared<std::atomic<bool>>(false);
   // Set as the loader goes: the disk's reads still queued are not decoded.
@@ -210,8 +229,10 @@ extern const platform::state::Provider<std::shared_ptr<ImageLoader>> imageLoader
 ImageLoader* imageLoaderOf(const QObject* object);
 
 // Decodes bytes into a LoadedImage (null when they are not a picture),
-// down to the smallest size covering `cover` when that is valid and
-// smaller than the picture. Safe on any thread.
+// down to a size covering `cover` when that is valid and smaller than the
+// picture: a JPEG to the eighths of its size its decoder gives straight
+// (drawn a little smaller, rather than scaled a second time), anything
+// else to the smallest size of its shape. Safe on any thread.
 LoadedImagePtr decodeImage(QByteArray bytes, QSize cover = {});
 
 // The picture's MIME type: JPEG, PNG, GIF and WebP by their signatures,
@@ -223,10 +244,5 @@ LoadedImagePtr withoutBytes(const LoadedImagePtr& image);
 // ImageLoader::readStored on a worker thread; the result comes back on the
 // caller's.
 QCoro::Task<QByteArray> readStoredInBackground(QString diskCacheDir, QString url);
-// The same on one of `decoders`; the result comes back on the caller's.
-// `onWorker`, if any, is told the result first, on the worker.
-QCoro::Task<LoadedImagePtr> decodeImageInBackground(
-    QThreadPool* decoders, QByteArray bytes, QSize cover = {},
-    std::function<void(const LoadedImagePtr&)> onWorker = {});
 
 }  // namespace qel

@@ -74,10 +74,20 @@ VelkoImage::VelkoImage(Options options, QWidget* parent)
   if (hasContextMenu()) setContextMenuPolicy(Qt::DefaultContextMenu);
   startLoads();
   // A view made before its place in the window is known looks again once
-  // the code building it has run.
+  // the code building it has run; one still without a size waits for it
+  // (its first resize, show or paint) rather than take the picture whole.
   if (!started_)
     QMetaObject::invokeMethod(
-        this, [this] { startLoads(true); }, Qt::QueuedConnection);
+        this, [this] { startLoads(); }, Qt::QueuedConnection);
+}
+
+VelkoImage::~VelkoImage() {
+  // Its loads are given up: a picture scrolled past before it was decoded
+  // costs no decode, unless another view still waits for it.
+  lifetime_.end();
+  if (!loader_ || !loaderAlive_) return;
+  loader_->unwanted(options_.imageUrl);
+  if (usesFullImage()) loader_->unwanted(*options_.fullImageUrl);
 }
 
 bool VelkoImage::usesFullImage() const {
@@ -158,12 +168,11 @@ void VelkoImage::settleCover() {
   coverChanged();
 }
 
-void VelkoImage::startLoads(bool sizeOrNot) {
+void VelkoImage::startLoads() {
   if (started_ || options_.imageUrl.isEmpty()) return;
   const QSize cover = wantedCover();
-  // Decoded once the view has its size; one still without a size once the
-  // code building it has run takes the picture whole.
-  if (!cover.isValid() && !sizeOrNot) return;
+  // Decoded once the view has its size, at that size.
+  if (!cover.isValid()) return;
   ImageLoader* found = options_.loader ? options_.loader : imageLoaderOf(this);
   if (!found) return;
   started_ = true;
@@ -280,6 +289,7 @@ void VelkoImage::contextMenuEvent(QContextMenuEvent* e) {
 
 void VelkoImage::paintEvent(QPaintEvent*) {
   settleCover();
+  if (!started_) startLoads();
   // Moved to a denser screen: a sharper decode is asked for.
   if (started_ && devicePixelRatioF() != coverRatio_) coverChanged();
   // Decoded while the window's thread was busy: drawn now, before the

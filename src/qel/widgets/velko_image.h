@@ -66,6 +66,7 @@ class VelkoImage : public QWidget {
     bool oval = false;                    // clipped to a circle
   };
   explicit VelkoImage(Options options, QWidget* parent = nullptr);
+  ~VelkoImage() override;
 
   [[nodiscard]] const QString& suggestedName() const { return name_; }
   [[nodiscard]] bool usesFullImage() const;
@@ -94,11 +95,11 @@ class VelkoImage : public QWidget {
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
-  // Starts once a loader is known: the given one, or that of the provider
-  // scope the view has been placed under (a view made without a parent
-  // finds it on the next turn of the event loop, or when it is placed or
-  // shown). `sizeOrNot`: a view that has no size yet loads all the same.
-  void startLoads(bool sizeOrNot = false);
+  // Starts once a loader and the view's size are known: the given loader,
+  // or that of the provider scope the view has been placed under (a view
+  // made without a parent finds it on the next turn of the event loop, or
+  // when it is placed, sized, shown or painted).
+  void startLoads();
   void onLoadedA(LoadedImagePtr image);
   QCoro::Task<void> reportStoredBytes(int generation);
   // The device pixels the picture is decoded to cover: the fixed size, else

@@ -158,10 +158,13 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     auto* picture = new qel::VelkoImage({.imageUrl = url});
     bool loaded = false;
     QObject::connect(picture, &qel::VelkoImage::imageLoaded, picture, [&] { loaded = true; });
+    picture->resize(40, 30);  // it loads once it has its size
     picture->setParent(t.app->window());
     EXPECT_EQ(qel::imageLoaderOf(picture), images.get());
     platform::waitUntil([&] { return loaded; });
-    EXPECT_EQ(images->cached(url), picture->shownImage());
+    EXPECT_EQ(images->cached(url, qel::VelkoImage::coverFor(QSizeF(40, 30),
+                                                            picture->devicePixelRatioF())),
+              picture->shownImage());
     EXPECT_TRUE(QDirIterator(QDir(t.dataDir()).filePath("image_cache"), QDir::Files,
                              QDirIterator::Subdirectories)
                     .hasNext());
