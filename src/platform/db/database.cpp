@@ -203,12 +203,26 @@ std::shared_ptr<Database> Database::open(const OpenOptions& options,
                    .arg(quoted(schema.name), columns.join(QStringLiteral(", ")))
                    .toUtf8()
                    .constData());
-      if (schema.cards)
+      if (schema.cards) {
         db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"key\" INTEGER PRIMARY KEY, "
                                 "\"card\" BLOB NOT NULL)")
                      .arg(cardTableOf(schema))
                      .toUtf8()
                      .constData());
+        // A card is of its record as written: any write of the record, by
+        // this program or one that knows no cards, drops it (a write with a
+        // card puts the new one after).
+        for (const auto& [event, row] :
+             {std::pair{"INSERT", "NEW"}, std::pair{"UPDATE", "OLD"}, std::pair{"DELETE", "OLD"}})
+          db->exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN "
+                                  "DELETE FROM %4 WHERE \"key\" = %5.\"key\"; END")
+                       .arg(quoted(schema.name + QStringLiteral("__cards_") +
+                                   QString::fromLatin1(event).toLower()),
+                            QLatin1String(event), quoted(schema.name), cardTableOf(schema),
+                            QLatin1String(row))
+                       .toUtf8()
+                       .constData());
+      }
       for (const auto& p : schema.properties) {
         if (!p.indexed) continue;
         db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -695,23 +709,15 @@ void Database::put(int collection, int64_t key, const Row& row, const QByteArray
     st.bind(1, key);
     for (size_t i = 0; i < row.size(); ++i) st.bind(int(i) + 2, row[i]);
     st.step();
-    if (s.cards) {
-      // A card is of its record as written: a record written again without
-      // one drops the old.
-      if (card) {
-        auto put = prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (\"key\", \"card\") "
-                                          "VALUES (?, ?)")
-                               .arg(cardTableOf(s)));
-        put.bind(1, key);
-        check(
-            sqlite3_bind_blob(put.stmt, 2, card->constData(), int(card->size()), SQLITE_TRANSIENT),
+    // The record's old card went with the write (the table's trigger).
+    if (card) {
+      auto put = prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (\"key\", \"card\") "
+                                        "VALUES (?, ?)")
+                             .arg(cardTableOf(s)));
+      put.bind(1, key);
+      check(sqlite3_bind_blob(put.stmt, 2, card->constData(), int(card->size()), SQLITE_TRANSIENT),
             "bind");
-        put.step();
-      } else {
-        auto drop = prepare(QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(cardTableOf(s)));
-        drop.bind(1, key);
-        drop.step();
-      }
+      put.step();
     }
     markChanged(collection);
   });
@@ -725,11 +731,6 @@ bool Database::remove(int collection, int64_t key) {
     st.bind(1, key);
     st.step();
     removed = sqlite3_changes(db_) > 0;
-    if (s.cards) {
-      auto drop = prepare(QStringLiteral("DELETE FROM %1 WHERE \"key\" = ?").arg(cardTableOf(s)));
-      drop.bind(1, key);
-      drop.step();
-    }
     if (removed) markChanged(collection);
   });
   return removed;
@@ -738,12 +739,9 @@ bool Database::remove(int collection, int64_t key) {
 void Database::clear(int collection) {
   const auto& s = schema(collection);
   ownTxn([&] {
-    auto st = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(s.name)));
-    st.step();
-    if (s.cards) {
-      auto drop = prepare(QStringLiteral("DELETE FROM %1").arg(cardTableOf(s)));
-      drop.step();
-    }
+    // The cards first, at once: the records' trigger then finds none to drop.
+    if (s.cards) prepare(QStringLiteral("DELETE FROM %1").arg(cardTableOf(s))).step();
+    prepare(QStringLiteral("DELETE FROM %1").arg(quoted(s.name))).step();
     markChanged(collection);
   });
 }

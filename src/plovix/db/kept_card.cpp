@@ -7,6 +7,7 @@
 #include "plovix/api/twitter/data/from_v3_support.h"
 #include "plovix/api/twitter/data/shared_users.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <concepts>
@@ -79,8 +80,18 @@ class In {
   SharedUsers* users() const { return users_; }
   bool ok() const { return ok_; }
   bool atEnd() const { return at_ == end_; }
+  // What the bytes may not say: the card is refused.
+  void refuse() { fail(); }
+  // A tweet holds tweets (its quote, its replies): a card nested deeper than
+  // any tweet is is refused, before it runs the reader out of stack.
+  bool enter() {
+    if (++depth_ > kMaxDepth) fail();
+    return ok_;
+  }
+  void leave() { --depth_; }
 
  private:
+  static constexpr int kMaxDepth = 16;
   int64_t fail() {
     ok_ = false;
     at_ = end_;
@@ -90,6 +101,7 @@ class In {
   const char* end_;
   SharedUsers* users_;
   bool ok_ = true;
+  int depth_ = 0;
 };
 
 template <class T>
@@ -240,7 +252,7 @@ void get(In& in, QDateTime& v) {
       return;
     }
     default:
-      in.size();  // past the end: refused
+      in.refuse();
       v = QDateTime();
   }
 }
@@ -279,7 +291,8 @@ void get(In& in, UserData& v) {
 }
 void get(In& in, LegacyTweetData& v) {
   LegacyTweetData::Fields f;
-  LegacyTweetData::visitFields(f, [&in](auto& field) { get(in, field); });
+  if (in.enter()) LegacyTweetData::visitFields(f, [&in](auto& field) { get(in, field); });
+  in.leave();
   // What the conversion shares is shared again: the id with the original
   // one, the common texts, the links equal to one of the text's.
   if (f.id == f.originalId) f.id = f.originalId;
@@ -309,7 +322,8 @@ template <class T>
 void get(In& in, QList<T>& v) {
   const qsizetype n = in.size();
   QList<T> items;
-  items.reserve(n);
+  // A count is bounded by the bytes left, not by what its items take.
+  items.reserve(std::min<qsizetype>(n, 64));
   for (qsizetype i = 0; i < n && in.ok(); ++i) {
     T item;
     get(in, item);

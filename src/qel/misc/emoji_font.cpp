@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace qel {
 
 const QString& colourEmojiFamily() {
@@ -21,26 +23,25 @@ const QString& colourEmojiFamily() {
   return family;
 }
 
-QFont emojiFontOf(QFont font) {
+namespace {
+// `font` with the colour emoji family among its own, first or last.
+QFont withEmojiFamily(QFont font, bool first) {
   const QString& emoji = colourEmojiFamily();
   if (emoji.isEmpty()) return font;
   QStringList families = font.families();
   if (families.isEmpty()) families.append(font.family());
-  families.prepend(emoji);
+  if (first)
+    families.prepend(emoji);
+  else if (!families.contains(emoji))
+    families.append(emoji);
   font.setFamilies(families);
   return font;
 }
+}  // namespace
 
-QFont withEmojiLast(QFont font) {
-  const QString& emoji = colourEmojiFamily();
-  if (emoji.isEmpty()) return font;
-  QStringList families = font.families();
-  if (families.isEmpty()) families.append(font.family());
-  if (families.contains(emoji)) return font;
-  families.append(emoji);
-  font.setFamilies(families);
-  return font;
-}
+QFont emojiFontOf(QFont font) { return withEmojiFamily(std::move(font), true); }
+
+QFont withEmojiLast(QFont font) { return withEmojiFamily(std::move(font), false); }
 
 namespace {
 constexpr char16_t kSelector = 0xFE0F;

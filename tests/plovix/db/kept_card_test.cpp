@@ -14,7 +14,10 @@
 #include "plovix/db/stored_tweets.h"
 #include "stored_tweet_fixture.h"
 
+#include <QDir>
 #include <QJsonDocument>
+
+#include <sqlite3.h>
 
 using namespace plovix;
 
@@ -94,6 +97,31 @@ TEST(KeptCards, OtherFormsAndCutBytesDoNotRead) {
   EXPECT_FALSE(readKeptCard(bytes + "x"));
 }
 
+// Bytes a damaged or hostile file may hold: a tweet quoting a tweet
+// thousands of times over is refused (it ran the reader out of stack), as is
+// a date of a kind no card is written with. The layout is the form's: a
+// change of the form changes these bytes.
+TEST(KeptCards, DeepNestingAndUnknownKindsAreRefused) {
+  // One tweet's fields, all empty, up to its quote's presence; then the rest.
+  const std::string fields = std::string(1 + 14 + 4 + 8 + 1 + 5 + 2, '\0');
+  const std::string rest(6, '\0');
+  const std::string head = std::string("\x02") + std::string(4, '\0');  // form 1, the item's own
+  const auto nested = [&](int depth) {
+    std::string b = head;
+    for (int i = 0; i < depth; ++i) b += fields + '\x02';
+    b += fields + '\0' + rest;
+    for (int i = 0; i < depth; ++i) b += rest;
+    return b;
+  };
+  EXPECT_TRUE(readKeptCard(nested(0)));
+  EXPECT_TRUE(readKeptCard(nested(3))) << "a quote of a quote of a quote";
+  EXPECT_FALSE(readKeptCard(nested(8000)));
+  std::string date = nested(0);
+  date[head.size()] = '\x08';  // a date of kind 4
+  date.insert(head.size() + 1, 1, '\0');
+  EXPECT_FALSE(readKeptCard(date));
+}
+
 class KeptCardRows : public plovix_test::LocalDatabaseTest {
  protected:
   // The keys' rows as a search reads them: "card" or "text" each.
@@ -128,6 +156,18 @@ TEST_F(KeptCardRows, ACardIsOfItsRowAsWritten) {
   EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card", "text", "text"}));
   reopen();
   EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card", "text", "text"}));
+  // A program that knows no cards (an older one) writes the record: its
+  // card goes with the write, as it does here.
+  db.reset();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("default.sqlite").toUtf8().constData(), &raw),
+            SQLITE_OK);
+  const std::string touch =
+      "UPDATE \"BookMarks\" SET \"key\" = \"key\" WHERE \"key\" = " + std::to_string(keys[0]);
+  EXPECT_EQ(sqlite3_exec(raw, touch.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  reopen();
+  EXPECT_EQ(howRead(keys), (std::vector<std::string>{"text", "text", "text"}));
   db->bookMarks().clear();
   keepRecords(db->bookMarks(), {older});
   EXPECT_EQ(howRead(keys), (std::vector<std::string>{"card"}));

@@ -168,8 +168,8 @@ void Timeline::onState(const TimelineState& state) {
   // A page back before the placeholders have faded in (a search of the kept
   // tweets answers in tens of milliseconds) shows at once too: a second fade
   // would hold its pixels back by most of its length.
-  const bool fastPage = bodyKind_ && *bodyKind_ == Kind::loading && switcher_->fadeIn() &&
-                        !state.tweets().isEmpty();
+  const bool fastPage =
+      bodyKind_ && *bodyKind_ == Kind::loading && switcher_->fadeIn() && !state.tweets().isEmpty();
   if (!bodyChanges) {
     apply();
   } else if (firstTweets || fastPage) {
