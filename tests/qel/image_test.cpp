@@ -30,10 +30,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <jpeglib.h>
 #include <map>
 #include <vector>
-
-#include <jpeglib.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -59,7 +58,8 @@ QImage pattern(QSize size) {
   QImage image(size, QImage::Format_RGB32);
   for (int y = 0; y < size.height(); ++y)
     for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), (x / 40 + y / 40) % 2 * 200));
+      image.setPixel(
+          x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), (x / 40 + y / 40) % 2 * 200));
   return image;
 }
 
@@ -222,11 +222,10 @@ TEST(JpegScaled, TheFewestEighthsThatCover) {
     QSize own, cover;
     int eighths;
   } cases[] = {
-      {{1200, 675}, {500, 250}, 4},   {{1200, 675}, {600, 338}, 4},
-      {{1200, 675}, {601, 338}, 5},   {{1200, 675}, {150, 85}, 1},
-      {{1200, 675}, {150, 86}, 2},    {{1200, 675}, {1200, 675}, 8},
-      {{400, 300}, {800, 600}, 8},    {{400, 300}, {}, 8},
-      {{400, 300}, {0, 10}, 8},       {{1, 1}, {1, 1}, 1},
+      {{1200, 675}, {500, 250}, 4}, {{1200, 675}, {600, 338}, 4}, {{1200, 675}, {601, 338}, 5},
+      {{1200, 675}, {150, 85}, 1},  {{1200, 675}, {150, 86}, 2},  {{1200, 675}, {1200, 675}, 8},
+      {{400, 300}, {800, 600}, 8},  {{400, 300}, {}, 8},          {{400, 300}, {0, 10}, 8},
+      {{1, 1}, {1, 1}, 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(jpegEighthsCovering(c.own, c.cover), c.eighths)
@@ -398,11 +397,10 @@ TEST_F(LoaderFixture, PicturesDecodeDownToTheSizeTheyCover) {
       {"/media/large.jpg", {100, 40}, {100, 75}},    // covers the width
       {"/media/large.jpg", {800, 600}, {400, 300}},  // never enlarged
       {"/media/large.jpg", {380, 200}, {380, 285}},  // nearly its own size: still no larger
-      {"/media/large.png", {40, 40}, {54, 40}},
-      {"/media/large.png", {380, 200}, {380, 285}},
-      {"/media/large.png", {}, {400, 300}},          // no size: the picture's own
-      {"/media/wide.jpg", {300, 200}, {356, 200}},   // 3/8 of it, small enough to scale on
-      {"/media/wide.jpg", {500, 250}, {600, 338}},   // large: the decoder's half, as it is
+      {"/media/large.png", {40, 40}, {54, 40}},     {"/media/large.png", {380, 200}, {380, 285}},
+      {"/media/large.png", {}, {400, 300}},         // no size: the picture's own
+      {"/media/wide.jpg", {300, 200}, {356, 200}},  // 3/8 of it, small enough to scale on
+      {"/media/wide.jpg", {500, 250}, {600, 338}},  // large: the decoder's half, as it is
   };
   std::map<int, LoadedImagePtr> answers;
   platform::Lifetime receiver;

@@ -259,7 +259,7 @@ class ImageLoader::Network : public QThread {
   }
 
   PictureDecoders* decoders_;  // the loader's, which outlive the thread
-  QObject inbox_;          // the thread's: what is posted to it runs there
+  QObject inbox_;              // the thread's: what is posted to it runs there
   platform::http::HttpClient* client_ = nullptr;
   std::shared_ptr<platform::http::CancelToken> cancel_;
   int sending_ = 0;

@@ -28,7 +28,6 @@ struct Request;
 }  // namespace http
 }  // namespace platform
 
-
 namespace qel {
 
 class PictureDecoders;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
-
 #include <jpeglib.h>
 
 namespace qel {
@@ -62,12 +61,11 @@ bool run(Decode& d, const QByteArray& bytes, QSize cover, QSize* own) {
   jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return false;
-  const bool cmyk =
-      d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   // Four bytes a pixel in the order of the window's RGB32: written as they
   // are decoded, with no conversion after.
-  d.info.out_color_space = cmyk ? JCS_CMYK
-                                : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB);
+  d.info.out_color_space =
+      cmyk ? JCS_CMYK : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB);
   const QSize whole(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height));
   if (own) *own = whole;
   d.info.scale_num = jpegEighthsCovering(whole, cover);

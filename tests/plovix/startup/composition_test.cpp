@@ -162,8 +162,8 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     picture->setParent(t.app->window());
     EXPECT_EQ(qel::imageLoaderOf(picture), images.get());
     platform::waitUntil([&] { return loaded; });
-    EXPECT_EQ(images->cached(url, qel::VelkoImage::coverFor(QSizeF(40, 30),
-                                                            picture->devicePixelRatioF())),
+    EXPECT_EQ(images->cached(
+                  url, qel::VelkoImage::coverFor(QSizeF(40, 30), picture->devicePixelRatioF())),
               picture->shownImage());
     EXPECT_TRUE(QDirIterator(QDir(t.dataDir()).filePath("image_cache"), QDir::Files,
                              QDirIterator::Subdirectories)
