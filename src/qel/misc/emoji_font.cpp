@@ -5,8 +5,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
-#include <utility>
-
 namespace qel {
 
 const QString& colourEmojiFamily() {
@@ -23,25 +21,15 @@ const QString& colourEmojiFamily() {
   return family;
 }
 
-namespace {
-// `font` with the colour emoji family among its own, first or last.
-QFont withEmojiFamily(QFont font, bool first) {
+QFont emojiFontOf(QFont font) {
   const QString& emoji = colourEmojiFamily();
   if (emoji.isEmpty()) return font;
   QStringList families = font.families();
   if (families.isEmpty()) families.append(font.family());
-  if (first)
-    families.prepend(emoji);
-  else if (!families.contains(emoji))
-    families.append(emoji);
+  families.prepend(emoji);
   font.setFamilies(families);
   return font;
 }
-}  // namespace
-
-QFont emojiFontOf(QFont font) { return withEmojiFamily(std::move(font), true); }
-
-QFont withEmojiLast(QFont font) { return withEmojiFamily(std::move(font), false); }
 
 namespace {
 constexpr char16_t kSelector = 0xFE0F;

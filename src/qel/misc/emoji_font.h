@@ -21,11 +21,6 @@ const QString& colourEmojiFamily();
 // what emoji in a text are drawn with.
 QFont emojiFontOf(QFont font);
 
-// `font` with the colour emoji family, if there is one, after its own: a
-// plain label's emoji are found there, not by a search through every font
-// of the system (which keeps what it looked at for each one tried).
-QFont withEmojiLast(QFont font);
-
 // Whether `sequence` is one keycap, with or without the emoji selector.
 bool isKeycap(QStringView sequence);
 

@@ -5,7 +5,6 @@
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
 #include "qel/l10n/l10n.h"
-#include "qel/misc/emoji_font.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
 
@@ -80,7 +79,7 @@ QLabel* plainLabel(const QString& text, const qel::TextStyle& style, qel::TextRo
                    double opacity, QWidget* ref) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(qel::withEmojiLast(style.toFont(ref->font(), text)));
+  label->setFont(style.toFont(ref->font(), text));
   followTextColor(label, colorRole, opacity);
   return label;
 }
