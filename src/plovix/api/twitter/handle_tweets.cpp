@@ -27,9 +27,8 @@ using ItemPtr = std::shared_ptr<const ketrion::TweetApiUtils>;
 namespace {
 const platform::Logger& logger() { return platform::Logger::get(QStringLiteral("HandleTweets")); }
 
-// Drops the entries that are empty or exactly one blank.
 QList<QString> withoutBlankEntries(QList<QString> list) {
-  list.removeIf([](const QString& v) { return v.isEmpty() || v == QStringLiteral(" "); });
+  list.removeIf(isBlankEntry);
   return list;
 }
 
@@ -126,6 +125,8 @@ bool filterTweet(const ketrion::TweetApiUtils& item, const std::optional<Timelin
     return true;
   return false;
 }
+
+bool isBlankEntry(const QString& entry) { return entry.isEmpty() || entry == QStringLiteral(" "); }
 
 QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input) {
   QList<ItemPtr> tweets = std::move(input.tweets);

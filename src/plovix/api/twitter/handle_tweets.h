@@ -46,6 +46,9 @@ struct HandledTweets {
 
 // The worker body: pure, runs on any thread; throws when the page fails.
 QList<LegacyTweetData> isolateHandleTweets(HandleTweetsInput input);
+// An entry the pipeline ignores (a block list's id, a mute keyword): empty
+// or exactly one blank.
+bool isBlankEntry(const QString& entry);
 // The mute keywords as the pipeline looks for them: without the empty and
 // one-blank entries, lower-cased.
 QList<QString> preparedMuteKeywords(QList<QString> muteKeywords);

@@ -366,9 +366,7 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
       if (!lists->members.isEmpty())
         for (const QString& listId : lists->listIds)
           if (lists->members.contains(listId + card->authorIdStr)) ++part.blocked;
-      const QString& author = card->authorRecordId;
-      if (part.blocked > 0 && card->hasAuthor && !author.isEmpty() && author != QStringLiteral(" "))
-        return part;
+      if (part.blocked > 0 && card->hasAuthor && !isBlankEntry(card->authorRecordId)) return part;
       if (mutedBy(mutes, card->fullText)) return part;
       part.tweets.append(std::move(card->tweet));
       return part;
