@@ -39,18 +39,22 @@ DownloadManager::~DownloadManager() {
 bool DownloadManager::init(const QString& directory, int workers) {
   if (isInitialised() || workers < 1) return false;
   directory_ = directory;
-  for (int i = 0; i < workers; ++i) {
-    auto* thread = new QThread();
-    thread->setObjectName(QStringLiteral("download worker %1").arg(i + 1));
-    auto* worker = new DownloadWorker();
-    worker->moveToThread(thread);
-    connect(worker, &DownloadWorker::progress, this, &DownloadManager::onWorkerProgress,
-            Qt::QueuedConnection);
-    thread->start();
-    workers_.emplace_back(thread, worker);
-    idle_.push_back(worker);
-  }
+  maxWorkers_ = std::size_t(workers);
   return true;
+}
+
+// A worker's thread starts with the first download it is needed for: most
+// runs download nothing, and each idle thread holds its stack and event loop.
+void DownloadManager::startWorker() {
+  auto* thread = new QThread();
+  thread->setObjectName(QStringLiteral("download worker %1").arg(workers_.size() + 1));
+  auto* worker = new DownloadWorker();
+  worker->moveToThread(thread);
+  connect(worker, &DownloadWorker::progress, this, &DownloadManager::onWorkerProgress,
+          Qt::QueuedConnection);
+  thread->start();
+  workers_.emplace_back(thread, worker);
+  idle_.push_back(worker);
 }
 
 void DownloadManager::setClock(Clock* clock, Duration stallTimeout) {
@@ -107,12 +111,13 @@ void DownloadManager::enqueue(int id) {
 }
 
 void DownloadManager::pump() {
-  while (!idle_.empty() && !waiting_.empty()) {
+  while (!waiting_.empty() && (!idle_.empty() || workers_.size() < maxWorkers_)) {
     const int id = waiting_.front();
     waiting_.pop_front();
     auto it = tasks_.find(id);
     if (it == tasks_.end() || it->second.progress.state != DownloadState::queued) continue;
     Task& task = it->second;
+    if (idle_.empty()) startWorker();
     task.worker = idle_.back();
     idle_.pop_back();
     QMetaObject::invokeMethod(

@@ -45,7 +45,7 @@ class DownloadManager : public QObject {
   // Once per manager: later calls change nothing and answer false. At most
   // `workers` downloads run at once.
   bool init(const QString& directory, int workers);
-  bool isInitialised() const { return !workers_.empty(); }
+  bool isInitialised() const { return maxWorkers_ > 0; }
   QString directory() const { return directory_; }
   // The clock of the stall time-out (the system clock by default); set
   // before the first download.
@@ -89,6 +89,7 @@ class DownloadManager : public QObject {
   void onWorkerProgress(const platform::downloads::DownloadProgress& progress);
   void enqueue(int id);
   void pump();
+  void startWorker();
   void armStall(int id);
   void release(Task& task);
   void stop(int id, bool discard, const QString& reason = {});
@@ -99,6 +100,8 @@ class DownloadManager : public QObject {
   Clock* clock_ = nullptr;
   Duration stallTimeout_{std::chrono::seconds(30)};
   Lifetime lifetime_;
+  std::size_t maxWorkers_ = 0;
+  // Started as downloads need them, up to maxWorkers_.
   std::vector<std::pair<QThread*, DownloadWorker*>> workers_;
   std::vector<DownloadWorker*> idle_;
   std::deque<int> waiting_;
