@@ -824,7 +824,14 @@ def gen_record(r, schema):
         c.append("    [[maybe_unused]] %s& x = *r;" % name)
         c.append("    if (%s) return build(x, seen);" % " || ".join(whole))
     c.append("    return r;\n  }")
-    loop = member_loop(lambda f, expr: direct_assign(f, expr, seen_bits))
+    def loop_assign(f, expr):
+        if f.type.text == "string":
+            # Copied straight into the field: no string made and then moved.
+            mark = " seen |= %s;" % seen_bits[f.key] if f.key in seen_bits else ""
+            return "dom::readInto(member.value, x.%s_);%s" % (f.cpp, mark)
+        return direct_assign(f, expr, seen_bits)
+
+    loop = member_loop(loop_assign)
     if target:
         # Also run over a record that today's keys filled first.
         c.append("  static void readMembers(dom::Object obj, %s& x, [[maybe_unused]] uint64_t& seen) {" % name)

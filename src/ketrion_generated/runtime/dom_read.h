@@ -105,6 +105,25 @@ inline std::string readValue(Element e, Tag<std::string>) {
   return std::string(s);
 }
 
+// A string read into the field in place; on a mismatch the field is left as
+// it was.
+inline void readInto(Element e, std::string& field) {
+  std::string_view s;
+  if (e.get_string().get(s)) [[unlikely]]
+    notString(e);
+  field.assign(s.data(), s.size());
+}
+
+inline void readInto(Element e, std::optional<std::string>& field) {
+  std::string_view s;
+  if (e.get_string().get(s)) [[unlikely]]
+    notString(e);
+  if (field)
+    field->assign(s.data(), s.size());
+  else
+    field.emplace(s);
+}
+
 // Only integers written without fraction or exponent, within int64.
 inline int64_t readValue(Element e, Tag<int64_t>) {
   if (e.type() != simdjson::dom::element_type::INT64) [[unlikely]]
