@@ -28,6 +28,7 @@
 #include "plovix/core/preferences/service_settings.h"
 #include "plovix/core/preferences/storage_notices.h"
 #include "plovix/core/router/route_observer.h"
+#include "plovix/core/services/connectivity.h"
 #include "plovix/core/services/device_info.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
@@ -63,12 +64,13 @@ class SignInCookies final : public WebViewCookieStore {
   std::function<void()> clear_;
 };
 
-// Started by the application beside the session restore; the service logs
-// and swallows its own failures. Connectivity is not among them: it asks the
-// system when first read (an autoplay choice on Wi-Fi only), and loading the
-// system's network information costs about a megabyte most runs never use.
+// Started by the application beside the session restore; both services
+// log and swallow their own failures.
 QCoro::Task<void> initializeServices(platform::state::ProviderContainer* container) {
-  co_await container->read(deviceInfoProvider.notifier())->initialize();
+  auto device = container->read(deviceInfoProvider.notifier())->initialize();
+  auto connectivity = container->read(connectivityProvider.notifier())->initialize();
+  co_await std::move(device);
+  co_await std::move(connectivity);
 }
 
 ServiceSettings serviceSettingsOf(const ServiceAddresses& addresses) {

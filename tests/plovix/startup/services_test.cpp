@@ -90,22 +90,6 @@ TEST(ConnectivityStore, StartsAsMobileAndFollowsTheReports) {
   EXPECT_TRUE(fake.cancelled);
 }
 
-// Start-up no longer asks: the store made at its first read (an autoplay
-// choice) must hold the system's answer already, not the starting guess,
-// and a failed check leaves the guess.
-TEST(ConnectivityStore, MadeAtItsFirstReadItHoldsTheAnswerAtOnce) {
-  for (const bool fail : {false, true}) {
-    FakeConnectivity fake;
-    fake.failCheck = fail;
-    LogLines log;
-    auto store = ConnectivityNotifier::asked(fake.source());
-    EXPECT_EQ(store->state(), fail ? ConnectivityResult::mobile : ConnectivityResult::wifi);
-    EXPECT_EQ(log.messages.size(), fail ? 1 : 0);
-    fake.onKind(ConnectivityResult::ethernet);  // and it listens
-    EXPECT_EQ(store->state(), ConnectivityResult::ethernet);
-  }
-}
-
 // A platform with no service to ask gives no check: initialising logs that
 // and keeps the state, as a failed check would.
 TEST(ConnectivityStore, WithoutAServiceToAskInitialisingKeepsTheState) {

@@ -73,14 +73,6 @@ ConnectivityNotifier::~ConnectivityNotifier() {
   if (cancel_) cancel_();
 }
 
-std::shared_ptr<ConnectivityNotifier> ConnectivityNotifier::asked(ConnectivitySource source) {
-  auto notifier = std::make_shared<ConnectivityNotifier>(std::move(source));
-  // The task goes on by itself; a check that does not wait (the platform's)
-  // has set the state when this returns.
-  (void)notifier->initialize();
-  return notifier;
-}
-
 QCoro::Task<void> ConnectivityNotifier::initialize() {
   if (!source_.check) {
     platform::logIgnoredError(QStringLiteral("no network information on this system"));
@@ -92,7 +84,7 @@ QCoro::Task<void> ConnectivityNotifier::initialize() {
 }
 
 const platform::state::StateNotifierProvider<ConnectivityNotifier> connectivityProvider(
-    [](const platform::state::Ref&) { return ConnectivityNotifier::asked(platformConnectivity()); },
+    [](const platform::state::Ref&) { return std::make_shared<ConnectivityNotifier>(); },
     {QStringLiteral("ConnectivityProvider")});
 
 }  // namespace plovix

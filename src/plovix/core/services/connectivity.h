@@ -32,9 +32,6 @@ class ConnectivityNotifier : public platform::state::StateNotifier<ConnectivityR
   ~ConnectivityNotifier() override;
   // Asks for the current kind; a failure is logged and keeps the state.
   QCoro::Task<void> initialize();
-  // Made when first read, where it is needed: listening and asked at once,
-  // so its first reader does not get the starting guess.
-  static std::shared_ptr<ConnectivityNotifier> asked(ConnectivitySource source);
 
  private:
   ConnectivitySource source_;
