@@ -418,10 +418,14 @@ def seen_bits_of(fields):
     return bits
 
 
+def seen_mark(f, seen_bits, seen="seen"):
+    """Marks field f as read, where it is a required scalar without preset."""
+    return " %s |= %s;" % (seen, seen_bits[f.key]) if f.key in seen_bits else ""
+
+
 def direct_assign(f, expr, seen_bits, record="x", seen="seen"):
     """Sets field f of the record under construction."""
-    mark = " %s |= %s;" % (seen, seen_bits[f.key]) if f.key in seen_bits else ""
-    return "%s.%s_ = %s;%s" % (record, f.cpp, expr, mark)
+    return "%s.%s_ = %s;%s" % (record, f.cpp, expr, seen_mark(f, seen_bits, seen))
 
 
 def direct_is_set(f, seen_bits):
@@ -827,8 +831,7 @@ def gen_record(r, schema):
     def loop_assign(f, expr):
         if f.type.text == "string":
             # Copied straight into the field: no string made and then moved.
-            mark = " seen |= %s;" % seen_bits[f.key] if f.key in seen_bits else ""
-            return "dom::readInto(member.value, x.%s_);%s" % (f.cpp, mark)
+            return "dom::readInto(member.value, x.%s_);%s" % (f.cpp, seen_mark(f, seen_bits))
         return direct_assign(f, expr, seen_bits)
 
     loop = member_loop(loop_assign)
