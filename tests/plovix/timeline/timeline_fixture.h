@@ -91,6 +91,25 @@ class FakeTimeline : public plovix::TimelineNotifier {
     if (pending->error) std::rethrow_exception(pending->error);
     co_return *pending->page;
   }
+  // The hits of a local search: the items of the page the test answers.
+  QCoro::Task<plovix::LocalSearchHits> search_local_db(QString,
+                                                       plovix::LocalSearchHits::Ahead) override {
+    auto pending = std::make_shared<PendingPage>();
+    script_->requests.push_back(pending);
+    co_await Gate{pending.get()};
+    if (pending->error) std::rethrow_exception(pending->error);
+    plovix::LocalSearchHits hits;
+    const QList<Item> items = pending->page->items;
+    hits.count = items.size();
+    hits.read = [items](qsizetype from, qsizetype n, plovix::LocalSearchHits::Convert convert) {
+      return readHits(items.mid(from, n), std::move(convert));
+    };
+    co_return hits;
+  }
+  static QCoro::Task<plovix::LocalSearchHits::Part> readHits(
+      QList<Item> items, plovix::LocalSearchHits::Convert convert) {
+    co_return convert.items(std::move(items));
+  }
   bool restoreInitialPosition() const override { return script_->restoreInitial; }
   bool restoreRefreshPosition() const override { return script_->restoreRefresh; }
   qint64 restoredTweetId() const override { return script_->restoredId; }

@@ -10,6 +10,7 @@
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/lazy_list.h"
 #include "qel/widgets/navigator.h"
+#include "qel/widgets/placeholders.h"
 #include "qel/widgets/popup_route.h"
 #include "qel/widgets/qel_button.h"
 #include "qel/widgets/segments.h"
@@ -498,6 +499,54 @@ TEST_F(View, TheBodiesFadeThroughTheSwitcherAndTheFirstTweetsShowAtOnce) {
   switcher->finish();
   settle();
   EXPECT_FALSE(switcher->fading());
+}
+
+// A local search keeps the list as it is while its hits come: they replace
+// it at once, from its top, with no fade; a search slower than a moment
+// fades to the placeholders then, as any load does.
+TEST_F(View, ALocalSearchKeepsTheListUntilItsHitsOrAMomentHasPassed) {
+  open();
+  t->loadInitial();
+  last().answer(page(manyIds(60), "t1", "b1"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  auto* switcher = view->switcher();
+  switcher->finish();
+  const auto placeholders = [&] {
+    const auto begin = view->list()->beginSegments();
+    return !begin.isEmpty() && qobject_cast<qel::TweetListLoadingSliver*>(begin.last());
+  };
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "slow" : "fast");
+    view->list()->scrollToIndex(30);
+    settle();
+    ASSERT_GT(view->list()->builtRange()->first, 0);
+    t->searchLocalTweets("text");
+    ASSERT_TRUE(t->state().is(Kind::loading));
+    settle();
+    clock.advance(149ms);
+    EXPECT_FALSE(switcher->fading());
+    EXPECT_FALSE(placeholders());
+    EXPECT_EQ(view->list()->itemCount(), 60);
+    if (slow) {
+      clock.advance(1ms);
+      EXPECT_TRUE(switcher->fading());
+      EXPECT_TRUE(placeholders());
+    }
+    last().answer(page(manyIds(60, 500)));
+    waitFor([&] { return t->state().is(Kind::data); });
+    settle();
+    // The hits end the placeholders' fade-in at once.
+    EXPECT_FALSE(switcher->fading());
+    EXPECT_FALSE(placeholders());
+    EXPECT_EQ(view->list()->itemCount(), 60);
+    EXPECT_EQ(view->list()->builtRange()->first, 0);
+    // Back to the timeline for the next round.
+    t->load({.clearPrevious = false});
+    last().answer(page(manyIds(60), "t1", "b1"));
+    waitFor([&] { return t->state().is(Kind::data) && idsOf(t->state()).front() == "1000"; });
+    settle();
+  }
 }
 
 // A new page, or a refresh that keeps the tweets, is the same body: no fade,

@@ -187,6 +187,7 @@ QCoro::Task<void> TimelineNotifier::loadInitial(bool isDisorderedTimeline) {
 QCoro::Task<void> TimelineNotifier::load(LoadOptions options) {
   log().fine(QStringLiteral("loading timeline"));
   auto ticket = lifetime_.renew();
+  localSearchRunning_ = false;
   users_ = std::make_shared<SharedUsers>();
   const TimelineState before = state();
   QString cursor;
@@ -333,6 +334,11 @@ QCoro::Task<void> TimelineNotifier::searchLocalTweets(QString query) {
   log().fine(QStringLiteral("loading searchLocalTweets timeline"));
   auto ticket = lifetime_.renew();
   users_ = std::make_shared<SharedUsers>();
+  localSearchRunning_ = true;
+  const quint64 run = ++localSearches_;
+  const auto ended = qScopeGuard([this, alive = this->ticket(), run] {
+    if (alive && localSearches_ == run) localSearchRunning_ = false;
+  });
   // The hits are read and converted a part at a time, several parts at once,
   // and shown in order as they come: the first screen does not wait for
   // thousands of tweets behind it. Once all are in, the state is the one a

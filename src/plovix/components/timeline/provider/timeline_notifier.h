@@ -105,6 +105,9 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   // True while the one-second lock would refuse loadOlder().
   [[nodiscard]] bool pagingThrottled() const { return lock_.held(); }
   QCoro::Task<void> searchLocalTweets(QString query);
+  // Whether the state is a local search's, which answers in tens of
+  // milliseconds: its loading state is seldom seen for long.
+  [[nodiscard]] bool localSearchRunning() const { return localSearchRunning_; }
 
   // Ids of the page's authors that are on an open block list.
   QList<QString> getBlackUserId(const QList<Item>& items) const;
@@ -195,6 +198,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   // a new table, so it holds no author only dropped tweets named.
   std::shared_ptr<SharedUsers> users_;
   platform::Lifetime lifetime_;
+  bool localSearchRunning_ = false;
+  quint64 localSearches_ = 0;
 };
 
 // The restore index: the position of the first tweet at or below the

@@ -29,6 +29,10 @@ namespace plovix {
 using Kind = TimelineState::Kind;
 
 namespace {
+// How long a local search's loading state keeps the list's look: its first
+// hits come in tens of milliseconds, a slow search's placeholders after it.
+constexpr auto kLoadingLookAfter = std::chrono::milliseconds(150);
+
 enum class Body { loading, noData, error, list };
 Body bodyOf(Kind k) {
   switch (k) {
@@ -142,6 +146,35 @@ QCoro::Task<void> Timeline::refresh() {
 }
 
 void Timeline::onState(const TimelineState& state) {
+  if (holdLoadingLook(state)) return;
+  loadingLook_.cancel();
+  showState(state);
+}
+
+bool Timeline::holdLoadingLook(const TimelineState& state) {
+  // The fade from the list to the placeholders paints the whole list into
+  // a picture and builds the placeholders, which held the window's thread
+  // longer than the search takes, and its first hits ended the fade before
+  // a frame of it was shown. So the list stays as it is until the hits come
+  // (the list then shows them from its top, as after the placeholders), or
+  // for a slow search until the moment is over.
+  if (!state.is(Kind::loading) || !notifier_->localSearchRunning() || !bodyKind_ ||
+      bodyOf(*bodyKind_) != Body::list)
+    return false;
+  loadMore_->setListen(false);
+  if (!loadingLook_.isActive()) {
+    auto ticket = lifetime_.ticket();
+    loadingLook_ = clock_.singleShot(kLoadingLookAfter, [this, ticket] {
+      if (!ticket) return;
+      loadingLook_ = {};
+      const TimelineState now = notifier_->state();
+      if (now.is(Kind::loading)) showState(now);
+    });
+  }
+  return true;
+}
+
+void Timeline::showState(const TimelineState& state) {
   // A list that changes under the user's finger (or a fling) stops where it
   // is, so the new items do not run past; a "scroll_speed" other than 0
   // leaves it going. Only a change of what the list shows counts: the home

@@ -92,6 +92,10 @@ class Timeline : public QWidget {
 
  private:
   void onState(const TimelineState& state);
+  void showState(const TimelineState& state);
+  // A local search's loading state keeps the list's look for a moment (see
+  // the .cpp); true when it is held back.
+  bool holdLoadingLook(const TimelineState& state);
   // The state shows other tweets, or another kind of body, than the list.
   bool listChangesWith(const TimelineState& state) const;
   void rebuildBody(const TimelineState& state);
@@ -128,6 +132,7 @@ class Timeline : public QWidget {
   bool bodyOlderFailed_ = false;
   int newestVisibleIndex_ = 0;
   bool tweetsShown_ = false;
+  platform::TimerHandle loadingLook_;
   QPointer<QWidget> window_;
 };
 
