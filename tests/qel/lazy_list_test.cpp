@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -466,6 +467,67 @@ TEST(LazyListOnPage, AScrolledScreenIsWhatAFreshPaintDraws) {
       EXPECT_EQ(scrolled, fresh);
       EXPECT_GT(header->geometry().bottom(), 0);  // floated back in part
     }
+}
+
+namespace {
+
+// An item that notes where it was painted, in global coordinates.
+class PaintNotingItem : public QWidget {
+ public:
+  PaintNotingItem(QRegion& painted, int index) : painted_(painted) {
+    setFixedHeight(50 + index % 3 * 20);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    painted_ += e->region().translated(mapToGlobal(QPoint(0, 0)));
+    QPainter(this).fillRect(rect(), QColor(200, 220, 240));
+  }
+
+ private:
+  QRegion& painted_;
+};
+
+}  // namespace
+
+// Under a narrow widget lying over the list, a step copies what lies
+// beside it: only the band that comes into view and the overlay's own
+// rectangle are painted again, not a band as wide as the list.
+TEST(LazyListOnPage, AStepUnderANarrowOverlayPaintsOnlyTheBandAndTheOverlaysPart) {
+  for (const int step : {20, -20}) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    auto root = host(themeFor(freshSky()), {300, 400});
+    QRegion painted;
+    auto* list = new LazyList;
+    list->setOnPageBackground(true);
+    list->setItemSpacing(6);
+    list->setBuilder([&painted](int i) { return new PaintNotingItem(painted, i); });
+    list->setItemCount(300);
+    auto* column = new QVBoxLayout(root.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new VelkoScaffold(list, false));
+    auto* over = new QLabel(QStringLiteral("over the list"), root.get());
+    over->setGeometry(100, 300, 80, 40);
+    over->show();
+    settle(root.get());
+    list->layoutNow();
+    list->verticalScrollBar()->setValue(1000);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    painted = QRegion();
+    list->verticalScrollBar()->setValue(list->offset() + step);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QWidget* vp = list->viewport();
+    const QRect view(vp->mapToGlobal(QPoint(0, 0)), vp->size());
+    const QRect band = step > 0 ? view.adjusted(0, view.height() - step, 0, 0)
+                                : view.adjusted(0, 0, 0, -step - view.height());
+    // With what moves out from under it, which no copy has.
+    const QRect overlay = QRect(over->mapToGlobal(QPoint(0, 0)), over->size())
+                              .adjusted(0, std::min(0, -step), 0, std::max(0, -step));
+    EXPECT_FALSE(painted.isEmpty());
+    const QRect beyond = (painted - band - overlay).boundingRect();
+    EXPECT_TRUE(beyond.isEmpty()) << "painted beyond the band and the overlay at " << beyond.x()
+                                  << "," << beyond.y();
+  }
 }
 
 // The list's scroll bar keeps its groove as a picture between steps: at

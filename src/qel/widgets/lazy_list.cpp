@@ -667,21 +667,33 @@ void LazyList::scrollViewport(int dy) {
   // What is on screen moves with the content: copied, only the band that
   // comes into view painted. Qt copies nothing while another widget lies
   // over the viewport (a floating tab bar, a message), so then the
-  // children are moved without a repaint and the band the overlay leaves
-  // free is copied on its own.
+  // children are moved without a repaint and the parts the overlay leaves
+  // free are copied each on its own: the columns beside it whole, and its
+  // own column above and below it. Only the overlay's rectangle is painted
+  // beyond the band; a band as wide as the viewport under a narrow bar
+  // was painted on every step.
   const QRect covered = coveredPart(vp);
   if (covered.isEmpty() || !vp->updatesEnabled()) {
     vp->scroll(0, dy);
     return;
   }
-  const QRect above(0, 0, vp->width(), covered.top());
-  const QRect below(0, covered.bottom() + 1, vp->width(), vp->height() - covered.bottom() - 1);
-  const QRect free = above.height() >= below.height() ? above : below;
+  const QRect all = vp->rect();
+  const QRect parts[] = {
+      {0, 0, covered.left(), all.height()},
+      {covered.right() + 1, 0, all.width() - covered.right() - 1, all.height()},
+      {covered.left(), 0, covered.width(), covered.top()},
+      {covered.left(), covered.bottom() + 1, covered.width(), all.height() - covered.bottom() - 1},
+  };
   vp->setAttribute(Qt::WA_UpdatesDisabled, true);
   vp->scroll(0, dy);
   vp->setAttribute(Qt::WA_UpdatesDisabled, false);
-  if (!free.isEmpty()) vp->scroll(0, dy, free);
-  vp->update(QRegion(vp->rect()) - free);
+  QRegion copied;
+  for (const QRect& part : parts)
+    if (!part.isEmpty()) {
+      vp->scroll(0, dy, part);
+      copied += part;
+    }
+  vp->update(QRegion(all) - copied);
 }
 
 void LazyList::scrollContentsBy(int, int) {

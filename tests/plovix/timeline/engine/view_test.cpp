@@ -282,6 +282,27 @@ TEST_F(View, AListStillShortWhenPagingIsThrottledAsksAgainOnceTheLockFrees) {
   EXPECT_EQ(script.requests.size(), 3u);
 }
 
+// Refused late in the lock's second, the page is asked for as the lock
+// frees, not a whole second after the refusal: a reader scrolling on would
+// reach the end meanwhile and stop there.
+TEST_F(View, APageRefusedLateInTheLocksSecondIsAskedAsTheLockFrees) {
+  open();
+  t->loadInitial();
+  last().answer(page({"9", "8", "7"}, "t1", "b1"));
+  waitFor([&] { return script.requests.size() == 2u; });
+  clock.advance(700ms);
+  last().answer(page({"6", "5"}, "t2", "b2"));
+  waitFor([&] { return t->state().is(Kind::data); });
+  settle();
+  ASSERT_EQ(script.requests.size(), 2u);
+  clock.advance(310ms);
+  settle();
+  ASSERT_EQ(script.requests.size(), 3u) << "not asked as the lock freed";
+  EXPECT_EQ(last().cursor.value_or("?"), "b2");
+  last().answer(page({}, "t3", ""));
+  waitFor([&] { return t->state().is(Kind::data); });
+}
+
 // A failed older page leaves the error with retry at the end of the list
 // and is not asked for again on its own; scrolling to the end asks for the
 // same page, once the paging lock frees when it is still held.

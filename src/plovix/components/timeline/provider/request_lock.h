@@ -3,6 +3,9 @@
 
 #include "platform/async/lifetime.h"
 
+#include <functional>
+#include <vector>
+
 namespace platform {
 class Clock;
 }
@@ -15,9 +18,13 @@ class RequestLock {
   // it, frees it a second later on the clock, and answers false.
   bool lock(platform::Clock& clock);
   [[nodiscard]] bool held() const { return held_; }
+  // Calls `f` as the lock frees, right after its release (at once when it
+  // is free).
+  void whenFree(std::function<void()> f);
 
  private:
   bool held_ = false;
+  std::vector<std::function<void()>> waiting_;
   // The release timer may outlive the owner.
   platform::Lifetime lifetime_;
 };

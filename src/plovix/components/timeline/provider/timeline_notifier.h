@@ -104,6 +104,8 @@ class TimelineNotifier : public platform::state::StateNotifier<TimelineState>,
   QCoro::Task<void> loadOlder();
   // True while the one-second lock would refuse loadOlder().
   [[nodiscard]] bool pagingThrottled() const { return lock_.held(); }
+  // Calls `f` as that lock frees.
+  void whenPagingFree(std::function<void()> f) { lock_.whenFree(std::move(f)); }
   QCoro::Task<void> searchLocalTweets(QString query);
   // Whether the state is a local search's, which answers in tens of
   // milliseconds: its loading state is seldom seen for long.

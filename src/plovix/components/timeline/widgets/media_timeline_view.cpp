@@ -342,8 +342,7 @@ MediaTimeline::MediaTimeline(platform::state::ProviderContainer& container,
   column_->addStretch(1);
 
   loadMore_ = new qel::LoadMoreHandler(
-      scroll_, scroll_,
-      [this] { return loadOlderOrRecheck(notifier_, loadMore_, container_.clock()); }, false);
+      scroll_, scroll_, [this] { return loadOlderOrRecheck(notifier_, loadMore_); }, false);
   auto* toTop = new qel::ScrollToTop(loadMore_, nullptr, options_.scrollToTopOffset, scroll_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -52,10 +52,12 @@ QCoro::Task<void> reload(std::shared_ptr<TimelineNotifier> notifier) { co_await 
 }  // namespace
 
 QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> n,
-                                     QPointer<qel::LoadMoreHandler> handler,
-                                     platform::Clock& clock) {
+                                     QPointer<qel::LoadMoreHandler> handler) {
   if (n->pagingThrottled()) {
-    clock.singleShot(std::chrono::seconds(1), [handler] {
+    // Asked again as the lock frees, not a whole second after the refusal:
+    // waiting that long, a reader scrolling on reached the end and stopped
+    // there for the page.
+    n->whenPagingFree([handler] {
       if (handler) handler->check();
     });
     co_return;
@@ -97,7 +99,7 @@ Timeline::Timeline(std::shared_ptr<TimelineNotifier> notifier,
   connect(list_, &qel::LazyList::layoutFinished, this, [this](int first, int) { onLayout(first); });
 
   loadMore_ = new qel::LoadMoreHandler(
-      list_, list_, [this] { return loadOlderOrRecheck(notifier_, loadMore_, clock_); }, false);
+      list_, list_, [this] { return loadOlderOrRecheck(notifier_, loadMore_); }, false);
   // Pages come at most once a second: asked two screens ahead, the next one
   // is in before a reader scrolling on reaches the end.
   loadMore_->setLead(2);

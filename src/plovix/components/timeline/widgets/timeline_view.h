@@ -52,8 +52,7 @@ struct TimelineOptions {
 // has no scroll left to ask with. A page that failed ends the call as
 // failed, so only the reader (a scroll, the retry) asks for it again.
 QCoro::Task<void> loadOlderOrRecheck(std::shared_ptr<TimelineNotifier> notifier,
-                                     QPointer<qel::LoadMoreHandler> handler,
-                                     platform::Clock& clock);
+                                     QPointer<qel::LoadMoreHandler> handler);
 
 // The global "scroll_speed" preference, read when asked.
 std::function<qint64()> scrollSpeedOf(platform::state::ProviderContainer& container);
