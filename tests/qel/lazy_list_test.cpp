@@ -530,6 +530,38 @@ TEST(LazyListOnPage, AStepUnderANarrowOverlayPaintsOnlyTheBandAndTheOverlaysPart
   }
 }
 
+// A step moves the bar's handle: the bar paints itself again, and nothing
+// behind it does, its groove covering it whole.
+TEST(LazyListScrollBar, AStepPaintsTheBarNotWhatLiesBehindIt) {
+  auto root = host(themeFor(freshSky()), {300, 400});
+  QRegion behind;
+  auto* back = new PaintNotingItem(behind, 0);
+  back->setParent(root.get());
+  back->setMinimumHeight(0);
+  back->setMaximumHeight(QWIDGETSIZE_MAX);
+  back->setGeometry(0, 0, 300, 400);
+  auto* list = new LazyList(back);
+  list->setGeometry(0, 0, 300, 400);
+  list->setBuilder([](int i) {
+    auto* label = new QLabel(QString::number(i));
+    label->setFixedHeight(50);
+    return label;
+  });
+  list->setItemCount(200);
+  settle(root.get());
+  list->layoutNow();
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  bar->setValue(500);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  behind = QRegion();
+  bar->setValue(540);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QRect strip(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  EXPECT_FALSE(behind.intersects(strip))
+      << "painted behind the bar: " << (behind & strip).boundingRect().height() << " rows";
+}
+
 // The list's scroll bar keeps its groove as a picture between steps: at
 // every value, enabled or not, it shows what the plain style draws.
 TEST(LazyListScrollBar, LooksAsThePlainStyleDrawsItAtEveryValue) {
@@ -558,7 +590,9 @@ TEST(LazyListScrollBar, LooksAsThePlainStyleDrawsItAtEveryValue) {
       bar->setStyle(plain.get());
       const QImage drawn = bar->grab().toImage();
       bar->setStyle(own);
-      EXPECT_EQ(cached, drawn);
+      // A bar that knows itself opaque is grabbed without alpha.
+      EXPECT_EQ(cached.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
   }
 }

@@ -86,12 +86,14 @@ class BandedScrollBarStyle final : public QProxyStyle {
     const bool cached = (bar->subControls & SC_ScrollBarGroove) &&
                         !styleHint(SH_ScrollBar_Transient, option, widget);
     if (!cached) {
+      markOpaque(widget, bar->rect, false);
       paintInBands(*painter, bar->rect, [&](const QRect&) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
       });
       return;
     }
     const QPixmap& groove = grooveOf(*bar, painter->device()->devicePixelRatioF(), widget);
+    markOpaque(widget, bar->rect, !groove.hasAlphaChannel());
     const qreal dpr = groove.devicePixelRatio();
     paintInBands(*painter, bar->rect, [&](const QRect& band) {
       const QRect from = band.translated(-bar->rect.topLeft());
@@ -114,6 +116,14 @@ class BandedScrollBarStyle final : public QProxyStyle {
   }
 
  private:
+  // A bar that covers itself whole with an opaque groove says so: else every
+  // step, which moves its handle, paints each widget behind it too.
+  static void markOpaque(const QWidget* widget, const QRect& drawn, bool opaque) {
+    if (!widget || widget->testAttribute(Qt::WA_OpaquePaintEvent) == opaque) return;
+    if (opaque && drawn != widget->rect()) return;
+    const_cast<QWidget*>(widget)->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  }
+
   // What the groove's look depends on: all of the option but the value.
   struct GrooveKey {
     QSize size;
