@@ -121,7 +121,10 @@ class BandedScrollBarStyle final : public QProxyStyle {
   static void markOpaque(const QWidget* widget, const QRect& drawn, bool opaque) {
     if (!widget || widget->testAttribute(Qt::WA_OpaquePaintEvent) == opaque) return;
     if (opaque && drawn != widget->rect()) return;
-    const_cast<QWidget*>(widget)->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    auto* bar = const_cast<QWidget*>(widget);
+    bar->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    // Painted as opaque over what lay behind: painted again on it.
+    if (!opaque) bar->update();
   }
 
   // What the groove's look depends on: all of the option but the value.
