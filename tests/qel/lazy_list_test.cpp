@@ -488,6 +488,20 @@ class PaintNotingItem : public QWidget {
   QRegion& painted_;
 };
 
+// Two hundred labels in a list as large as the host `root`, laid out.
+QScrollBar* barOfLabels(LazyList* list, QWidget* root) {
+  list->setGeometry(0, 0, 300, 400);
+  list->setBuilder([](int i) {
+    auto* label = new QLabel(QString::number(i));
+    label->setFixedHeight(50);
+    return label;
+  });
+  list->setItemCount(200);
+  settle(root);
+  list->layoutNow();
+  return list->verticalScrollBar();
+}
+
 }  // namespace
 
 // Under a narrow widget lying over the list, a step copies what lies
@@ -540,17 +554,7 @@ TEST(LazyListScrollBar, AStepPaintsTheBarNotWhatLiesBehindIt) {
   back->setMinimumHeight(0);
   back->setMaximumHeight(QWIDGETSIZE_MAX);
   back->setGeometry(0, 0, 300, 400);
-  auto* list = new LazyList(back);
-  list->setGeometry(0, 0, 300, 400);
-  list->setBuilder([](int i) {
-    auto* label = new QLabel(QString::number(i));
-    label->setFixedHeight(50);
-    return label;
-  });
-  list->setItemCount(200);
-  settle(root.get());
-  list->layoutNow();
-  QScrollBar* bar = list->verticalScrollBar();
+  QScrollBar* bar = barOfLabels(new LazyList(back), root.get());
   ASSERT_TRUE(bar->isVisible());
   bar->setValue(500);
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -567,16 +571,7 @@ TEST(LazyListScrollBar, AStepPaintsTheBarNotWhatLiesBehindIt) {
 TEST(LazyListScrollBar, LooksAsThePlainStyleDrawsItAtEveryValue) {
   auto root = host(themeFor(freshSky()), {300, 400});
   auto* list = new LazyList(root.get());
-  list->setGeometry(0, 0, 300, 400);
-  list->setBuilder([](int i) {
-    auto* label = new QLabel(QString::number(i));
-    label->setFixedHeight(50);
-    return label;
-  });
-  list->setItemCount(200);
-  settle(root.get());
-  list->layoutNow();
-  QScrollBar* bar = list->verticalScrollBar();
+  QScrollBar* bar = barOfLabels(list, root.get());
   ASSERT_TRUE(bar->isVisible());
   std::unique_ptr<QStyle> plain(QStyleFactory::create(bar->style()->name()));
   for (const bool enabled : {true, false}) {
