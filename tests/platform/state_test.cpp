@@ -306,6 +306,16 @@ TEST_F(ProviderState, AFamilyForgetsGoneMembersAndKeepsLiveOnesUnique) {
   // A member asked again after its entry was swept is made anew, once.
   auto again = byId(CountedKey(1500));
   EXPECT_EQ(byId(CountedKey(1500)).get(), again.get());
+
+  // A member held past its family forgets it and touches nothing gone.
+  std::shared_ptr<const Provider<int>> outlives;
+  {
+    Family<Provider<int>, int> brief([](const Ref&, const int& x) { return x; });
+    outlives = brief(7);
+    EXPECT_EQ(outlives->family(), &brief);
+  }
+  EXPECT_EQ(outlives->family(), nullptr);
+  outlives.reset();
 }
 
 TEST_F(ProviderState, OverridesAtTheRootAndInANestedScope) {

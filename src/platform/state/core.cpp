@@ -35,7 +35,7 @@ void ElementBase::attach(const std::shared_ptr<ContainerCore>& core, const Provi
   core_ = core;
   origin_ = &origin;
   originRef_ = origin.member();
-  replacement_ = std::move(replacement);
+  if (replacement) rare().replacement = std::move(replacement);
 }
 
 void ElementBase::buildGuarded() {

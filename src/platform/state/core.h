@@ -73,12 +73,16 @@ class FamilyBase {
   FamilyBase(const FamilyBase&) = delete;
   FamilyBase& operator=(const FamilyBase&) = delete;
   const ProviderOptions& options() const { return options_; }
+  // A member going away: the family forgets it (called while it is whole).
+  virtual void forget(const ProviderBase& member) const = 0;
 
  protected:
   void adopt(ProviderBase& member, const std::shared_ptr<const ProviderBase>& self) const {
     member.family_ = this;
     member.self_ = self;
   }
+  // For a family that goes before its members: they forget it.
+  static void disown(ProviderBase& member) { member.family_ = nullptr; }
 
  private:
   ProviderOptions options_;
@@ -136,7 +140,9 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void attach(const std::shared_ptr<ContainerCore>& core, const ProviderBase& origin,
               std::shared_ptr<const ProviderBase> replacement);
   const ProviderBase& origin() const { return *origin_; }
-  const ProviderBase& creator() const { return replacement_ ? *replacement_ : *origin_; }
+  const ProviderBase& creator() const {
+    return rare_ && rare_->replacement ? *rare_->replacement : *origin_;
+  }
   std::shared_ptr<ContainerCore> core() const { return core_.lock(); }
   bool mounted() const { return mounted_; }
   bool building() const { return building_; }
@@ -205,6 +211,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   // What few elements use. Thousands of elements (one per tweet seen in the
   // last minutes) are alive at once, so each carries only a pointer for it.
   struct Rare {
+    std::shared_ptr<const ProviderBase> replacement;  // an override's
     std::vector<std::weak_ptr<ElementBase>> readers;
     std::vector<std::function<void()>> disposeCallbacks;
     std::vector<std::function<void()>> buildListeners;
@@ -225,7 +232,6 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   std::weak_ptr<ContainerCore> core_;
   const ProviderBase* origin_ = nullptr;
   std::shared_ptr<const ProviderBase> originRef_;  // a family member's, kept alive
-  std::shared_ptr<const ProviderBase> replacement_;
   bool mounted_ = false;
   bool building_ = false;
   bool disposeCheckQueued_ = false;

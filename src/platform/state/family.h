@@ -1,12 +1,11 @@
 #pragma once
 // Families: one provider per argument, equal arguments (== and hash) giving
 // the same provider. Members are shared objects that live while anyone holds
-// them or their element is alive.
+// them or their element is alive; the family forgets each as it goes.
 
 #include "platform/state/container.h"
 
-#include <mutex>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace platform::state {
 
@@ -21,6 +20,9 @@ class FamilyMember final : public P {
   using FamilyCreate = std::function<typename P::CreateResult(Ref, const Arg&)>;
   FamilyMember(const FamilyCreate& create, ProviderOptions options, Arg arg)
       : P(bind(create, arg_), std::move(options)), arg_(std::move(arg)) {}
+  ~FamilyMember() override {
+    if (auto family = this->family()) family->forget(*this);
+  }
   const Arg& arg() const { return arg_; }
 
  private:
@@ -40,16 +42,18 @@ class Family final : public FamilyBase {
 
   explicit Family(Create create, ProviderOptions options = {})
       : FamilyBase(std::move(options)), create_(std::move(create)) {}
+  ~Family() override {
+    for (Member* member : members_) disown(*member);
+  }
 
   std::shared_ptr<const P> operator()(const Arg& arg) const {
     if (auto it = members_.find(arg); it != members_.end()) {
-      if (auto existing = it->second.lock()) return existing;
+      if (auto existing = (*it)->member()) return std::static_pointer_cast<const P>(existing);
+      members_.erase(it);  // going: its own forget then finds nothing of its own
     }
-    // Swept before the new entry is made: a sweep drops every empty entry.
-    if (members_.size() >= pruneAt_) prune();
     auto member = std::make_shared<Member>(create_, options(), arg);
     adopt(*member, member);
-    members_[arg] = member;
+    members_.insert(member.get());
     return member;
   }
 
@@ -65,17 +69,31 @@ class Family final : public FamilyBase {
     return o;
   }
 
- private:
-  void prune() const {
-    std::erase_if(members_, [](const auto& entry) { return entry.second.expired(); });
-    // A gone member's entry keeps its memory (made with its control block):
-    // sweep again once the map has doubled.
-    pruneAt_ = 2 * members_.size() + 16;
+  void forget(const ProviderBase& member) const override {
+    const auto* gone = &static_cast<const Member&>(member);
+    if (auto it = members_.find(gone); it != members_.end() && *it == gone) members_.erase(it);
   }
 
+ private:
+  // Members by their argument: the member holds it, the set a pointer to the
+  // member, one small node each (thousands are alive at once).
+  struct ArgHash {
+    using is_transparent = void;
+    size_t operator()(const Arg& arg) const { return Hash{}(arg); }
+    size_t operator()(const Member* member) const { return Hash{}(member->arg()); }
+  };
+  struct ArgEqual {
+    using is_transparent = void;
+    static const Arg& of(const Arg& arg) { return arg; }
+    static const Arg& of(const Member* member) { return member->arg(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return of(a) == of(b);
+    }
+  };
+
   Create create_;
-  mutable std::unordered_map<Arg, std::weak_ptr<const P>, Hash> members_;
-  mutable size_t pruneAt_ = 16;
+  mutable std::unordered_set<Member*, ArgHash, ArgEqual> members_;
 };
 
 }  // namespace platform::state
