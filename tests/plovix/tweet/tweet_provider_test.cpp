@@ -249,3 +249,35 @@ TEST_F(TweetFixture, ALateAnswerAfterTheNotifierIsGoneChangesNothing) {
   EXPECT_TRUE(navigator->snackBars.empty());
   EXPECT_TRUE(n->state()->favorited()) << "the disposed notifier keeps its last state";
 }
+
+TEST_F(TweetFixture, AChangeOfWhatEveryTweetWatchesBuildsItAnew) {
+  using platform::state::ProviderContainer;
+  struct Case {
+    const char* name;
+    std::function<void(ProviderContainer&)> change;
+  };
+  const Case cases[] = {
+      {"the translate language",
+       [](ProviderContainer& c) {
+         c.read(translatePreferencesProvider.notifier())
+             ->setTranslateLanguage(QStringLiteral("fr"));
+       }},
+      {"a new translate service",
+       [](ProviderContainer& c) { c.invalidate(translateServiceProvider); }},
+      {"a new message service", [](ProviderContainer& c) { c.invalidate(messageServiceProvider); }},
+      {"the session ended", [](ProviderContainer& c) { c.drop(sessionScopeProvider); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    container = nullptr;
+    make();
+    auto watch = container->listen(*tweetProvider("1"), [](const auto&) {});
+    const auto before = notifier("1");
+    const auto other = notifier("2");
+    c.change(*container);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(before->mounted());
+    EXPECT_FALSE(other->mounted()) << "every tweet, watched or only kept";
+    EXPECT_NE(notifier("1"), before);
+  }
+}

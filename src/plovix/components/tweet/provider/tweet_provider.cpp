@@ -2,6 +2,7 @@
 
 #include "platform/http/http_exception.h"
 #include "platform/logging/handle_error.h"
+#include "platform/logging/logger.h"
 #include "plovix/api/translate/translate_service.h"
 #include "plovix/components/authentication/authentication.h"
 #include "plovix/core/services/error_handler.h"
@@ -38,6 +39,8 @@ LegacyTweetChanges fieldChange(const ActionSpec& spec, bool flag, int64_t count)
   return c;
 }
 
+const platform::Logger& log() { return platform::Logger::get(QStringLiteral("TweetNotifier")); }
+
 class BookmarkNotConfirmed : public std::runtime_error {
  public:
   BookmarkNotConfirmed() : std::runtime_error("the service did not confirm the bookmark") {}
@@ -49,11 +52,6 @@ TweetNotifier::TweetNotifier(Ref ref) : StateNotifier(std::nullopt), ref_(std::m
 
 void TweetNotifier::initialize(const LegacyTweetData& tweet) {
   if (mounted() && !state()) setState(tweet);
-}
-
-void TweetNotifier::dispose() {
-  lifetime_.end();
-  StateNotifier::dispose();
 }
 
 QCoro::Task<void> TweetNotifier::favorite() { return perform(Action::favorite); }
@@ -88,7 +86,7 @@ QCoro::Task<void> TweetNotifier::perform(Action action) {
   const int64_t after = spec.value ? before + 1 : std::max<int64_t>(0, before - 1);
   setState(snapshot.copyWith(fieldChange(spec, spec.value, after)));
 
-  const auto ticket = lifetime_.ticket();
+  const auto alive = ticket();
   const std::string id = snapshot.id().toStdString();
   std::exception_ptr error;
   try {
@@ -119,7 +117,7 @@ QCoro::Task<void> TweetNotifier::perform(Action action) {
     error = std::current_exception();
   }
   // The views of this tweet are gone: nothing to show or put back.
-  if (!ticket) co_return;
+  if (!alive) co_return;
   if (!error) {
     log().fine(QLatin1String(spec.success) + snapshot.id());
     co_return;
@@ -153,12 +151,12 @@ QCoro::Task<void> TweetNotifier::translate(QLocale locale) {
     c.isTranslating = true;
     setState(tweet.copyWith(c));
   }
-  const auto ticket = lifetime_.ticket();
+  const auto alive = ticket();
   auto translator = ref_.read(translateServiceProvider.notifier());
   auto guarded = platform::handleError(translator->translate(tweet.text(), language),
                                        platform::ErrorCallback(platform::logErrorHandler));
   const std::optional<Translation> result = co_await std::move(guarded);
-  if (!ticket) co_return;
+  if (!alive) co_return;
 
   if (result && !result->isTranslated())
     ref_.read(messageServiceProvider).showText(qel::S::current().notTranslateTips());
@@ -173,7 +171,7 @@ QCoro::Task<void> TweetNotifier::delete_(std::function<void()> onDeleted) {
   if (!state()) co_return;
   log().fine(QStringLiteral("deleting tweet"));
   const std::string id = state()->id().toStdString();
-  const auto ticket = lifetime_.ticket();
+  const auto alive = ticket();
   Ref ref = ref_;
   auto call = [](Ref ref, std::string id) -> QCoro::Task<bool> {
     const auto client = co_await ref.readFuture(twitterApiV3ProviderSync);
@@ -181,12 +179,12 @@ QCoro::Task<void> TweetNotifier::delete_(std::function<void()> onDeleted) {
     co_return true;
   };
   // Named first: g++ 12 mishandles temporaries inside a co_await operand.
-  platform::ErrorCallback onError = [ref, ticket](std::exception_ptr error, const QString& trace) {
-    if (ticket) twitterErrorHandler(ref, error, trace);
+  platform::ErrorCallback onError = [ref, alive](std::exception_ptr error, const QString& trace) {
+    if (alive) twitterErrorHandler(ref, error, trace);
   };
   auto guarded = platform::handleError(call(ref, id), std::move(onError));
   const std::optional<bool> result = co_await std::move(guarded);
-  if (!ticket) co_return;
+  if (!alive) co_return;
   if (!result) {
     ref_.read(messageServiceProvider).showText(QStringLiteral("error deleting tweet"));
     co_return;
@@ -217,16 +215,32 @@ bool actionPerformed(const std::exception_ptr& error) {
   }
 }
 
-const platform::state::Family<TweetProvider, QString> tweetProvider(
-    [](Ref ref, const QString&) {
-      ref.cacheFor(std::chrono::seconds(300));
+namespace {
+
+// What every tweet is built anew on, watched here once: each of the
+// thousands of kept tweets then adds one entry to one list, not one to each
+// of four. Its value is never equal to the last, so each rebuild of it
+// rebuilds them.
+struct TweetSurroundings {};
+
+const platform::state::Provider<TweetSurroundings> tweetSurroundingsProvider(
+    [](const Ref& ref) {
       // Liked, retweeted, kept: what one account sees, not the next.
       ref.watch(sessionScopeProvider);
-      // A change of any of these builds the tweet anew. The notifier reads
-      // them when it needs them: thousands are alive, none keeps a copy.
+      // The notifier reads these when it needs them: none keeps a copy.
       ref.watch(translateServiceProvider.notifier());
       ref.watch(messageServiceProvider);
       ref.watch(translatePreferencesProvider);
+      return TweetSurroundings{};
+    },
+    {QString(), true});
+
+}  // namespace
+
+const platform::state::Family<TweetProvider, QString> tweetProvider(
+    [](Ref ref, const QString&) {
+      ref.cacheFor(std::chrono::seconds(300));
+      ref.watch(tweetSurroundingsProvider);
       return std::make_shared<TweetNotifier>(ref);
     },
     {QString(), true});

@@ -2,8 +2,6 @@
 // The live state of one tweet, shared by every view of it, and what a user
 // does to it: like, retweet, bookmark (optimistic), translate and delete.
 
-#include "platform/async/lifetime.h"
-#include "platform/logging/logger.h"
 #include "platform/state/family.h"
 #include "plovix/api/twitter/data/tweet_data.h"
 #include "plovix/core/preferences/translate_preferences.h"
@@ -19,8 +17,9 @@
 
 namespace plovix {
 
-class TweetNotifier : public platform::state::StateNotifier<std::optional<LegacyTweetData>>,
-                      public platform::LoggerMixin {
+// Thousands are kept alive at once (one per tweet seen in the last minutes):
+// no member beyond what its actions need.
+class TweetNotifier : public platform::state::StateNotifier<std::optional<LegacyTweetData>> {
  public:
   explicit TweetNotifier(platform::state::Ref ref);
 
@@ -37,14 +36,11 @@ class TweetNotifier : public platform::state::StateNotifier<std::optional<Legacy
   // `onDeleted` runs once after the service confirmed the deletion.
   QCoro::Task<void> delete_(std::function<void()> onDeleted);
 
-  void dispose() override;
-
  private:
   enum class Action { favorite, unfavorite, retweet, unretweet, bookMark, unBookMark };
   QCoro::Task<void> perform(Action action);
 
   platform::state::Ref ref_;
-  platform::Lifetime lifetime_;
 };
 
 // The already-done test: the failed call's answer lists an error whose
