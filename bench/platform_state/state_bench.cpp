@@ -1,6 +1,7 @@
 // The heap a tweet's provider costs while it is kept alive after its card
 // left the screen: a family member keyed by the tweet's id, cached for 300 s,
-// watching the four app-wide providers a tweet watches, and its notifier.
+// watching the four app-wide providers a tweet is built anew on (each, or
+// one that watches them), and its notifier.
 
 #include "platform/async/clock.h"
 #include "platform/logging/logger.h"
@@ -52,29 +53,65 @@ const ps::Family<ps::StateNotifierProvider<ItemNotifier>, QString> items(
     },
     {QString(), true});
 
-// Each item is read and watched for a while (its card on screen), then let go.
+// The same four watched once by one provider that every item watches.
+struct Surroundings {};
+const ps::Provider<Surroundings> surroundings(
+    [](const ps::Ref& ref) {
+      ref.watch(session);
+      ref.watch(settings.notifier());
+      ref.watch(messages);
+      ref.watch(preferences);
+      return Surroundings{};
+    },
+    {QString(), true});
+const ps::Family<ps::StateNotifierProvider<ItemNotifier>, QString> gatheredItems(
+    [](const ps::Ref& ref, const QString&) {
+      ref.cacheFor(std::chrono::seconds(300));
+      ref.watch(surroundings);
+      return std::make_shared<ItemNotifier>(ref, ref.read(settings.notifier()));
+    },
+    {QString(), true});
+
+// Each item is read and watched for a while (its card on screen), then let
+// go. Every round has ids of its own, as every tweet is another: a family
+// entry left by an earlier round is never reused.
+// Arg 1: 0 each item watches the four, 1 it watches one that watches them.
 void BM_KeptProviders(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  const auto& family = state.range(1) ? gatheredItems : items;
   double perItem = 0;
+  long long round = 0;
   for (auto _ : state) {
     platform::VirtualClock clock;
     ps::ProviderContainer container({{}, {}, &clock});
     (void)container.read(session);  // the app-wide ones exist before
     std::vector<QString> ids;
     ids.reserve(count);
-    for (int i = 0; i < count; ++i) ids.push_back(QString::number(1800000000000000000LL + i));
+    for (int i = 0; i < count; ++i)
+      ids.push_back(QString::number(1800000000000000000LL + round * count + i));
+    ++round;
     malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    // Long lists (the dependents of a provider every item watches) are
+    // blocks of their own beyond the heap: counted too.
+    const auto used = [] {
+      const auto m = mallinfo2();
+      return m.uordblks + m.hblkhd;
+    };
+    const size_t before = used();
     for (const auto& id : ids) {
-      auto sub = container.listen(*items(id), [](const std::optional<QString>&) {});
+      auto sub = container.listen(*family(id), [](const std::optional<QString>&) {});
       sub.close();
     }
-    perItem = static_cast<double>(mallinfo2().uordblks - before) / count;
+    perItem = static_cast<double>(used() - before) / count;
     clock.advance(std::chrono::seconds(301));
   }
   state.counters["bytes_per_item"] = perItem;
 }
-BENCHMARK(BM_KeptProviders)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeptProviders)
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Iterations(1)  // one round per family: none left over from a round before
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
