@@ -303,7 +303,7 @@ TEST_F(ProviderState, AFamilyForgetsGoneMembersAndKeepsLiveOnesUnique) {
   for (int i = 1000; i < 3000; ++i) byId(CountedKey(i));
   EXPECT_LT(CountedKey::alive, 200);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(byId(CountedKey(i)).get(), held[i].get()) << i;
-  // A member asked again after its entry was swept is made anew, once.
+  // A member asked again after it went is made anew, once.
   auto again = byId(CountedKey(1500));
   EXPECT_EQ(byId(CountedKey(1500)).get(), again.get());
 
