@@ -119,7 +119,10 @@ QCoro::Task<SystemInfo> initDeviceInfo() {
 OpeningDatabase startOpeningDatabase(int busyWaitMs) {
   OpeningDatabase opening;
   opening.directory = dataFolderIn(dataFolderBase());
-  if (!QFileInfo(opening.directory).isDir()) return {};
+  // Nothing to open early without a file: the start makes none.
+  if (!QFileInfo(opening.directory).isDir() ||
+      !QFileInfo::exists(QDir(opening.directory).filePath(QStringLiteral("default.sqlite"))))
+    return {};
   LocalDatabaseStartOptions& options = opening.options;
   options.busyWaitMs = busyWaitMs;
   opening.result = QtConcurrent::run([directory = opening.directory, options] {

@@ -40,7 +40,7 @@ struct AppGlobals {
   // True for the main edition, false for the bookmark-manager edition.
   bool isMainEdition = false;
   QString dataDirectory;
-  // The one open local database.
+  // The one local database; a first start opens it at its first use.
   std::shared_ptr<LocalDatabase> localDatabase;
   // The data directory followed by "/downloads".
   QString downloadsPath;
@@ -88,14 +88,14 @@ QCoro::Task<QString> getUserApplicationDocumentsDirectory();
 QCoro::Task<SystemInfo> initDeviceInfo();
 
 // The local database being opened on a worker from before the application
-// object is made: a first start creates its tables meanwhile.
+// object is made.
 struct OpeningDatabase {
   QString directory;
   LocalDatabaseStartOptions options;  // what it was opened with
   QFuture<std::pair<LocalDatabaseStart, std::exception_ptr>> result;
 };
 // Begins opening the database of the data folder on a worker, when that
-// folder is there already (else nothing is begun). A held file is waited
+// folder and the database's file are there already (else nothing is begun). A held file is waited
 // for `busyWaitMs` there, and asked about by initGlobal.
 OpeningDatabase startOpeningDatabase(int busyWaitMs);
 

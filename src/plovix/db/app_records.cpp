@@ -45,34 +45,12 @@ QString downloadsWaitingText() {
       "free.");
 }
 
-namespace {
-const platform::Logger& cardHeightLog() {
-  return platform::Logger::get(QStringLiteral("CardHeights"));
-}
-}  // namespace
-
 std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId) {
-  try {
-    auto record = db.frameTemps().get(tweetId);
-    return record ? record->h : std::nullopt;
-  } catch (const std::exception& e) {
-    cardHeightLog().fine(QString::fromUtf8(e.what()));
-    return std::nullopt;
-  }
+  return db.cardHeight(tweetId);
 }
 
-// Called as each card is laid out: a held database keeps the height for
-// later, and a failure costs that height only.
 void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height) {
-  try {
-    db.database().writeSoon(
-        [heights = db.frameTemps(), record = FrameTemp{tweetId, height}]() mutable {
-          heights.put(record);
-        },
-        [](const std::exception& e) { cardHeightLog().fine(QString::fromUtf8(e.what())); });
-  } catch (const std::exception& e) {
-    cardHeightLog().warning(QString::fromUtf8(e.what()));
-  }
+  db.setCardHeight(tweetId, height);
 }
 
 bool storeChangelog(LocalDatabase& db, const ChangelogData& data) {

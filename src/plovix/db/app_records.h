@@ -28,11 +28,10 @@ QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform:
 // What the user is told when a change of the download list waits.
 QString downloadsWaitingText();
 
-// The stored height of a tweet's card; nothing when none is known or the
-// database cannot give it.
+// The height of a tweet's card measured in this run; nothing when none is
+// known. Kept in memory beside the database, never in its file: it neither
+// opens the database nor waits for it.
 std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId);
-// Never throws nor waits: a height the database cannot take now is written
-// once it can, or logged and dropped.
 void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height);
 
 // Replaces the stored record of the data's version (present, not empty).

@@ -71,6 +71,55 @@ std::shared_ptr<LocalDatabase> LocalDatabase::open(const platform::db::OpenOptio
   return std::shared_ptr<LocalDatabase>(new LocalDatabase(std::move(db)));
 }
 
+std::shared_ptr<LocalDatabase> LocalDatabase::openAtFirstUse(
+    QString file, std::function<LocalDatabaseStart()> open) {
+  std::shared_ptr<LocalDatabase> database(new LocalDatabase(nullptr));
+  database->file_ = std::move(file);
+  database->open_ = std::move(open);
+  return database;
+}
+
+platform::db::Database& LocalDatabase::database() const {
+  if (!db_) openNow();
+  return *db_;
+}
+
+bool LocalDatabase::mayHoldRecords() const { return db_ || QFileInfo::exists(file_); }
+
+void LocalDatabase::setClock(platform::Clock* clock) {
+  clock_ = clock;
+  if (db_) db_->setClock(clock);
+}
+
+void LocalDatabase::openNow() const {
+  LocalDatabaseStart start = open_();
+  open_ = nullptr;
+  LocalDatabase& opened = *start.database;
+  // What the opened one hears of damage is told as this one tells it.
+  *opened.tellDamage_ = std::move(*tellDamage_);
+  tellDamage_ = opened.tellDamage_;
+  db_ = opened.db_;
+  if (clock_) db_->setClock(clock_);
+  // Told once the use that opened it is done, as at start once the window is up.
+  for (const QString& notice : start.notices)
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [notice, tell = tellDamage_] {
+          if (*tell) (*tell)(notice);
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<double> LocalDatabase::cardHeight(const QString& tweetId) const {
+  const auto it = cardHeights_.constFind(platform::db::keyHash(tweetId));
+  if (it == cardHeights_.cend()) return std::nullopt;
+  return *it;
+}
+
+void LocalDatabase::setCardHeight(const QString& tweetId, double height) {
+  cardHeights_.insert(platform::db::keyHash(tweetId), height);
+}
+
 void LocalDatabase::markDamageIn(const QString& marker) {
   db_->setOnDamaged([marker, tell = tellDamage_] {
     databaseLog().warning(
@@ -114,8 +163,18 @@ QStringList keptWritesNotices(const LocalDatabase& database) {
 }
 }  // namespace
 
-LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
-                                            const LocalDatabaseStartOptions& options) {
+namespace {
+
+// Nothing of the database is in the folder: no file, no log of it, no
+// writes kept for it and no mark of damage met in it.
+bool noneKept(const QString& file) {
+  for (const char* beside : {"", "-wal", ".kept-writes", ".damage-seen"})
+    if (QFileInfo::exists(file + QLatin1String(beside))) return false;
+  return true;
+}
+
+LocalDatabaseStart openNowAtStart(const QString& directory,
+                                  const LocalDatabaseStartOptions& options) {
   platform::db::OpenOptions open{directory, QStringLiteral("default"), options.maxSizeBytes};
   open.openBusyTimeoutMs = options.busyWaitMs;
   // The close waits a little for the file too, never longer than the start.
@@ -123,18 +182,12 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
   const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
   // Left by a run that met damage inside the file.
   const QString damageMarker = file + QStringLiteral(".damage-seen");
-  const auto attempt = [](const platform::db::OpenOptions& o) {
-    auto database = LocalDatabase::open(o);
-    // The card heights of an earlier run no longer fit.
-    database->writeTxn([&database] { database->frameTemps().clear(); });
-    return database;
-  };
   // Nothing reaches the folder; what the file holds is read into memory.
   const auto inMemory = [&](QString notice, bool seed = true) {
     platform::db::OpenOptions memory = open;
     memory.inMemory = true;
     memory.seedFromFile = seed;
-    return LocalDatabaseStart{attempt(memory), {std::move(notice)}};
+    return LocalDatabaseStart{LocalDatabase::open(memory), {std::move(notice)}};
   };
   const QString nothingKept = QStringLiteral("Plovix runs, but nothing will be kept.");
   const QString readOnly = QStringLiteral("The data folder \"%1\" is read-only. ")
@@ -172,7 +225,7 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
       throw DatabaseError(Kind::damaged, "a folder is in the database's place");
     const bool cutOff = looksCutOff(file);
     const bool damageSeen = QFileInfo::exists(damageMarker);
-    auto database = attempt(open);
+    auto database = LocalDatabase::open(open);
     if (cutOff || damageSeen) {
       if (const QString problem = database->database().quickCheck(); !problem.isEmpty()) {
         database.reset();
@@ -195,7 +248,7 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
                   nothingKept,
               false);
         databaseLog().warning(QStringLiteral("the damaged database is kept as %1").arg(*kept));
-        auto fresh = attempt(open);
+        auto fresh = LocalDatabase::open(open);
         fresh->markDamageIn(damageMarker);
         QStringList notices{
             QStringLiteral("The local database was damaged. It is kept as \"%1\" in \"%2\", and "
@@ -222,6 +275,22 @@ LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
         throw;
     }
   }
+}
+
+}  // namespace
+
+LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
+                                            const LocalDatabaseStartOptions& options) {
+  const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
+  if (!writable(directory, file) || !noneKept(file)) return openNowAtStart(directory, options);
+  // Opened later, with the window up: a file held by then is waited for as
+  // a write would be, and the program then runs without it, saying so.
+  LocalDatabaseStartOptions later = options;
+  later.busyWaitMs = std::min(options.busyWaitMs, 2000);
+  later.whenBusy = [] { return DatabaseBusyChoice::runWithoutStore; };
+  return {LocalDatabase::openAtFirstUse(
+              file, [directory, later] { return openNowAtStart(directory, later); }),
+          {}};
 }
 
 }  // namespace plovix

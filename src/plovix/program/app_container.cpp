@@ -145,7 +145,7 @@ void AppContainer::runGlobal() {
   if (globals_.downloadManager) globals_.downloadManager->setClock(settings_.clock);
   // A write that waits for another program holding the database is tried
   // again on the program's clock.
-  if (globals_.localDatabase) globals_.localDatabase->database().setClock(settings_.clock);
+  if (globals_.localDatabase) globals_.localDatabase->setClock(settings_.clock);
   qel::ImageLoader::Options images;
   images.diskCacheDir = QDir(globals_.dataDirectory).filePath(QStringLiteral("image_cache"));
   images.clock = settings_.clock;

@@ -72,8 +72,8 @@ int runModule(const QStringList& arguments) {
   QCoreApplication::setApplicationVersion(QStringLiteral("1.3.6+2024041801"));
   AppSettings settings;
   settings.whenDatabaseBusy = askWhenDatabaseBusy;
-  // A first start creates the database's tables while the application
-  // object connects to the display.
+  // The database's file is opened while the application object connects to
+  // the display.
   settings.openingDatabase = startOpeningDatabase(settings.databaseBusyWaitMs);
   GuardedApplication app(argc, argv);
   // The font database is read from every installed font on first use

@@ -103,7 +103,8 @@ TEST_F(Records, CardHeightsReadBackAndAreReplaced) {
   EXPECT_EQ(cardHeight(*db, "42"), 250.5);
   storeCardHeight(*db, "42", 0);
   EXPECT_EQ(cardHeight(*db, "42"), 0.0);
-  EXPECT_EQ(db->frameTemps().count(), 1);
+  // Kept for this run only: nothing reaches the file.
+  EXPECT_EQ(db->frameTemps().count(), 0);
   EXPECT_FALSE(cardHeight(*db, "43"));
 }
 

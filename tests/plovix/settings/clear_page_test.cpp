@@ -1,5 +1,6 @@
 #include "plovix/components/settings/widgets/clear_page.h"
 
+#include "plovix/db/app_records.h"
 #include "plovix/db/local_database.h"
 #include "qel/widgets/elided_text.h"
 #include "qel/widgets/list_tile.h"
@@ -26,8 +27,11 @@ struct Clear : ::testing::Test {
         b.tid = QString::number(100 + i);
         db->bookMarks().put(b);
       }
+      // As an older version kept them, in the file.
       for (int i = 0; i < heights; ++i) db->frameTemps().put(FrameTemp{QString::number(i), 120.0});
     });
+    // As this run keeps them.
+    for (int i = 0; i < heights; ++i) storeCardHeight(*db, QString::number(i), 120.0);
   }
 
   // Another connection makes every deletion of card heights fail.
@@ -51,6 +55,7 @@ TEST_F(Clear, ShowsTheCountAndEmptiesBothStores) {
   QTest::mouseClick(page.clearButton(), Qt::LeftButton);
   EXPECT_EQ(db->bookMarks().count(), 0);
   EXPECT_EQ(db->frameTemps().count(), 0);
+  EXPECT_FALSE(cardHeight(*db, "0"));
   EXPECT_EQ(page.tile()->subtitleText()->text(), "Bookmark Count: 0");
   EXPECT_EQ(toasts, QStringList{"Clear Success"});
 }
@@ -72,6 +77,7 @@ TEST_F(Clear, BothOrNeither) {
   EXPECT_EQ(toasts, QStringList{"unable to clear the cache"}) << "no success reported";
   EXPECT_EQ(db->bookMarks().count(), 2) << "the bookmarks' deletion is rolled back";
   EXPECT_EQ(db->frameTemps().count(), 2);
+  EXPECT_EQ(cardHeight(*db, "1"), 120.0);
   EXPECT_EQ(page.count(), 2);
 }
 

@@ -16,10 +16,12 @@
 #include "plovix/components/timeline/widgets/media_timeline_view.h"
 #include "plovix/components/tweet/model/relative_time.h"
 #include "plovix/components/tweet/provider/app_routes.h"
+#include "plovix/components/tweet/widgets/tweet_delegates.h"
 #include "plovix/core/services/link_launcher.h"
 #include "plovix/core/services/message_service.h"
 #include "plovix/db/app_records.h"
 #include "plovix/db/local_database.h"
+#include "plovix/db/local_user_lists.h"
 #include "qel/misc/image_loader.h"
 #include "qel/widgets/velko_image.h"
 #include "widget_render.h"
@@ -128,6 +130,10 @@ TEST(Composition, StartsEachEditionWithItsServicesOverlayAndOverrides) {
     const AppGlobals& globals = t.app->globals();
     EXPECT_EQ(globals.isMainEdition, edition.main);
     EXPECT_EQ(globals.dataDirectory, t.dataDir());
+    // The data folder's own database, made by its first use at the latest.
+    ASSERT_TRUE(globals.localDatabase);
+    EXPECT_EQ(QDir::cleanPath(globals.localDatabase->database().path()),
+              QDir::cleanPath(QDir(t.dataDir()).filePath("default.sqlite")));
     EXPECT_TRUE(QFileInfo(QDir(t.dataDir()).filePath("default.sqlite")).isFile());
     EXPECT_TRUE(QFileInfo(globals.downloadsPath).isDir());
     ASSERT_TRUE(globals.downloadManager);
@@ -233,6 +239,45 @@ TEST(Composition, StoredTweetsSurviveARestartAndCardHeightsDoNot) {
   database = t.container().read(localDatabaseProvider);
   EXPECT_EQ(database->bookMarks().count(), 1);
   EXPECT_FALSE(cardHeight(*database, QStringLiteral("77")));
+}
+
+// A first start shows its first page without making the database: nothing
+// can be hidden yet. An author blocked before it is made makes it and keeps
+// the block: their tweets leave the next page, and the first page of the
+// next start.
+TEST(Composition, AFirstStartMakesTheDatabaseAtItsFirstUse) {
+  if (!std::filesystem::exists(PLOVIX_FIXTURES_DIR)) GTEST_SKIP() << "no captured answers";
+  AppUnderTest t;
+  t.before = twoTweetHome;
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  t.waitForPage(QStringLiteral("home"));
+  waitForHomeTweets(t);
+  platform::state::ProviderContainer& c = t.container();
+  EXPECT_EQ(homeTweetIds(c), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+  const QString file = QDir(t.dataDir()).filePath(QStringLiteral("default.sqlite"));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  auto database = c.read(localDatabaseProvider);
+  ASSERT_TRUE(database);
+  EXPECT_FALSE(database->mayHoldRecords());
+
+  // Blocked from the tweet's menu.
+  const LegacyTweetData first = c.read(homeTimelineProvider).tweets().front();
+  ASSERT_EQ(first.id(), QStringLiteral("101"));
+  defaultTweetDelegates(first, nullptr).onBlock(t.top());
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_TRUE(isInLocalUserList(*database, LocalUserList::blocked, first.user().id()));
+  c.read(homeTimelineProvider.notifier())->load({.clearPrevious = true});
+  platform::waitUntil([&] {
+    t.settle();
+    return homeTweetIds(c) == QStringList{QStringLiteral("102")};
+  });
+  EXPECT_EQ(homeTweetIds(c), QStringList{QStringLiteral("102")});
+  database.reset();
+  t.stop();
+
+  ASSERT_TRUE(t.start(QStringLiteral("plovix")));
+  waitForHomeTweets(t);
+  EXPECT_EQ(homeTweetIds(t.container()), QStringList{QStringLiteral("102")});
 }
 
 // Every route name of the table, opened with sample values, in both

@@ -259,6 +259,47 @@ TEST(DatabaseAtStart, OpenedEarlyItIsTheDataFoldersOwn) {
   app.stop();
 }
 
+// A first start makes no database; another program (the other edition)
+// makes one in the data folder meanwhile. The first use opens that one,
+// with what it holds; held then, the program runs on without it, says so,
+// and leaves it alone.
+TEST(DatabaseAtStart, AFileMadeAfterAFirstStartIsTheOneItsFirstUseOpens) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "free");
+    plovix_test::CapturedLog quiet;
+    AppUnderTest app(false);
+    ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+    const auto& db = app.app->globals().localDatabase;
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db->mayHoldRecords());
+    EXPECT_FALSE(QFileInfo::exists(databaseFile(app)));
+    (void)keptDatabase(app.dataDir(), 3);
+    EXPECT_TRUE(db->mayHoldRecords());
+    sqlite3* holder = nullptr;
+    if (held) {
+      ASSERT_EQ(sqlite3_open(databaseFile(app).toUtf8().constData(), &holder), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+    }
+    EXPECT_EQ(db->bookMarks().count(), held ? 0 : 3);
+    db->bookMarks().put(bookmark(QStringLiteral("this run")));
+    EXPECT_EQ(db->bookMarks().count(), held ? 1 : 4);
+    app.settle();
+    if (held)
+      EXPECT_TRUE(shownMessage(app).contains(QStringLiteral("nothing will be kept")))
+          << shownMessage(app).toStdString();
+    else
+      EXPECT_TRUE(shownMessage(app).isEmpty()) << shownMessage(app).toStdString();
+    if (holder) {
+      sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(holder);
+    }
+    app.stop();
+    EXPECT_EQ(LocalDatabase::open(app.dataDir())->bookMarks().count(), held ? 3 : 4);
+  }
+}
+
 #ifdef Q_OS_UNIX
 // The data folder and what it holds cannot be written for the time it
 // lives (for root, by acting as an unprivileged user meanwhile).
@@ -326,6 +367,7 @@ TEST(DatabaseAtStart, QuittingStopsTheStartWithoutAnError) {
 TEST(DatabaseAtStart, WritesWaitingAtCloseAreSavedAtTheNextStart) {
   plovix_test::CapturedLog quiet;
   AppUnderTest app(false);
+  (void)keptDatabase(app.dataDir(), 0);
   ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(databaseFile(app).toUtf8().constData(), &holder), SQLITE_OK);

@@ -13,14 +13,16 @@
 namespace plovix {
 
 void clearBookmarksAndCardHeights(LocalDatabase& database) {
-  // Heights kept for a held file would land after the clearing.
+  // Writes kept for a held file would land after the clearing.
   if (database.database().waitingWrites() > 0)
     throw platform::db::DatabaseError(platform::db::DatabaseErrorKind::busy,
                                       "writes wait for another program holding the database");
   database.writeTxn([&database] {
     database.bookMarks().clear();
+    // Heights an older version kept in the file.
     database.frameTemps().clear();
   });
+  database.clearCardHeights();
 }
 
 QString clearHeldText() {

@@ -91,7 +91,9 @@ QList<QString> TimelineNotifier::muteKeywords() const {
 TimelineNotifier::BlockLists TimelineNotifier::readBlockLists() const {
   BlockLists lists;
   const auto database = ref().read(localDatabaseProvider);
-  if (!database) return lists;
+  // One not made yet has no list: a first start filters its first page
+  // without making it.
+  if (!database || !database->mayHoldRecords()) return lists;
   try {
     auto open = database->blackUserLists().filter();
     BlackUserListQueryFilter::statusEqualTo(open, BlackUserListStatueEnum::open);
