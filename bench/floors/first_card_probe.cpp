@@ -37,13 +37,6 @@ double epochSeconds() {
 constexpr int kReportRawRectangles = 0;
 constexpr int kReportNonEmpty = 3;
 
-void drain(Display* display) {
-  while (XPending(display)) {
-    XEvent event;
-    XNextEvent(display, &event);
-  }
-}
-
 // Waits for a damage report up to `timeoutMs`; true when one came.
 bool waitForDamage(Display* display, int damageEvent, int timeoutMs) {
   const double deadline = epochSeconds() + timeoutMs / 1000.0;
@@ -216,12 +209,20 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     return 0;
   }
+  // A report that came while the last one was taken: its damage is not
+  // subtracted, and none comes again until it is.
+  bool pending = false;
   while (epochSeconds() < deadline) {
-    if (!waitForDamage(display, eventBase, 100)) continue;
+    if (!pending && !waitForDamage(display, eventBase, 100)) continue;
     // Whatever changed since: one read of the screen per report.
     XDamageSubtract(display, damage, None, None);
     XSync(display, False);
-    drain(display);
+    pending = false;
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == eventBase) pending = true;
+    }
     if (markerPixels(display, shared) >= minPixels) {
       std::printf("marker %.6f\n", epochSeconds());
       std::fflush(stdout);
