@@ -80,11 +80,17 @@ std::shared_ptr<LocalDatabase> LocalDatabase::openAtFirstUse(
 }
 
 platform::db::Database& LocalDatabase::database() const {
-  if (!db_) openNow();
+  if (!open_now_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(opening_);
+    if (!db_) openNow();
+    open_now_.store(true, std::memory_order_release);
+  }
   return *db_;
 }
 
-bool LocalDatabase::mayHoldRecords() const { return db_ || QFileInfo::exists(file_); }
+bool LocalDatabase::mayHoldRecords() const {
+  return open_now_.load(std::memory_order_acquire) || QFileInfo::exists(file_);
+}
 
 void LocalDatabase::setClock(platform::Clock* clock) {
   clock_ = clock;

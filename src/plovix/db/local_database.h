@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace plovix {
@@ -72,9 +74,14 @@ class LocalDatabase {
   void markDamageIn(const QString& marker);
 
  private:
-  explicit LocalDatabase(std::shared_ptr<platform::db::Database> db) : db_(std::move(db)) {}
+  explicit LocalDatabase(std::shared_ptr<platform::db::Database> db)
+      : db_(std::move(db)), open_now_(db_ != nullptr) {}
   void openNow() const;
   mutable std::shared_ptr<platform::db::Database> db_;
+  // A first use may come on a worker as the window's thread reads: one opens,
+  // the other waits for it.
+  mutable std::mutex opening_;
+  mutable std::atomic<bool> open_now_{false};
   // Until the first use opens it.
   QString file_;
   mutable std::function<LocalDatabaseStart()> open_;

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sqlite3.h>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -298,6 +300,33 @@ TEST(DatabaseAtStart, AFileMadeAfterAFirstStartIsTheOneItsFirstUseOpens) {
     app.stop();
     EXPECT_EQ(LocalDatabase::open(app.dataDir())->bookMarks().count(), held ? 3 : 4);
   }
+}
+
+// The first uses of a database a first start left unopened may come at
+// once from the window's thread and a worker: it is opened once, and both
+// write into the same one.
+TEST(DatabaseAtStart, FirstUsesFromTwoThreadsOpenOneDatabase) {
+  plovix_test::CapturedLog quiet;
+  AppUnderTest app(false);
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  const auto db = app.app->globals().localDatabase;
+  ASSERT_TRUE(db);
+  ASSERT_FALSE(QFileInfo::exists(databaseFile(app)));
+  std::atomic<bool> go{false};
+  platform::db::Database* seen[2] = {};
+  auto use = [&](int i) {
+    while (!go.load()) std::this_thread::yield();
+    seen[i] = &db->database();
+    db->bookMarks().put(bookmark(QString::number(i)));
+  };
+  std::thread worker(use, 1);
+  go.store(true);
+  use(0);
+  worker.join();
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(db->bookMarks().count(), 2);
+  app.stop();
+  EXPECT_EQ(LocalDatabase::open(app.dataDir())->bookMarks().count(), 2);
 }
 
 #ifdef Q_OS_UNIX
