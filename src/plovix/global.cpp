@@ -120,9 +120,7 @@ OpeningDatabase startOpeningDatabase(int busyWaitMs) {
   OpeningDatabase opening;
   opening.directory = dataFolderIn(dataFolderBase());
   // Nothing to open early without a file: the start makes none.
-  if (!QFileInfo(opening.directory).isDir() ||
-      !QFileInfo::exists(QDir(opening.directory).filePath(QStringLiteral("default.sqlite"))))
-    return {};
+  if (!QFileInfo(opening.directory).isDir() || !localDatabaseMadeIn(opening.directory)) return {};
   LocalDatabaseStartOptions& options = opening.options;
   options.busyWaitMs = busyWaitMs;
   opening.result = QtConcurrent::run([directory = opening.directory, options] {

@@ -171,12 +171,13 @@ QStringList keptWritesNotices(const LocalDatabase& database) {
 
 namespace {
 
-// Nothing of the database is in the folder: no file, no log of it, no
-// writes kept for it and no mark of damage met in it.
-bool noneKept(const QString& file) {
-  for (const char* beside : {"", "-wal", ".kept-writes", ".damage-seen"})
-    if (QFileInfo::exists(file + QLatin1String(beside))) return false;
-  return true;
+QString databaseFileIn(const QString& directory) {
+  return QDir(directory).filePath(QStringLiteral("default.sqlite"));
+}
+
+const QString& nothingKeptText() {
+  static const QString text = QStringLiteral("Plovix runs, but nothing will be kept.");
+  return text;
 }
 
 LocalDatabaseStart openNowAtStart(const QString& directory,
@@ -185,7 +186,7 @@ LocalDatabaseStart openNowAtStart(const QString& directory,
   open.openBusyTimeoutMs = options.busyWaitMs;
   // The close waits a little for the file too, never longer than the start.
   open.closeBusyTimeoutMs = std::min(options.busyWaitMs, 2000);
-  const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
+  const QString file = databaseFileIn(directory);
   // Left by a run that met damage inside the file.
   const QString damageMarker = file + QStringLiteral(".damage-seen");
   // Nothing reaches the folder; what the file holds is read into memory.
@@ -195,7 +196,7 @@ LocalDatabaseStart openNowAtStart(const QString& directory,
     memory.seedFromFile = seed;
     return LocalDatabaseStart{LocalDatabase::open(memory), {std::move(notice)}};
   };
-  const QString nothingKept = QStringLiteral("Plovix runs, but nothing will be kept.");
+  const QString& nothingKept = nothingKeptText();
   const QString readOnly = QStringLiteral("The data folder \"%1\" is read-only. ")
                                .arg(QDir::toNativeSeparators(directory)) +
                            nothingKept;
@@ -283,19 +284,42 @@ LocalDatabaseStart openNowAtStart(const QString& directory,
   }
 }
 
+// Made at a first use, with pages waiting on it: one it cannot make is
+// one in memory, so they go on, and the user is told nothing is kept.
+LocalDatabaseStart openWhenFirstUsed(const QString& directory,
+                                     const LocalDatabaseStartOptions& options) {
+  try {
+    return openNowAtStart(directory, options);
+  } catch (const std::exception& e) {
+    databaseLog().warning(QStringLiteral("the local database could not be made: %1")
+                              .arg(QString::fromUtf8(e.what())));
+    platform::db::OpenOptions memory{directory, QStringLiteral("default"), options.maxSizeBytes};
+    memory.inMemory = true;
+    return LocalDatabaseStart{LocalDatabase::open(memory), {nothingKeptText()}};
+  }
+}
+
 }  // namespace
+
+bool localDatabaseMadeIn(const QString& directory) {
+  const QString file = databaseFileIn(directory);
+  for (const char* beside : {"", "-wal", ".kept-writes", ".damage-seen"})
+    if (QFileInfo::exists(file + QLatin1String(beside))) return true;
+  return false;
+}
 
 LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
                                             const LocalDatabaseStartOptions& options) {
-  const QString file = QDir(directory).filePath(QStringLiteral("default.sqlite"));
-  if (!writable(directory, file) || !noneKept(file)) return openNowAtStart(directory, options);
+  const QString file = databaseFileIn(directory);
+  if (!writable(directory, file) || localDatabaseMadeIn(directory))
+    return openNowAtStart(directory, options);
   // Opened later, with the window up: a file held by then is waited for as
   // a write would be, and the program then runs without it, saying so.
   LocalDatabaseStartOptions later = options;
   later.busyWaitMs = std::min(options.busyWaitMs, 2000);
   later.whenBusy = [] { return DatabaseBusyChoice::runWithoutStore; };
   return {LocalDatabase::openAtFirstUse(
-              file, [directory, later] { return openNowAtStart(directory, later); }),
+              file, [directory, later] { return openWhenFirstUsed(directory, later); }),
           {}};
 }
 

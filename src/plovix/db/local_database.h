@@ -121,5 +121,8 @@ QString keptWritesText(const platform::db::KeptWrites& kept);
 // (QuitAtStart). Other failures throw.
 LocalDatabaseStart openLocalDatabaseAtStart(const QString& directory,
                                             const LocalDatabaseStartOptions& options = {});
+// Whether `directory` holds anything of the database: its file, its log,
+// writes kept for it or a mark of damage met in it.
+bool localDatabaseMadeIn(const QString& directory);
 
 }  // namespace plovix

@@ -302,6 +302,25 @@ TEST(DatabaseAtStart, AFileMadeAfterAFirstStartIsTheOneItsFirstUseOpens) {
   }
 }
 
+// A database a first start left unopened and cannot make when first used
+// (something else in the place of its log): the pages that use it go on
+// with one in memory, and the user is told nothing will be kept.
+TEST(DatabaseAtStart, AFirstUseThatCannotMakeTheDatabaseRunsOnInMemory) {
+  plovix_test::CapturedLog quiet;
+  AppUnderTest app(false);
+  ASSERT_TRUE(app.start(QStringLiteral("plovix"))) << app.startError.toStdString();
+  const auto db = app.app->globals().localDatabase;
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(QDir().mkpath(databaseFile(app) + QStringLiteral("-wal")));
+  EXPECT_EQ(db->bookMarks().count(), 0);
+  db->bookMarks().put(bookmark(QStringLiteral("this run")));
+  EXPECT_EQ(db->bookMarks().count(), 1);
+  app.settle();
+  EXPECT_TRUE(shownMessage(app).contains(QStringLiteral("nothing will be kept")))
+      << shownMessage(app).toStdString();
+  app.stop();
+}
+
 // The first uses of a database a first start left unopened may come at
 // once from the window's thread and a worker: it is opened once, and both
 // write into the same one.

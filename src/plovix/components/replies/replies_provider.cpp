@@ -49,7 +49,8 @@ QString userRecordIdOf(const ReplyItem& item) {
 // matched through two lists is counted twice.
 QList<QString> blockListedUserIds(const LocalDatabase* database, const QList<ReplyItem>& items) {
   QList<QString> ids;
-  if (!database) return ids;
+  // A first start's database holds no list until something makes it.
+  if (!database || !database->mayHoldRecords()) return ids;
   auto lists = database->blackUserLists().filter();
   BlackUserListQueryFilter::statusEqualTo(lists, BlackUserListStatueEnum::open);
   const auto users = database->blackUsers();
