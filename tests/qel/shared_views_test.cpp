@@ -25,6 +25,7 @@
 #include "widget_support.h"
 
 #include <QCoro/QCoroFuture>
+#include <QGlyphRun>
 #include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -827,6 +829,40 @@ TEST(Dismissible, ThresholdAndSpringBack) {
   d->dragEnd();
   EXPECT_EQ(dismissed, 1);
   EXPECT_EQ(d->child()->y(), -30);  // stays where the drag left it
+}
+
+// A character counts as the colour family's alone exactly where a text's font
+// draws it in that family after its own fallbacks: handing such characters to
+// the family first moves nothing, and every other one stays with the family
+// that draws it.
+TEST(EmojiFont, OnlyTheColourFamilyHasWhatTheFallbacksDrawInIt) {
+  const QString emoji = colourEmojiFamily();
+  if (emoji.isEmpty()) GTEST_SKIP() << "no colour emoji font on this system";
+  QFont font;
+  font.setPixelSize(16);
+  font.setWeight(QFont::DemiBold);
+  const char32_t cases[] = {
+      U'a',          U'\u00E9',     U'\u2122',     U'\u2728',     U'\u26A1',     U'\u2764',
+      U'\uFE0F',     U'\u200D',     U'\u20E3',     U'\U0001F680', U'\U0001F3F3', U'\U0001F44D',
+      U'\U0001F3FD', U'\U0001F1FA', U'\U000E0067', U'\U0001F538', U'\U0001F698'};
+  int only = 0;
+  for (const char32_t c : cases) {
+    SCOPED_TRACE(QString::number(c, 16).toStdString());
+    // After a letter, so that nothing before it picks its font.
+    const QString text = u'x' + QString::fromUcs4(&c, 1);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    const auto runs = layout.glyphRuns(1, static_cast<int>(text.size()) - 1);
+    ASSERT_FALSE(runs.isEmpty());
+    const bool drawnInColour = runs.first().rawFont().familyName() == emoji;
+    EXPECT_EQ(onlyColourEmojiHas(c), drawnInColour)
+        << runs.first().rawFont().familyName().toStdString();
+    only += drawnInColour;
+  }
+  EXPECT_GT(only, 0);
+  EXPECT_FALSE(onlyColourEmojiHas(U'a'));
 }
 
 // A keycap typed into a field is drawn as one key, as wide as the emoji

@@ -2,8 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <fontconfig/fontconfig.h>
 
 namespace qel {
 
@@ -29,6 +34,37 @@ QFont emojiFontOf(QFont font) {
   families.prepend(emoji);
   font.setFamilies(families);
   return font;
+}
+
+bool onlyColourEmojiHas(char32_t c) {
+  const QString& emoji = colourEmojiFamily();
+  if (emoji.isEmpty()) return false;
+  static QMutex mutex;
+  static QHash<char32_t, bool> known;
+  QMutexLocker lock(&mutex);
+  if (const auto it = known.constFind(c); it != known.cend()) return *it;
+  FcCharSet* chars = FcCharSetCreate();
+  FcCharSetAddChar(chars, c);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+  FcCharSetDestroy(chars);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  const QByteArray name = emoji.toUtf8();
+  bool withEmoji = false, withOther = false;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    // Every family a face names counts: it is asked for under each.
+    for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
+         ++n)
+      (name == reinterpret_cast<const char*>(family) ? withEmoji : withOther) = true;
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  const bool only = withEmoji && !withOther;
+  known.insert(c, only);
+  return only;
 }
 
 namespace {

@@ -21,6 +21,12 @@ const QString& colourEmojiFamily();
 // what emoji in a text are drawn with.
 QFont emojiFontOf(QFont font);
 
+// Whether the colour emoji family is the only installed family with `c`: a
+// text's font then draws it with that family whatever its own, but asks the
+// system about every other installed family first and keeps the answers for
+// as long as it lives.
+bool onlyColourEmojiHas(char32_t c);
+
 // Whether `sequence` is one keycap, with or without the emoji selector.
 bool isKeycap(QStringView sequence);
 

@@ -280,6 +280,7 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
   // Symbols that read as text unless a variation selector asks for a picture.
   const QString heartAsPicture = QStringLiteral("\u2764\uFE0F");
   const QString textSymbols = QStringLiteral("\u2764 \u2714 \u263A\uFE0E");
+  const QString sparkles = QStringLiteral("\u2728");
   // A keycap is one key, drawn as the emoji font draws it without the
   // selector, never its frame alone over the next letters.
   const QString keycap = QStringLiteral("1\uFE0F\u20E3"), key = QStringLiteral("1\u20E3");
@@ -295,6 +296,8 @@ TEST(TwitterTextView, EmojiDrawWhereTheirGlyphsWould) {
       {"a skin tone", "ok " + thumb, Qt::LeftToRight},
       {"symbols as text", "ok " + textSymbols + " z", Qt::LeftToRight},
       {"a heart asked as a picture", "ok " + heartAsPicture + " z", Qt::LeftToRight},
+      // Drawn by the colour family whichever font asks: it stays so.
+      {"a symbol only the colour family has", "ok " + sparkles + " z", Qt::LeftToRight},
       {"a keycap", "go " + keycap + "keycap", Qt::LeftToRight, "go " + key + "keycap"},
       {"right to left",
        QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ") + fire +

@@ -45,6 +45,14 @@ bool wantsEmojiLook(QStringView sequence) {
   return picture;
 }
 
+// Whether only the colour emoji family has each character of a sequence:
+// the text's font draws it in that family too, after asking about every
+// other installed family.
+bool onlyInColour(QStringView sequence) {
+  const auto chars = sequence.toUcs4();
+  return std::all_of(chars.cbegin(), chars.cend(), qel::onlyColourEmojiHas);
+}
+
 // A keycap is drawn whole only in the emoji font alone.
 QFont sequenceFont(const QFont& font, const QString& sequence) {
   return qel::isKeycap(sequence) ? qel::keycapFont(font) : font;
@@ -248,7 +256,8 @@ void TwitterText::relayout(int width) const {
       // The space stands in the text's own font.
       space = QFontMetricsF(textFont).horizontalAdvance(QChar(QChar::Nbsp));
     }
-    const bool picture = wantsEmojiLook(QStringView(joined_).mid(e.start, e.length));
+    const QStringView sequence = QStringView(joined_).mid(e.start, e.length);
+    const bool picture = wantsEmojiLook(sequence) || onlyInColour(sequence);
     int& index = picture ? asPicture : asText;
     if (index < 0) {
       EmojiLook look{picture ? emojiFontOf(textFont) : textFont,
