@@ -8,7 +8,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#ifdef QEL_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace qel {
 
@@ -39,6 +41,11 @@ QFont emojiFontOf(QFont font) {
 bool onlyColourEmojiHas(char32_t c) {
   const QString& emoji = colourEmojiFamily();
   if (emoji.isEmpty()) return false;
+#ifndef QEL_FONTCONFIG
+  // No fontconfig to ask: the text's own font finds it, as before.
+  (void)c;
+  return false;
+#else
   static QMutex mutex;
   static QHash<char32_t, bool> known;
   QMutexLocker lock(&mutex);
@@ -65,6 +72,7 @@ bool onlyColourEmojiHas(char32_t c) {
   const bool only = withEmoji && !withOther;
   known.insert(c, only);
   return only;
+#endif
 }
 
 namespace {
