@@ -94,9 +94,9 @@ struct OpeningDatabase {
   LocalDatabaseStartOptions options;  // what it was opened with
   QFuture<std::pair<LocalDatabaseStart, std::exception_ptr>> result;
 };
-// Begins opening the database of the data folder on a worker, when that
-// folder and the database's file are there already (else nothing is begun). A held file is waited
-// for `busyWaitMs` there, and asked about by initGlobal.
+// Begins opening the database of the data folder on a worker, when the
+// folder holds it already (localDatabaseMadeIn; else nothing is begun). A
+// held file is waited for `busyWaitMs` there, and asked about by initGlobal.
 OpeningDatabase startOpeningDatabase(int busyWaitMs);
 
 struct GlobalOptions {

@@ -45,14 +45,6 @@ QString downloadsWaitingText() {
       "free.");
 }
 
-std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId) {
-  return db.cardHeight(tweetId);
-}
-
-void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height) {
-  db.setCardHeight(tweetId, height);
-}
-
 bool storeChangelog(LocalDatabase& db, const ChangelogData& data) {
   if (!data.version || data.version->isEmpty()) return false;
   // Written later when another program holds the database.

@@ -28,12 +28,6 @@ QueueResult queueDownload(LocalDatabase& db, const QueuedMedia& media, platform:
 // What the user is told when a change of the download list waits.
 QString downloadsWaitingText();
 
-// The height of a tweet's card measured in this run; nothing when none is
-// known. Kept in memory beside the database, never in its file: it neither
-// opens the database nor waits for it.
-std::optional<double> cardHeight(const LocalDatabase& db, const QString& tweetId);
-void storeCardHeight(LocalDatabase& db, const QString& tweetId, double height);
-
 // Replaces the stored record of the data's version (present, not empty).
 // False when the record has no version. Written once another program
 // holding the database lets go.

@@ -35,7 +35,7 @@ TEST_F(Records, AbsentValuesFollowTheStorageRules) {
   auto frame = db->frameTemps().get("t1");
   ASSERT_TRUE(frame);
   EXPECT_FALSE(frame->h);
-  EXPECT_FALSE(cardHeight(*db, "t1"));
+  EXPECT_FALSE(db->cardHeight("t1"));
 }
 
 TEST_F(Records, AnEnumByteNamingNoValueReadsAsTheFirstValue) {
@@ -99,13 +99,13 @@ TEST_F(Records, PropertyReadersRefuseUnknownIndexes) {
 }
 
 TEST_F(Records, CardHeightsReadBackAndAreReplaced) {
-  storeCardHeight(*db, "42", 250.5);
-  EXPECT_EQ(cardHeight(*db, "42"), 250.5);
-  storeCardHeight(*db, "42", 0);
-  EXPECT_EQ(cardHeight(*db, "42"), 0.0);
+  db->setCardHeight("42", 250.5);
+  EXPECT_EQ(db->cardHeight("42"), 250.5);
+  db->setCardHeight("42", 0);
+  EXPECT_EQ(db->cardHeight("42"), 0.0);
   // Kept for this run only: nothing reaches the file.
   EXPECT_EQ(db->frameTemps().count(), 0);
-  EXPECT_FALSE(cardHeight(*db, "43"));
+  EXPECT_FALSE(db->cardHeight("43"));
 }
 
 TEST_F(Records, QueueingTheSameMediaTwiceLeavesOneRecord) {

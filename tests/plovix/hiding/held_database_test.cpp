@@ -133,7 +133,7 @@ TEST_F(HeldDatabase, EveryWriterOfTheUsersDataLetsAHeldFileGo) {
        [](HeldDatabase& t) { EXPECT_FALSE(t.hasDownload("a.mp4")); },
        plovix::downloadsWaitingText()},
       {"clearing the kept bookmarks",
-       [](HeldDatabase& t) { plovix::storeCardHeight(t.db(), "7", 90); },
+       [](HeldDatabase& t) { t.db().setCardHeight("7", 90); },
        [](HeldDatabase& t) {
          std::vector<QString> toasts;
          plovix::ClearPage clear(t.database, [&](const QString& text) { toasts.push_back(text); });
@@ -141,7 +141,7 @@ TEST_F(HeldDatabase, EveryWriterOfTheUsersDataLetsAHeldFileGo) {
          EXPECT_EQ(toasts, std::vector<QString>{plovix::clearHeldText()});
        },
        // Nothing cleared, and the user was told so.
-       [](HeldDatabase& t) { EXPECT_EQ(plovix::cardHeight(t.db(), "7"), 90.0); },
+       [](HeldDatabase& t) { EXPECT_EQ(t.db().cardHeight("7"), 90.0); },
        {}},
   };
   for (const auto& c : cases) {

@@ -31,7 +31,7 @@ struct Clear : ::testing::Test {
       for (int i = 0; i < heights; ++i) db->frameTemps().put(FrameTemp{QString::number(i), 120.0});
     });
     // As this run keeps them.
-    for (int i = 0; i < heights; ++i) storeCardHeight(*db, QString::number(i), 120.0);
+    for (int i = 0; i < heights; ++i) db->setCardHeight(QString::number(i), 120.0);
   }
 
   // Another connection makes every deletion of card heights fail.
@@ -55,7 +55,7 @@ TEST_F(Clear, ShowsTheCountAndEmptiesBothStores) {
   QTest::mouseClick(page.clearButton(), Qt::LeftButton);
   EXPECT_EQ(db->bookMarks().count(), 0);
   EXPECT_EQ(db->frameTemps().count(), 0);
-  EXPECT_FALSE(cardHeight(*db, "0"));
+  EXPECT_FALSE(db->cardHeight("0"));
   EXPECT_EQ(page.tile()->subtitleText()->text(), "Bookmark Count: 0");
   EXPECT_EQ(toasts, QStringList{"Clear Success"});
 }
@@ -77,7 +77,7 @@ TEST_F(Clear, BothOrNeither) {
   EXPECT_EQ(toasts, QStringList{"unable to clear the cache"}) << "no success reported";
   EXPECT_EQ(db->bookMarks().count(), 2) << "the bookmarks' deletion is rolled back";
   EXPECT_EQ(db->frameTemps().count(), 2);
-  EXPECT_EQ(cardHeight(*db, "1"), 120.0);
+  EXPECT_EQ(db->cardHeight("1"), 120.0);
   EXPECT_EQ(page.count(), 2);
 }
 

@@ -231,14 +231,14 @@ TEST(Composition, StoredTweetsSurviveARestartAndCardHeightsDoNot) {
   kept.tid = QStringLiteral("77");
   kept.content = QStringLiteral("kept across starts");
   database->writeTxn([&] { database->bookMarks().put(kept); });
-  storeCardHeight(*database, QStringLiteral("77"), 320);
+  database->setCardHeight(QStringLiteral("77"), 320);
   database.reset();
   t.stop();
 
   ASSERT_TRUE(t.start(QStringLiteral("plovix")));
   database = t.container().read(localDatabaseProvider);
   EXPECT_EQ(database->bookMarks().count(), 1);
-  EXPECT_FALSE(cardHeight(*database, QStringLiteral("77")));
+  EXPECT_FALSE(database->cardHeight(QStringLiteral("77")));
 }
 
 // A first start shows its first page without making the database: nothing

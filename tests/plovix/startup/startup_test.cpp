@@ -70,8 +70,8 @@ TEST_F(StartUp, SetsUpTheDataDirectoryDatabaseAndDownloadsFolder) {
   ASSERT_TRUE(globals.appHttpClient);
 
   // A card height of this run, and a bookmark count, before the next start.
-  storeCardHeight(*globals.localDatabase, "42", 250.5);
-  EXPECT_EQ(cardHeight(*globals.localDatabase, "42"), 250.5);
+  globals.localDatabase->setCardHeight("42", 250.5);
+  EXPECT_EQ(globals.localDatabase->cardHeight("42"), 250.5);
   StoredTweet kept;
   kept.tid = "7";
   globals.localDatabase->bookMarks().put(kept);
@@ -80,7 +80,7 @@ TEST_F(StartUp, SetsUpTheDataDirectoryDatabaseAndDownloadsFolder) {
   Printed printed;
   platform::runTask(initGlobal(globals, {QStringLiteral("plovix"), 3}));
   EXPECT_EQ(printed.lines().value(1), "目录已存在：" + dataDir());
-  EXPECT_FALSE(cardHeight(*globals.localDatabase, "42"));  // emptied at every start
+  EXPECT_FALSE(globals.localDatabase->cardHeight("42"));  // emptied at every start
   EXPECT_EQ(globals.localDatabase->frameTemps().count(), 0);
   EXPECT_EQ(globals.localDatabase->bookMarks().count(), 1);  // the rest is kept
 }

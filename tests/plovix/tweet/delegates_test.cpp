@@ -196,10 +196,10 @@ TEST_F(DelegatesFixture, TheCardStoresItsHeightAfterItsFirstFrame) {
   auto* card = new TweetCard(makeTweet("77"), ref);
   card->resize(500, card->sizeHint().height());
   root->show();
-  EXPECT_FALSE(cardHeight(*database, "77").has_value());
+  EXPECT_FALSE(database->cardHeight("77").has_value());
   platform::waitUntil([&] { return card->firstFrameDone(); });
-  ASSERT_TRUE(cardHeight(*database, "77").has_value());
-  EXPECT_EQ(*cardHeight(*database, "77"), card->height());
+  ASSERT_TRUE(database->cardHeight("77").has_value());
+  EXPECT_EQ(*database->cardHeight("77"), card->height());
   EXPECT_TRUE(state("77").has_value()) << "seeded after the first frame";
 }
 

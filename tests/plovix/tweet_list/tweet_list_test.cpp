@@ -88,8 +88,8 @@ TEST_F(TweetListTest, AScrolledScreenIsWhatAFreshPaintDraws) {
 
 TEST_F(TweetListTest, PlaceholdersTakeTheStoredHeights) {
   auto tweets = manyTweets(40);
-  storeCardHeight(*database, "10030", 412.5);
-  storeCardHeight(*database, "10031", 0);
+  database->setCardHeight("10030", 412.5);
+  database->setCardHeight("10031", 0);
   window();
   EXPECT_EQ(placeholderHeight(tweets[30], 30, root.get()), 412.5);
   EXPECT_EQ(placeholderHeight(tweets[5], 5, root.get()), 300);  // never shown
@@ -122,8 +122,8 @@ TEST_F(TweetListTest, CardsMeasuredAboveDoNotMoveTheReadingPosition) {
   settle();
   EXPECT_EQ(reading(), before);
   // The measured cards stored their heights for the next time.
-  EXPECT_TRUE(cardHeight(*database, "10099"));
-  EXPECT_LT(*cardHeight(*database, "10099"), 300);
+  EXPECT_TRUE(database->cardHeight("10099"));
+  EXPECT_LT(*database->cardHeight("10099"), 300);
 }
 
 TEST_F(TweetListTest, TheReadingPositionSurvivesANewListWithTheSameKey) {

@@ -141,7 +141,7 @@ TEST_F(Stored, ADatabaseHeldByAnotherProgramHoldsNoWindow) {
     settled(*t);
     ASSERT_TRUE(t->state().is(Kind::data));
   }
-  EXPECT_NO_THROW(plovix::storeCardHeight(*database, "3", 250.5));
+  EXPECT_NO_THROW(database->setCardHeight("3", 250.5));
   EXPECT_LT(window.elapsed(), 3000) << "a write waited for the other program";
   EXPECT_EQ(t->collection()->count(), 2);
   int told = 0;
@@ -159,7 +159,7 @@ TEST_F(Stored, ADatabaseHeldByAnotherProgramHoldsNoWindow) {
   EXPECT_EQ(t->collection()->count(), 5);
   EXPECT_EQ(row(*t, "1")->markedTime, first->markedTime);
   EXPECT_EQ(row(*t, "4")->content, "text 4");
-  EXPECT_EQ(plovix::cardHeight(*database, "3"), 250.5);
+  EXPECT_EQ(database->cardHeight("3"), 250.5);
 }
 
 TEST_F(Stored, TheSamePageTwiceStoresEachTweetOnce) {

@@ -429,7 +429,7 @@ void TweetCard::finishFirstFrame() {
   measuredHeight_ = height();
   if (auto* container = platform::state::ProviderScope::containerOf(this))
     if (const auto database = container->read(localDatabaseProvider))
-      storeCardHeight(*database, tweet_.id(), measuredHeight_);
+      database->setCardHeight(tweet_.id(), measuredHeight_);
   platform::Logger::get(QStringLiteral("TweetCard"))
       .fine(QStringLiteral("[tweet_card] height: ") + QString::number(measuredHeight_) +
             QStringLiteral(" , id:") + tweet_.id());

@@ -131,7 +131,7 @@ double placeholderHeight(const LegacyTweetData& tweet, int position, const QWidg
   std::optional<double> stored;
   if (auto* container = platform::state::ProviderScope::containerOf(context))
     if (const auto database = container->read(localDatabaseProvider))
-      stored = cardHeight(*database, tweet.id());
+      stored = database->cardHeight(tweet.id());
   double h = stored.value_or(kUnknownHeight);
   if (h == 0) {
     h = estimateTweetHeight(tweet, estimateContextOf(context));
