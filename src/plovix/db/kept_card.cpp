@@ -139,7 +139,6 @@ void get(In& in, std::chrono::milliseconds& v);
 void get(In& in, QDateTime& v);
 void get(In& in, UserProfileImage& v);
 void get(In& in, MediaData& v);
-void get(In& in, EntitiesData& v);
 void get(In& in, UserData& v);
 void get(In& in, LegacyTweetData& v);
 template <class E>
@@ -276,12 +275,6 @@ void get(In& in, MediaData& v) {
     v = MediaData(std::move(video));
   }
 }
-void get(In& in, EntitiesData& v) {
-  EntitiesData::Fields f;
-  EntitiesData::visitFields(f, [&in](auto& field) { get(in, field); });
-  // An empty set shares the one default value, as the conversion's does.
-  v = f == EntitiesData::Fields{} ? EntitiesData() : EntitiesData(std::move(f));
-}
 void get(In& in, UserData& v) {
   UserData::Fields f;
   UserData::visitFields(f, [&in](auto& field) { get(in, field); });
@@ -298,7 +291,8 @@ void get(In& in, LegacyTweetData& v) {
   if (f.id == f.originalId) f.id = f.originalId;
   f.lang = commonTweetText(std::move(f.lang));
   f.source = commonTweetText(std::move(f.source));
-  for (const auto& url : f.entities.urls()) {
+  const EntitiesData entities = f.entities.get();
+  for (const auto& url : entities.urls()) {
     for (QString& link : f.previewLinks)
       if (link == url.expandedUrl()) link = url.expandedUrl();
     if (f.quoteUrl && *f.quoteUrl == url.url()) f.quoteUrl = url.url();

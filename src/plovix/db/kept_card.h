@@ -26,7 +26,7 @@ class SharedUsers;
 // Raised whenever the bytes of a card change (the form, or the values the
 // conversion makes of a tweet: LegacyTweetData::fromV3 and what it calls).
 // Cards of another form are not read; their tweets come from their JSON.
-inline constexpr int64_t kKeptCardForm = 1;
+inline constexpr int64_t kKeptCardForm = 2;
 
 struct KeptCard {
   LegacyTweetData tweet;

@@ -103,9 +103,9 @@ TEST(KeptCards, OtherFormsAndCutBytesDoNotRead) {
 // change of the form changes these bytes.
 TEST(KeptCards, DeepNestingAndUnknownKindsAreRefused) {
   // One tweet's fields, all empty, up to its quote's presence; then the rest.
-  const std::string fields = std::string(1 + 14 + 4 + 8 + 1 + 5 + 2, '\0');
+  const std::string fields = std::string(1 + 14 + 4 + 8 + 1 + 1 + 2, '\0');
   const std::string rest(6, '\0');
-  const std::string head = std::string("\x02") + std::string(4, '\0');  // form 1, the item's own
+  const std::string head = std::string("\x04") + std::string(4, '\0');  // form 2, the item's own
   const auto nested = [&](int depth) {
     std::string b = head;
     for (int i = 0; i < depth; ++i) b += fields + '\x02';

@@ -84,8 +84,8 @@ void collectPreviews(const kg::Entities& entities, const std::optional<QString>&
 
 // The preview links and the quote's link share the text of the equal links
 // of the entity set.
-void shareLinks(LegacyTweetFields& f) {
-  for (const auto& url : f.entities.urls()) {
+void shareLinks(const EntitiesData& entities, LegacyTweetFields& f) {
+  for (const auto& url : entities.urls()) {
     for (QString& link : f.previewLinks)
       if (link == url.expandedUrl()) link = url.expandedUrl();
     if (f.quoteUrl && *f.quoteUrl == url.url()) f.quoteUrl = url.url();
@@ -170,7 +170,7 @@ void setServiceWebHost(const QString& host) {
 void LegacyTweetData::init(Data& d) {
   // Asked for every tweet whenever the list estimates its cards' heights:
   // kept, while the text itself is made again when asked.
-  d.hasText = !visibleTextOf(d.text, d.quoteUrl, d.entities).isEmpty();
+  d.hasText = !visibleTextOf(d.text.get(), d.quoteUrl, d.entities.get()).isEmpty();
 }
 
 LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers* users) {
@@ -214,7 +214,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   if (f.media.isEmpty() && entities && !entities->urls().empty())
     collectPreviews(*entities, f.quoteUrl, f);
 
-  f.text = from_v3::text(legacy.fullText());
+  QString text = from_v3::text(legacy.fullText());
   // A long (note) tweet is shown from the note: its text with its own
   // entity set, whose offsets and links belong to that text, not to the
   // short one.
@@ -223,13 +223,14 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
     const auto& results = note->noteTweetResults();
     if (results && results->result()) {
       QString noteText = from_v3::text(results->result()->text());
-      if (noteText.size() > f.text.size()) {
-        f.text = std::move(noteText);
+      if (noteText.size() > text.size()) {
+        text = std::move(noteText);
         shownEntities = results->entitySet().get();
       }
     }
   }
 
+  f.text = std::move(text);
   f.id = from_v3::text(legacy.idStr());
   if (f.id == f.originalId) f.id = f.originalId;  // one copy unless a retweet
   f.retweetCount = legacy.retweetCount();
@@ -245,8 +246,11 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   f.createdAt = from_v3::serviceDate(legacy.createdAt());
   f.source = clientLabel(shown->source_());
   f.user = userOrEmpty(author, users);
-  if (shownEntities) f.entities = EntitiesData::fromV3(*shownEntities);
-  shareLinks(f);
+  if (shownEntities) {
+    const EntitiesData shownSet = EntitiesData::fromV3(*shownEntities);
+    shareLinks(shownSet, f);
+    f.entities = shownSet;
+  }
   return LegacyTweetData(std::move(f));
 }
 
@@ -284,7 +288,7 @@ std::optional<QUrl> LegacyTweetData::previewUrl() const {
 }
 
 QString LegacyTweetData::visibleText() const {
-  return visibleTextOf(d_->text, d_->quoteUrl, d_->entities);
+  return visibleTextOf(d_->text.get(), d_->quoteUrl, d_->entities.get());
 }
 
 bool LegacyTweetData::translatable(const QString& languageCode) const {
