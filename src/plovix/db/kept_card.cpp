@@ -287,16 +287,10 @@ void get(In& in, LegacyTweetData& v) {
   if (in.enter()) LegacyTweetData::visitFields(f, [&in](auto& field) { get(in, field); });
   in.leave();
   // What the conversion shares is shared again: the id with the original
-  // one, the common texts, the links equal to one of the text's.
+  // one, the common texts.
   if (f.id == f.originalId) f.id = f.originalId;
   f.lang = commonTweetText(std::move(f.lang));
   f.source = commonTweetText(std::move(f.source));
-  const EntitiesData entities = f.entities.get();
-  for (const auto& url : entities.urls()) {
-    for (QString& link : f.previewLinks)
-      if (link == url.expandedUrl()) link = url.expandedUrl();
-    if (f.quoteUrl && *f.quoteUrl == url.url()) f.quoteUrl = url.url();
-  }
   v = LegacyTweetData(std::move(f));
 }
 template <class E>

@@ -82,16 +82,6 @@ void collectPreviews(const kg::Entities& entities, const std::optional<QString>&
   }
 }
 
-// The preview links and the quote's link share the text of the equal links
-// of the entity set.
-void shareLinks(const EntitiesData& entities, LegacyTweetFields& f) {
-  for (const auto& url : entities.urls()) {
-    for (QString& link : f.previewLinks)
-      if (link == url.expandedUrl()) link = url.expandedUrl();
-    if (f.quoteUrl && *f.quoteUrl == url.url()) f.quoteUrl = url.url();
-  }
-}
-
 QUrl previewAddress(const QString& link) { return QUrl(link, QUrl::TolerantMode); }
 
 // Pictures, then at most one video or GIF, as the card shows them.
@@ -246,11 +236,7 @@ LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers*
   f.createdAt = from_v3::serviceDate(legacy.createdAt());
   f.source = clientLabel(shown->source_());
   f.user = userOrEmpty(author, users);
-  if (shownEntities) {
-    const EntitiesData shownSet = EntitiesData::fromV3(*shownEntities);
-    shareLinks(shownSet, f);
-    f.entities = shownSet;
-  }
+  if (shownEntities) f.entities = EntitiesData::fromV3(*shownEntities);
   return LegacyTweetData(std::move(f));
 }
 
