@@ -51,6 +51,10 @@ class Out {
   bool ok_ = true;
 };
 
+// The form before a tweet's text and entity set were held in UTF-8; read,
+// not written.
+constexpr int64_t kFirstForm = 1;
+
 class In {
  public:
   In(std::string_view bytes, SharedUsers* users)
@@ -78,6 +82,9 @@ class In {
     return v;
   }
   SharedUsers* users() const { return users_; }
+  // The form the card was written in.
+  int64_t form() const { return form_; }
+  void setForm(int64_t form) { form_ = form; }
   bool ok() const { return ok_; }
   bool atEnd() const { return at_ == end_; }
   // What the bytes may not say: the card is refused.
@@ -100,6 +107,7 @@ class In {
   const char* at_;
   const char* end_;
   SharedUsers* users_;
+  int64_t form_ = kKeptCardForm;
   bool ok_ = true;
   int depth_ = 0;
 };
@@ -321,6 +329,16 @@ void get(In& in, QList<T>& v) {
 }
 template <class T>
 void get(In& in, value::Utf8Held<T>& v) {
+  // The first form wrote a tweet's text and entity set as plain values: the
+  // cards of every tweet kept before stay read.
+  if constexpr (!value::IsOptional<T>::value) {
+    if (in.form() == kFirstForm) {
+      T plain;
+      get(in, plain);
+      v = std::move(plain);
+      return;
+    }
+  }
   if (in.number() == 0) {
     v = value::Utf8Held<T>::fromBytes(QByteArray());
     return;
@@ -362,7 +380,9 @@ std::optional<QByteArray> keptCardOf(const std::shared_ptr<const ketrion::TweetA
 
 std::optional<KeptCard> readKeptCard(std::string_view bytes, SharedUsers* users) {
   In in(bytes, users);
-  if (in.number() != kKeptCardForm || !in.ok()) return std::nullopt;
+  const int64_t form = in.number();
+  if ((form != kKeptCardForm && form != kFirstForm) || !in.ok()) return std::nullopt;
+  in.setForm(form);
   KeptCard card;
   get(in, card.authorIdStr);
   get(in, card.hasAuthor);

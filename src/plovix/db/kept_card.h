@@ -25,7 +25,9 @@ class SharedUsers;
 
 // Raised whenever the bytes of a card change (the form, or the values the
 // conversion makes of a tweet: LegacyTweetData::fromV3 and what it calls).
-// Cards of another form are not read; their tweets come from their JSON.
+// Cards of the first form are read too (they differ only in how a tweet's
+// text and entity set are laid out); cards of any other form are not, and
+// their tweets come from their JSON.
 inline constexpr int64_t kKeptCardForm = 2;
 
 struct KeptCard {

@@ -15,6 +15,7 @@
 #include "stored_tweet_fixture.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <sqlite3.h>
@@ -95,6 +96,48 @@ TEST(KeptCards, OtherFormsAndCutBytesDoNotRead) {
   other[0] = char(other[0] + 2);  // the next form's number
   EXPECT_FALSE(readKeptCard(other));
   EXPECT_FALSE(readKeptCard(bytes + "x"));
+}
+
+// A card an earlier version wrote, of the first form (a tweet's text and
+// entity set laid out as plain values), reads as the conversion of its tweet:
+// the tweets kept before stay searched from their cards.
+TEST(KeptCards, ACardOfTheFirstFormReadsAsTheConversion) {
+  QJsonObject tweet = plovix_test::tweetJson(
+      "7", QString::fromUtf8("Hi @ann #tag \u00e9t\u00e9 \U0001F600 https://t.co/a"),
+      plovix_test::userJson("u7", "user7"));
+  const QJsonObject entities{
+      {"hashtags", QJsonArray{QJsonObject{{"indices", QJsonArray{8, 12}}, {"text", "tag"}}}},
+      {"symbols", QJsonArray{}},
+      {"user_mentions", QJsonArray{QJsonObject{{"id_str", "5"},
+                                               {"name", "Ann"},
+                                               {"screen_name", "ann"},
+                                               {"indices", QJsonArray{3, 7}}}}},
+      {"urls", QJsonArray{QJsonObject{{"display_url", "example.com/a"},
+                                      {"expanded_url", "https://example.com/a"},
+                                      {"url", "https://t.co/a"},
+                                      {"indices", QJsonArray{21, 35}}}}}};
+  tweet = plovix_test::withLegacy(tweet, "entities", entities);
+  const auto item = ketrion::buildTweetApiUtils(ketrion_generated::ItemResult::fromJson(
+      QJsonDocument(plovix_test::itemResult(tweet)).toJson(QJsonDocument::Compact).toStdString()));
+  // Written by the first form's writer for this very tweet.
+  const QByteArray firstForm = QByteArray::fromHex(
+      "02047537020e6e6f64652d75374c48692040616e6e202374616720c3a974c3a920f09f98802068747470733a2f"
+      "2f742e636f2f6102c0b392facb59047537144e616d652075736572370a75736572370000000202466874747073"
+      "3a2f2f7062732e6578616d706c652f702f75375f6e6f726d616c2e6a706700000014283c0202c0b392facb5902"
+      "3702374c48692040616e6e202374616720c3a974c3a920f09f98802068747470733a2f2f742e636f2f610e5765"
+      "6220417070020604000000000004656e02067461670000021a6578616d706c652e636f6d2f612a68747470733a"
+      "2f2f6578616d706c652e636f6d2f611c68747470733a2f2f742e636f2f610206616e6e0000000000022a687474"
+      "70733a2f2f6578616d706c652e636f6d2f61000000");
+  const auto read = readKeptCard(std::string_view(firstForm.constData(), size_t(firstForm.size())));
+  ASSERT_TRUE(read);
+  const LegacyTweetData converted = LegacyTweetData::fromV3(*item->tweet());
+  ASSERT_EQ(converted.entities().urls().size(), 1);
+  EXPECT_EQ(read->tweet, converted);
+  EXPECT_EQ(read->tweet.text(), converted.text());
+  EXPECT_EQ(read->tweet.visibleText(), converted.visibleText());
+  EXPECT_EQ(read->fullText, QString::fromStdString(item->tweet()->legacy()->fullText()));
+  // Cut short, it is refused as a card of the current form is.
+  EXPECT_FALSE(readKeptCard(std::string_view(firstForm.constData(), size_t(firstForm.size() - 1))));
 }
 
 // Bytes a damaged or hostile file may hold: a tweet quoting a tweet
