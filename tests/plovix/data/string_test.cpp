@@ -61,6 +61,27 @@ TEST(StringUtils, CaseFoldingAndClusters) {
   EXPECT_EQ(graphemeClusterCount(u""), 0);
 }
 
+// A name's initial is its whole first character: never half of a surrogate
+// pair, an accent left behind or one person of a family emoji.
+TEST(StringUtils, InitialIsTheFirstWholeCharacter) {
+  const struct {
+    const char16_t* name;
+    const char16_t* initial;
+  } cases[] = {
+      {u"ann", u"A"},
+      {u"e\u0301mile", u"E\u0301"},
+      {u"\U0001F680 Joe", u"\U0001F680"},
+      {u"\U0001F468\u200D\U0001F469\u200D\U0001F467 fam",
+       u"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+      {u"\U0001F1FA\U0001F1E6 Kyiv", u"\U0001F1FA\U0001F1E6"},
+      {u"\u65E5\u672C", u"\u65E5"},
+      {u"", u""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(initialOf(QStringView(c.name)), QString::fromUtf16(c.initial))
+        << QString::fromUtf16(c.name).toStdString();
+}
+
 namespace {
 QList<QString> found(const QRegularExpression& re, const QString& text) {
   QList<QString> out;

@@ -1,6 +1,7 @@
 #include "plovix/components/share_card/share_card.h"
 
 #include "plovix/components/tweet/widgets/tweet_icons.h"
+#include "plovix/core/misc/string_utils.h"
 #include "plovix/global.h"
 #include "qel/l10n/compact_number.h"
 #include "qel/l10n/l10n.h"
@@ -95,7 +96,7 @@ class Avatar : public QWidget {
     f.setPixelSize(height() / 2);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, user_.name().left(1).toUpper());
+    p.drawText(rect(), Qt::AlignCenter, initialOf(user_.name()));
   }
 
  private:

@@ -41,28 +41,49 @@ QString toLowerCase(QStringView text) {
   return QString(reinterpret_cast<const QChar*>(out.data()), n);
 }
 
-qsizetype graphemeClusterCount(QStringView text) {
-  if (text.isEmpty()) return 0;
+namespace {
+
+// Calls `boundary` with the end of each grapheme cluster of `text` in turn,
+// until it returns false. False when the clusters cannot be found.
+template <class F>
+bool forEachGraphemeEnd(QStringView text, F boundary) {
   thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> it(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     return U_SUCCESS(status) ? std::move(it) : nullptr;
   }();
-  if (!iterator) return text.size();
+  if (!iterator) return false;
   UErrorCode status = U_ZERO_ERROR;
   UText ut = UTEXT_INITIALIZER;
   utext_openUChars(&ut, reinterpret_cast<const UChar*>(text.utf16()),
                    static_cast<int64_t>(text.size()), &status);
   iterator->setText(&ut, status);
-  qsizetype count = 0;
-  if (U_SUCCESS(status)) {
-    for (int32_t p = iterator->next(); p != icu::BreakIterator::DONE; p = iterator->next()) ++count;
-  } else {
-    count = text.size();
+  const bool found = U_SUCCESS(status);
+  if (found) {
+    for (int32_t p = iterator->next(); p != icu::BreakIterator::DONE; p = iterator->next())
+      if (!boundary(static_cast<qsizetype>(p))) break;
   }
   utext_close(&ut);
+  return found;
+}
+
+}  // namespace
+
+qsizetype graphemeClusterCount(QStringView text) {
+  if (text.isEmpty()) return 0;
+  qsizetype count = 0;
+  if (!forEachGraphemeEnd(text, [&count](qsizetype) { return ++count, true; })) return text.size();
   return count;
+}
+
+QString initialOf(QStringView name) {
+  if (name.isEmpty()) return {};
+  // A whole character: half of a surrogate pair or a letter without its
+  // accent draws as something else.
+  qsizetype end = name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1;
+  forEachGraphemeEnd(name, [&end](qsizetype p) { return end = p, false; });
+  return name.left(end).toString().toUpper();
 }
 
 QString parseHtmlEntities(const QString& text) {

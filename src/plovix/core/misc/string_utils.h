@@ -21,6 +21,9 @@ QString trimWhiteSpace(QStringView text);
 QString toLowerCase(QStringView text);
 // Extended grapheme clusters: user-perceived characters.
 qsizetype graphemeClusterCount(QStringView text);
+// The first user-perceived character, upper-cased: a name's initial where its
+// picture is not shown.
+QString initialOf(QStringView name);
 
 // "&amp;" then "&lt;" then "&gt;", three passes in that order.
 QString parseHtmlEntities(const QString& text);

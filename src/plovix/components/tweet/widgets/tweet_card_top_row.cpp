@@ -4,6 +4,7 @@
 #include "plovix/components/tweet/widgets/tweet_action_buttons.h"
 #include "plovix/components/tweet/widgets/tweet_icons.h"
 #include "plovix/components/tweet/widgets/tweet_view_support.h"
+#include "plovix/core/misc/string_utils.h"
 #include "qel/l10n/l10n.h"
 #include "qel/theme/theme_scope.h"
 #include "qel/widgets/velko_image.h"
@@ -272,7 +273,7 @@ TweetCardTopRow::TweetCardTopRow(const LegacyTweetData& tweet, const TweetDelega
   if (avatar) {
     const auto& image = tweet.user().profileImage();
     const QString url = image && image->bigger() ? image->bigger()->toString() : QString();
-    const QString initial = tweet.user().name().left(1).toUpper();
+    const QString initial = initialOf(tweet.user().name());
     ah->addWidget(new AvatarBox(url, avatarRadius(config, fsd), initial), 0, Qt::AlignTop);
     ah->addSpacing(static_cast<int>(outerPadding));
   }
