@@ -1,12 +1,9 @@
 #include "plovix/core/misc/string_utils.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
+#include <QTextBoundaryFinder>
 #include <unicode/ustring.h>
-#include <unicode/utext.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace plovix {
@@ -44,28 +41,14 @@ QString toLowerCase(QStringView text) {
 namespace {
 
 // Calls `boundary` with the end of each grapheme cluster of `text` in turn,
-// until it returns false. False when the clusters cannot be found.
+// until it returns false. Qt's own boundaries, which its text layout already
+// uses: a break iterator of the Unicode library would load its rules and
+// code with the first card that shows a name's initial.
 template <class F>
-bool forEachGraphemeEnd(QStringView text, F boundary) {
-  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    return U_SUCCESS(status) ? std::move(it) : nullptr;
-  }();
-  if (!iterator) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  UText ut = UTEXT_INITIALIZER;
-  utext_openUChars(&ut, reinterpret_cast<const UChar*>(text.utf16()),
-                   static_cast<int64_t>(text.size()), &status);
-  iterator->setText(&ut, status);
-  const bool found = U_SUCCESS(status);
-  if (found) {
-    for (int32_t p = iterator->next(); p != icu::BreakIterator::DONE; p = iterator->next())
-      if (!boundary(static_cast<qsizetype>(p))) break;
-  }
-  utext_close(&ut);
-  return found;
+void forEachGraphemeEnd(QStringView text, F boundary) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+  for (qsizetype p = finder.toNextBoundary(); p != -1; p = finder.toNextBoundary())
+    if (!boundary(p)) break;
 }
 
 }  // namespace
@@ -73,7 +56,7 @@ bool forEachGraphemeEnd(QStringView text, F boundary) {
 qsizetype graphemeClusterCount(QStringView text) {
   if (text.isEmpty()) return 0;
   qsizetype count = 0;
-  if (!forEachGraphemeEnd(text, [&count](qsizetype) { return ++count, true; })) return text.size();
+  forEachGraphemeEnd(text, [&count](qsizetype) { return ++count, true; });
   return count;
 }
 
@@ -81,7 +64,7 @@ QString initialOf(QStringView name) {
   if (name.isEmpty()) return {};
   // A whole character: half of a surrogate pair or a letter without its
   // accent draws as something else.
-  qsizetype end = name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1;
+  qsizetype end = name.size();
   forEachGraphemeEnd(name, [&end](qsizetype p) { return end = p, false; });
   return name.left(end).toString().toUpper();
 }
