@@ -20,6 +20,9 @@ void keepFewHeaps() {
   // there as holes; kept fixed, each has its own mapping and goes back to
   // the system when freed.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  // A heap trimmed gives back its whole free top, not all but 128 KiB of
+  // it: each of the heaps otherwise holds that much for nothing once idle.
+  mallopt(M_TOP_PAD, 0);
 #endif
 }
 
