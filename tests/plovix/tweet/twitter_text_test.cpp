@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace plovix;
 using Kind = TwitterTextSpan::Kind;
 
@@ -197,6 +199,48 @@ TEST(TwitterTextView, ALineLimitShowsMoreAtTheLimit) {
   TwitterText unlimited(o);
   unlimited.resize(300, unlimited.heightForWidth(300));
   EXPECT_FALSE(unlimited.showsMore());
+}
+
+// A layout pass asks several widths in turn; each answers as the text laid
+// out afresh at that width would, and the lines drawn and hit are those of
+// the width shown, whatever width was asked last.
+TEST(TwitterTextView, WidthsAskedInTurnAnswerAsLaidOutAfresh) {
+  TwitterTextOptions o;
+  o.text = "#tag then a few words that wrap at narrow widths and run on to the end";
+  o.entities = entities({tag("tag")});
+  o.maxLines = 3;
+  const auto fresh = [&](int width) {
+    TwitterText view(o);
+    view.resize(width, view.heightForWidth(width));
+    return std::tuple{view.heightForWidth(width), view.lineCount(), view.showsMore()};
+  };
+  TwitterText view(o);
+  for (const int width : {400, 90, 640, 90, 250, 400, 60, 640, 120, 90}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(view.heightForWidth(width), std::get<0>(fresh(width)));
+  }
+  for (const int width : {90, 640}) {
+    SCOPED_TRACE(width);
+    view.resize(width, view.heightForWidth(width));
+    // Asked about other widths after the resize, as a parent's layout does.
+    view.heightForWidth(250);
+    view.heightForWidth(400);
+    EXPECT_EQ(std::tuple(view.heightForWidth(width), view.lineCount(), view.showsMore()),
+              fresh(width));
+    bool hit = false;
+    for (int y = 0; y < view.height() && !hit; y += 2)
+      for (int x = 0; x < width && !hit; x += 2) hit = view.spanAt({x, y}) == 0;
+    EXPECT_TRUE(hit);
+    QImage drawn(view.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::white);
+    view.render(&drawn);
+    QImage again(view.size(), QImage::Format_ARGB32_Premultiplied);
+    again.fill(Qt::white);
+    TwitterText alone(o);
+    alone.resize(view.size());
+    alone.render(&again);
+    EXPECT_EQ(drawn, again);
+  }
 }
 
 // A text past the service's longest, or with more emoji than a window can

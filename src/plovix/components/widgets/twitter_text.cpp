@@ -120,8 +120,7 @@ void drawEmoji(QPainter& p, QPointF at, const EmojiLook& look, const QString& se
 
 }  // namespace
 
-struct TwitterText::Layout {
-  int width = -1;
+struct TwitterText::Layout : Metrics {
   QTextLayout text;
   // The emoji sequences standing as spaces, with how each is drawn.
   struct Emoji {
@@ -131,12 +130,6 @@ struct TwitterText::Layout {
   };
   std::vector<Emoji> emoji;
   std::vector<EmojiLook> looks;
-  int totalLines = 0;
-  int shownLines = 0;
-  bool truncated = false;
-  double textHeight = 0;
-  double moreHeight = 0;
-  double gap = 0;
 };
 
 TwitterText::TwitterText(TwitterTextOptions options, QWidget* parent)
@@ -184,21 +177,16 @@ TwitterText::~TwitterText() = default;
 QString TwitterText::shownText() const { return joined_; }
 
 void TwitterText::applyTheme() {
-  layouts_.clear();
-  layout_ = nullptr;
+  widths_.clear();
+  layout_.reset();
   updateGeometry();
   update();
 }
 
 void TwitterText::relayout(int width) const {
   if (layout_ && layout_->width == width) return;
-  for (size_t i = 0; i < layouts_.size(); ++i) {
-    if (layouts_[i]->width != width) continue;
-    std::rotate(layouts_.begin(), layouts_.begin() + static_cast<std::ptrdiff_t>(i),
-                layouts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    layout_ = layouts_.front().get();
-    return;
-  }
+  // The older layout goes first: two of a long text are never held at once.
+  layout_.reset();
   const auto& theme = qel::themeOf(this);
   const qel::TextStyle base =
       options_.style.value_or(theme.textTheme.styleOr(qel::TextRole::bodyMedium));
@@ -304,15 +292,30 @@ void TwitterText::relayout(int width) const {
   if ((options_.maxLines > 0 && l->totalLines >= options_.maxLines) || cut_)
     l->moreHeight = QFontMetricsF(base.toFont(font())).height();
   l->gap = qel::spacingOf(this).small;
+  const Metrics& measured = *l;
+  const auto known = std::find_if(widths_.begin(), widths_.end(),
+                                  [&](const Metrics& m) { return m.width == width; });
+  if (known != widths_.end()) widths_.erase(known);
   constexpr size_t kWidthsKept = 4;
-  layouts_.insert(layouts_.begin(), std::move(l));
-  if (layouts_.size() > kWidthsKept) layouts_.pop_back();
-  layout_ = layouts_.front().get();
+  widths_.insert(widths_.begin(), measured);
+  if (widths_.size() > kWidthsKept) widths_.pop_back();
+  layout_ = std::move(l);
+}
+
+const TwitterText::Metrics& TwitterText::metricsAt(int width) const {
+  const auto known = std::find_if(widths_.begin(), widths_.end(),
+                                  [&](const Metrics& m) { return m.width == width; });
+  if (known == widths_.end()) {
+    relayout(width);
+    return widths_.front();
+  }
+  std::rotate(widths_.begin(), known, known + 1);
+  return widths_.front();
 }
 
 int TwitterText::heightForWidth(int width) const {
-  relayout(width);
-  return static_cast<int>(std::ceil(layout_->textHeight + layout_->moreHeight + layout_->gap));
+  const Metrics& m = metricsAt(width);
+  return static_cast<int>(std::ceil(m.textHeight + m.moreHeight + m.gap));
 }
 
 QSize TwitterText::sizeHint() const {
@@ -324,20 +327,14 @@ QSize TwitterText::minimumSizeHint() const { return {0, heightForWidth(std::max(
 
 void TwitterText::resizeEvent(QResizeEvent*) { updateGeometry(); }
 
-bool TwitterText::showsMore() const {
-  relayout(width());
-  return layout_->moreHeight > 0;
-}
+bool TwitterText::showsMore() const { return metricsAt(width()).moreHeight > 0; }
 
-int TwitterText::lineCount() const {
-  relayout(width());
-  return layout_->totalLines;
-}
+int TwitterText::lineCount() const { return metricsAt(width()).totalLines; }
 
 QRect TwitterText::showMoreRect() const {
-  relayout(width());
-  if (layout_->moreHeight <= 0) return {};
-  return QRectF(0, layout_->textHeight, width(), layout_->moreHeight).toAlignedRect();
+  const Metrics& m = metricsAt(width());
+  if (m.moreHeight <= 0) return {};
+  return QRectF(0, m.textHeight, width(), m.moreHeight).toAlignedRect();
 }
 
 void TwitterText::paintEvent(QPaintEvent*) {

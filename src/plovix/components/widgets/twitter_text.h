@@ -83,8 +83,20 @@ class TwitterText : public qel::Themed<QWidget>, public qel::DragOwner {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // What a layout pass needs of the text laid out at one width.
+  struct Metrics {
+    int width = -1;
+    int totalLines = 0;
+    int shownLines = 0;
+    bool truncated = false;
+    double textHeight = 0;
+    double moreHeight = 0;
+    double gap = 0;
+  };
   struct Layout;
+  // Lays the text out at `width` for drawing and hit tests.
   void relayout(int width) const;
+  const Metrics& metricsAt(int width) const;
   // Draws the line with the emoji pictures that stand in it.
   void drawLine(QPainter& p, const QTextLine& line) const;
   bool textSelectionOn() const;
@@ -95,10 +107,12 @@ class TwitterText : public qel::Themed<QWidget>, public qel::DragOwner {
   QString joined_;
   QList<std::pair<int, int>> ranges_;  // start, length of each span in joined_
   QList<EmojiSequence> emoji_;         // in joined_
-  // Laid out once per width: the layout engine asks for a few widths in
+  // Measured once per width: the layout engine asks for a few widths in
   // turn, and a long or hostile text must not be laid out again each time.
-  mutable std::vector<std::unique_ptr<Layout>> layouts_;  // the latest first
-  mutable Layout* layout_ = nullptr;                      // of the width last asked
+  // Only the latest layout keeps its lines and glyphs; the widths asked on
+  // the way to the one shown keep their heights alone.
+  mutable std::vector<Metrics> widths_;  // the latest first
+  mutable std::unique_ptr<Layout> layout_;
   int pressPosition_ = -1;
   QPoint pressPoint_;
   int selectionStart_ = 0, selectionEnd_ = 0;
