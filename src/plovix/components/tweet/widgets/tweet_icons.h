@@ -17,6 +17,7 @@ struct IconGlyphRef {
 };
 
 namespace icons {
+// By its code point where the name is one the program draws, else by name.
 IconGlyphRef material(const QString& name);
 IconGlyphRef retweet();  // the retweet arrows
 IconGlyphRef edit();     // the quote-tweet pencil
