@@ -28,6 +28,9 @@ inner value clears it. "byValue" fields are returned by value (numbers, flags, e
 A field with "storage": "utf8" is held as UTF-8 (`value::Utf8Held`, for texts a value
 keeps long and shows rarely): it is set from its type as any other, and its accessor
 makes the value again, by value; the text form reads that value, the hash the bytes.
+A shared type holds all its UTF-8 fields in one block (`value::Utf8Pack`): its Data
+keeps the other fields by name beside that block, with an accessor per UTF-8 field,
+and `fields()` gives the Fields by value.
 """
 
 import os
@@ -109,7 +112,15 @@ class Type:
         return ("d_->" if self.holder == "shared" else "f_.") + name
 
     def value_at(self, f):
+        if f.utf8 and self.packed():
+            return self.at(f.name) + "()"
         return self.at(f.name) + f.read
+
+    def packed(self):
+        return self.holder == "shared" and any(f.utf8 for f in self.fields)
+
+    def pack_index(self, f):
+        return [g.name for g in self.fields if g.utf8].index(f.name)
 
 
 def changes_struct(t, name, indent):
@@ -179,7 +190,10 @@ def class_text(t):
             out.append("  %s %s() const { return %s_; }\n" % (f.getter_type(), f.name, f.name))
         else:
             out.append("  %s %s() const;\n" % (f.getter_type(), f.name))
-    out.append("  const Fields& fields() const%s\n" % (" { return f_; }" if inline else ";"))
+    if t.packed():
+        out.append("  Fields fields() const;\n")
+    else:
+        out.append("  const Fields& fields() const%s\n" % (" { return f_; }" if inline else ";"))
     out.append(visit_fields(t))
     if t.copy_with:
         out.append("\n  // The value with the set changes applied.\n"
@@ -210,10 +224,23 @@ def shared_tail(t):
     if t.copy_with:
         out.append("\n" + (wrap_comment(t.changes_doc) if t.changes_doc else ""))
         out.append(changes_struct(t, t.changes_name, ""))
-    out.append("\nstruct %s::Data : %s {\n  explicit Data(%s f) : %s(std::move(f)) {}\n"
-               % (t.name, t.fields_name, t.fields_name, t.fields_name))
+    if not t.packed():
+        out.append("\nstruct %s::Data : %s {\n  explicit Data(%s f) : %s(std::move(f)) {}\n"
+                   % (t.name, t.fields_name, t.fields_name, t.fields_name))
+        out += [f.declaration("  ") for f in t.derived]
+        out.append("};\n")
+        return "".join(out)
+    utf8 = [f for f in t.fields if f.utf8]
+    out.append("\n// The fields as kept: the UTF-8 ones in one block.\n"
+               "struct %s::Data {\n  explicit Data(%s f);\n  %s fields() const;\n"
+               % (t.name, t.fields_name, t.fields_name))
+    for f in utf8:
+        out.append("  %s %s() const { return utf8.get<%s>(%d); }\n"
+                   % (f.type, f.name, f.type, t.pack_index(f)))
+    out += [f.declaration("  ") for f in t.fields if not f.utf8]
+    out.append("  value::Utf8Pack utf8;  // %s\n" % ", ".join(f.name for f in utf8))
     out += [f.declaration("  ") for f in t.derived]
-    out.append("};\n")
+    out.append("  bool sameFields(const Data& o) const;\n};\n")
     return "".join(out)
 
 
@@ -270,13 +297,18 @@ def source(entry, types):
                 out.append("%s::%s() {\n  static const %s kDefault{Fields{}};\n  d_ = kDefault.d_;\n}\n\n"
                            % (N, N, N))
             out.append("%s::%s(Fields f) {\n%s}\n\n" % (N, N, made))
-            out.append("const %s::Fields& %s::fields() const { return *d_; }\n" % (N, N))
+            if t.packed():
+                out.append(packed_data(t))
+                out.append("%s::Fields %s::fields() const { return d_->fields(); }\n" % (N, N))
+            else:
+                out.append("const %s::Fields& %s::fields() const { return *d_; }\n" % (N, N))
             for f in t.fields + t.derived:
-                out.append("%s %s::%s() const { return d_->%s%s; }\n"
-                           % (f.getter_type(), N, f.name, f.name, f.read))
+                out.append("%s %s::%s() const { return %s; }\n"
+                           % (f.getter_type(), N, f.name, t.value_at(f)))
+            same = ("d_->sameFields(*o.d_)" if t.packed()
+                    else "static_cast<const Fields&>(*d_) == *o.d_")
             out.append("\nbool %s::operator==(const %s& o) const {\n"
-                       "  return d_ == o.d_ || static_cast<const Fields&>(*d_) == *o.d_;\n}\n\n"
-                       % (N, N))
+                       "  return d_ == o.d_ || %s;\n}\n\n" % (N, N, same))
         if t.copy_with:
             out.append("%s %s::copyWith(const Changes& c) const {\n  Fields f = fields();\n"
                        % (N, N))
@@ -284,7 +316,12 @@ def source(entry, types):
                 out.append("  if (c.%s) f.%s = *c.%s;\n" % (f.name, f.name, f.name))
             out.append("  return %s(std::move(f));\n}\n\n" % N)
         # A field held in UTF-8 hashes its bytes: nothing is made again.
-        args = "".join(", %s" % (t.at(f.name) if f.utf8 else t.value_at(f)) for f in t.fields)
+        if t.packed():
+            args = "".join(", %s" % t.value_at(f) for f in t.fields if not f.utf8)
+            args += ", d_->utf8"
+        else:
+            args = "".join(", %s" % (t.at(f.name) if f.utf8 else t.value_at(f))
+                           for f in t.fields)
         out.append("size_t %s::hash() const { return value::hashAll(\"%s\"%s); }\n\n"
                    % (N, N, args))
         out.append("QString %s::toString() const {\n  return value::TextForm(u\"%s\")\n" % (N, N))
@@ -292,6 +329,28 @@ def source(entry, types):
             out.append("      .add(u\"%s\", %s)\n" % (f.name, t.value_at(f)))
         out.append("      .str();\n}\n")
     out.append("\n}  // namespace plovix\n")
+    return "".join(out)
+
+
+def packed_data(t):
+    N, F = t.name, t.fields_name
+    plain = [f for f in t.fields if not f.utf8]
+    utf8 = [f for f in t.fields if f.utf8]
+    out = ["%s::Data::Data(%s f)\n    : " % (N, F)]
+    inits = ["%s(std::move(f.%s))" % (f.name, f.name) for f in plain]
+    inits.append("utf8({%s})" % ", ".join("&f.%s.bytes()" % f.name for f in utf8))
+    out.append(",\n      ".join(inits) + " {}\n\n")
+    out.append("%s %s::Data::fields() const {\n  %s f;\n" % (F, N, F))
+    for f in plain:
+        out.append("  f.%s = %s;\n" % (f.name, f.name))
+    for f in utf8:
+        out.append("  f.%s = %s::fromBytes(utf8.part(%d));\n"
+                   % (f.name, f.held_type, t.pack_index(f)))
+    out.append("  return f;\n}\n\n")
+    same = " &&\n         ".join(["%s == o.%s" % (f.name, f.name) for f in plain] +
+                                 ["utf8 == o.utf8"])
+    out.append("bool %s::Data::sameFields(const Data& o) const {\n  return %s;\n}\n\n"
+               % (N, same))
     return "".join(out)
 
 

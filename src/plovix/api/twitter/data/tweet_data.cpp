@@ -160,7 +160,7 @@ void setServiceWebHost(const QString& host) {
 void LegacyTweetData::init(Data& d) {
   // Asked for every tweet whenever the list estimates its cards' heights:
   // kept, while the text itself is made again when asked.
-  d.hasText = !visibleTextOf(d.text.get(), d.quoteUrl, d.entities.get()).isEmpty();
+  d.hasText = !visibleTextOf(d.text(), d.quoteUrl, d.entities()).isEmpty();
 }
 
 LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers* users) {
@@ -274,7 +274,7 @@ std::optional<QUrl> LegacyTweetData::previewUrl() const {
 }
 
 QString LegacyTweetData::visibleText() const {
-  return visibleTextOf(d_->text.get(), d_->quoteUrl, d_->entities.get());
+  return visibleTextOf(d_->text(), d_->quoteUrl, d_->entities());
 }
 
 bool LegacyTweetData::translatable(const QString& languageCode) const {
