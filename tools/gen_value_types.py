@@ -30,7 +30,9 @@ keeps long and shows rarely): it is set from its type as any other, and its acce
 makes the value again, by value; the text form reads that value, the hash the bytes.
 A shared type holds all its UTF-8 fields in one block (`value::Utf8Pack`): its Data
 keeps the other fields by name beside that block, with an accessor per UTF-8 field,
-and `fields()` gives the Fields by value.
+and `fields()` gives the Fields by value. A field with "storage": "packed" is held
+in that block too, but its Fields and Changes hold it as its type: its stored forms
+stay as they were.
 """
 
 import os
@@ -40,7 +42,7 @@ from gen_result_records import read_arguments, wrap_comment, write_if_changed
 
 BY_VALUE = {"bool", "int64_t", "double", "char32_t"}
 HOLDERS = {"inline", "shared"}
-STORAGES = {None, "utf8"}
+STORAGES = {None, "utf8", "packed"}
 UTF8_INCLUDE = "plovix/core/misc/utf8_held.h"
 HEADER_NOTE = "// Generated from src/plovix/schema/values.json; do not edit.\n"
 
@@ -62,7 +64,8 @@ class Field:
         if self.storage not in STORAGES:
             fail("%s.%s: unknown storage %s" % (owner, self.name, self.storage))
         self.utf8 = self.storage == "utf8"
-        self.by_value = self.utf8 or bool(spec.get("byValue", self.type in BY_VALUE))
+        self.in_pack = self.storage in ("utf8", "packed")
+        self.by_value = self.in_pack or bool(spec.get("byValue", self.type in BY_VALUE))
         # The member as held, and how the value is read from it.
         self.held_type = "value::Utf8Held<%s>" % self.type if self.utf8 else self.type
         self.read = ".get()" if self.utf8 else ""
@@ -95,8 +98,10 @@ class Type:
         self.derived = [Field(self.name, f) for f in spec.get("derived", [])]
         self.init = bool(spec.get("init", bool(self.derived)))
         self.methods = spec.get("methods", [])
-        if any(f.utf8 for f in self.derived):
+        if any(f.in_pack for f in self.derived):
             fail("%s: a derived value is held as it is" % self.name)
+        if self.holder != "shared" and any(f.storage == "packed" for f in self.fields):
+            fail("%s: only a shared type packs a field" % self.name)
         names = [f.name for f in self.fields + self.derived]
         if len(set(names)) != len(names):
             fail("%s: a field name repeats" % self.name)
@@ -112,15 +117,15 @@ class Type:
         return ("d_->" if self.holder == "shared" else "f_.") + name
 
     def value_at(self, f):
-        if f.utf8 and self.packed():
+        if f.in_pack and self.packed():
             return self.at(f.name) + "()"
         return self.at(f.name) + f.read
 
     def packed(self):
-        return self.holder == "shared" and any(f.utf8 for f in self.fields)
+        return self.holder == "shared" and any(f.in_pack for f in self.fields)
 
     def pack_index(self, f):
-        return [g.name for g in self.fields if g.utf8].index(f.name)
+        return [g.name for g in self.fields if g.in_pack].index(f.name)
 
 
 def changes_struct(t, name, indent):
@@ -230,14 +235,14 @@ def shared_tail(t):
         out += [f.declaration("  ") for f in t.derived]
         out.append("};\n")
         return "".join(out)
-    utf8 = [f for f in t.fields if f.utf8]
+    utf8 = [f for f in t.fields if f.in_pack]
     out.append("\n// The fields as kept: the UTF-8 ones in one block.\n"
                "struct %s::Data {\n  explicit Data(%s f);\n  %s fields() const;\n"
                % (t.name, t.fields_name, t.fields_name))
     for f in utf8:
         out.append("  %s %s() const { return utf8.get<%s>(%d); }\n"
                    % (f.type, f.name, f.type, t.pack_index(f)))
-    out += [f.declaration("  ") for f in t.fields if not f.utf8]
+    out += [f.declaration("  ") for f in t.fields if not f.in_pack]
     out.append("  value::Utf8Pack utf8;  // %s\n" % ", ".join(f.name for f in utf8))
     out += [f.declaration("  ") for f in t.derived]
     out.append("  bool sameFields(const Data& o) const;\n};\n")
@@ -246,7 +251,7 @@ def shared_tail(t):
 
 def header(entry, types):
     out = [HEADER_NOTE, "#pragma once\n\n"]
-    held = {UTF8_INCLUDE} if any(f.utf8 for t in types for f in t.fields) else set()
+    held = {UTF8_INCLUDE} if any(f.in_pack for t in types for f in t.fields) else set()
     includes = sorted(set(entry.get("includes", [])) | held | {"<QString>", "<cstdint>", "<memory>",
                                                                "<optional>"})
     local = [i for i in includes if not i.startswith("<")]
@@ -317,7 +322,7 @@ def source(entry, types):
             out.append("  return %s(std::move(f));\n}\n\n" % N)
         # A field held in UTF-8 hashes its bytes: nothing is made again.
         if t.packed():
-            args = "".join(", %s" % t.value_at(f) for f in t.fields if not f.utf8)
+            args = "".join(", %s" % t.value_at(f) for f in t.fields if not f.in_pack)
             args += ", d_->utf8"
         else:
             args = "".join(", %s" % (t.at(f.name) if f.utf8 else t.value_at(f))
@@ -334,18 +339,26 @@ def source(entry, types):
 
 def packed_data(t):
     N, F = t.name, t.fields_name
-    plain = [f for f in t.fields if not f.utf8]
-    utf8 = [f for f in t.fields if f.utf8]
+    plain = [f for f in t.fields if not f.in_pack]
+    utf8 = [f for f in t.fields if f.in_pack]
     out = ["%s::Data::Data(%s f)\n    : " % (N, F)]
     inits = ["%s(std::move(f.%s))" % (f.name, f.name) for f in plain]
-    inits.append("utf8({%s})" % ", ".join("&f.%s.bytes()" % f.name for f in utf8))
+
+    def part(f):
+        if f.utf8:
+            return "f.%s.bytes()" % f.name
+        return "value::Utf8Held<%s>(std::move(f.%s)).bytes()" % (f.type, f.name)
+    inits.append("utf8({%s})" % ", ".join(part(f) for f in utf8))
     out.append(",\n      ".join(inits) + " {}\n\n")
     out.append("%s %s::Data::fields() const {\n  %s f;\n" % (F, N, F))
     for f in plain:
         out.append("  f.%s = %s;\n" % (f.name, f.name))
     for f in utf8:
-        out.append("  f.%s = %s::fromBytes(utf8.part(%d));\n"
-                   % (f.name, f.held_type, t.pack_index(f)))
+        if f.utf8:
+            out.append("  f.%s = %s::fromBytes(utf8.part(%d));\n"
+                       % (f.name, f.held_type, t.pack_index(f)))
+        else:
+            out.append("  f.%s = %s();\n" % (f.name, f.name))
     out.append("  return f;\n}\n\n")
     same = " &&\n         ".join(["%s == o.%s" % (f.name, f.name) for f in plain] +
                                  ["utf8 == o.utf8"])

@@ -283,6 +283,31 @@ TEST(UserData, ProfileFieldsInOneBlockReadBackEach) {
   }
 }
 
+// A user keeps its avatar in its UTF-8 block: the address form and the
+// form of sizes given one by one (some missing) read back equal.
+TEST(UserData, AvatarReadsBackInBothForms) {
+  UserProfileImage::Fields sizes;
+  sizes.normal = QUrl("https://pbs.example/p/a%20b_normal.jpg?x=%C3%BC");
+  sizes.original = QUrl("https://pbs.example/p/\u00fc.jpg");
+  const std::vector<std::optional<UserProfileImage>> cases = {
+      std::nullopt,
+      UserProfileImage::fromUrl("https://pbs.example/p/42_normal.jpg"),
+      UserProfileImage::fromUrl(QString::fromUtf8("https://pbs.example/p/\xc3\xbc_normal.jpg")),
+      UserProfileImage(sizes),
+      UserProfileImage(UserProfileImage::Fields{}),
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const UserData u(UserData::Fields{.id = "1", .profileImage = cases[i], .location = "x"});
+    EXPECT_EQ(u.profileImage(), cases[i]);
+    if (cases[i]) {
+      EXPECT_EQ(u.profileImage()->fields(), cases[i]->fields());
+    }
+    EXPECT_EQ(u.location(), QString("x"));
+    EXPECT_EQ(UserData(u.fields()), u);
+  }
+}
+
 TEST(UserData, AvatarWithoutNormalIsTheSameInEverySize) {
   const auto p = UserProfileImage::fromUrl("https://pbs.example/p/a.jpg");
   EXPECT_EQ(p.mini(), p.normal());
@@ -359,6 +384,19 @@ TEST(MediaData, VideoVariantsAndRatio) {
   auto bare = mediaJson("video", "b");
   bare.remove("video_info");
   EXPECT_EQ(media(bare).bestUrl(), "");
+
+  // The addresses are kept in UTF-8: any text reads back, and the fields
+  // given back make an equal video.
+  for (const QList<QString>& variants :
+       {QList<QString>{}, QList<QString>{""}, QList<QString>{"https://v.example/\u00e9.mp4"},
+        QList<QString>{"a", "https://v.example/\U0001F600", "c", "d"}}) {
+    const VideoMediaData made({2.0, std::nullopt, variants, ImageMediaData({"t", 2.0})});
+    EXPECT_EQ(made.variants(), variants);
+    EXPECT_EQ(VideoMediaData(made.fields()), made);
+    EXPECT_EQ(made.bestUrl(), variants.isEmpty()     ? QString()
+                              : variants.size() <= 2 ? variants.front()
+                                                     : variants[variants.size() - 2]);
+  }
 }
 
 TEST(MediaData, ValueRulesAndTextForm) {

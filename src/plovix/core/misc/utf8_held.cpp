@@ -57,6 +57,19 @@ qsizetype Utf8Reader::count() {
   return static_cast<qsizetype>(std::clamp<int64_t>(written, 0, end_ - at_));
 }
 
+void write(Utf8Writer& out, const QList<QString>& v) {
+  out.number(v.size());
+  for (const QString& item : v) out.text(item);
+}
+
+QList<QString> read(Utf8Reader& in, std::type_identity<QList<QString>>) {
+  const qsizetype n = in.count();
+  QList<QString> v;
+  v.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) v.append(in.text());
+  return v;
+}
+
 QByteArray packUtf8(const QString& v) {
   // The conversion makes room for three bytes a unit.
   QByteArray bytes = v.toUtf8();
@@ -70,19 +83,19 @@ QString unpackUtf8(QByteArrayView bytes, std::type_identity<QString>) {
 
 QByteArray presentEmptyBytes() { return QByteArray::fromRawData("", 0); }
 
-Utf8Pack::Utf8Pack(std::initializer_list<const QByteArray*> parts) {
+Utf8Pack::Utf8Pack(std::initializer_list<QByteArray> parts) {
   // Up to the last part that holds a value: the rest read as none.
   int kept = 0, index = 0;
-  for (const QByteArray* part : parts) {
+  for (const QByteArray& part : parts) {
     ++index;
-    if (!part->isNull()) kept = index;
+    if (!part.isNull()) kept = index;
   }
   if (kept == 0) return;
   Utf8Writer out;
-  for (const QByteArray* part : parts) {
+  for (const QByteArray& part : parts) {
     if (kept-- == 0) break;
-    out.number(part->isNull() ? 0 : part->size() + 1);
-    out.raw(*part);
+    out.number(part.isNull() ? 0 : part.size() + 1);
+    out.raw(part);
   }
   bytes_ = out.take();
 }

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHashFunctions>
+#include <QList>
 #include <QString>
 
 #include <concepts>
@@ -55,6 +56,10 @@ class Utf8Reader {
   const char* at_;
   const char* end_;
 };
+
+// A list of texts: its count, then each.
+void write(Utf8Writer& out, const QList<QString>& v);
+QList<QString> read(Utf8Reader& in, std::type_identity<QList<QString>>);
 
 // The bytes of a whole value, without spare room; "" gives none.
 QByteArray packUtf8(const QString& v);
@@ -145,7 +150,7 @@ class Utf8Pack {
  public:
   Utf8Pack() = default;
   // The parts' bytes as held, in order.
-  explicit Utf8Pack(std::initializer_list<const QByteArray*> parts);
+  explicit Utf8Pack(std::initializer_list<QByteArray> parts);
 
   // Part `index` as held: null for none, not null for a present empty one.
   QByteArray part(int index) const;
