@@ -28,6 +28,11 @@ inner value clears it. "byValue" fields are returned by value (numbers, flags, e
 A field with "storage": "utf8" is held as UTF-8 (`value::Utf8Held`, for texts a value
 keeps long and shows rarely): it is set from its type as any other, and its accessor
 makes the value again, by value; the text form reads that value, the hash the bytes.
+A shared type holds all its UTF-8 fields in one block (`value::Utf8Pack`): its Data
+keeps the other fields by name beside that block, with an accessor per UTF-8 field,
+and `fields()` gives the Fields by value. A field with "storage": "packed" is held
+in that block too, but its Fields and Changes hold it as its type: its stored forms
+stay as they were.
 """
 
 import os
@@ -37,7 +42,7 @@ from gen_result_records import read_arguments, wrap_comment, write_if_changed
 
 BY_VALUE = {"bool", "int64_t", "double", "char32_t"}
 HOLDERS = {"inline", "shared"}
-STORAGES = {None, "utf8"}
+STORAGES = {None, "utf8", "packed"}
 UTF8_INCLUDE = "plovix/core/misc/utf8_held.h"
 HEADER_NOTE = "// Generated from src/plovix/schema/values.json; do not edit.\n"
 
@@ -59,7 +64,8 @@ class Field:
         if self.storage not in STORAGES:
             fail("%s.%s: unknown storage %s" % (owner, self.name, self.storage))
         self.utf8 = self.storage == "utf8"
-        self.by_value = self.utf8 or bool(spec.get("byValue", self.type in BY_VALUE))
+        self.in_pack = self.storage in ("utf8", "packed")
+        self.by_value = self.in_pack or bool(spec.get("byValue", self.type in BY_VALUE))
         # The member as held, and how the value is read from it.
         self.held_type = "value::Utf8Held<%s>" % self.type if self.utf8 else self.type
         self.read = ".get()" if self.utf8 else ""
@@ -92,8 +98,10 @@ class Type:
         self.derived = [Field(self.name, f) for f in spec.get("derived", [])]
         self.init = bool(spec.get("init", bool(self.derived)))
         self.methods = spec.get("methods", [])
-        if any(f.utf8 for f in self.derived):
+        if any(f.in_pack for f in self.derived):
             fail("%s: a derived value is held as it is" % self.name)
+        if self.holder != "shared" and any(f.storage == "packed" for f in self.fields):
+            fail("%s: only a shared type packs a field" % self.name)
         names = [f.name for f in self.fields + self.derived]
         if len(set(names)) != len(names):
             fail("%s: a field name repeats" % self.name)
@@ -109,7 +117,15 @@ class Type:
         return ("d_->" if self.holder == "shared" else "f_.") + name
 
     def value_at(self, f):
+        if f.in_pack and self.packed():
+            return self.at(f.name) + "()"
         return self.at(f.name) + f.read
+
+    def packed(self):
+        return self.holder == "shared" and any(f.in_pack for f in self.fields)
+
+    def pack_index(self, f):
+        return [g.name for g in self.fields if g.in_pack].index(f.name)
 
 
 def changes_struct(t, name, indent):
@@ -179,7 +195,10 @@ def class_text(t):
             out.append("  %s %s() const { return %s_; }\n" % (f.getter_type(), f.name, f.name))
         else:
             out.append("  %s %s() const;\n" % (f.getter_type(), f.name))
-    out.append("  const Fields& fields() const%s\n" % (" { return f_; }" if inline else ";"))
+    if t.packed():
+        out.append("  Fields fields() const;\n")
+    else:
+        out.append("  const Fields& fields() const%s\n" % (" { return f_; }" if inline else ";"))
     out.append(visit_fields(t))
     if t.copy_with:
         out.append("\n  // The value with the set changes applied.\n"
@@ -210,16 +229,29 @@ def shared_tail(t):
     if t.copy_with:
         out.append("\n" + (wrap_comment(t.changes_doc) if t.changes_doc else ""))
         out.append(changes_struct(t, t.changes_name, ""))
-    out.append("\nstruct %s::Data : %s {\n  explicit Data(%s f) : %s(std::move(f)) {}\n"
-               % (t.name, t.fields_name, t.fields_name, t.fields_name))
+    if not t.packed():
+        out.append("\nstruct %s::Data : %s {\n  explicit Data(%s f) : %s(std::move(f)) {}\n"
+                   % (t.name, t.fields_name, t.fields_name, t.fields_name))
+        out += [f.declaration("  ") for f in t.derived]
+        out.append("};\n")
+        return "".join(out)
+    utf8 = [f for f in t.fields if f.in_pack]
+    out.append("\n// The fields as kept: the UTF-8 ones in one block.\n"
+               "struct %s::Data {\n  explicit Data(%s f);\n  %s fields() const;\n"
+               % (t.name, t.fields_name, t.fields_name))
+    for f in utf8:
+        out.append("  %s %s() const { return utf8.get<%s>(%d); }\n"
+                   % (f.type, f.name, f.type, t.pack_index(f)))
+    out += [f.declaration("  ") for f in t.fields if not f.in_pack]
+    out.append("  value::Utf8Pack utf8;  // %s\n" % ", ".join(f.name for f in utf8))
     out += [f.declaration("  ") for f in t.derived]
-    out.append("};\n")
+    out.append("  bool sameFields(const Data& o) const;\n};\n")
     return "".join(out)
 
 
 def header(entry, types):
     out = [HEADER_NOTE, "#pragma once\n\n"]
-    held = {UTF8_INCLUDE} if any(f.utf8 for t in types for f in t.fields) else set()
+    held = {UTF8_INCLUDE} if any(f.in_pack for t in types for f in t.fields) else set()
     includes = sorted(set(entry.get("includes", [])) | held | {"<QString>", "<cstdint>", "<memory>",
                                                                "<optional>"})
     local = [i for i in includes if not i.startswith("<")]
@@ -270,13 +302,18 @@ def source(entry, types):
                 out.append("%s::%s() {\n  static const %s kDefault{Fields{}};\n  d_ = kDefault.d_;\n}\n\n"
                            % (N, N, N))
             out.append("%s::%s(Fields f) {\n%s}\n\n" % (N, N, made))
-            out.append("const %s::Fields& %s::fields() const { return *d_; }\n" % (N, N))
+            if t.packed():
+                out.append(packed_data(t))
+                out.append("%s::Fields %s::fields() const { return d_->fields(); }\n" % (N, N))
+            else:
+                out.append("const %s::Fields& %s::fields() const { return *d_; }\n" % (N, N))
             for f in t.fields + t.derived:
-                out.append("%s %s::%s() const { return d_->%s%s; }\n"
-                           % (f.getter_type(), N, f.name, f.name, f.read))
+                out.append("%s %s::%s() const { return %s; }\n"
+                           % (f.getter_type(), N, f.name, t.value_at(f)))
+            same = ("d_->sameFields(*o.d_)" if t.packed()
+                    else "static_cast<const Fields&>(*d_) == *o.d_")
             out.append("\nbool %s::operator==(const %s& o) const {\n"
-                       "  return d_ == o.d_ || static_cast<const Fields&>(*d_) == *o.d_;\n}\n\n"
-                       % (N, N))
+                       "  return d_ == o.d_ || %s;\n}\n\n" % (N, N, same))
         if t.copy_with:
             out.append("%s %s::copyWith(const Changes& c) const {\n  Fields f = fields();\n"
                        % (N, N))
@@ -284,7 +321,12 @@ def source(entry, types):
                 out.append("  if (c.%s) f.%s = *c.%s;\n" % (f.name, f.name, f.name))
             out.append("  return %s(std::move(f));\n}\n\n" % N)
         # A field held in UTF-8 hashes its bytes: nothing is made again.
-        args = "".join(", %s" % (t.at(f.name) if f.utf8 else t.value_at(f)) for f in t.fields)
+        if t.packed():
+            args = "".join(", %s" % t.value_at(f) for f in t.fields if not f.in_pack)
+            args += ", d_->utf8"
+        else:
+            args = "".join(", %s" % (t.at(f.name) if f.utf8 else t.value_at(f))
+                           for f in t.fields)
         out.append("size_t %s::hash() const { return value::hashAll(\"%s\"%s); }\n\n"
                    % (N, N, args))
         out.append("QString %s::toString() const {\n  return value::TextForm(u\"%s\")\n" % (N, N))
@@ -292,6 +334,36 @@ def source(entry, types):
             out.append("      .add(u\"%s\", %s)\n" % (f.name, t.value_at(f)))
         out.append("      .str();\n}\n")
     out.append("\n}  // namespace plovix\n")
+    return "".join(out)
+
+
+def packed_data(t):
+    N, F = t.name, t.fields_name
+    plain = [f for f in t.fields if not f.in_pack]
+    utf8 = [f for f in t.fields if f.in_pack]
+    out = ["%s::Data::Data(%s f)\n    : " % (N, F)]
+    inits = ["%s(std::move(f.%s))" % (f.name, f.name) for f in plain]
+
+    def part(f):
+        if f.utf8:
+            return "f.%s.bytes()" % f.name
+        return "value::Utf8Held<%s>(std::move(f.%s)).bytes()" % (f.type, f.name)
+    inits.append("utf8({%s})" % ", ".join(part(f) for f in utf8))
+    out.append(",\n      ".join(inits) + " {}\n\n")
+    out.append("%s %s::Data::fields() const {\n  %s f;\n" % (F, N, F))
+    for f in plain:
+        out.append("  f.%s = %s;\n" % (f.name, f.name))
+    for f in utf8:
+        if f.utf8:
+            out.append("  f.%s = %s::fromBytes(utf8.part(%d));\n"
+                       % (f.name, f.held_type, t.pack_index(f)))
+        else:
+            out.append("  f.%s = %s();\n" % (f.name, f.name))
+    out.append("  return f;\n}\n\n")
+    same = " &&\n         ".join(["%s == o.%s" % (f.name, f.name) for f in plain] +
+                                 ["utf8 == o.utf8"])
+    out.append("bool %s::Data::sameFields(const Data& o) const {\n  return %s;\n}\n\n"
+               % (N, same))
     return "".join(out)
 
 

@@ -229,7 +229,9 @@ void put(Out& out, const value::Utf8Held<T>& v) {
 }
 template <Record T>
 void put(Out& out, const T& v) {
-  T::visitFields(v.fields(), [&out](const auto& field) { put(out, field); });
+  // A record keeping its UTF-8 fields in one block gives its fields by value.
+  decltype(auto) fields = v.fields();
+  T::visitFields(fields, [&out](const auto& field) { put(out, field); });
 }
 
 void get(In& in, QString& v) {

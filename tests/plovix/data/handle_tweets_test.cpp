@@ -219,7 +219,8 @@ TEST(HandleTweets, TweetsOfOneAuthorShareTheUser) {
                     item(retweet("4", bob, tweetJson("5", "c", alice)))},
                    std::nullopt, {}, {}, users));
   ASSERT_EQ(first.size(), 4);
-  const auto same = [](const UserData& a, const UserData& b) { return &a.fields() == &b.fields(); };
+  // One kept value: its id is the same object.
+  const auto same = [](const UserData& a, const UserData& b) { return &a.id() == &b.id(); };
   EXPECT_TRUE(same(first[0].user(), first[2].user()));
   EXPECT_TRUE(same(first[0].user(), first[3].user()));
   EXPECT_TRUE(same(first[1].user(), first[2].quote()->user()));

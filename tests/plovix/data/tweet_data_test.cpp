@@ -325,6 +325,51 @@ TEST(TweetData, AuthorWithoutCreationTimeFailsTheTweet) {
   EXPECT_ANY_THROW(convert(tweetJson("1", "x", author)));
 }
 
+// The reply's parent, the quote's link and the previews are kept in one UTF-8
+// block with the text and entities: each reads back as set whatever the
+// others hold, the fields given back make an equal tweet, a change of one
+// keeps the rest, and tweets differing in one field differ.
+TEST(TweetData, FieldsKeptInOneBlockReadBackEach) {
+  struct Case {
+    std::optional<QString> parent;
+    std::optional<QString> quoteUrl;
+    QList<QString> previews;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, std::nullopt, {}},
+      {QString("1050118621198921728"), std::nullopt, {}},
+      {std::nullopt, QString(), {}},
+      {std::nullopt, QString("https://t.co/q"), {QString("https://a.example/\u00fc?x=1")}},
+      {QString("7"),
+       QString("https://t.co/q"),
+       {QString("https://a.example/1"), QString(), QString("https://b.example/\U0001F600")}},
+  };
+  const auto base = convert(tweetJson("1", QString::fromUtf8("words \xf0\x9f\x8e\x89")));
+  std::vector<LegacyTweetData> made;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = cases[i];
+    LegacyTweetFields f = base.fields();
+    f.parentTweetId = c.parent;
+    f.quoteUrl = c.quoteUrl;
+    f.previewLinks = c.previews;
+    const LegacyTweetData t(f);
+    EXPECT_EQ(t.parentTweetId(), c.parent);
+    EXPECT_EQ(t.quoteUrl(), c.quoteUrl);
+    EXPECT_EQ(t.previewLinks(), c.previews);
+    EXPECT_EQ(t.text(), base.text());
+    EXPECT_EQ(t.entities(), base.entities());
+    EXPECT_EQ(LegacyTweetData(t.fields()), t);
+    EXPECT_EQ(LegacyTweetData(t.fields()).hash(), t.hash());
+    const auto liked = t.copyWith({.favoriteCount = 9});
+    EXPECT_EQ(liked.parentTweetId(), c.parent);
+    EXPECT_EQ(liked.quoteUrl(), c.quoteUrl);
+    EXPECT_EQ(liked.previewLinks(), c.previews);
+    for (const auto& other : made) EXPECT_NE(t, other);
+    made.push_back(t);
+  }
+}
+
 TEST(TweetData, ValueRules) {
   const auto a = convert(tweetJson("1", "words"));
   const auto b = convert(tweetJson("1", "words"));

@@ -225,6 +225,89 @@ TEST(UserData, EveryEntityKindReadsBack) {
   EXPECT_EQ(u.descriptionEntities()->toString(), entities.toString());
 }
 
+// A user keeps its UTF-8 fields in one block: each field, none, empty or
+// held, reads back as it was set whatever its neighbours hold (a none after
+// a held one, bytes ending in a zero), and the fields given back make an
+// equal user.
+TEST(UserData, ProfileFieldsInOneBlockReadBackEach) {
+  const std::optional<QString> none;
+  const std::optional<QString> empty = QString();
+  const std::optional<QString> held = QStringLiteral("Ünïcödé \U0001F600");
+  const std::optional<EntitiesData> zeroEnded = EntitiesData();  // its counts end in 0
+  struct Case {
+    std::optional<QString> description;
+    std::optional<EntitiesData> entities;
+    std::optional<UrlData> url;
+    std::optional<QString> location;
+  };
+  const UrlData link({"d", "e", "u"});
+  const std::vector<Case> cases = {
+      {none, std::nullopt, std::nullopt, none},
+      {held, std::nullopt, std::nullopt, none},
+      {none, std::nullopt, std::nullopt, held},
+      {empty, zeroEnded, std::nullopt, none},
+      {none, zeroEnded, std::nullopt, std::nullopt},
+      {held, zeroEnded, link, empty},
+      {empty, std::nullopt, link, held},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = cases[i];
+    const UserData u(UserData::Fields{.id = "1",
+                                      .name = "n",
+                                      .description = c.description,
+                                      .descriptionEntities = c.entities,
+                                      .url = c.url,
+                                      .location = c.location,
+                                      .tweetCount = 3});
+    EXPECT_EQ(u.description(), c.description);
+    EXPECT_EQ(u.descriptionEntities(), c.entities);
+    EXPECT_EQ(u.url(), c.url);
+    EXPECT_EQ(u.location(), c.location);
+    EXPECT_EQ(u.tweetCount(), 3);
+    const UserData again(u.fields());
+    EXPECT_EQ(again, u);
+    EXPECT_EQ(again.hash(), u.hash());
+    for (size_t j = 0; j < cases.size(); ++j) {
+      if (j == i) continue;
+      const auto& o = cases[j];
+      EXPECT_NE(u, UserData(UserData::Fields{.id = "1",
+                                             .name = "n",
+                                             .description = o.description,
+                                             .descriptionEntities = o.entities,
+                                             .url = o.url,
+                                             .location = o.location,
+                                             .tweetCount = 3}))
+          << j;
+    }
+  }
+}
+
+// A user keeps its avatar in its UTF-8 block: the address form and the
+// form of sizes given one by one (some missing) read back equal.
+TEST(UserData, AvatarReadsBackInBothForms) {
+  UserProfileImage::Fields sizes;
+  sizes.normal = QUrl("https://pbs.example/p/a%20b_normal.jpg?x=%C3%BC");
+  sizes.original = QUrl("https://pbs.example/p/\u00fc.jpg");
+  const std::vector<std::optional<UserProfileImage>> cases = {
+      std::nullopt,
+      UserProfileImage::fromUrl("https://pbs.example/p/42_normal.jpg"),
+      UserProfileImage::fromUrl(QString::fromUtf8("https://pbs.example/p/\xc3\xbc_normal.jpg")),
+      UserProfileImage(sizes),
+      UserProfileImage(UserProfileImage::Fields{}),
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const UserData u(UserData::Fields{.id = "1", .profileImage = cases[i], .location = "x"});
+    EXPECT_EQ(u.profileImage(), cases[i]);
+    if (cases[i]) {
+      EXPECT_EQ(u.profileImage()->fields(), cases[i]->fields());
+    }
+    EXPECT_EQ(u.location(), QString("x"));
+    EXPECT_EQ(UserData(u.fields()), u);
+  }
+}
+
 TEST(UserData, AvatarWithoutNormalIsTheSameInEverySize) {
   const auto p = UserProfileImage::fromUrl("https://pbs.example/p/a.jpg");
   EXPECT_EQ(p.mini(), p.normal());
@@ -301,6 +384,19 @@ TEST(MediaData, VideoVariantsAndRatio) {
   auto bare = mediaJson("video", "b");
   bare.remove("video_info");
   EXPECT_EQ(media(bare).bestUrl(), "");
+
+  // The addresses are kept in UTF-8: any text reads back, and the fields
+  // given back make an equal video.
+  for (const QList<QString>& variants :
+       {QList<QString>{}, QList<QString>{""}, QList<QString>{"https://v.example/\u00e9.mp4"},
+        QList<QString>{"a", "https://v.example/\U0001F600", "c", "d"}}) {
+    const VideoMediaData made({2.0, std::nullopt, variants, ImageMediaData({"t", 2.0})});
+    EXPECT_EQ(made.variants(), variants);
+    EXPECT_EQ(VideoMediaData(made.fields()), made);
+    EXPECT_EQ(made.bestUrl(), variants.isEmpty()     ? QString()
+                              : variants.size() <= 2 ? variants.front()
+                                                     : variants[variants.size() - 2]);
+  }
 }
 
 TEST(MediaData, ValueRulesAndTextForm) {

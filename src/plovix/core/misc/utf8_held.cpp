@@ -20,6 +20,8 @@ void Utf8Writer::number(int64_t v) {
   out_.append(static_cast<char>(u));
 }
 
+void Utf8Writer::raw(QByteArrayView v) { out_.append(v); }
+
 QByteArray Utf8Writer::take() {
   out_.squeeze();
   return std::move(out_);
@@ -43,9 +45,29 @@ QString Utf8Reader::text() {
   return v;
 }
 
+QByteArrayView Utf8Reader::raw(int64_t size) {
+  const auto n = static_cast<qsizetype>(std::clamp<int64_t>(size, 0, end_ - at_));
+  const QByteArrayView v(at_, n);
+  at_ += n;
+  return v;
+}
+
 qsizetype Utf8Reader::count() {
   const int64_t written = number();
   return static_cast<qsizetype>(std::clamp<int64_t>(written, 0, end_ - at_));
+}
+
+void write(Utf8Writer& out, const QList<QString>& v) {
+  out.number(v.size());
+  for (const QString& item : v) out.text(item);
+}
+
+QList<QString> read(Utf8Reader& in, std::type_identity<QList<QString>>) {
+  const qsizetype n = in.count();
+  QList<QString> v;
+  v.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) v.append(in.text());
+  return v;
 }
 
 QByteArray packUtf8(const QString& v) {
@@ -55,10 +77,48 @@ QByteArray packUtf8(const QString& v) {
   return bytes;
 }
 
-QString unpackUtf8(const QByteArray& bytes, std::type_identity<QString>) {
+QString unpackUtf8(QByteArrayView bytes, std::type_identity<QString>) {
   return QString::fromUtf8(bytes);
 }
 
 QByteArray presentEmptyBytes() { return QByteArray::fromRawData("", 0); }
+
+Utf8Pack::Utf8Pack(std::initializer_list<QByteArray> parts) {
+  // Up to the last part that holds a value: the rest read as none.
+  int kept = 0, index = 0;
+  for (const QByteArray& part : parts) {
+    ++index;
+    if (!part.isNull()) kept = index;
+  }
+  if (kept == 0) return;
+  Utf8Writer out;
+  for (const QByteArray& part : parts) {
+    if (kept-- == 0) break;
+    out.number(part.isNull() ? 0 : part.size() + 1);
+    out.raw(part);
+  }
+  bytes_ = out.take();
+}
+
+QByteArrayView Utf8Pack::view(int index, bool& none) const {
+  Utf8Reader in(bytes_);
+  none = true;
+  for (int i = 0; !in.atEnd(); ++i) {
+    const int64_t tag = in.number();
+    const QByteArrayView part = in.raw(tag > 0 ? tag - 1 : 0);
+    if (i == index) {
+      none = tag <= 0;
+      return part;
+    }
+  }
+  return {};
+}
+
+QByteArray Utf8Pack::part(int index) const {
+  bool none = true;
+  const QByteArrayView bytes = view(index, none);
+  if (none) return {};
+  return bytes.isEmpty() ? presentEmptyBytes() : bytes.toByteArray();
+}
 
 }  // namespace plovix::value

@@ -11,11 +11,14 @@
 //   T read(value::Utf8Reader&, std::type_identity<T>);
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHashFunctions>
+#include <QList>
 #include <QString>
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -27,6 +30,8 @@ class Utf8Writer {
  public:
   void text(const QString& v);
   void number(int64_t v);
+  // Bytes as they are, their length written apart.
+  void raw(QByteArrayView v);
   // The bytes, without spare room.
   QByteArray take();
 
@@ -37,10 +42,12 @@ class Utf8Writer {
 // Reads the parts back in the order written.
 class Utf8Reader {
  public:
-  explicit Utf8Reader(const QByteArray& bytes)
-      : at_(bytes.constData()), end_(bytes.constData() + bytes.size()) {}
+  explicit Utf8Reader(QByteArrayView bytes)
+      : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
   QString text();
   int64_t number();
+  // The next `size` bytes (fewer where the bytes end).
+  QByteArrayView raw(int64_t size);
   // A count of items, each at least one byte.
   qsizetype count();
   bool atEnd() const { return at_ >= end_; }
@@ -50,9 +57,13 @@ class Utf8Reader {
   const char* end_;
 };
 
+// A list of texts: its count, then each.
+void write(Utf8Writer& out, const QList<QString>& v);
+QList<QString> read(Utf8Reader& in, std::type_identity<QList<QString>>);
+
 // The bytes of a whole value, without spare room; "" gives none.
 QByteArray packUtf8(const QString& v);
-QString unpackUtf8(const QByteArray& bytes, std::type_identity<QString>);
+QString unpackUtf8(QByteArrayView bytes, std::type_identity<QString>);
 
 template <class T>
 QByteArray packUtf8(const T& v) {
@@ -61,7 +72,7 @@ QByteArray packUtf8(const T& v) {
   return out.take();
 }
 template <class T>
-T unpackUtf8(const QByteArray& bytes, std::type_identity<T> type) {
+T unpackUtf8(QByteArrayView bytes, std::type_identity<T> type) {
   Utf8Reader in(bytes);
   return read(in, type);
 }
@@ -85,12 +96,14 @@ class Utf8Held {
       Utf8Held(U&& v)  // NOLINT
       : bytes_(pack(T(std::forward<U>(v)))) {}
 
-  T get() const {
+  T get() const { return unpack(bytes_, bytes_.isNull()); }
+  // The value of bytes held elsewhere (`none`: no value held).
+  static T unpack(QByteArrayView bytes, bool none) {
     if constexpr (IsOptional<T>::value) {
-      if (bytes_.isNull()) return std::nullopt;
-      return unpackUtf8(bytes_, std::type_identity<typename T::value_type>{});
+      if (none) return std::nullopt;
+      return unpackUtf8(bytes, std::type_identity<typename T::value_type>{});
     } else {
-      return unpackUtf8(bytes_, std::type_identity<T>{});
+      return unpackUtf8(bytes, std::type_identity<T>{});
     }
   }
 
@@ -126,6 +139,37 @@ class Utf8Held {
   struct Bytes {};
   explicit Utf8Held(Bytes) {}
 
+  QByteArray bytes_;
+};
+
+// The UTF-8 held fields of one record in one block: each part as held
+// (none, empty or its bytes) behind its length. One block in place of a
+// block per field saves each field's header and rounding, and the record
+// the room of all but one holder: thousands of records keep these.
+class Utf8Pack {
+ public:
+  Utf8Pack() = default;
+  // The parts' bytes as held, in order.
+  explicit Utf8Pack(std::initializer_list<QByteArray> parts);
+
+  // Part `index` as held: null for none, not null for a present empty one.
+  QByteArray part(int index) const;
+  template <class T>
+  T get(int index) const {
+    bool none = true;
+    const QByteArrayView bytes = view(index, none);
+    return Utf8Held<T>::unpack(bytes, none);
+  }
+
+  size_t hash() const { return qHash(bytes_); }
+  // Equal parts make equal bytes.
+  bool operator==(const Utf8Pack& o) const { return bytes_ == o.bytes_; }
+
+ private:
+  QByteArrayView view(int index, bool& none) const;
+
+  // Each part: 0 for none, else its size plus one, then its bytes; parts of
+  // none at the end are left out, so a record holding none allocates nothing.
   QByteArray bytes_;
 };
 

@@ -58,16 +58,14 @@ ImageMediaData ImageMediaData::fromV3(const kg::Media& media) {
   return ImageMediaData({from_v3::text(media.mediaUrlHttps()), ratio});
 }
 
-void VideoMediaData::init(Data& d) {
-  d.aspectRatioDouble = usableRatio(d.aspectRatioDouble);
-  const auto& v = d.variants;
-  if (v.isEmpty()) {
-    d.bestUrl = QString();
-  } else if (v.size() <= 2) {
-    d.bestUrl = v.front();
-  } else {
-    d.bestUrl = v[v.size() - 2];
-  }
+void VideoMediaData::init(Data& d) { d.aspectRatioDouble = usableRatio(d.aspectRatioDouble); }
+
+QString VideoMediaData::bestUrl() const {
+  // Made when asked: the addresses are kept in UTF-8, and only a played or
+  // saved video asks.
+  const QList<QString> v = variants();
+  if (v.isEmpty()) return QString();
+  return v.size() <= 2 ? v.front() : v[v.size() - 2];
 }
 
 VideoMediaData VideoMediaData::fromV3(const kg::Media& media) {

@@ -160,7 +160,7 @@ void setServiceWebHost(const QString& host) {
 void LegacyTweetData::init(Data& d) {
   // Asked for every tweet whenever the list estimates its cards' heights:
   // kept, while the text itself is made again when asked.
-  d.hasText = !visibleTextOf(d.text.get(), d.quoteUrl, d.entities.get()).isEmpty();
+  d.hasText = !visibleTextOf(d.text(), d.quoteUrl(), d.entities()).isEmpty();
 }
 
 LegacyTweetData LegacyTweetData::fromV3(const kg::Tweet& delivered, SharedUsers* users) {
@@ -262,19 +262,21 @@ QString LegacyTweetData::tweetUrl() const {
 }
 
 QList<QUrl> LegacyTweetData::previewUrls() const {
+  const QList<QString> links = previewLinks();
   QList<QUrl> urls;
-  urls.reserve(d_->previewLinks.size());
-  for (const QString& link : d_->previewLinks) urls.append(previewAddress(link));
+  urls.reserve(links.size());
+  for (const QString& link : links) urls.append(previewAddress(link));
   return urls;
 }
 
 std::optional<QUrl> LegacyTweetData::previewUrl() const {
-  if (d_->previewLinks.isEmpty()) return std::nullopt;
-  return previewAddress(d_->previewLinks.last());
+  const QList<QString> links = previewLinks();
+  if (links.isEmpty()) return std::nullopt;
+  return previewAddress(links.last());
 }
 
 QString LegacyTweetData::visibleText() const {
-  return visibleTextOf(d_->text.get(), d_->quoteUrl, d_->entities.get());
+  return visibleTextOf(d_->text(), d_->quoteUrl(), d_->entities());
 }
 
 bool LegacyTweetData::translatable(const QString& languageCode) const {

@@ -1,5 +1,6 @@
 #include "plovix/api/twitter/data/user_profile_image.h"
 
+#include "plovix/core/misc/utf8_held.h"
 #include "plovix/core/misc/value_record.h"
 
 namespace plovix {
@@ -66,6 +67,32 @@ QString UserProfileImage::toString() const {
       .add(u"bigger", f.bigger)
       .add(u"original", f.original)
       .str();
+}
+
+void write(value::Utf8Writer& out, const UserProfileImage& v) {
+  if (const auto& address = v.address()) {
+    out.number(0);
+    out.number(address->size());
+    out.raw(*address);
+    return;
+  }
+  out.number(1);
+  const auto f = v.fields();
+  for (const auto* size : {&f.mini, &f.normal, &f.bigger, &f.original}) {
+    out.number(*size ? 1 : 0);
+    if (*size) out.text(size->value().toString(QUrl::FullyEncoded));
+  }
+}
+
+UserProfileImage read(value::Utf8Reader& in, std::type_identity<UserProfileImage>) {
+  if (in.number() == 0) {
+    const QByteArrayView address = in.raw(in.number());
+    return UserProfileImage::fromUrl(QString::fromUtf8(address));
+  }
+  UserProfileImage::Fields f;
+  for (auto* size : {&f.mini, &f.normal, &f.bigger, &f.original})
+    if (in.number() != 0) *size = QUrl(in.text(), QUrl::StrictMode);
+  return UserProfileImage(std::move(f));
 }
 
 }  // namespace plovix

@@ -6,8 +6,14 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace plovix {
+
+namespace value {
+class Utf8Writer;
+class Utf8Reader;
+}  // namespace value
 
 // An avatar in four sizes; a size whose address is no valid URI is none.
 class UserProfileImage {
@@ -45,5 +51,9 @@ class UserProfileImage {
   std::optional<QByteArray> address_;
   std::shared_ptr<const Fields> fields_;
 };
+
+// Its UTF-8 form (a user keeps its avatar so): the address, or each size.
+void write(value::Utf8Writer& out, const UserProfileImage& v);
+UserProfileImage read(value::Utf8Reader& in, std::type_identity<UserProfileImage>);
 
 }  // namespace plovix
