@@ -53,10 +53,12 @@ constexpr NamedPoint kMaterialPoints[] = {
     {"auto_awesome", 0xE65F},
     {"bookmark", 0xE866},
     {"bookmark_border", 0xE867},
+    {"brightness_6", 0xE3AB},
     {"chat_bubble_outline", 0xE0CB},
     {"close", 0xE5CD},
     {"computer", 0xE30A},
     {"content_copy", 0xE14D},
+    {"date_range", 0xE916},
     {"delete", 0xE872},
     {"desktop_windows", 0xE30C},
     {"done", 0xE876},
@@ -72,6 +74,7 @@ constexpr NamedPoint kMaterialPoints[] = {
     {"image", 0xE3F4},
     {"info", 0xE88E},
     {"insert_drive_file", 0xE24D},
+    {"insights", 0xF092},
     {"laptop_mac", 0xE320},
     {"lock", 0xE897},
     {"menu", 0xE5D2},
@@ -115,6 +118,11 @@ IconGlyphRef material(const QString& name) {
   if (it != end && QLatin1StringView(it->name) == name)
     return {IconGlyphRef::Font::material, QString(QChar(it->point))};
   return {IconGlyphRef::Font::material, name};
+}
+QStringList materialNamesByPoint() {
+  QStringList out;
+  for (const NamedPoint& p : kMaterialPoints) out.append(QLatin1StringView(p.name));
+  return out;
 }
 IconGlyphRef retweet() { return {IconGlyphRef::Font::awesome, QString(QChar(0xF079))}; }
 IconGlyphRef edit() { return {IconGlyphRef::Font::awesome, QString(QChar(0xF040))}; }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
@@ -19,6 +20,7 @@ struct IconGlyphRef {
 namespace icons {
 // By its code point where the name is one the program draws, else by name.
 IconGlyphRef material(const QString& name);
+QStringList materialNamesByPoint();  // the names found by code point
 IconGlyphRef retweet();  // the retweet arrows
 IconGlyphRef edit();     // the quote-tweet pencil
 }  // namespace icons
