@@ -21,8 +21,8 @@ namespace icons {
 // By its code point where the name is one the program draws, else by name.
 IconGlyphRef material(const QString& name);
 QStringList materialNamesByPoint();  // the names found by code point
-IconGlyphRef retweet();  // the retweet arrows
-IconGlyphRef edit();     // the quote-tweet pencil
+IconGlyphRef retweet();              // the retweet arrows
+IconGlyphRef edit();                 // the quote-tweet pencil
 }  // namespace icons
 
 // Loads both fonts once; false when a font file is missing.
